@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Win32 attribute bits, kept because the whole program (filters, texts, the log) speaks them.
+namespace Attr {
+constexpr quint32 ReadOnly = 1;
+constexpr quint32 Hidden = 2;
+constexpr quint32 System = 4;
+constexpr quint32 Directory = 16;
+constexpr quint32 Archive = 32;
+} // namespace Attr
+
+// A time as the file system keeps it. Converting to a local day is left to the callers that
+// need one: doing it per entry during a walk costs more than the walk itself.
+struct RawTime {
+    qint64 sec = 0;
+    quint32 nsec = 0;
+    bool known = false;
+
+    friend bool operator==(const RawTime&, const RawTime&) = default;
+};
+
+// The directory entry being examined: the counterpart of the Win32 find-data record.
+struct FindData {
+    QString name;
+    quint32 attributes = 0;
+    RawTime creationTime;
+    RawTime lastAccessTime;
+    RawTime lastWriteTime;
+    quint64 size = 0;
+    quint64 device = 0;
+    bool isLink = false;
+};
+
+enum class EntryKind { Folder, File, Link, Other, Unknown };
+
+struct FolderEntry {
+    QString name;
+    EntryKind kind = EntryKind::Unknown;
+};
+
+// One open folder, read once. Entries are in the order the file system gives them.
+class Folder {
+public:
+    virtual ~Folder() = default;
+    virtual const std::vector<FolderEntry>& Entries() const = 0;
+    // lstat-style facts of entry i, relative to this folder's descriptor.
+    virtual bool Describe(size_t i, FindData& out) = 0;
+    // Opens a subfolder relative to this one, so that no path length limit applies. Never
+    // follows a link. nullptr when it cannot be opened or read.
+    virtual std::unique_ptr<Folder> OpenChild(const QString& name) = 0;
+    virtual quint64 Device() const = 0;
+    // Attribute value of the folder itself (16, plus 2 for a dot name, plus 1 when read-only).
+    virtual quint32 Attributes() const = 0;
+};
+
+enum class DriveKind { Unknown, NoRoot, Removable, Fixed, Remote, CdRom, RamDisk, Floppy };
+
+struct DriveInfo {
+    QString root;     // mount point with its trailing "/"
+    QString device;   // the mount's source (/dev/sda1, server:/export, tmpfs)
+    QString fsType;   // ext4, nfs4, tmpfs, ...
+    DriveKind kind = DriveKind::Unknown;
+};
+
+// GetDiskFreeSpace: the counts in clusters.
+struct FreeSpaceBasic {
+    quint64 sectorsPerCluster = 1;
+    quint64 bytesPerSector = 0; // cluster size in bytes when sectorsPerCluster is 1
+    quint64 freeClusters = 0;
+    quint64 totalClusters = 0;
+};
+
+// GetDiskFreeSpaceEx: the same in bytes, all 64-bit.
+struct FreeSpaceEx {
+    quint64 freeBytesAvailable = 0;
+    quint64 totalBytes = 0;
+    quint64 totalFreeBytes = 0;
+};
+
+// The outcome of a change to a user's file. message is for logs and diagnostics only; the
+// callers show their own texts.
+struct FileOpResult {
+    enum Code { Done, Declined, Failed };
+    Code code = Failed;
+    QString message;
+    bool ok() const { return code == Done; }
+};
+
+// Asked when a move's target folder already has a file of that name: true replaces it.
+using ReplaceQuestion = std::function<bool(const QString& existingTarget, const QString& source)>;
+
+// Every operating-system call Tidymoor makes. Paths are QString with invalid UTF-8 bytes
+// kept as escapes (see PathCodec), folders end with "/".
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Folders and entries
+    virtual std::unique_ptr<Folder> OpenFolder(const QString& path) = 0;
+    virtual bool Describe(const QString& path, FindData& out) = 0; // lstat of any path
+    virtual std::optional<quint32> AttributesOf(const QString& path) = 0;
+    virtual bool IsFolder(const QString& path) = 0; // follows links, as a folder list does
+
+    // Drives
+    virtual std::vector<DriveInfo> Drives() = 0;
+    virtual bool DriveReady(const QString& root) = 0;
+    virtual QString MountRootOf(const QString& path) = 0; // the mount that holds path, "/"-ended
+    virtual std::optional<FreeSpaceBasic> FreeSpace(const QString& root) = 0;
+    virtual std::optional<FreeSpaceEx> FreeSpaceExtended(const QString& root) = 0;
+    virtual int OsBuildNumber() = 0;
+
+    // Changes to files
+    virtual FileOpResult MoveToTrash(const QString& path) = 0;
+    virtual FileOpResult DeleteFile(const QString& path) = 0;
+    virtual FileOpResult MoveFile(const QString& path, const QString& destinationFolder,
+                                  const ReplaceQuestion& askReplace) = 0;
+    virtual bool SetLastAccessTime(const QString& path, const RawTime& time) = 0;
+    // Reads up to count bytes at offset without changing the last-access time, without
+    // blocking on special files and without following a link.
+    virtual bool ReadBytes(const QString& path, qint64 offset, qint64 count, QByteArray& out) = 0;
+
+    // Shell services
+    // 2: the path does not exist; 31: no application is associated; anything else: handed over.
+    virtual int OpenAssociated(const QString& path) = 0;
+    virtual QString AssociatedApplication(const QString& path) = 0; // desktop id, or empty
+    virtual bool StartProgram(const QString& program, const QStringList& arguments) = 0;
+    // Asks the desktop's file manager; false when none answered.
+    virtual bool ShowProperties(const QString& path) = 0;
+};
+
+const char* DriveKindText(DriveKind kind);
+
+// The platform the program runs on; tests install their own.
+Platform& ThePlatform();
+void SetPlatform(Platform* platform); // nullptr restores the Linux platform

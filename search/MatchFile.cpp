@@ -1,0 +1,8 @@
+#include "search/MatchFile.h"
+
+#include "search/SearchState.h"
+
+void MatchFile(const QString& path) {
+    (void)path;
+    ++TheSearch().TypeMatchCount;
+}

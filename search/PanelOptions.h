@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+// The values the tools read from their panels' controls. The widgets edit these structs and
+// follow them after a reset, so the logic and its tests never need a widget.
+
+struct FileSearchFields {
+    QString FSFileTypes;
+    QString FSFileTypesTag; // the resolved pattern list behind the field's text
+    QString FSCriterion;
+    QString FSDate;
+    bool FSDateEnabled = true;
+    bool FSDateWhite = true;
+    QString FSFileSize;
+    bool FSGrid = false;
+    bool FSHiddenFiles = true;
+    bool FSHiddenDir = true;
+    QString FSDir; // the folder chosen in the folder list, "/"-ended
+};
+
+struct DuplicateSearchFields {
+    QString DSTypes;
+    QString DSTypesTag;
+    bool DSIgnoreFile = true;
+    bool DSIgnoreDIR = true;
+    bool DSSize = false;
+    bool DSVersion = false;
+    int SingleOption = 0; // 0 single path, 1 span drives
+    std::vector<bool> DriveCheck;
+    QStringList DuplicatesList;
+    QString DSDir;
+};
+
+struct DiskInfoFields {
+    bool BeginEnabled = true; // COButtons(0)
+    bool CODIREnabled = true;
+    QString ShowPercent;
+    int Percentage2Width = 0;
+    bool Percentage2Visible = false;
+    QString ResultsDummy1;
+    QString CODIR; // the chosen drive's root
+};
+
+struct QuickCleanFields {
+    // Options 0 and 9 checked, 8 cleared and disabled: the panel as it first appears.
+    std::array<bool, 10> QuickCleanOptions{true, false, false, false, false,
+                                           false, false, false, false, true};
+    std::array<bool, 10> OptionEnabled{true, true, true, true, true,
+                                       true, true, true, false, true};
+    QString QCButton1Caption = "&Search";
+    QString QuickTypes;
+    QString QuickTypesTag;
+    QString QuickDir;
+};
+
+// Option 9 (review first) decides the main button's caption and whether option 8 (Recycle
+// Bin) can be chosen: a review removes nothing, so it has nowhere to send files.
+void ApplyQuickOption9Rule(QuickCleanFields& q);
+
+// The summary panel and the grid pieces that every reset touches.
+struct SummaryFields {
+    QString SRButton1Caption = "&Cancel";
+    bool SRButton0Enabled = false; // View Log
+    QString CheckButtonTag = "False";
+    bool IconPictureVisible = false;
+    QString LogText;
+};
+
+struct PanelFields {
+    FileSearchFields fileSearch;
+    DuplicateSearchFields duplicates;
+    DiskInfoFields diskInfo;
+    QuickCleanFields quickClean;
+    SummaryFields summary;
+};

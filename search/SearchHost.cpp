@@ -1,0 +1,29 @@
+#include "search/SearchHost.h"
+
+#include "search/SearchState.h"
+
+#include <QThread>
+
+void SearchHost::Sleep(int milliseconds) {
+    QThread::msleep(ulong(milliseconds));
+}
+
+int SearchHost::AskMessageForm(const QString& text, const QString& tag) {
+    (void)text;
+    (void)tag;
+    TheSearch().MessageAnswer = 1;
+    return 1;
+}
+
+namespace {
+SearchHost g_silentHost;
+SearchHost* g_host = &g_silentHost;
+} // namespace
+
+SearchHost& TheHost() {
+    return *g_host;
+}
+
+void SetHost(SearchHost* host) {
+    g_host = host ? host : &g_silentHost;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+
+// Message box answers, numbered as the program has always numbered them.
+enum class MsgResult { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgIcon { None, Critical, Question, Exclamation, Information };
+
+// The panels of the main window's work area, front to back.
+enum class PanelId { Results2Frame, QuickFrame, StatsFrame, DuplicateSearchFrame, LogFrame,
+                     ResultsFrame, FileSearchFrame, MainFrame };
+
+struct MessageRequest {
+    QString text;
+    QString title = "Tidymoor";
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgIcon icon = MsgIcon::None;
+    MsgResult defaultButton = MsgResult::Ok;
+};
+
+// Everything the engine must show or ask goes through this one interface. The main window
+// implements it; tests script it; a command-line run uses a host without a screen. The
+// defaults do nothing and answer with the default button, so a host overrides only what it
+// can show.
+class SearchHost {
+public:
+    virtual ~SearchHost() = default;
+
+    // Lets the event loop run. Called often during a walk: implementations decide how often
+    // it is really worth a pass of the event loop.
+    virtual void Yield() {}
+    virtual void Sleep(int milliseconds);
+    virtual void Beep() {}
+
+    // The status line, through its remembered-text procedure.
+    virtual void ShowMessage(const QString& text) { (void)text; }
+    // The walk's "Checking" line, written straight onto the status strip.
+    virtual void ShowWalkLine(const QString& text) { (void)text; }
+    virtual void DrawProgressBlock(int x) { (void)x; }
+    virtual void ClearProgressStrip() {}
+    // The live counters of the summary and Disk Information panels.
+    virtual void RefreshCounters() {}
+    virtual void SetBusyCursor(bool busy) { (void)busy; }
+
+    virtual MsgResult MessageBox(const MessageRequest& request) { return request.defaultButton; }
+    // The Yes/No message form with its "Always display this message" box; tag "1" to "4".
+    // Sets MessageAnswer and returns it (1 Yes, 2 No).
+    virtual int AskMessageForm(const QString& text, const QString& tag);
+
+    // A panel's fields were reset; widgets showing them should follow.
+    virtual void PanelReset(int panel) { (void)panel; }
+
+    // The main window: which panel is in front, the toolbar mode (1 idle, 2 busy, 3 log view,
+    // 44), and the results grid filled from ResultTable (1, 2 or 3 as FillResultsGrid takes).
+    virtual void ShowPanel(PanelId panel) { (void)panel; }
+    virtual void SetToolbarMode(int mode) { (void)mode; }
+    virtual void ShowResultsGrid(int fillMode) { (void)fillMode; }
+
+    // The one-at-a-time review of the current file (File Verification). Returns when the
+    // dialog is hidden or closed.
+    virtual void ReviewFile() {}
+};
+
+SearchHost& TheHost();
+void SetHost(SearchHost* host); // nullptr restores the silent default

@@ -1,0 +1,99 @@
+#include "search/SearchState.h"
+
+#include "search/SearchHost.h"
+
+SearchState& TheSearch() {
+    static SearchState state;
+    return state;
+}
+
+void ApplyQuickOption9Rule(QuickCleanFields& q) {
+    if (q.QuickCleanOptions[9]) {
+        q.OptionEnabled[8] = false;
+        q.QuickCleanOptions[8] = false;
+        q.QCButton1Caption = "&Search";
+    } else {
+        q.OptionEnabled[8] = true;
+        q.QCButton1Caption = "&Remove";
+    }
+}
+
+void ResetSearch(int panel) {
+    SearchState& s = TheSearch();
+    PanelFields& p = s.Panels;
+
+    s.DuplicateTable.Clear();
+    s.ResultTable.Clear();
+    s.CancelRequested = false;
+    s.FolderMatchCount = 0;
+    s.DuplicateCount = 0;
+    s.TypeMatchCount = 0;
+    s.CriteriaMatchCount = 0;
+    s.BytesReclaimed = 0;
+    s.RemovedCount = 0;
+    s.IgnoredCount = 0;
+    s.RestoreAccessDate = false;
+    p.summary.CheckButtonTag = "False";
+    p.summary.IconPictureVisible = false;
+    p.summary.LogText.clear();
+
+    switch (panel) {
+    case FileSearchPanel: {
+        FileSearchFields& f = p.fileSearch;
+        f.FSGrid = false;
+        f.FSFileTypes.clear();
+        f.FSFileTypesTag.clear();
+        f.FSCriterion.clear();
+        f.FSDate.clear();
+        f.FSDateEnabled = true;
+        f.FSDateWhite = true;
+        f.FSFileSize.clear();
+        f.FSHiddenFiles = true;
+        f.FSHiddenDir = true;
+        s.PathChosen = false;
+        p.summary.SRButton1Caption = "&Cancel";
+        p.summary.SRButton0Enabled = false;
+        break;
+    }
+    case DuplicateSearchPanel: {
+        DuplicateSearchFields& d = p.duplicates;
+        d.DSTypes.clear();
+        d.DSTypesTag.clear();
+        d.DSIgnoreFile = true;
+        d.DSIgnoreDIR = true;
+        d.DSSize = false;
+        d.DSVersion = false;
+        p.summary.SRButton1Caption = "&Cancel";
+        p.summary.SRButton0Enabled = false;
+        d.DuplicatesList.clear();
+        std::fill(d.DriveCheck.begin(), d.DriveCheck.end(), false);
+        d.SingleOption = 0;
+        break;
+    }
+    case DiskInfoPanel: {
+        DiskInfoFields& c = p.diskInfo;
+        c.BeginEnabled = true;
+        c.CODIREnabled = true;
+        c.ShowPercent.clear();
+        c.Percentage2Width = 0;
+        c.Percentage2Visible = false;
+        s.ScannedBytes = 0;
+        c.ResultsDummy1.clear();
+        break;
+    }
+    case QuickCleanPanel: {
+        QuickCleanFields& q = p.quickClean;
+        q.QuickCleanOptions[0] = true;
+        for (int i = 1; i <= 7; ++i)
+            q.QuickCleanOptions[size_t(i)] = false;
+        q.QuickCleanOptions[9] = true;
+        ApplyQuickOption9Rule(q);
+        q.QuickTypes.clear();
+        q.QuickTypesTag.clear();
+        break;
+    }
+    default:
+        break;
+    }
+    TheHost().PanelReset(panel);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "search/PanelOptions.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// A table of texts with a fixed number of columns, rows numbered from 0.
+template <int Columns> class TextTable {
+public:
+    using Row = std::array<QString, Columns>;
+
+    int RowCount() const { return int(m_rows.size()); }
+    bool Empty() const { return m_rows.empty(); }
+    void Clear() { m_rows.clear(); }
+    Row& AppendRow() { return m_rows.emplace_back(); }
+    Row& operator[](int row) { return m_rows.at(size_t(row)); }
+    const Row& operator[](int row) const { return m_rows.at(size_t(row)); }
+    QString& Cell(int row, int column) { return m_rows.at(size_t(row)).at(size_t(column)); }
+    const QString& Cell(int row, int column) const {
+        return m_rows.at(size_t(row)).at(size_t(column));
+    }
+    void RemoveRow(int row) { m_rows.erase(m_rows.begin() + row); }
+    // Makes rows 0 to rows - 1 exist, keeping the earlier ones.
+    void EnsureRows(int rows) {
+        if (int(m_rows.size()) < rows)
+            m_rows.resize(size_t(rows));
+    }
+
+private:
+    std::vector<Row> m_rows;
+};
+
+// Columns: 0 name, 1 folder, 2 date text, 3 size, 4 unused, 5 check mark, 6 date to restore.
+using ResultTableType = TextTable<7>;
+// Columns: 0 key, 1 name, 2 folder.
+using DuplicateTableType = TextTable<3>;
+
+// The one record of the current search, shared by every tool, dialog and the walk. One
+// user-interface thread reads and writes it, so it needs no locking. Counters are 64-bit:
+// a walk over millions of files must not wrap.
+struct SearchState {
+    // The walk
+    quint8 SearchMode = 0;
+    QString PatternText;
+    qint32 FolderFilter = 55;
+    qint32 FileFilter = 39;
+    bool CancelRequested = false;
+    bool SearchIdle = true;
+    bool PathChosen = false;
+    QString CurrentFolder;
+    QString CurrentFileName;
+    QString CurrentFilePath;
+    FindData FindData;
+    qint32 WalkDepth = 0;
+    qint64 FoldersPerBlock = 0;
+    qint64 FoldersSinceBlock = 0;
+    qint32 ProgressX = 0;
+
+    // Counters
+    qint64 TypeMatchCount = 0;
+    qint64 CriteriaMatchCount = 0;
+    qint64 BytesReclaimed = 0;
+    qint64 RemovedCount = 0;
+    qint64 IgnoredCount = 0;
+    qint64 FolderMatchCount = 0;
+    qint64 ScannedBytes = 0;
+    qint64 ClusterSize = 0;
+
+    ResultTableType ResultTable;
+    DuplicateTableType DuplicateTable;
+    qint64 DuplicateCount = 0;
+
+    // Flags shared with the dialogs and the shell
+    bool RestoreAccessDate = false;
+    qint16 MessageAnswer = 0;
+    bool ShowGroupNotFound = false;
+    bool ShowRemoveWarning = false;
+    bool ShowLogTooLarge = false;
+    bool ShowColourWarning = false;
+    QString CacheDirectory;
+    quint8 ToolbarMode = 1;
+    bool HasFreeSpaceEx = false;
+
+    // The panels' field values that the tools read.
+    PanelFields Panels;
+};
+
+SearchState& TheSearch();
+
+// Panel numbers of ResetSearch.
+enum Panel { FileSearchPanel = 1, DuplicateSearchPanel = 2, DiskInfoPanel = 3, QuickCleanPanel = 4 };
+
+// Clears what a finished or abandoned search leaves behind, and the given panel's fields.
+void ResetSearch(int panel);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// The one folder walk every tool runs. The caller sets SearchMode, PatternText, the two
+// filters, FoldersPerBlock = 0 and SearchIdle = false first; start ends with "/".
+void RunWalk(const QString& start);
+void WalkFolder(const QString& folder);
+void ScanFolderFiles(const QString& folder);
+QString CutAtNul(const QString& text);
+
+// One block of the progress strip at ProgressX, which then moves on by one block.
+void AddProgressBlock();
+
+// True for a trash can's files/ folder (the Recycle Bin folder of a drive): its own files
+// are never matched.
+bool IsRecycleBinFolder(const QString& folder);
+
+// Tests watch what the walk hands over; nullptr hands files to MatchFile again.
+using MatchFileHook = std::function<void(const QString& path)>;
+void SetMatchFileHook(MatchFileHook hook);
