@@ -60,6 +60,10 @@ public:
     // The one-at-a-time review of the current file (File Verification). Returns when the
     // dialog is hidden or closed.
     virtual void ReviewFile() {}
+
+    // A match was appended to ResultTable as row `row`; FindData and the current-file fields
+    // still describe it. The command line's dry run prints it at once.
+    virtual void ResultRowAdded(int row) { (void)row; }
 };
 
 SearchHost& TheHost();
