@@ -145,7 +145,10 @@ void MatchClusterScan(const QString& path) {
     SearchState& s = TheSearch();
     const qint64 size = Number(path, 4);
     ++s.CriteriaMatchCount;
-    s.BytesReclaimed += ClusterWaste(size, s.ClusterSize);
+    // The slack of the file's last cluster (ClusterWaste): nothing for an exact multiple or an
+    // empty file. Without a known cluster size there is no slack to count.
+    if (s.ClusterSize > 0)
+        s.BytesReclaimed += ClusterWaste(size, s.ClusterSize);
     s.ScannedBytes += size;
 }
 
@@ -185,13 +188,6 @@ void MatchQuickClean(const QString& path, int mode) {
 }
 
 } // namespace
-
-qint64 ClusterWaste(qint64 size, qint64 clusterSize) {
-    if (clusterSize <= 0)
-        return 0;
-    const qint64 rest = size % clusterSize;
-    return rest == 0 ? 0 : clusterSize - rest;
-}
 
 bool IsBrowserCacheFolder(const QString& folder, const QString& cacheDirectory) {
     static const QString cacheSuffixes[] = {

@@ -8,11 +8,6 @@ void MatchFile(const QString& path);
 // The character between the parts of a duplicate entry (178 in the Western code page).
 inline constexpr char16_t DuplicateSeparator = u'\u00B2';
 
-// The space a file of `size` bytes loses in its last cluster: what is left of that cluster
-// after the file's last byte, 0 when the size is a whole number of clusters (an empty file
-// included). 0 when the cluster size is unknown.
-qint64 ClusterWaste(qint64 size, qint64 clusterSize);
-
 // Fills TheSearch().Panels.fileVerification for the file at path (FindData describes it).
 // False when a fact could not be read.
 bool FillFileVerification(const QString& path);

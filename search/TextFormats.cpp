@@ -1,5 +1,7 @@
 #include "search/TextFormats.h"
 
+#include "search/FileInfo.h"
+
 #include <QLocale>
 
 QString NumberText(qint64 n) {
@@ -40,19 +42,13 @@ QDate ReadDateText(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return {};
-    const QLocale locale;
-    const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
-    const bool twoDigitYear = !shortFormat.contains(QStringLiteral("yyyy"));
-    if (twoDigitYear) {
-        QString longYear = shortFormat;
-        longYear.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-        const QDate d = locale.toDate(t, longYear);
-        if (d.isValid())
-            return d;
-    }
-    QDate d = locale.toDate(t, shortFormat);
+    QDate d = DayFromText(t);
     if (d.isValid())
-        return twoDigitYear ? WithNearbyCentury(d) : d;
+        return d;
+    const QLocale locale;
+    d = locale.toDate(t, QLocale::ShortFormat);
+    if (d.isValid())
+        return WithNearbyCentury(d);
     d = locale.toDate(t, QLocale::LongFormat);
     if (d.isValid())
         return d;

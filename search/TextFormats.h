@@ -19,6 +19,7 @@ QString LongDayText(const QVariant& day);
 // The launch time as the log's first line gives it: "Monday  March 04,2024 2:07 PM".
 QString LogTimeText(const QDateTime& time);
 
-// A date typed by the user: the locale's short and long forms, its short form with a
-// four-digit year, and ISO 8601 (2024-03-04). Invalid when the text is none of these.
+// A date typed by the user: the day text of the tables (the locale's short form with a
+// four-digit year), the short form itself (a two-digit year taken near today), the long form,
+// and ISO 8601 (2024-03-04). Invalid when the text is none of these.
 QDate ReadDateText(const QString& text);
