@@ -10,6 +10,7 @@
 #include "tools/quickclean/QuickClean.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QIODevice>
 
 namespace {
@@ -155,8 +156,12 @@ int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err) 
     q.QuickTypes = QString::fromLatin1(QuickCleanMarker);
     s.PatternText = parsed->patterns + QLatin1Char(';');
 
-    const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(parsed->folder));
-    if (!ThePlatform().IsFolder(folder) || !ThePlatform().OpenFolder(QuickCleanStartFolder(folder)))
+    // The folder the user named, relative to where the command was given. A link to a folder
+    // stands for that folder; inside it the walk follows no link.
+    const QString folder =
+        QFileInfo(QDir::current().absoluteFilePath(parsed->folder)).canonicalFilePath();
+    if (folder.isEmpty() || !ThePlatform().IsFolder(folder) ||
+        !ThePlatform().OpenFolder(QuickCleanStartFolder(folder)))
         return Fail(err);
     q.QuickDir = folder;
 

@@ -226,6 +226,20 @@ private Q_SLOTS:
                             " Search in: " + m_tree, "", "Search Results:", ""}));
     }
 
+    // A relative folder is taken from where the command was given; a link to a folder stands
+    // for that folder.
+    void relativeFolderAndLink() {
+        QVERIFY(QFile::link(m_tree, m_root + "link"));
+        Run run = Tidymoor({"--list", "?QR link,*.bak"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.endsWith("\t" + m_tree.toUtf8() + "/sub/B.BAK\n"));
+        run = Tidymoor({"?QK Tree/sub,*.bak"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(!QFile::exists(m_tree + "/sub/B.BAK"));
+        QVERIFY(ReadAll(m_program + "temp.doc")
+                    .contains(" Search in: " + m_tree.toUtf8() + "/sub\r\n"));
+    }
+
     void help() {
         const Run run = Tidymoor({"--help"});
         QCOMPARE(run.exitCode, 0);
