@@ -46,11 +46,14 @@ bool Exists(const QByteArray& path) {
     return ::lstat(path.constData(), &st) == 0;
 }
 
+// QDir leaves out names that are not UTF-8, which is just what a leftover might be.
 QStringList NamesIn(const QByteArray& folder) {
     QStringList names;
-    QDir dir(PathCodec::Decode(folder));
-    for (const QString& n : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-        names << n;
+    if (std::unique_ptr<Folder> f = LinuxPlatform().OpenFolder(PathCodec::Decode(folder))) {
+        for (const FolderEntry& e : f->Entries())
+            names << e.name;
+    }
+    names.sort();
     return names;
 }
 
