@@ -404,6 +404,20 @@ private Q_SLOTS:
                                    "  ACTION: Access Denied", ""}));
     }
 
+    // A removal that the log cannot record does not happen.
+    void removalWithoutLogRemovesNothing() {
+        SearchState& s = TheSearch();
+        s.SearchMode = 8;
+        s.Panels.quickClean.QuickCleanOptions[9] = false;
+        const QString path = PresentReal("unlogged.tmp", "abc");
+        CloseSearchLog();
+        MatchFile(path);
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(s.RemovedCount + s.IgnoredCount + s.CriteriaMatchCount, 0);
+        QCOMPARE(m_host.messages, QStringList{"An error occurred while extraction information from:" + path +
+                                              " . Tidymoor will resume search."});
+    }
+
     // Removal needs the actual space used; when it cannot be read the file is left alone and
     // nothing is logged for it.
     void removalOfVanishedFileLeavesNoTrace() {

@@ -235,6 +235,19 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(m_tree + "/a.tmp"));
     }
 
+    // Without a log nothing is searched, so nothing is removed unrecorded.
+    void logThatCannotBeCreatedStopsTheRun() {
+        DeleteSearchLog();
+        QVERIFY(QDir().mkpath(SearchLogPath() + "/in-the-way"));
+        Options().QuickCleanOptions[9] = false;
+        ApplyQuickOption9Rule(Options());
+        const QuickCleanOutcome outcome = RunQuickClean();
+        QVERIFY(QDir(SearchLogPath()).removeRecursively());
+        QCOMPARE(outcome, QuickCleanOutcome::LogFailed);
+        QVERIFY(QFile::exists(m_tree + "/a.tmp"));
+        QCOMPARE(TheSearch().TypeMatchCount, 0);
+    }
+
     void startFolder_data() {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("start");
