@@ -106,8 +106,10 @@ void TypeGroupsLogic::Clear() {
 
 bool TypeGroupsLogic::WriteGroupsFile() {
     // A new file renamed over the old one: a full disk or a crash midway leaves the old groups.
+    // Unbuffered, because a buffered QSaveFile drops the rest of a short write at its flush and
+    // still commits the truncated file.
     QSaveFile file(m_groupsFile);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     QByteArray bytes = QByteArray(GroupsFileWarning) + "\r\n";
     for (const Row& row : m_rows) {

@@ -94,8 +94,9 @@ bool SaveSearchLogAs(const QString& target) {
         return false;
     // Written beside the target and renamed over it, so a failed copy never leaves a
     // half-written file where the user's file was.
+    // Unbuffered, so that a short write is seen here rather than lost in a later flush.
     QSaveFile copy(target);
-    if (!copy.open(QIODevice::WriteOnly))
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(1 << 20);
