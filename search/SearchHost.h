@@ -57,10 +57,18 @@ public:
     virtual void ShowPanel(PanelId panel) { (void)panel; }
     virtual void SetToolbarMode(int mode) { (void)mode; }
     virtual void ShowResultsGrid(int fillMode) { (void)fillMode; }
+    // Hides a panel of the work area; what lies beneath shows again.
+    virtual void HidePanel(PanelId panel) { (void)panel; }
 
     // The one-at-a-time review of the current file (File Verification). Returns when the
     // dialog is hidden or closed.
     virtual void ReviewFile() {}
+    // Whether the window has a results grid to show a grid search's matches in; without one a
+    // grid search ends on the summary panel like a one-at-a-time search.
+    virtual bool ResultsGridAvailable() { return false; }
+    // The groups file has changed: the three file-type fields' lists are emptied and filled
+    // again from it. Their texts and tags have already been emptied in the panels' fields.
+    virtual void RefillFileTypes() {}
 
     // A move found a file of the same name in its target folder: true replaces it. The
     // default keeps the existing file.
@@ -77,6 +85,11 @@ public:
         (void)row;
         (void)day;
     }
+
+    // The Open With dialog for a file without an associated program; returns at once.
+    virtual void ShowOpenWith(const QString& path) { (void)path; }
+    // The Properties of a file (the file manager's, or Tidymoor's own window); returns at once.
+    virtual void ShowProperties(const QString& path) { (void)path; }
 };
 
 SearchHost& TheHost();
