@@ -31,6 +31,8 @@ struct DuplicateSearchFields {
     bool DSVersion = false;
     int SingleOption = 0; // 0 single path, 1 span drives
     std::vector<bool> DriveCheck;
+    QStringList DriveRoot;  // the drive rows' roots, "/"-ended
+    QStringList DriveLabel; // their captions: root, two blanks, kind text
     QStringList DuplicatesList;
     QString DSDir;
 };
@@ -68,6 +70,8 @@ struct SummaryFields {
     QString CheckButtonTag = "False";
     bool IconPictureVisible = false;
     QString LogText;
+    QString CriteriaLabel; // the launching tool's criteria text
+    QString SRDummy1;      // its "is now searching" message
 };
 
 struct PanelFields {

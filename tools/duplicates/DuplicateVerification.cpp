@@ -1,0 +1,411 @@
+#include "tools/duplicates/DuplicateVerification.h"
+
+#include "platform/PathCodec.h"
+#include "search/SearchHost.h"
+#include "tools/duplicates/DuplicateVerificationLogic.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+constexpr int RowTwips = 225; // the icon's 210 and 15 between rows
+constexpr int IconTwips = 210;
+constexpr int RowPixels = RowTwips / TwipsPerPixel;
+constexpr int NameFitTwips = 1590;
+constexpr int LocationFitTwips = 2445;
+constexpr int GridWidth = 8550 / TwipsPerPixel;
+constexpr int HeadingHeight = 240 / TwipsPerPixel;
+
+// Column places in pixels: icon, name, location, version, size, last accessed.
+constexpr int ColumnX[6] = {0, 16, 124, 287, 367, 474};
+constexpr int ColumnW[6] = {16, 108, 163, 80, 107, 90};
+
+const QColor White(255, 255, 255);
+const QColor LightGrey(224, 224, 224);
+const QColor Selected(0, 0, 255);
+const QColor LinkBlue(0, 0, 255);
+const QColor Purple(128, 0, 128);
+
+const char* const ButtonHints[6] = {
+    "Click here to view the next group of duplicates",
+    "Click here to view the selected file.",
+    "Click here to move the selected file to a different location.",
+    "Click here to send the selected file to the Recycle Bin.",
+    "Click here to permanently remove the selected file.",
+    "Click here to cancel the search."};
+
+void Colour(QLabel* label, const QColor& text, const QColor& background) {
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, text);
+    pal.setColor(QPalette::Window, background);
+    label->setPalette(pal);
+}
+
+// A plain page, for files whose type has no icon in the theme.
+QPixmap PagePixmap() {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QColor(0x50, 0x50, 0x50));
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygon({QPoint(3, 1), QPoint(10, 1), QPoint(13, 4), QPoint(13, 14),
+                            QPoint(3, 14)}));
+    p.drawLine(10, 1, 10, 4);
+    p.drawLine(10, 4, 13, 4);
+    p.setPen(QColor(0x90, 0xa0, 0xc0));
+    for (int y = 6; y <= 12; y += 2)
+        p.drawLine(5, y, 11, y);
+    return pm;
+}
+
+QPixmap IconPixmap(const DuplicateRow& row) {
+    QIcon icon = QIcon::fromTheme(row.icon.iconName);
+    if (icon.isNull())
+        icon = QIcon::fromTheme(row.icon.genericIconName);
+    if (icon.isNull())
+        icon = QFileIconProvider().icon(QFileInfo(row.FullPath()));
+    QPixmap pm = icon.isNull() ? QPixmap() : icon.pixmap(16, 16);
+    if (pm.isNull())
+        pm = PagePixmap();
+    return pm.scaled(16, 14, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QPixmap FolderPixmap() {
+    QIcon icon = QIcon::fromTheme(QStringLiteral("folder-open"));
+    if (icon.isNull())
+        icon = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
+    return icon.pixmap(32, 32);
+}
+
+} // namespace
+
+DuplicateVerification::DuplicateVerification(DuplicateVerificationLogic& review, QWidget* parent)
+    : QDialog(parent), m_review(review) {
+    setObjectName(QStringLiteral("DuplicateVerification"));
+    setWindowTitle(QStringLiteral("File Verification"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setModal(true);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+    setFixedSize(520, 262);
+    CreateControls();
+}
+
+void DuplicateVerification::CreateControls() {
+    MainFrame = new QFrame(this);
+    MainFrame->setGeometry(0, 0, 520, 170);
+    MainFrame->setAutoFillBackground(true);
+    QPalette dark = MainFrame->palette();
+    dark.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    MainFrame->setPalette(dark);
+
+    GridFrame = new QFrame(MainFrame);
+    GridFrame->setObjectName(QStringLiteral("GridFrame"));
+    GridFrame->setAutoFillBackground(true);
+    QPalette grey = GridFrame->palette();
+    grey.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
+    GridFrame->setPalette(grey);
+    GridFrame->setFocusPolicy(Qt::StrongFocus);
+    GridFrame->setMouseTracking(true);
+    GridFrame->installEventFilter(this);
+
+    ButtonsFrame = new QFrame(MainFrame);
+    ButtonsFrame->setAutoFillBackground(true);
+    ButtonsFrame->setPalette(grey);
+    const char* headings[6] = {"Name", "Location", "Version", "Size ", "Last Accessed", ""};
+    const int columnOf[6] = {1, 2, 3, 4, 5, 0};
+    for (int i = 0; i < 6; ++i) {
+        auto* b = new QPushButton(QString::fromLatin1(headings[i]), ButtonsFrame);
+        const int c = columnOf[i];
+        b->setGeometry(ColumnX[c], 0, ColumnW[c], HeadingHeight);
+        b->setFocusPolicy(Qt::NoFocus); // the headings do nothing
+        b->setAutoDefault(false);
+        GridButtons[size_t(i)] = b;
+    }
+
+    VScroll1 = new QScrollBar(Qt::Vertical, MainFrame);
+    VScroll1->setGeometry(504, 0, 16, 154);
+    VScroll1->setRange(0, 5000);
+    VScroll1->setSingleStep(225);
+    VScroll1->setPageStep(1800);
+    HScroll1 = new QScrollBar(Qt::Horizontal, MainFrame);
+    HScroll1->setGeometry(0, 154, 504, 16);
+    HScroll1->setRange(0, 4550);
+    HScroll1->setSingleStep(120);
+    HScroll1->setPageStep(2275);
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { PlaceGrid(); });
+    connect(HScroll1, &QScrollBar::valueChanged, this, [this] { PlaceGrid(); });
+    auto* corner = new QLabel(MainFrame);
+    corner->setGeometry(504, 154, 16, 16);
+    corner->setAutoFillBackground(true);
+    corner->setPalette(grey);
+
+    FileNameLabel = new QLabel(this);
+    FileNameLabel->setGeometry(0, 176, 520, 16);
+    FileNameLabel->setAlignment(Qt::AlignCenter);
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    FileNameLabel->setFont(underlined);
+    Colour(FileNameLabel, LinkBlue, palette().color(QPalette::Window));
+    FileNameLabel->setCursor(Qt::PointingHandCursor);
+    FileNameLabel->setMouseTracking(true);
+    FileNameLabel->installEventFilter(this);
+    FileNameLabel->hide();
+
+    FoldersIcon = new QLabel(this);
+    m_foldersIconHome = QPoint(10, 196);
+    FoldersIcon->setGeometry(QRect(m_foldersIconHome, QSize(32, 32)));
+    FoldersIcon->setPixmap(FolderPixmap());
+    FoldersIcon->setMouseTracking(true);
+    FoldersIcon->installEventFilter(this);
+    FoldersIcon->hide();
+
+    m_buttons = new QButtonGroup(this);
+    const char* captions[6] = {"&Next", "&Explore", "&Move", "&Recycle", "&Delete", "&Cancel"};
+    for (int i = 0; i < 6; ++i) {
+        auto* b = new QPushButton(QString::fromLatin1(captions[i]), this);
+        b->setGeometry(440 - i * 78, 230, 72, 26);
+        b->setAutoDefault(false);
+        b->installEventFilter(this);
+        m_buttons->addButton(b, i);
+        FVButtons[size_t(i)] = b;
+    }
+    connect(m_buttons, &QButtonGroup::idClicked, this, &DuplicateVerification::OnButton);
+
+    ButtonsFrame->raise();
+    VScroll1->raise();
+    HScroll1->raise();
+    corner->raise();
+    PlaceGrid();
+}
+
+void DuplicateVerification::PlaceGrid() {
+    const int left = -(HScroll1->value() + 15) / TwipsPerPixel;
+    ButtonsFrame->setGeometry(left, 0, GridWidth, HeadingHeight);
+    const int rows = int(NameLabel.size());
+    const int height = (rows * RowTwips + 1800) / TwipsPerPixel;
+    GridFrame->setGeometry(left, HeadingHeight - VScroll1->value() / TwipsPerPixel, GridWidth,
+                           height);
+}
+
+void DuplicateVerification::EnsureRows(int count) {
+    while (int(NameLabel.size()) < count) {
+        const int top = int(NameLabel.size()) * RowPixels;
+        auto make = [&](int column, Qt::Alignment align) {
+            auto* l = new QLabel(GridFrame);
+            l->setGeometry(ColumnX[column], top, ColumnW[column], IconTwips / TwipsPerPixel);
+            l->setAlignment(align | Qt::AlignVCenter);
+            l->setAutoFillBackground(true);
+            l->setMouseTracking(true);
+            l->installEventFilter(this);
+            l->show();
+            return l;
+        };
+        IconImage.push_back(make(0, Qt::AlignLeft));
+        NameLabel.push_back(make(1, Qt::AlignLeft));
+        LocationLabel.push_back(make(2, Qt::AlignLeft));
+        VersionLabel.push_back(make(3, Qt::AlignHCenter));
+        SizeLabel.push_back(make(4, Qt::AlignHCenter));
+        AccessLabel.push_back(make(5, Qt::AlignHCenter));
+    }
+    while (int(NameLabel.size()) > count) {
+        for (auto* column : {&IconImage, &NameLabel, &LocationLabel, &VersionLabel, &SizeLabel,
+                             &AccessLabel}) {
+            delete column->back();
+            column->pop_back();
+        }
+    }
+}
+
+QString DuplicateVerification::Shorten(const QString& text, int width) const {
+    const QFontMetrics fm(font());
+    if (fm.horizontalAdvance(text) <= width)
+        return text;
+    QString rest = text;
+    while (!rest.isEmpty() && fm.horizontalAdvance(rest + QStringLiteral("...")) > width)
+        rest.chop(1);
+    return rest + QStringLiteral("...");
+}
+
+void DuplicateVerification::Refresh() {
+    const auto& rows = m_review.Rows();
+    EnsureRows(int(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const DuplicateRow& row = rows[i];
+        IconImage[i]->setPixmap(IconPixmap(row));
+        NameLabel[i]->setText(
+            Shorten(PathCodec::DisplayText(row.name), NameFitTwips / TwipsPerPixel));
+        LocationLabel[i]->setText(
+            Shorten(PathCodec::DisplayText(row.location), LocationFitTwips / TwipsPerPixel));
+        VersionLabel[i]->setText(row.version);
+        SizeLabel[i]->setText(row.size);
+        AccessLabel[i]->setText(row.date);
+        const bool selected = int(i) == m_review.SelectedRow();
+        const QColor background =
+            selected ? Selected : (m_review.RowShaded(int(i)) ? LightGrey : White);
+        for (QLabel* l : {NameLabel[i], LocationLabel[i], VersionLabel[i], SizeLabel[i],
+                          AccessLabel[i]})
+            Colour(l, selected ? White : Qt::black, background);
+        Colour(IconImage[i], Qt::black, White);
+    }
+    FileNameLabel->setText(PathCodec::DisplayText(m_review.FileNameLabel()));
+    FileNameLabel->setVisible(m_review.FileNameLabelVisible());
+    FoldersIcon->setVisible(m_review.FoldersIconVisible());
+    FVButtons[2]->setEnabled(DuplicateVerificationLogic::HasMoveToHook());
+    PlaceGrid();
+}
+
+void DuplicateVerification::Review() {
+    Refresh();
+    // The scroll range covers the rows of the set as it was handed over.
+    VScroll1->setMaximum(m_review.RowCount() * RowTwips + IconTwips);
+    VScroll1->setValue(0);
+    HScroll1->setValue(0);
+    if (m_review.Visible())
+        exec();
+}
+
+void DuplicateVerification::showEvent(QShowEvent* event) {
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->geometry();
+        const int top = parentWidget() ? parentWidget()->window()->frameGeometry().top() +
+                                             1375 / TwipsPerPixel
+                                       : area.top() + (area.height() - height()) / 2;
+        move(area.left() + (area.width() - frameGeometry().width()) / 2, top);
+    }
+    GridFrame->setFocus();
+    QDialog::showEvent(event);
+}
+
+void DuplicateVerification::AfterAction() {
+    Refresh();
+    if (!m_review.Visible())
+        done(QDialog::Accepted);
+}
+
+void DuplicateVerification::OnButton(int index) {
+    m_review.PressButton(index);
+    AfterAction();
+}
+
+int DuplicateVerification::RowOf(QObject* watched) const {
+    for (const auto* column :
+         {&IconImage, &NameLabel, &LocationLabel, &VersionLabel, &SizeLabel, &AccessLabel}) {
+        const auto it = std::find(column->begin(), column->end(), watched);
+        if (it != column->end())
+            return int(it - column->begin());
+    }
+    return -1;
+}
+
+bool DuplicateVerification::eventFilter(QObject* watched, QEvent* event) {
+    SearchHost& host = TheHost();
+    const QEvent::Type type = event->type();
+
+    if (watched == GridFrame) {
+        if (type == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                key == Qt::Key_Up ? m_review.KeyUp() : m_review.KeyDown();
+                Refresh();
+                return true;
+            }
+        } else if (type == QEvent::MouseMove) {
+            host.ShowMessage(QString());
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+    if (watched == FileNameLabel) {
+        if (type == QEvent::MouseButtonPress) {
+            Colour(FileNameLabel, Purple, palette().color(QPalette::Window));
+            return true;
+        }
+        if (type == QEvent::MouseButtonRelease) {
+            Colour(FileNameLabel, LinkBlue, palette().color(QPalette::Window));
+            if (FileNameLabel->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+                OnButton(1);
+            return true;
+        }
+        if (type == QEvent::MouseMove)
+            host.ShowMessage(QString());
+        return QDialog::eventFilter(watched, event);
+    }
+    if (watched == FoldersIcon) {
+        if (type == QEvent::MouseButtonPress) {
+            FoldersIcon->move(m_foldersIconHome + QPoint(2, 2));
+            return true;
+        }
+        if (type == QEvent::MouseButtonRelease) {
+            FoldersIcon->move(m_foldersIconHome);
+            if (FoldersIcon->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+                m_review.OpenFolder();
+                AfterAction();
+            }
+            return true;
+        }
+        if (type == QEvent::MouseMove || type == QEvent::Enter)
+            host.ShowMessage(
+                QStringLiteral("Click here to view the selected folder with Windows Explorer."));
+        return QDialog::eventFilter(watched, event);
+    }
+    for (int i = 0; i < 6; ++i) {
+        if (watched == FVButtons[size_t(i)] && (type == QEvent::Enter || type == QEvent::MouseMove))
+            host.ShowMessage(QString::fromLatin1(ButtonHints[i]));
+    }
+    const int row = RowOf(watched);
+    if (row >= 0) {
+        if (type == QEvent::MouseButtonPress) {
+            m_review.SelectRow(row);
+            Refresh();
+            GridFrame->setFocus();
+            return true;
+        }
+        if (type == QEvent::MouseButtonDblClick) {
+            m_review.ShowProperties();
+            return true;
+        }
+        if ((type == QEvent::MouseMove || type == QEvent::Enter) && watched == IconImage[size_t(row)])
+            host.ShowMessage(QStringLiteral("Double-click here to view the properties dialog."));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void DuplicateVerification::closeEvent(QCloseEvent* event) {
+    if (m_review.Visible())
+        m_review.Unload();
+    Refresh();
+    event->accept();
+    QDialog::closeEvent(event);
+}
+
+void DuplicateVerification::keyPressEvent(QKeyEvent* event) {
+    // Escape closes nothing: the set ends only by a button or the close box.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ShowDuplicateVerification(DuplicateVerificationLogic& review, QWidget* parent) {
+    DuplicateVerification dialog(review, parent);
+    review.SetOwner(&dialog);
+    dialog.Review();
+    review.SetOwner(nullptr);
+}
