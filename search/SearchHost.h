@@ -63,6 +63,14 @@ public:
     // dialog is hidden or closed.
     virtual void ReviewFile() {}
 
+    // A move found a file of the same name in its target folder: true replaces it. The
+    // default keeps the existing file.
+    virtual bool AskReplace(const QString& existingTarget, const QString& source) {
+        (void)existingTarget;
+        (void)source;
+        return false;
+    }
+
     // The Duplicate Verification dialog over one set of duplicates, shown modally. Returns when
     // the dialog is hidden (Next, Cancel, the set emptied) or closed.
     virtual void ReviewDuplicateSet(DuplicateVerificationLogic& review) { (void)review; }
