@@ -70,8 +70,9 @@ struct SummaryFields {
     QString CheckButtonTag = "False";
     bool IconPictureVisible = false;
     QString LogText;
-    QString CriteriaLabel; // the launching tool's criteria text
-    QString SRDummy1;      // its "is now searching" message
+    QString CriteriaLabel; // the criteria text of the running search
+    QString SRDummy1;      // the panel's large message
+    QString ResultsInfo;   // the text above the results grid
 };
 
 struct PanelFields {

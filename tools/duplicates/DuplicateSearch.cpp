@@ -1,5 +1,6 @@
 #include "tools/duplicates/DuplicateSearch.h"
 
+#include "platform/PathCodec.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -45,14 +46,14 @@ void FindAndReview(const QString& status) {
     s.SearchIdle = true;
 }
 
-QString CheckedDrivesText() {
+QStringList CheckedDriveRoots() {
     const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
-    QString text;
+    QStringList roots;
     for (qsizetype i = 0; i < d.DriveRoot.size(); ++i) {
         if (i < qsizetype(d.DriveCheck.size()) && d.DriveCheck[size_t(i)])
-            text += d.DriveRoot.at(i) + QStringLiteral("  ");
+            roots << d.DriveRoot.at(i);
     }
-    return text;
+    return roots;
 }
 
 void RunSinglePath() {
@@ -62,7 +63,7 @@ void RunSinglePath() {
     const QString folder = DuplicateFolderText(d.DSDir);
 
     s.Panels.summary.CriteriaLabel = DuplicateCriteriaText();
-    StartDuplicateLog(folder, false);
+    OpenSearchLog(DuplicateCriteriaLines(d, folder));
     s.Panels.summary.SRDummy1 = QStringLiteral(
         "Tidymoor is now searching for duplicate files in the path specified. You may cancel "
         "the search at any time by clicking on the Cancel button.  TM will generate a log, click "
@@ -81,7 +82,7 @@ void RunSpanDrives() {
     const DuplicateSearchFields& d = s.Panels.duplicates;
 
     s.Panels.summary.CriteriaLabel = DuplicateCriteriaText();
-    StartDuplicateLog(CheckedDrivesText(), true);
+    OpenSearchLog(DuplicateSpanCriteriaLines(d, CheckedDriveRoots()), ResultsHeading::WithoutColon);
     s.Panels.summary.SRDummy1 = QStringLiteral(
         "Tidymoor is now searching for duplicate files in the drive(s) specified. You may cancel "
         "the search at any time by clicking on the Cancel button.  TM will generate a log, click "
@@ -118,7 +119,8 @@ void CommonEnd() {
     host.SetBusyCursor(false);
     s.Panels.summary.SRButton1Caption = QStringLiteral("&Done");
     s.Panels.summary.SRButton0Enabled = true;
-    FinishSearchLog();
+    WriteLogSummary();
+    CloseSearchLog();
     host.RefreshCounters();
 }
 
@@ -154,10 +156,15 @@ QString DuplicateStartFolder(const QString& folderText) {
 QString DuplicateCriteriaText() {
     const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
     QString text = QStringLiteral("DUPLICATE ") + d.DSTypes + LineEnd;
-    if (d.SingleOption == 1)
-        text += QStringLiteral("search the following drive(s) ") + CheckedDrivesText() + LineEnd;
-    else
-        text += QStringLiteral("search in ") + DuplicateFolderText(d.DSDir) + LineEnd;
+    if (d.SingleOption == 1) {
+        text += QStringLiteral("search the following drive(s) ");
+        for (const QString& root : CheckedDriveRoots())
+            text += PathCodec::DisplayText(root) + QStringLiteral("  ");
+        text += LineEnd;
+    } else {
+        text += QStringLiteral("search in ") + PathCodec::DisplayText(DuplicateFolderText(d.DSDir)) +
+                LineEnd;
+    }
     if (d.DSIgnoreDIR)
         text += QStringLiteral(" Ignore hidden directories") + LineEnd;
     if (d.DSIgnoreFile)

@@ -3,16 +3,14 @@
 #include "platform/PathCodec.h"
 #include "search/SearchHost.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
+#include "ui/TypeIcon.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QFileIconProvider>
-#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -54,33 +52,9 @@ void Colour(QLabel* label, const QColor& text, const QColor& background) {
     label->setPalette(pal);
 }
 
-// A plain page, for files whose type has no icon in the theme.
-QPixmap PagePixmap() {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(QColor(0x50, 0x50, 0x50));
-    p.setBrush(Qt::white);
-    p.drawPolygon(QPolygon({QPoint(3, 1), QPoint(10, 1), QPoint(13, 4), QPoint(13, 14),
-                            QPoint(3, 14)}));
-    p.drawLine(10, 1, 10, 4);
-    p.drawLine(10, 4, 13, 4);
-    p.setPen(QColor(0x90, 0xa0, 0xc0));
-    for (int y = 6; y <= 12; y += 2)
-        p.drawLine(5, y, 11, y);
-    return pm;
-}
-
 QPixmap IconPixmap(const DuplicateRow& row) {
-    QIcon icon = QIcon::fromTheme(row.icon.iconName);
-    if (icon.isNull())
-        icon = QIcon::fromTheme(row.icon.genericIconName);
-    if (icon.isNull())
-        icon = QFileIconProvider().icon(QFileInfo(row.FullPath()));
-    QPixmap pm = icon.isNull() ? QPixmap() : icon.pixmap(16, 16);
-    if (pm.isNull())
-        pm = PagePixmap();
-    return pm.scaled(16, 14, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return TypeIcon(row.icon).pixmap(16, 16).scaled(16, 14, Qt::IgnoreAspectRatio,
+                                                     Qt::SmoothTransformation);
 }
 
 QPixmap FolderPixmap() {

@@ -33,7 +33,7 @@ void DuplicateVerificationLogic::AddInformation(const QString& aName, const QStr
     row.icon = TypeNameAndIcon(row.FullPath());
     TheHost().Yield();
     m_rows.push_back(row);
-    LogDuplicateMember(row.FullPath(), row.version, aSize, row.date);
+    LogDuplicateMember(row.FullPath(), row.version, aSize, aDate);
 }
 
 void DuplicateVerificationLogic::ShadeAll() {
@@ -161,7 +161,7 @@ void DuplicateVerificationLogic::Recycle() {
     s.BytesReclaimed += actual;
     ++s.RemovedCount;
     s.RestoreAccessDate = false;
-    LogDuplicateAction(QStringLiteral("    ACTION: Recycle Bin-"), path);
+    LogDuplicateAction(true, path);
     RemoveSelectedRow();
 }
 
@@ -185,7 +185,7 @@ void DuplicateVerificationLogic::Delete() {
     s.BytesReclaimed += actual;
     ++s.RemovedCount;
     s.RestoreAccessDate = false;
-    LogDuplicateAction(QStringLiteral("    ACTION: Deleted-"), path);
+    LogDuplicateAction(false, path);
     RemoveSelectedRow();
 }
 
@@ -213,7 +213,7 @@ void DuplicateVerificationLogic::Cancel() {
     if (TheHost().MessageBox(question) != MsgResult::Yes)
         return;
     ClearGrid();
-    LogVerifiedFile(1, 4);
+    LogVerifiedFile(1, ActionCancelSearch);
     TheSearch().CancelRequested = true;
     PutBack();
     m_visible = false;

@@ -108,7 +108,8 @@ void FindDuplicateSets(DuplicateVerificationLogic& review) {
         review.SetVisible(true);
         host.ReviewDuplicateSet(review);
         review.SetVisible(false);
-        LogEmptyLines(2);
+        WriteLogLine(QString());
+        WriteLogLine(QString());
     }
     review.Release();
 }
