@@ -71,6 +71,10 @@ public:
         return false;
     }
 
+    // A match was appended to ResultTable as row `row`; FindData and the current-file fields
+    // still describe it. The command line's dry run prints it at once.
+    virtual void ResultRowAdded(int row) { (void)row; }
+
     // The Duplicate Verification dialog over one set of duplicates, shown modally. Returns when
     // the dialog is hidden (Next, Cancel, the set emptied) or closed.
     virtual void ReviewDuplicateSet(DuplicateVerificationLogic& review) { (void)review; }
