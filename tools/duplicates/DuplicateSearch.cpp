@@ -162,8 +162,8 @@ QString DuplicateCriteriaText() {
             text += PathCodec::DisplayText(root) + QStringLiteral("  ");
         text += LineEnd;
     } else {
-        text += QStringLiteral("search in ") + PathCodec::DisplayText(DuplicateFolderText(d.DSDir)) +
-                LineEnd;
+        text += QStringLiteral("search in ") +
+                PathCodec::DisplayText(DuplicateFolderText(d.DSDir)) + LineEnd;
     }
     if (d.DSIgnoreDIR)
         text += QStringLiteral(" Ignore hidden directories") + LineEnd;
@@ -197,8 +197,8 @@ bool DuplicateBegin() {
     }
     if (d.SingleOption == 0 && !s.PathChosen) {
         MessageRequest m;
-        m.text = QStringLiteral(
-            "The search path was not specified. Would you like to use the default?");
+        m.text =
+            QStringLiteral("The search path was not specified. Would you like to use the default?");
         m.buttons = MsgButtons::YesNo;
         m.icon = MsgIcon::Question;
         m.defaultButton = MsgResult::Yes;
@@ -206,8 +206,8 @@ bool DuplicateBegin() {
             return false;
     }
     if (d.SingleOption == 1) {
-        s.PathChosen = std::find(d.DriveCheck.begin(), d.DriveCheck.end(), true) !=
-                       d.DriveCheck.end();
+        s.PathChosen =
+            std::find(d.DriveCheck.begin(), d.DriveCheck.end(), true) != d.DriveCheck.end();
         if (!s.PathChosen) {
             MessageRequest m;
             m.text = QStringLiteral(

@@ -1,5 +1,6 @@
 #include "tools/duplicates/DuplicateSearchFrame.h"
 
+#include "groups/Groups.h"
 #include "platform/PathCodec.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -123,25 +125,25 @@ DuplicateSearchFrame::DuplicateSearchFrame(QWidget* parent) : QWidget(parent) {
 
 void DuplicateSearchFrame::CreateControls() {
     // Frames and shadows first, so everything else lies above them.
-    DSDummy[0] = MakeDummy(this, QRect(14, 55, 262, 22), DarkShadow);
-    DSDummy[1] = MakeDummy(this, QRect(14, 99, 232, 134), DarkShadow);
-    DSDummy[2] = MakeDummy(this, QRect(264, 99, 206, 104), DarkShadow);
-    DSDummy[3] = MakeDummy(this, QRect(262, 97, 206, 104), QColor(0xf4, 0xf6, 0xfa));
-    DSDummy[3]->setFrameStyle(QFrame::Box | QFrame::Plain);
-    DSDummy[4] = MakeDummy(this, QRect(14, 237, 232, 22), QColor(0xf4, 0xf6, 0xfa));
+    const QColor boxColour(0xf4, 0xf6, 0xfa);
+    DSDummy[0] = MakeDummy(this, QRect(15, 56, 262, 22), DarkShadow);
+    DSDummy[1] = MakeDummy(this, QRect(15, 100, 246, 134), DarkShadow);
+    DSDummy[2] = MakeDummy(this, QRect(273, 100, 198, 104), DarkShadow);
+    DSDummy[3] = MakeDummy(this, QRect(15, 240, 246, 22), DarkShadow);
+    DSDummy[4] = MakeDummy(this, QRect(270, 97, 198, 104), boxColour);
+    DSDummy[5] = MakeDummy(this, QRect(12, 237, 246, 22), boxColour);
     DSDummy[4]->setFrameStyle(QFrame::Box | QFrame::Plain);
-    DSDummy[5] = MakeDummy(this, QRect(0, 244, 0, 0), DarkShadow); // no role but to exist
-    DSDummy[5]->hide();
+    DSDummy[5]->setFrameStyle(QFrame::Box | QFrame::Plain);
 
     DSClips[0] = new QLabel(this);
     DSClips[0]->setGeometry(10, 4, 300, 30);
     DSClips[0]->setPixmap(TitlePicture(DSClips[0]->size()));
     DSClips[1] = new QLabel(this);
     DSClips[1]->setGeometry(12, 37, 262, 16);
-    DSClips[1]->setPixmap(
-        CaptionPicture(DSClips[1]->size(), QStringLiteral("File types to compare"), ArtFont(9, true)));
+    DSClips[1]->setPixmap(CaptionPicture(
+        DSClips[1]->size(), QStringLiteral("File types to compare"), ArtFont(9, true)));
     DSClips[2] = new QLabel(this);
-    DSClips[2]->setGeometry(12, 81, 232, 16);
+    DSClips[2]->setGeometry(12, 81, 246, 16);
     DSClips[2]->setPixmap(
         CaptionPicture(DSClips[2]->size(), QStringLiteral("Look in"), ArtFont(9, true)));
     for (QLabel* clip : {DSClips[0], DSClips[1], DSClips[2]})
@@ -153,7 +155,9 @@ void DuplicateSearchFrame::CreateControls() {
     DSTypes->setInsertPolicy(QComboBox::NoInsert);
     DSTypes->setGeometry(12, 53, 262, 22);
     DSTypes->lineEdit()->installEventFilter(this);
+    DSTypes->installEventFilter(this);
     connect(DSTypes->lineEdit(), &QLineEdit::textChanged, this, [this] { StoreFields(); });
+    FillTypeList(AddFileTypes().value_or(QStringList()));
 
     m_buttons = new QButtonGroup(this);
     const char* captions[] = {"&Edit", "&Begin", "&Cancel"};
@@ -169,16 +173,16 @@ void DuplicateSearchFrame::CreateControls() {
 
     DSDrive = new QComboBox(this);
     DSDrive->setObjectName(QStringLiteral("DSDrive"));
-    DSDrive->setGeometry(12, 97, 232, 22);
+    DSDrive->setGeometry(12, 97, 246, 22);
     DSDir = new FolderList(this);
     DSDir->setObjectName(QStringLiteral("DSDir"));
-    DSDir->setGeometry(12, 121, 232, 110);
+    DSDir->setGeometry(12, 121, 246, 110);
     connect(DSDir, &FolderList::FolderClicked, this, &DuplicateSearchFrame::OnFolderClicked);
 
     // The drive list covers exactly the drive and folder lists while Span Drives is chosen.
     SpanFrame = new QFrame(this);
     SpanFrame->setObjectName(QStringLiteral("SpanFrame"));
-    SpanFrame->setGeometry(12, 97, 232, 134);
+    SpanFrame->setGeometry(12, 97, 246, 134);
     SpanFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
     SpanFrame->setAutoFillBackground(true);
     QPalette white = SpanFrame->palette();
@@ -199,8 +203,9 @@ void DuplicateSearchFrame::CreateControls() {
     VScroll1->setSingleStep(240);
     VScroll1->setPageStep(1440);
     VScroll1->setEnabled(false);
-    connect(VScroll1, &QScrollBar::valueChanged, this,
-            [this](int value) { SpoolB->move(SpoolB->x(), -value / TwipsPerPixel); });
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this](int value) {
+        SpoolB->move(SpoolB->x(), SpanFrame->contentsRect().top() - value / TwipsPerPixel);
+    });
 
     m_options = new QButtonGroup(this);
     SingleOption[0] = new QRadioButton(this);
@@ -232,21 +237,21 @@ void DuplicateSearchFrame::CreateControls() {
         QPainter p(&captions6);
         p.setRenderHint(QPainter::TextAntialiasing);
         const QFont heading = ArtFont(9, true);
-        DrawCaption(p, QPoint(264, 81), QStringLiteral("Options"), heading);
+        DrawCaption(p, QPoint(272, 81), QStringLiteral("Options"), heading);
         const QFont font = ArtFont(8.25, true);
         const QFontMetrics fm(font);
         int y = 108;
         for (const auto& [box, text] : boxes) {
-            box->setGeometry(272, y, 16, 16);
+            box->setGeometry(278, y, 16, 16);
             const QString caption = QString::fromLatin1(text);
-            const QRect r(292, y, fm.horizontalAdvance(caption) + 2, 16);
+            const QRect r(298, y, fm.horizontalAdvance(caption) + 2, 16);
             DrawCaption(p, r.topLeft() + QPoint(0, (16 - fm.height()) / 2), caption, font);
             m_captionTargets.emplace_back(r, box);
             connect(box, &QCheckBox::toggled, this, [this] { StoreFields(); });
             y += 22;
         }
-        const std::pair<QRadioButton*, const char*> options[] = {
-            {SingleOption[0], "Single Path"}, {SingleOption[1], "Span Drives"}};
+        const std::pair<QRadioButton*, const char*> options[] = {{SingleOption[0], "Single Path"},
+                                                                 {SingleOption[1], "Span Drives"}};
         for (const auto& [option, text] : options) {
             const QString caption = QString::fromLatin1(text);
             const QRect r(option->x() + 20, 240, fm.horizontalAdvance(caption) + 2, 16);
@@ -255,9 +260,10 @@ void DuplicateSearchFrame::CreateControls() {
         }
     }
     DSClips[6]->setPixmap(captions6);
+    // From the bottom: the shadows, the boxes over them, the captions, then the controls.
     DSClips[6]->lower();
-    for (QLabel* dummy : DSDummy)
-        dummy->lower();
+    for (int i = 5; i >= 0; --i)
+        DSDummy[size_t(i)]->lower();
 }
 
 void DuplicateSearchFrame::BuildDriveRows() {
@@ -280,6 +286,7 @@ void DuplicateSearchFrame::BuildDriveRows() {
         auto* label = new QLabel(PathCodec::DisplayText(d.DriveLabel.at(i)), SpoolB);
         label->setGeometry(22, i * DriveRowPixels, labelWidth, DriveRowPixels);
         label->setAutoFillBackground(true);
+        label->setToolTip(label->text()); // long mount paths do not fit the row
         SetLabelColours(label, Qt::black, Qt::white);
         label->installEventFilter(this);
         check->show();
@@ -421,11 +428,46 @@ void DuplicateSearchFrame::HighlightDrive(int row) {
     m_highlighted = row;
 }
 
+void DuplicateSearchFrame::FillTypeList(const QStringList& names) {
+    const QString text = DSTypes->currentText();
+    const QSignalBlocker block(DSTypes);
+    DSTypes->clear();
+    QStringList sorted = names;
+    sorted.sort(Qt::CaseInsensitive);
+    DSTypes->addItems(sorted);
+    DSTypes->setEditText(text);
+}
+
+void DuplicateSearchFrame::ResolveTypes() {
+    QStringList list;
+    for (int i = 0; i < DSTypes->count(); ++i)
+        list << DSTypes->itemText(i);
+    DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    d.DSTypes = DSTypes->currentText();
+    if (ResolveTypeField(d.DSTypes, d.DSTypesTag, list) == TypeFieldResolution::Refused) {
+        DSTypes->lineEdit()->selectAll();
+        DSTypes->setFocus();
+    }
+}
+
 bool DuplicateSearchFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == DSTypes->lineEdit() && event->type() == QEvent::FocusIn) {
-        TheHost().ShowMessage(QStringLiteral("Use a semi-colon to seperate multiple file patterns."));
-    } else if (event->type() == QEvent::MouseButtonPress ||
-               event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == DSTypes->lineEdit() || watched == DSTypes) {
+        if (event->type() == QEvent::FocusIn && watched == DSTypes) {
+            TypeFieldGotFocus();
+        } else if (event->type() == QEvent::FocusOut && watched == DSTypes) {
+            // The combo box loses the focus as a whole; its popup taking it is no leaving.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason)
+                ResolveTypes();
+        } else if (event->type() == QEvent::KeyPress && watched == DSTypes->lineEdit()) {
+            const QString typed = static_cast<QKeyEvent*>(event)->text();
+            if (typed.size() == 1 && typed.at(0).isPrint() &&
+                !TypeFieldKeyPress(DSTypes->currentText(), typed.at(0)))
+                return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         const auto it = std::find(DriveLabel.begin(), DriveLabel.end(), watched);
         if (it != DriveLabel.end()) {
             const int row = int(it - DriveLabel.begin());

@@ -27,6 +27,9 @@ public:
     // Shows the panel's fields as TheSearch().Panels.duplicates holds them.
     void LoadFields();
 
+    // The group names of the type field's drop-down list, shown sorted.
+    void FillTypeList(const QStringList& names);
+
     // The File Type Groups editor behind "&Edit"; the button stays disabled until one is set.
     void SetEditGroupsHandler(std::function<void()> handler);
 
@@ -50,7 +53,7 @@ public:
     QCheckBox* DSSize = nullptr;
     QCheckBox* DSVersion = nullptr;
     std::array<QLabel*, 7> DSClips{}; // 0, 1, 2 and 6 are used
-    std::array<QLabel*, 6> DSDummy{};
+    std::array<QLabel*, 6> DSDummy{}; // 0 to 3 shadows, 4 and 5 the boxes on them
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +70,7 @@ private:
     void OnButton(int index);
     void HighlightDrive(int row);
     void StoreFields();
+    void ResolveTypes();
 
     QButtonGroup* m_buttons = nullptr;
     QButtonGroup* m_options = nullptr;

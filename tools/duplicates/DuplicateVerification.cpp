@@ -11,6 +11,8 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -26,6 +28,8 @@ constexpr int NameFitTwips = 1590;
 constexpr int LocationFitTwips = 2445;
 constexpr int GridWidth = 8550 / TwipsPerPixel;
 constexpr int HeadingHeight = 240 / TwipsPerPixel;
+// Wide enough to show every column without scrolling; the scroll bars still move the grid.
+constexpr int DialogWidth = 590;
 
 // Column places in pixels: icon, name, location, version, size, last accessed.
 constexpr int ColumnX[6] = {0, 16, 124, 287, 367, 474};
@@ -37,13 +41,12 @@ const QColor Selected(0, 0, 255);
 const QColor LinkBlue(0, 0, 255);
 const QColor Purple(128, 0, 128);
 
-const char* const ButtonHints[6] = {
-    "Click here to view the next group of duplicates",
-    "Click here to view the selected file.",
-    "Click here to move the selected file to a different location.",
-    "Click here to send the selected file to the Recycle Bin.",
-    "Click here to permanently remove the selected file.",
-    "Click here to cancel the search."};
+const char* const ButtonHints[6] = {"Click here to view the next group of duplicates",
+                                    "Click here to view the selected file.",
+                                    "Click here to move the selected file to a different location.",
+                                    "Click here to send the selected file to the Recycle Bin.",
+                                    "Click here to permanently remove the selected file.",
+                                    "Click here to cancel the search."};
 
 void Colour(QLabel* label, const QColor& text, const QColor& background) {
     QPalette pal = label->palette();
@@ -54,14 +57,40 @@ void Colour(QLabel* label, const QColor& text, const QColor& background) {
 
 QPixmap IconPixmap(const DuplicateRow& row) {
     return TypeIcon(row.icon).pixmap(16, 16).scaled(16, 14, Qt::IgnoreAspectRatio,
-                                                     Qt::SmoothTransformation);
+                                                    Qt::SmoothTransformation);
 }
 
+// The folder picture under the grid: an open manila folder.
 QPixmap FolderPixmap() {
-    QIcon icon = QIcon::fromTheme(QStringLiteral("folder-open"));
-    if (icon.isNull())
-        icon = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
-    return icon.pixmap(32, 32);
+    QPixmap pm(32, 28);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor outline(0x8a, 0x64, 0x12);
+    p.setPen(QPen(outline, 1));
+    p.setBrush(QColor(0xe0, 0xb0, 0x3c));
+    p.drawPath([] {
+        QPainterPath back;
+        back.moveTo(2.5, 25.5);
+        back.lineTo(2.5, 4.5);
+        back.lineTo(11.5, 4.5);
+        back.lineTo(14.5, 7.5);
+        back.lineTo(27.5, 7.5);
+        back.lineTo(27.5, 25.5);
+        back.closeSubpath();
+        return back;
+    }());
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(5.5, 9.5, 19, 8));
+    QLinearGradient front(0, 12, 0, 26);
+    front.setColorAt(0, QColor(0xff, 0xdc, 0x70));
+    front.setColorAt(1, QColor(0xf0, 0xbc, 0x40));
+    p.setPen(QPen(outline, 1));
+    p.setBrush(front);
+    p.drawPolygon(QPolygonF(
+        {QPointF(2.5, 25.5), QPointF(6.5, 12.5), QPointF(30.5, 12.5), QPointF(27.5, 25.5)}));
+    return pm;
 }
 
 } // namespace
@@ -76,13 +105,13 @@ DuplicateVerification::DuplicateVerification(DuplicateVerificationLogic& review,
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSizeF(8.25);
     setFont(font);
-    setFixedSize(520, 262);
+    setFixedSize(DialogWidth, 262);
     CreateControls();
 }
 
 void DuplicateVerification::CreateControls() {
     MainFrame = new QFrame(this);
-    MainFrame->setGeometry(0, 0, 520, 170);
+    MainFrame->setGeometry(0, 0, DialogWidth, 170);
     MainFrame->setAutoFillBackground(true);
     QPalette dark = MainFrame->palette();
     dark.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
@@ -113,24 +142,24 @@ void DuplicateVerification::CreateControls() {
     }
 
     VScroll1 = new QScrollBar(Qt::Vertical, MainFrame);
-    VScroll1->setGeometry(504, 0, 16, 154);
+    VScroll1->setGeometry(DialogWidth - 16, 0, 16, 154);
     VScroll1->setRange(0, 5000);
     VScroll1->setSingleStep(225);
     VScroll1->setPageStep(1800);
     HScroll1 = new QScrollBar(Qt::Horizontal, MainFrame);
-    HScroll1->setGeometry(0, 154, 504, 16);
+    HScroll1->setGeometry(0, 154, DialogWidth - 16, 16);
     HScroll1->setRange(0, 4550);
     HScroll1->setSingleStep(120);
     HScroll1->setPageStep(2275);
     connect(VScroll1, &QScrollBar::valueChanged, this, [this] { PlaceGrid(); });
     connect(HScroll1, &QScrollBar::valueChanged, this, [this] { PlaceGrid(); });
     auto* corner = new QLabel(MainFrame);
-    corner->setGeometry(504, 154, 16, 16);
+    corner->setGeometry(DialogWidth - 16, 154, 16, 16);
     corner->setAutoFillBackground(true);
     corner->setPalette(grey);
 
     FileNameLabel = new QLabel(this);
-    FileNameLabel->setGeometry(0, 176, 520, 16);
+    FileNameLabel->setGeometry(0, 176, DialogWidth, 16);
     FileNameLabel->setAlignment(Qt::AlignCenter);
     QFont underlined = font();
     underlined.setUnderline(true);
@@ -143,7 +172,7 @@ void DuplicateVerification::CreateControls() {
 
     FoldersIcon = new QLabel(this);
     m_foldersIconHome = QPoint(10, 196);
-    FoldersIcon->setGeometry(QRect(m_foldersIconHome, QSize(32, 32)));
+    FoldersIcon->setGeometry(QRect(m_foldersIconHome, QSize(32, 28)));
     FoldersIcon->setPixmap(FolderPixmap());
     FoldersIcon->setMouseTracking(true);
     FoldersIcon->installEventFilter(this);
@@ -153,7 +182,7 @@ void DuplicateVerification::CreateControls() {
     const char* captions[6] = {"&Next", "&Explore", "&Move", "&Recycle", "&Delete", "&Cancel"};
     for (int i = 0; i < 6; ++i) {
         auto* b = new QPushButton(QString::fromLatin1(captions[i]), this);
-        b->setGeometry(440 - i * 78, 230, 72, 26);
+        b->setGeometry(DialogWidth - 80 - i * 78, 230, 72, 26);
         b->setAutoDefault(false);
         b->installEventFilter(this);
         m_buttons->addButton(b, i);
@@ -198,8 +227,8 @@ void DuplicateVerification::EnsureRows(int count) {
         AccessLabel.push_back(make(5, Qt::AlignHCenter));
     }
     while (int(NameLabel.size()) > count) {
-        for (auto* column : {&IconImage, &NameLabel, &LocationLabel, &VersionLabel, &SizeLabel,
-                             &AccessLabel}) {
+        for (auto* column :
+             {&IconImage, &NameLabel, &LocationLabel, &VersionLabel, &SizeLabel, &AccessLabel}) {
             delete column->back();
             column->pop_back();
         }
@@ -232,12 +261,16 @@ void DuplicateVerification::Refresh() {
         const bool selected = int(i) == m_review.SelectedRow();
         const QColor background =
             selected ? Selected : (m_review.RowShaded(int(i)) ? LightGrey : White);
-        for (QLabel* l : {NameLabel[i], LocationLabel[i], VersionLabel[i], SizeLabel[i],
-                          AccessLabel[i]})
+        for (QLabel* l :
+             {NameLabel[i], LocationLabel[i], VersionLabel[i], SizeLabel[i], AccessLabel[i]})
             Colour(l, selected ? White : Qt::black, background);
         Colour(IconImage[i], Qt::black, White);
     }
-    FileNameLabel->setText(PathCodec::DisplayText(m_review.FileNameLabel()));
+    // A path wider than the dialog keeps both ends in sight; the whole of it is the tooltip.
+    const QString path = PathCodec::DisplayText(m_review.FileNameLabel());
+    FileNameLabel->setText(
+        FileNameLabel->fontMetrics().elidedText(path, Qt::ElideMiddle, FileNameLabel->width() - 8));
+    FileNameLabel->setToolTip(path);
     FileNameLabel->setVisible(m_review.FileNameLabelVisible());
     FoldersIcon->setVisible(m_review.FoldersIconVisible());
     FVButtons[2]->setEnabled(DuplicateVerificationLogic::HasMoveToHook());
@@ -255,12 +288,13 @@ void DuplicateVerification::Review() {
 }
 
 void DuplicateVerification::showEvent(QShowEvent* event) {
-    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QApplication::primaryScreen();
+    const QScreen* screen =
+        parentWidget() ? parentWidget()->screen() : QApplication::primaryScreen();
     if (screen) {
         const QRect area = screen->geometry();
-        const int top = parentWidget() ? parentWidget()->window()->frameGeometry().top() +
-                                             1375 / TwipsPerPixel
-                                       : area.top() + (area.height() - height()) / 2;
+        const int top = parentWidget()
+                            ? parentWidget()->window()->frameGeometry().top() + 1375 / TwipsPerPixel
+                            : area.top() + (area.height() - height()) / 2;
         move(area.left() + (area.width() - frameGeometry().width()) / 2, top);
     }
     GridFrame->setFocus();
@@ -312,7 +346,8 @@ bool DuplicateVerification::eventFilter(QObject* watched, QEvent* event) {
         }
         if (type == QEvent::MouseButtonRelease) {
             Colour(FileNameLabel, LinkBlue, palette().color(QPalette::Window));
-            if (FileNameLabel->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            if (FileNameLabel->rect().contains(
+                    static_cast<QMouseEvent*>(event)->position().toPoint()))
                 OnButton(1);
             return true;
         }
@@ -327,7 +362,8 @@ bool DuplicateVerification::eventFilter(QObject* watched, QEvent* event) {
         }
         if (type == QEvent::MouseButtonRelease) {
             FoldersIcon->move(m_foldersIconHome);
-            if (FoldersIcon->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            if (FoldersIcon->rect().contains(
+                    static_cast<QMouseEvent*>(event)->position().toPoint())) {
                 m_review.OpenFolder();
                 AfterAction();
             }
@@ -354,7 +390,8 @@ bool DuplicateVerification::eventFilter(QObject* watched, QEvent* event) {
             m_review.ShowProperties();
             return true;
         }
-        if ((type == QEvent::MouseMove || type == QEvent::Enter) && watched == IconImage[size_t(row)])
+        if ((type == QEvent::MouseMove || type == QEvent::Enter) &&
+            watched == IconImage[size_t(row)])
             host.ShowMessage(QStringLiteral("Double-click here to view the properties dialog."));
     }
     return QDialog::eventFilter(watched, event);

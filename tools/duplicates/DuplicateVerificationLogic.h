@@ -15,9 +15,9 @@ struct DuplicateRow {
     QString name;     // the whole name (the name label's tag)
     QString location; // the whole folder, "/"-ended (the location label's tag)
     QString version;
-    QString size;     // bare decimal digits
-    QString date;     // the last-access cell as shown
-    QDate day;        // the day in the last-access cell; invalid when it holds none
+    QString size; // bare decimal digits
+    QString date; // the last-access cell as shown
+    QDate day;    // the day in the last-access cell; invalid when it holds none
     TypeAndIcon icon;
 
     QString FullPath() const { return location + name; }

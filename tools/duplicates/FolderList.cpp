@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCollator>
 #include <QStyle>
+#include <QTreeWidgetItemIterator>
 #include <algorithm>
 
 namespace {
@@ -39,10 +40,22 @@ QStringList Subfolders(const QString& folder) {
 
 } // namespace
 
-FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
-    setUniformItemSizes(true);
+FolderList::FolderList(QWidget* parent) : QTreeWidget(parent) {
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setIndentation(10);
+    setUniformRowHeights(true);
     setIconSize(QSize(16, 16));
-    connect(this, &QListWidget::itemClicked, this, &FolderList::OnItemClicked);
+    connect(this, &QTreeWidget::itemClicked, this, &FolderList::OnItemClicked);
+}
+
+QTreeWidgetItem* FolderList::ItemFor(const QString& path) const {
+    for (QTreeWidgetItemIterator it(const_cast<FolderList*>(this)); *it; ++it) {
+        if ((*it)->data(0, PathRole).toString() == path)
+            return *it;
+    }
+    return nullptr;
 }
 
 bool FolderList::SetPath(const QString& root, const QString& folder) {
@@ -64,34 +77,30 @@ void FolderList::Fill() {
     const QIcon closed = style->standardIcon(QStyle::SP_DirClosedIcon);
 
     // The chain from the root down to the open folder, each one step further in.
-    QStringList chain{m_root};
-    const QStringList below = m_path.mid(m_root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QTreeWidgetItem* parent = new QTreeWidgetItem(this, {PathCodec::DisplayText(m_root)});
+    parent->setIcon(0, open);
+    parent->setData(0, PathRole, m_root);
     QString walked = m_root;
-    for (const QString& name : below) {
+    for (const QString& name :
+         m_path.mid(m_root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         walked += name + QLatin1Char('/');
-        chain << walked;
+        auto* item = new QTreeWidgetItem(parent, {PathCodec::DisplayText(name)});
+        item->setIcon(0, open);
+        item->setData(0, PathRole, walked);
+        parent = item;
     }
-    int depth = 0;
-    for (const QString& path : chain) {
-        QString text = depth == 0 ? path : path.section(QLatin1Char('/'), -2, -2);
-        auto* item = new QListWidgetItem(open, QString(depth * 2, QLatin1Char(' ')) +
-                                                   PathCodec::DisplayText(text));
-        item->setData(PathRole, path);
-        addItem(item);
-        ++depth;
-    }
-    const int openRow = count() - 1;
     for (const QString& name : Subfolders(m_path)) {
-        auto* item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) +
-                                                     PathCodec::DisplayText(name));
-        item->setData(PathRole, m_path + name + QLatin1Char('/'));
-        addItem(item);
+        auto* item = new QTreeWidgetItem(parent, {PathCodec::DisplayText(name)});
+        item->setIcon(0, closed);
+        item->setData(0, PathRole, m_path + name + QLatin1Char('/'));
     }
-    setCurrentRow(openRow);
+    expandAll();
+    setCurrentItem(parent);
+    scrollToItem(parent, QAbstractItemView::PositionAtTop);
 }
 
-void FolderList::OnItemClicked(QListWidgetItem* item) {
-    const QString path = item->data(PathRole).toString();
+void FolderList::OnItemClicked(QTreeWidgetItem* item) {
+    const QString path = item->data(0, PathRole).toString();
     if (path != m_path && !SetPath(m_root, path))
         return;
     Q_EMIT FolderClicked(m_path);

@@ -78,9 +78,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("icon");
         QTest::addColumn<bool>("ran");
-        QTest::newRow("types blank") << "  " << 0 << true << false
-                                     << "There is information missing." << int(MsgIcon::Critical)
-                                     << false;
+        QTest::newRow("types blank")
+            << "  " << 0 << true << false << "There is information missing."
+            << int(MsgIcon::Critical) << false;
         QTest::newRow("no folder chosen, default refused")
             << "*.txt" << 0 << false << false
             << "The search path was not specified. Would you like to use the default?"
@@ -130,10 +130,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("start");
-        QTest::newRow("the root") << "/" << "/" << "/";
-        QTest::newRow("a drive root keeps its separator") << "/dev/shm/" << "/dev/shm/"
+        QTest::newRow("the root") << "/"
+                                  << "/"
+                                  << "/";
+        QTest::newRow("a drive root keeps its separator") << "/dev/shm/"
+                                                          << "/dev/shm/"
                                                           << "/dev/shm/";
-        QTest::newRow("a deeper folder") << "/usr/share/" << "/usr/share" << "/usr/share/";
+        QTest::newRow("a deeper folder") << "/usr/share/"
+                                         << "/usr/share"
+                                         << "/usr/share/";
     }
     void folderTexts() {
         QFETCH(QString, folder);
@@ -148,8 +153,8 @@ private Q_SLOTS:
     // A Single Path run from Begin to the common end: what the summary panel, the status line
     // and the log get.
     void singlePathRun() {
-        for (const QString& rel : {"one/readme.txt", "two/readme.txt", "two/other.txt",
-                                   "two/.hidden/readme.txt", "skip.doc"})
+        for (const char* rel : {"one/readme.txt", "two/readme.txt", "two/other.txt",
+                                "two/.hidden/readme.txt", "skip.doc"})
             MakeFile(m_root + rel, 3);
         SearchState& s = TheSearch();
         s.PathChosen = true;

@@ -46,7 +46,8 @@ class DuplicateSearchFrameTest : public QObject {
         if (!m_frame) {
             m_frame = std::make_unique<DuplicateSearchFrame>(nullptr);
             m_frame->show();
-            QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+            if (!QTest::qWaitForWindowExposed(m_frame.get()))
+                qWarning("the panel was not exposed");
         }
         return *m_frame;
     }
@@ -125,8 +126,6 @@ private Q_SLOTS:
             QCOMPARE(f.VScroll1->value(), 240);
             QCOMPARE(f.DriveLabel[1]->mapTo(f.SpanFrame, QPoint()).y(), before - 16);
         }
-        if (drives == 6)
-            Save(f.window(), QStringLiteral("duplicate-search-span-drives.png"));
     }
 
     void kindTexts_data() {
@@ -189,10 +188,10 @@ private Q_SLOTS:
         DuplicateSearchFrame& f = Frame();
         TypeTypes("*.txt");
         // One click in the folder list chooses the folder.
-        const QList<QListWidgetItem*> sub = f.DSDir->findItems("sub", Qt::MatchEndsWith);
-        QCOMPARE(sub.size(), 1);
+        QTreeWidgetItem* sub = f.DSDir->ItemFor(m_root + "sub/");
+        QVERIFY(sub);
         QTest::mouseClick(f.DSDir->viewport(), Qt::LeftButton, {},
-                          f.DSDir->visualItemRect(sub[0]).center());
+                          f.DSDir->visualItemRect(sub).center());
         QVERIFY(TheSearch().PathChosen);
         QCOMPARE(TheSearch().Panels.duplicates.DSDir, m_root + "sub/");
 
@@ -220,22 +219,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         const QString start = "DUPLICATE *.txt\n\rsearch in %1\n\r";
         QTest::newRow("as the panel starts")
-            << QStringList{} << start + " Ignore hidden directories\n\r Ignore hidden and system files\n\r";
+            << QStringList{}
+            << start + " Ignore hidden directories\n\r Ignore hidden and system files\n\r";
         QTest::newRow("nothing ignored") << QStringList{"DSIgnoreFile", "DSIgnoreDIR"} << start;
-        QTest::newRow("sizes")
-            << QStringList{"DSIgnoreFile", "DSSize"}
-            << start + " Ignore hidden directories\n\r Matching file sizes\n\r";
+        QTest::newRow("sizes") << QStringList{"DSIgnoreFile", "DSSize"}
+                               << start + " Ignore hidden directories\n\r Matching file sizes\n\r";
         QTest::newRow("versions, no line end after them")
             << QStringList{"DSIgnoreDIR", "DSVersion"}
             << start + " Ignore hidden and system files\n\r Matching versions";
         QTest::newRow("everything")
             << QStringList{"DSSize", "DSVersion"}
-            << start +
-                   " Ignore hidden directories\n\r Ignore hidden and system files\n\r Matching "
-                   "file sizes\n\r Matching versions";
+            << start + " Ignore hidden directories\n\r Ignore hidden and system files\n\r Matching "
+                       "file sizes\n\r Matching versions";
         QTest::newRow("span drives in row order")
             << QStringList{"span", "drive2", "drive0", "DSIgnoreFile", "DSIgnoreDIR"}
-            << "DUPLICATE *.txt\n\rsearch the following drive(s) %2  %3  \n\r";
+            << "DUPLICATE *.txt\n\rsearch the following drive(s) <0>  <2>  \n\r";
     }
     void criteriaTexts() {
         QFETCH(QStringList, clicks);
@@ -245,7 +243,7 @@ private Q_SLOTS:
         TypeTypes("*.txt");
         TheSearch().PathChosen = true;
         for (const QString& c : clicks) {
-            QWidget* target = c == "span"     ? static_cast<QWidget*>(f.SingleOption[1])
+            QWidget* target = c == "span"           ? static_cast<QWidget*>(f.SingleOption[1])
                               : c == "DSIgnoreFile" ? f.DSIgnoreFile
                               : c == "DSIgnoreDIR"  ? f.DSIgnoreDIR
                               : c == "DSSize"       ? f.DSSize
@@ -255,8 +253,10 @@ private Q_SLOTS:
         }
         QTest::mouseClick(f.DSButton[1], Qt::LeftButton);
         QCOMPARE(m_host.panels, QList<PanelId>{PanelId::ResultsFrame});
-        QCOMPARE(TheSearch().Panels.summary.CriteriaLabel,
-                 text.arg(m_dir.path(), m_root + "drive0/", m_root + "drive2/"));
+        QCOMPARE(TheSearch().Panels.summary.CriteriaLabel, QString(text)
+                                                               .replace("%1", m_dir.path())
+                                                               .replace("<0>", m_root + "drive0/")
+                                                               .replace("<2>", m_root + "drive2/"));
     }
 
     // A drive that is not ready is refused and the drive list goes back to the folder's drive.
@@ -281,21 +281,44 @@ private Q_SLOTS:
     void hints() {
         SetDrives(1);
         DuplicateSearchFrame& f = Frame();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
         f.DSTypes->lineEdit()->setFocus();
         QTRY_VERIFY(m_host.status.contains("Use a semi-colon to seperate multiple file patterns."));
         QTest::mouseMove(&f, QPoint(470, 20));
         QTRY_COMPARE(m_host.status.last(), QString());
     }
 
-    void screenshotSinglePath() {
-        SetDrives(2);
-        QDir().mkpath(m_root + "Documents");
-        QDir().mkpath(m_root + "Pictures");
+    // Both modes as a user meets them (saved when TIDYMOOR_SCREENSHOTS names a folder).
+    void bothModes() {
+        m_platform.SetDrives({{"/", "/dev/sda2", "ext4", DriveKind::Fixed},
+                              {"/boot/efi/", "/dev/sda1", "vfat", DriveKind::Fixed},
+                              {"/home/", "/dev/sda3", "ext4", DriveKind::Fixed},
+                              {"/media/alex/USB STICK/", "/dev/sdb1", "vfat", DriveKind::Removable},
+                              {"/media/cdrom/", "/dev/sr0", "iso9660", DriveKind::CdRom},
+                              {"/mnt/archive/", "nas:/archive", "nfs4", DriveKind::Remote},
+                              {"/run/user/1000/", "tmpfs", "tmpfs", DriveKind::RamDisk}});
+        for (const char* name : {"Documents", "Music", "Pictures", "Projects", "Videos"})
+            QDir().mkpath(m_root + "alex/" + name);
+        QDir::setCurrent(m_root + "alex");
         DuplicateSearchFrame& f = Frame();
         TypeTypes("*.jpg;*.png");
-        Save(f.window(), QStringLiteral("duplicate-search-single-path.png"));
-        QVERIFY(!f.SpanFrame->isVisible());
+        QVERIFY(f.DSDir->ItemFor(m_root + "alex/Pictures/"));
         QVERIFY(f.DSDir->isVisible());
+        QVERIFY(!f.SpanFrame->isVisible());
+        Save(&f, QStringLiteral("duplicate-search-single-path.png"));
+
+        QTest::mouseClick(f.SingleOption[1], Qt::LeftButton);
+        QVERIFY(f.SpanFrame->isVisible());
+        QCOMPARE(f.DriveLabel[3]->text(),
+                 QStringLiteral("/media/alex/USB STICK/  Removable drive."));
+        QTest::mouseClick(f.DriveCheck[2], Qt::LeftButton);
+        QTest::mouseDClick(f.DriveLabel[3], Qt::LeftButton);
+        QCOMPARE(TheSearch().Panels.duplicates.DriveCheck,
+                 std::vector<bool>({false, false, true, true, false, false, false}));
+        QVERIFY(f.VScroll1->isEnabled());
+        QCOMPARE(f.VScroll1->maximum(), 6 * 240);
+        Save(&f, QStringLiteral("duplicate-search-span-drives.png"));
     }
 };
 

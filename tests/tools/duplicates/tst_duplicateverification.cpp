@@ -82,9 +82,9 @@ private Q_SLOTS:
     void buttonsOnFixtureTree() {
         const QString dest = m_root + "kept/";
         QDir().mkpath(dest);
-        for (const QString& rel : {"a/report.txt", "b/report.txt", "c/report.txt", "a/notes.txt",
-                                   "b/notes.txt", "a/todo.txt", "b/todo.txt", "a/zeta.txt",
-                                   "b/zeta.txt", "a/zz.txt", "b/zz.txt"}) {
+        for (const char* rel :
+             {"a/report.txt", "b/report.txt", "c/report.txt", "a/notes.txt", "b/notes.txt",
+              "a/todo.txt", "b/todo.txt", "a/zeta.txt", "b/zeta.txt", "a/zz.txt", "b/zz.txt"}) {
             MakeFile(m_root + rel);
             Collect(m_root + rel);
         }
@@ -140,11 +140,12 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(m_root + "a/notes.txt"));
         QVERIFY(QFile::exists(m_root + "a/report.txt"));
         QVERIFY(!QFile::exists(m_root + "b/report.txt"));
-        QCOMPARE(QDir(m_root + "xdg/Trash/files").entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-                 QStringList{"report.txt"});
+        QCOMPARE(
+            QDir(m_root + "xdg/Trash/files").entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+            QStringList{"report.txt"});
         QVERIFY(!QFile::exists(m_root + "c/report.txt"));
-        for (const QString& rel : {"a/todo.txt", "b/todo.txt", "a/zeta.txt", "b/zeta.txt"})
-            QVERIFY2(QFile::exists(m_root + rel), rel.toUtf8());
+        for (const char* rel : {"a/todo.txt", "b/todo.txt", "a/zeta.txt", "b/zeta.txt"})
+            QVERIFY2(QFile::exists(m_root + rel), rel);
         const SearchState& s = TheSearch();
         QCOMPARE(s.RemovedCount, 2);
         QCOMPARE(s.BytesReclaimed, 2 * Cluster);
@@ -152,41 +153,40 @@ private Q_SLOTS:
         QVERIFY(s.CancelRequested);
         QCOMPARE(m_host.formTexts,
                  QStringList{"2:This will permanently remove the file. Do you wish to continue?"});
-        QCOMPARE(m_host.MessageTexts(),
-                 QStringList{"Are you sure you want to cancel the search?"});
+        QCOMPARE(m_host.MessageTexts(), QStringList{"Are you sure you want to cancel the search?"});
 
         QFile f(SearchLogPath());
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QStringList log = QString::fromUtf8(f.readAll()).split("\r\n");
         QVERIFY(log[0].startsWith("This Tidymoor search was made on "));
         const QString day = Today();
-        QStringList expected{"",
-                             "Search Criteria:",
-                             "DUPLICATE *.txt",
-                             "",
-                             "Search Results:",
-                             "",
+        QStringList expected{"",   "Search Criteria:", "DUPLICATE *.txt", "", "Search Results:", "",
                              "# 1"};
         expected << MemberLines(m_root + "a/notes.txt", "N/A", 1, day)
-                 << MemberLines(m_root + "b/notes.txt", "N/A", 1, day)
-                 << "    ACTION: Moved"
+                 << MemberLines(m_root + "b/notes.txt", "N/A", 1, day) << "    ACTION: Moved"
                  << "        FILE: " + (m_root + "a/notes.txt").toLower()
-                 << "        MOVED TO: " + dest.toLower() << "" << ""
+                 << "        MOVED TO: " + dest.toLower() << ""
+                 << ""
                  << "# 2" << MemberLines(m_root + "a/report.txt", "N/A", 1, day)
                  << MemberLines(m_root + "b/report.txt", "N/A", 1, day)
                  << MemberLines(m_root + "c/report.txt", "N/A", 1, day)
                  << "    ACTION: Recycle Bin-" + m_root + "b/report.txt"
-                 << "    ACTION: Deleted-" + m_root + "c/report.txt" << "" << ""
+                 << "    ACTION: Deleted-" + m_root + "c/report.txt"
+                 << ""
+                 << ""
                  << "# 3" << MemberLines(m_root + "a/todo.txt", "N/A", 1, day)
-                 << MemberLines(m_root + "b/todo.txt", "N/A", 1, day) << "" << ""
+                 << MemberLines(m_root + "b/todo.txt", "N/A", 1, day) << ""
+                 << ""
                  << "# 4" << MemberLines(m_root + "a/zeta.txt", "N/A", 1, day)
-                 << MemberLines(m_root + "b/zeta.txt", "N/A", 1, day)
-                 << " ACTION: Cancel Search" << "" << "" << "" << ""
+                 << MemberLines(m_root + "b/zeta.txt", "N/A", 1, day) << " ACTION: Cancel Search"
+                 << ""
+                 << ""
+                 << ""
+                 << ""
                  << ""
                  << "Files matching the file type(s) specified:  11"
                  << "Matching the search criteria:  9"
-                 << "Total space reclaimed:  " + QString::number(2 * Cluster)
-                 << "Files removed:  2"
+                 << "Total space reclaimed:  " + QString::number(2 * Cluster) << "Files removed:  2"
                  << "Files ignored:  0"
                  << "";
         QCOMPARE(log.mid(1), expected);
@@ -285,7 +285,7 @@ private Q_SLOTS:
     // carries it over to the next set, and the end of the review carries it out at the latest.
     void exploreRestoresAccessDay() {
         const QDate old = QDate::currentDate().addDays(-10);
-        for (const QString& rel : {"a/x.txt", "b/x.txt", "a/y.txt", "b/y.txt"}) {
+        for (const char* rel : {"a/x.txt", "b/x.txt", "a/y.txt", "b/y.txt"}) {
             MakeFile(m_root + rel);
             SetAccessDay(m_root + rel, old);
             Collect(m_root + rel);

@@ -28,8 +28,8 @@ class DuplicateVerificationDialogTest : public QObject {
         for (const QString& rel : rels) {
             MakeFile(m_root + rel, 1234567);
             const qsizetype slash = rel.lastIndexOf('/');
-            review.AddInformation(rel.mid(slash + 1), m_root + rel.left(slash + 1), "N/A",
-                                  1234567, QVariant(QDate::currentDate()));
+            review.AddInformation(rel.mid(slash + 1), m_root + rel.left(slash + 1), "N/A", 1234567,
+                                  QVariant(QDate::currentDate()));
         }
         review.ShadeAll();
         review.SetVisible(true);
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QCOMPARE(Back(dialog.SizeLabel[1]), QColor(0, 0, 255));
         QCOMPARE(Fore(dialog.SizeLabel[1]), QColor(255, 255, 255));
         QVERIFY(dialog.FileNameLabel->isVisible());
-        QCOMPARE(dialog.FileNameLabel->text(), m_root + "b/" + longName);
+        QCOMPARE(dialog.FileNameLabel->toolTip(), m_root + "b/" + longName);
         QVERIFY(dialog.FoldersIcon->isVisible());
         QVERIFY(dialog.GridFrame->hasFocus());
 
@@ -104,7 +104,6 @@ private Q_SLOTS:
         QCOMPARE(review.SelectedRow(), 2);
         QTest::keyClick(dialog.GridFrame, Qt::Key_Up);
         QCOMPARE(review.SelectedRow(), 1);
-        Save(&dialog, QStringLiteral("duplicate-verification.png"));
 
         QTest::mouseDClick(dialog.IconImage[1], Qt::LeftButton);
         QCOMPARE(m_host.properties, QStringList{m_root + "b/" + longName});
@@ -121,8 +120,9 @@ private Q_SLOTS:
         QTest::mouseClick(dialog.FVButtons[3], Qt::LeftButton);
         QVERIFY(!QFile::exists(m_root + "a/f.txt"));
         QCOMPARE(int(dialog.NameLabel.size()), 2);
-        QCOMPARE(dialog.LocationLabel[0]->text(), m_root + "b/");
-        QCOMPARE(dialog.FileNameLabel->text(), m_root + "b/f.txt");
+        QCOMPARE(review.Rows()[0].location, m_root + "b/");
+        QCOMPARE(dialog.LocationLabel[0]->text(), dialog.Shorten(m_root + "b/", 163));
+        QCOMPARE(dialog.FileNameLabel->text(), m_root + "b/f.txt"); // fits whole
         QCOMPARE(Back(dialog.NameLabel[0]), QColor(0, 0, 255));
         QCOMPARE(TheSearch().RemovedCount, 1);
         QVERIFY(!dialog.FVButtons[2]->isEnabled()); // no Move To dialog installed
@@ -165,6 +165,31 @@ private Q_SLOTS:
         QCOMPARE(TheSearch().CancelRequested, how == "cancel");
     }
 
+    // A set as a user meets it (saved when TIDYMOOR_SCREENSHOTS names a folder).
+    void aSetOfThree() {
+        DuplicateVerificationLogic review;
+        const QString name = "Holiday photos 2023 - Lake Bled at sunrise.jpg";
+        MakeFile(m_root + "Pictures/" + name, 2483117);
+        MakeFile(m_root + "Pictures/Backup from old laptop/" + name, 2483117);
+        MakeFile(m_root + "Downloads/" + name, 2483117);
+        const QDate today = QDate::currentDate();
+        review.AddInformation(name, m_root + "Pictures/", "N/A", 2483117,
+                              QVariant(today.addDays(-3)));
+        review.AddInformation(name, m_root + "Pictures/Backup from old laptop/", "N/A", 2483117,
+                              QVariant(today.addDays(-400)));
+        review.AddInformation(name, m_root + "Downloads/", "N/A", 2483117, QVariant(" Unknown"));
+        review.ShadeAll();
+        review.SetVisible(true);
+        DuplicateVerification dialog(review, nullptr);
+        dialog.Refresh();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(dialog.NameLabel[1], Qt::LeftButton);
+        QVERIFY(dialog.FileNameLabel->isVisible());
+        QCOMPARE(dialog.AccessLabel[2]->text(), QStringLiteral(" Unknown"));
+        Save(&dialog, QStringLiteral("duplicate-verification.png"));
+    }
+
     void hintsAndScrolling() {
         DuplicateVerificationLogic review;
         Fill(review, {"a/f.txt", "b/f.txt"});
@@ -173,7 +198,8 @@ private Q_SLOTS:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::mouseMove(dialog.FVButtons[3]);
-        QTRY_VERIFY(m_host.status.contains("Click here to send the selected file to the Recycle Bin."));
+        QTRY_VERIFY(
+            m_host.status.contains("Click here to send the selected file to the Recycle Bin."));
         QTest::mouseMove(dialog.IconImage[0]);
         QTRY_VERIFY(m_host.status.contains("Double-click here to view the properties dialog."));
 

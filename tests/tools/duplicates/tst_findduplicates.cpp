@@ -24,7 +24,8 @@ class FindDuplicatesTest : public QObject {
     void CollectAll(const QStringList& files) {
         for (const QString& spec : files) {
             const QString rel = spec.section(QLatin1Char('='), 0, 0);
-            const qint64 size = spec.contains(QLatin1Char('=')) ? spec.section('=', 1).toLongLong() : 1;
+            const qint64 size =
+                spec.contains(QLatin1Char('=')) ? spec.section('=', 1).toLongLong() : 1;
             MakeFile(m_root + rel, size);
             Collect(m_root + rel);
         }
@@ -91,8 +92,8 @@ private Q_SLOTS:
         QTest::newRow("versions asked for, both without one")
             << QStringList{"a/lib.dll", "b/lib.dll"} << false << true
             << Sets{{"a/lib.dll", "b/lib.dll"}};
-        QTest::newRow("distinct names only") << QStringList{"a/one", "a/two", "b/three"} << false
-                                             << false << Sets{};
+        QTest::newRow("distinct names only")
+            << QStringList{"a/one", "a/two", "b/three"} << false << false << Sets{};
         QTest::newRow("nothing collected") << QStringList{} << false << false << Sets{};
     }
     void sets() {
@@ -131,14 +132,20 @@ private Q_SLOTS:
 
     // Keys compare exactly after the order ignores case; version texts are part of the key.
     void entryOrder() {
-        std::vector<DuplicateEntry> entries{{"b.txt", 0},       {"A.TXT", 1},
-                                            {"a.txt", 2},       {"a.dll\u00B21.0.0.2", 3},
-                                            {"a.txt", 4},       {"a.dll\u00B21.0.0.1", 5},
+        std::vector<DuplicateEntry> entries{{"b.txt", 0},
+                                            {"A.TXT", 1},
+                                            {"a.txt", 2},
+                                            {"a.dll\u00B21.0.0.2", 3},
+                                            {"a.txt", 4},
+                                            {"a.dll\u00B21.0.0.1", 5},
                                             {"a.dll\u00B21.0.0.1", 6}};
         SortDuplicateEntries(entries);
-        const std::vector<DuplicateEntry> expected{{"a.dll\u00B21.0.0.1", 5}, {"a.dll\u00B21.0.0.1", 6},
-                                                   {"a.dll\u00B21.0.0.2", 3}, {"A.TXT", 1},
-                                                   {"a.txt", 2},              {"a.txt", 4},
+        const std::vector<DuplicateEntry> expected{{"a.dll\u00B21.0.0.1", 5},
+                                                   {"a.dll\u00B21.0.0.1", 6},
+                                                   {"a.dll\u00B21.0.0.2", 3},
+                                                   {"A.TXT", 1},
+                                                   {"a.txt", 2},
+                                                   {"a.txt", 4},
                                                    {"b.txt", 0}};
         QCOMPARE(entries.size(), expected.size());
         for (size_t i = 0; i < entries.size(); ++i) {
