@@ -29,7 +29,6 @@ bool WriteFile(const QByteArray& path, const QByteArray& content) {
 }
 
 QByteArray ReadFile(const QByteArray& path) {
-    QFile f(PathCodec::Decode(path));
     // QFile cannot take escaped names; read by descriptor instead.
     const int fd = ::open(path.constData(), O_RDONLY);
     if (fd < 0)
@@ -46,11 +45,14 @@ bool Exists(const QByteArray& path) {
     return ::lstat(path.constData(), &st) == 0;
 }
 
+// QDir leaves out names that are not UTF-8, which is just what a leftover might be.
 QStringList NamesIn(const QByteArray& folder) {
     QStringList names;
-    QDir dir(PathCodec::Decode(folder));
-    for (const QString& n : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-        names << n;
+    if (std::unique_ptr<Folder> f = LinuxPlatform().OpenFolder(PathCodec::Decode(folder))) {
+        for (const FolderEntry& e : f->Entries())
+            names << e.name;
+    }
+    names.sort();
     return names;
 }
 
