@@ -1,10 +1,8 @@
-#include "ui/MainWindow.h"
+#include "ui/Startup.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    MainWindow window;
-    window.show();
-    return app.exec();
+    return RunWindowed(app);
 }
