@@ -59,6 +59,8 @@ public:
     virtual void ShowPanel(PanelId panel) { (void)panel; }
     virtual void SetToolbarMode(int mode) { (void)mode; }
     virtual void ShowResultsGrid(int fillMode) { (void)fillMode; }
+    // Hides a panel of the work area; what lies beneath shows again.
+    virtual void HidePanel(PanelId panel) { (void)panel; }
 
     // The one-at-a-time review of the current file (File Verification). Returns when the
     // dialog is hidden or closed.
