@@ -183,7 +183,7 @@ void DuplicateCancel() {
     SearchHost& host = TheHost();
     ResetSearch(DuplicateSearchPanel);
     host.SetToolbarMode(1);
-    host.ShowPanel(PanelId::MainFrame);
+    host.HidePanel(PanelId::DuplicateSearchFrame);
 }
 
 bool DuplicateBegin() {
@@ -224,6 +224,7 @@ bool DuplicateBegin() {
     }
 
     host.ShowPanel(PanelId::ResultsFrame);
+    host.HidePanel(PanelId::DuplicateSearchFrame);
     if (d.SingleOption == 1)
         RunSpanDrives();
     else

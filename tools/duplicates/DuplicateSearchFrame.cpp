@@ -119,8 +119,7 @@ DuplicateSearchFrame::DuplicateSearchFrame(QWidget* parent) : QWidget(parent) {
     setPalette(pal);
     setMouseTracking(true);
     CreateControls();
-    FillTypeList(AddFileTypes().value_or(QStringList()));
-    BuildDriveRows();
+    FillDriveCombo();
     LoadFields();
 }
 
@@ -168,6 +167,7 @@ void DuplicateSearchFrame::CreateControls() {
     for (int i = 0; i < 3; ++i) {
         DSButton[size_t(i)] = new QPushButton(QString::fromLatin1(captions[i]), this);
         DSButton[size_t(i)]->setGeometry(places[i]);
+        DSButton[size_t(i)]->setObjectName(QString::fromLatin1(captions[i] + 1));
         m_buttons->addButton(DSButton[size_t(i)], i);
     }
     DSButton[0]->setEnabled(false);
@@ -307,14 +307,18 @@ void DuplicateSearchFrame::BuildDriveRows() {
         VScroll1->setEnabled(false);
     }
     VScroll1->setValue(0);
-    FillDriveCombo();
+}
+
+void DuplicateSearchFrame::PanelReset(int panel) {
+    if (panel == DuplicateSearchPanel)
+        LoadFields();
 }
 
 void DuplicateSearchFrame::FillDriveCombo() {
     const QSignalBlocker block(DSDrive);
     DSDrive->clear();
-    for (const QString& root : TheSearch().Panels.duplicates.DriveRoot)
-        DSDrive->addItem(PathCodec::DisplayText(root), root);
+    for (const DriveInfo& drive : ThePlatform().Drives())
+        DSDrive->addItem(PathCodec::DisplayText(drive.root), drive.root);
 
     QString start = QDir::currentPath();
     if (!start.endsWith(QLatin1Char('/')))

@@ -1,6 +1,7 @@
 #include "DuplicateFixture.h"
 #include "DuplicateTestHost.h"
 
+#include "groups/Groups.h"
 #include "platform/FakePlatform.h"
 #include "search/SearchLog.h"
 #include "tools/duplicates/DuplicateSearch.h"
@@ -45,6 +46,9 @@ class DuplicateSearchFrameTest : public QObject {
     DuplicateSearchFrame& Frame() {
         if (!m_frame) {
             m_frame = std::make_unique<DuplicateSearchFrame>(nullptr);
+            // What the main window's load does for the panel.
+            m_frame->FillFileTypes(AddFileTypes().value_or(QStringList()));
+            m_frame->FillDriveRows();
             m_frame->show();
             if (!QTest::qWaitForWindowExposed(m_frame.get()))
                 qWarning("the panel was not exposed");
