@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 // Message box answers, numbered as the program has always numbered them.
@@ -62,6 +63,22 @@ public:
     // The one-at-a-time review of the current file (File Verification). Returns when the
     // dialog is hidden or closed.
     virtual void ReviewFile() {}
+
+    // A move found a file of the same name in its target folder: true replaces it. The
+    // default keeps the existing file.
+    virtual bool AskReplace(const QString& existingTarget, const QString& source) {
+        (void)existingTarget;
+        (void)source;
+        return false;
+    }
+
+    // A match was appended to ResultTable as row `row`, with `day` the day its date column
+    // shows (invalid when unknown); FindData and the current-file fields still describe it.
+    // The command line's dry run prints it at once.
+    virtual void ResultRowAdded(int row, const QDate& day) {
+        (void)row;
+        (void)day;
+    }
 };
 
 SearchHost& TheHost();
