@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class DuplicateVerificationLogic;
+
 // Message box answers, numbered as the program has always numbered them.
 enum class MsgResult { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -56,6 +58,8 @@ public:
     virtual void ShowPanel(PanelId panel) { (void)panel; }
     virtual void SetToolbarMode(int mode) { (void)mode; }
     virtual void ShowResultsGrid(int fillMode) { (void)fillMode; }
+    // Hides a panel of the work area; what lies beneath shows again.
+    virtual void HidePanel(PanelId panel) { (void)panel; }
 
     // The one-at-a-time review of the current file (File Verification). Returns when the
     // dialog is hidden or closed.
@@ -72,6 +76,14 @@ public:
     // A match was appended to ResultTable as row `row`; FindData and the current-file fields
     // still describe it. The command line's dry run prints it at once.
     virtual void ResultRowAdded(int row) { (void)row; }
+
+    // The Duplicate Verification dialog over one set of duplicates, shown modally. Returns when
+    // the dialog is hidden (Next, Cancel, the set emptied) or closed.
+    virtual void ReviewDuplicateSet(DuplicateVerificationLogic& review) { (void)review; }
+    // The Open With dialog for a file without an associated program; returns at once.
+    virtual void ShowOpenWith(const QString& path) { (void)path; }
+    // The Properties of a file (the file manager's, or Tidymoor's own window); returns at once.
+    virtual void ShowProperties(const QString& path) { (void)path; }
 };
 
 SearchHost& TheHost();
