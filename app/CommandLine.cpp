@@ -51,13 +51,11 @@ public:
         WriteLine(m_err, request.text);
         return request.defaultButton;
     }
-    void ResultRowAdded(int row) override {
+    void ResultRowAdded(int row, const QDate& day) override {
         if (!m_listing)
             return;
         const SearchState& s = TheSearch();
-        const QVariant day = FileInfo(s.CurrentFilePath, 1);
-        const QString dayText =
-            day.typeId() == QMetaType::QDate ? day.toDate().toString(Qt::ISODate) : QStringLiteral("Unknown");
+        const QString dayText = day.isValid() ? day.toString(Qt::ISODate) : QStringLiteral("Unknown");
         m_out.write(s.ResultTable.Cell(row, 3).toLatin1() + '\t' + dayText.toLatin1() + '\t' +
                     ListedPath(s.CurrentFilePath) + '\n');
     }

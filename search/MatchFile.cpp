@@ -51,7 +51,8 @@ void ReportFailure(const QString& path) {
     TheHost().MessageBox(request);
 }
 
-void AppendResultRow(const QString& dayText, qint64 size) {
+void AppendResultRow(const QVariant& day, qint64 size) {
+    const QString dayText = DayValueText(day);
     SearchState& s = TheSearch();
     ResultTableType::Row& row = s.ResultTable.AppendRow();
     row[0] = s.CurrentFileName;
@@ -60,7 +61,7 @@ void AppendResultRow(const QString& dayText, qint64 size) {
     row[3] = QString::number(size);
     row[5] = QStringLiteral("0");
     row[6] = dayText;
-    TheHost().ResultRowAdded(s.ResultTable.RowCount() - 1);
+    TheHost().ResultRowAdded(s.ResultTable.RowCount() - 1, IsDate(day) ? day.toDate() : QDate());
 }
 
 // The date criterion of File Search; the day it examined goes into `examined`.
@@ -115,7 +116,7 @@ void MatchFileSearch(const QString& path, int mode) {
             return;
     }
     if (f.FSGrid) {
-        AppendResultRow(DayValueText(examined), size);
+        AppendResultRow(examined, size);
     } else {
         if (!FillFileVerification(path))
             throw Failed{};
@@ -163,7 +164,7 @@ void MatchQuickClean(const QString& path, int mode) {
             return;
     }
     if (q.QuickCleanOptions[9]) {
-        AppendResultRow(DayValueText(Day(path, 1)), size);
+        AppendResultRow(Day(path, 1), size);
     } else {
         const qint64 actual = Number(path, 5);
         // Nothing is removed that the log could not record.

@@ -133,6 +133,7 @@ private Q_SLOTS:
         const ResultTableType::Row expected{"Report.TXT", m_root + "Docs/", dayText, "1234", "", "0", dayText};
         QCOMPARE(s.ResultTable[0], expected);
         QCOMPARE(m_host.rowsAdded, QList<int>{0});
+        QCOMPARE(m_host.rowDays, QList<QDate>{examined == Unknown ? QDate() : QDate::currentDate().addDays(examined)});
     }
 
     void sizeLimit_data() {
