@@ -58,8 +58,9 @@ bool ResultsGrid::CheckAllToggle() const {
 }
 
 QString ResultsGrid::CheckButtonHint() const {
-    return CheckAllToggle() ? QStringLiteral("Click here again to remove all the checks.")
-                            : QStringLiteral("Click here to place a check next to all the following files.");
+    return CheckAllToggle()
+               ? QStringLiteral("Click here again to remove all the checks.")
+               : QStringLiteral("Click here to place a check next to all the following files.");
 }
 
 QString ResultsGrid::DoneText() {
@@ -394,22 +395,17 @@ void ResultsGrid::ShowFileDetails(int mode) {
     // The facts of this file, not of whatever the walk looked at last.
     if (!ThePlatform().Describe(path, s.FindData))
         s.FindData = ::FindData();
-    m_resultsInfo = PathCodec::DisplayText(path).toUpper() + CrLf +
-                    QStringLiteral("Last Accessed On:\t") +
-                    DetailsDay(FileInfo(path, InfoLastAccess)) + CrLf +
-                    QStringLiteral("Last Modified On:\t") +
-                    DetailsDay(FileInfo(path, InfoLastWrite)) + CrLf +
-                    QStringLiteral("Created On:\t") + DetailsDay(FileInfo(path, InfoCreation)) +
-                    CrLf + QStringLiteral("File Size:\t\t") +
-                    DetailsBytes(FileInfo(path, InfoSize)) + CrLf +
-                    QStringLiteral("Actual Space Used:\t") +
-                    DetailsBytes(FileInfo(path, InfoActualSpace)) + CrLf +
-                    QStringLiteral("Space Wasted:\t") +
-                    DetailsBytes(FileInfo(path, InfoWastedSpace)) + CrLf +
-                    QStringLiteral("Attributes: \t") + FileInfo(path, InfoAttributes).toString() +
-                    CrLf + QStringLiteral("Executable Type: \t ") +
-                    FileInfo(path, InfoExecutableType).toString() + CrLf +
-                    QStringLiteral("Version: \t\t ") + FileInfo(path, InfoVersion).toString();
+    m_resultsInfo =
+        PathCodec::DisplayText(path).toUpper() + CrLf + QStringLiteral("Last Accessed On:\t") +
+        DetailsDay(FileInfo(path, InfoLastAccess)) + CrLf + QStringLiteral("Last Modified On:\t") +
+        DetailsDay(FileInfo(path, InfoLastWrite)) + CrLf + QStringLiteral("Created On:\t") +
+        DetailsDay(FileInfo(path, InfoCreation)) + CrLf + QStringLiteral("File Size:\t\t") +
+        DetailsBytes(FileInfo(path, InfoSize)) + CrLf + QStringLiteral("Actual Space Used:\t") +
+        DetailsBytes(FileInfo(path, InfoActualSpace)) + CrLf + QStringLiteral("Space Wasted:\t") +
+        DetailsBytes(FileInfo(path, InfoWastedSpace)) + CrLf + QStringLiteral("Attributes: \t") +
+        FileInfo(path, InfoAttributes).toString() + CrLf + QStringLiteral("Executable Type: \t ") +
+        FileInfo(path, InfoExecutableType).toString() + CrLf + QStringLiteral("Version: \t\t ") +
+        FileInfo(path, InfoVersion).toString();
 }
 
 void ResultsGrid::OpenFolder() {
