@@ -489,12 +489,18 @@ private Q_SLOTS:
         }
     }
 
+    void exploreThenClose_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("File Search") << 1;
+        QTest::newRow("Quick Clean review") << 9;
+    }
     // Explore opens the file as it is on disk and arms the restore; Close puts the day back,
     // closes the log without entries and resets the tools.
     void exploreThenClose() {
+        QFETCH(int, mode);
         const QDate day = QDate::currentDate().addDays(-40);
         AddFile(m_root + "Letters/TO MUM.TXT", 10, day);
-        ShowGrid();
+        ShowGrid(mode);
         Click(Frame().FileNames[0]);
         Click(Frame().Results2Button[1]);
 
