@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
-#include "ui/MainWindow.h"
+#include "ui/Startup.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -24,7 +24,8 @@ int RunWithoutWindow(int argc, char** argv, const StartRequest& request) {
     // The failure is also told to a user who started the run from the desktop.
     if (status != 0 && DisplayAvailable()) {
         QApplication app(argc, argv);
-        QMessageBox::critical(nullptr, QStringLiteral("Tidymoor"), QString::fromLatin1(CommandLineFailureText));
+        QMessageBox::critical(nullptr, QStringLiteral("Tidymoor"),
+                              QString::fromLatin1(CommandLineFailureText));
     }
     return status;
 }
@@ -44,7 +45,5 @@ int main(int argc, char** argv) {
         return RunWithoutWindow(argc, argv, request);
 
     QApplication app(argc, argv);
-    MainWindow window;
-    window.show();
-    return app.exec();
+    return RunWindowed(app);
 }

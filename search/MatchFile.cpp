@@ -133,7 +133,8 @@ void MatchDuplicate(const QString& path) {
         key += QChar(DuplicateSeparator) + NumberText(Number(path, 4));
     if (d.DSVersion)
         key += QChar(DuplicateSeparator) + Text(path, 7);
-    key += QChar(DuplicateSeparator) + QStringLiteral("%1").arg(s.DuplicateCount, 5, 10, QLatin1Char('0'));
+    key += QChar(DuplicateSeparator) +
+           QStringLiteral("%1").arg(s.DuplicateCount, 5, 10, QLatin1Char('0'));
     // Entries are kept in walk order, entry i beside table row i; the set finding orders them.
     s.Panels.duplicates.DuplicatesList << key;
     s.DuplicateTable.EnsureRows(int(s.DuplicateCount + 1));
@@ -158,8 +159,9 @@ void MatchQuickClean(const QString& path, int mode) {
     const QuickCleanFields& q = s.Panels.quickClean;
     const qint64 size = Number(path, 4);
     if (mode == 9) {
-        const bool candidate = (q.QuickCleanOptions[6] && size == 0) ||
-                               (q.QuickCleanOptions[5] && IsBrowserCacheFolder(s.CurrentFolder, s.CacheDirectory));
+        const bool candidate =
+            (q.QuickCleanOptions[6] && size == 0) ||
+            (q.QuickCleanOptions[5] && IsBrowserCacheFolder(s.CurrentFolder, s.CacheDirectory));
         if (!candidate)
             return;
     }
@@ -191,10 +193,11 @@ void MatchQuickClean(const QString& path, int mode) {
 } // namespace
 
 bool IsBrowserCacheFolder(const QString& folder, const QString& cacheDirectory) {
-    static const QString cacheSuffixes[] = {
-        QStringLiteral("TEMPORARY INTERNET FILES/CACHE1/"), QStringLiteral("TEMPORARY INTERNET FILES/CACHE2/"),
-        QStringLiteral("TEMPORARY INTERNET FILES/CACHE3/"), QStringLiteral("TEMPORARY INTERNET FILES/CACHE4/"),
-        QStringLiteral("NAVIGATOR/CACHE/")};
+    static const QString cacheSuffixes[] = {QStringLiteral("TEMPORARY INTERNET FILES/CACHE1/"),
+                                            QStringLiteral("TEMPORARY INTERNET FILES/CACHE2/"),
+                                            QStringLiteral("TEMPORARY INTERNET FILES/CACHE3/"),
+                                            QStringLiteral("TEMPORARY INTERNET FILES/CACHE4/"),
+                                            QStringLiteral("NAVIGATOR/CACHE/")};
     const QString upper = folder.toUpper();
     for (const QString& suffix : cacheSuffixes)
         if (upper.endsWith(suffix))

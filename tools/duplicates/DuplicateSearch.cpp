@@ -7,6 +7,8 @@
 #include "search/Walker.h"
 #include "tools/duplicates/FindDuplicates.h"
 
+#include <QDir>
+
 namespace {
 
 // The criteria lines end the way the summary panel has always received them: line feed first.
@@ -60,7 +62,8 @@ void RunSinglePath() {
     SearchState& s = TheSearch();
     SearchHost& host = TheHost();
     const DuplicateSearchFields& d = s.Panels.duplicates;
-    const QString folder = DuplicateFolderText(d.DSDir);
+    // Before the folder list has been shown it stands on the current folder.
+    const QString folder = DuplicateFolderText(d.DSDir.isEmpty() ? QDir::currentPath() : d.DSDir);
 
     s.Panels.summary.CriteriaLabel = DuplicateCriteriaText();
     OpenSearchLog(DuplicateCriteriaLines(d, folder));
@@ -180,7 +183,7 @@ void DuplicateCancel() {
     SearchHost& host = TheHost();
     ResetSearch(DuplicateSearchPanel);
     host.SetToolbarMode(1);
-    host.ShowPanel(PanelId::MainFrame);
+    host.HidePanel(PanelId::DuplicateSearchFrame);
 }
 
 bool DuplicateBegin() {
@@ -221,6 +224,7 @@ bool DuplicateBegin() {
     }
 
     host.ShowPanel(PanelId::ResultsFrame);
+    host.HidePanel(PanelId::DuplicateSearchFrame);
     if (d.SingleOption == 1)
         RunSpanDrives();
     else

@@ -119,7 +119,7 @@ DuplicateSearchFrame::DuplicateSearchFrame(QWidget* parent) : QWidget(parent) {
     setPalette(pal);
     setMouseTracking(true);
     CreateControls();
-    BuildDriveRows();
+    FillDriveCombo();
     LoadFields();
 }
 
@@ -153,11 +153,12 @@ void DuplicateSearchFrame::CreateControls() {
     DSTypes->setObjectName(QStringLiteral("DSTypes"));
     DSTypes->setEditable(true);
     DSTypes->setInsertPolicy(QComboBox::NoInsert);
+    // The field keeps the text as typed: completing it to a listed name would change its case.
+    DSTypes->setCompleter(nullptr);
     DSTypes->setGeometry(12, 53, 262, 22);
     DSTypes->lineEdit()->installEventFilter(this);
     DSTypes->installEventFilter(this);
     connect(DSTypes->lineEdit(), &QLineEdit::textChanged, this, [this] { StoreFields(); });
-    FillTypeList(AddFileTypes().value_or(QStringList()));
 
     m_buttons = new QButtonGroup(this);
     const char* captions[] = {"&Edit", "&Begin", "&Cancel"};
@@ -166,6 +167,7 @@ void DuplicateSearchFrame::CreateControls() {
     for (int i = 0; i < 3; ++i) {
         DSButton[size_t(i)] = new QPushButton(QString::fromLatin1(captions[i]), this);
         DSButton[size_t(i)]->setGeometry(places[i]);
+        DSButton[size_t(i)]->setObjectName(QString::fromLatin1(captions[i] + 1));
         m_buttons->addButton(DSButton[size_t(i)], i);
     }
     DSButton[0]->setEnabled(false);
@@ -305,14 +307,18 @@ void DuplicateSearchFrame::BuildDriveRows() {
         VScroll1->setEnabled(false);
     }
     VScroll1->setValue(0);
-    FillDriveCombo();
+}
+
+void DuplicateSearchFrame::PanelReset(int panel) {
+    if (panel == DuplicateSearchPanel)
+        LoadFields();
 }
 
 void DuplicateSearchFrame::FillDriveCombo() {
     const QSignalBlocker block(DSDrive);
     DSDrive->clear();
-    for (const QString& root : TheSearch().Panels.duplicates.DriveRoot)
-        DSDrive->addItem(PathCodec::DisplayText(root), root);
+    for (const DriveInfo& drive : ThePlatform().Drives())
+        DSDrive->addItem(PathCodec::DisplayText(drive.root), drive.root);
 
     QString start = QDir::currentPath();
     if (!start.endsWith(QLatin1Char('/')))
@@ -430,12 +436,14 @@ void DuplicateSearchFrame::HighlightDrive(int row) {
 
 void DuplicateSearchFrame::FillTypeList(const QStringList& names) {
     const QString text = DSTypes->currentText();
-    const QSignalBlocker block(DSTypes);
+    const bool loading = m_loading;
+    m_loading = true; // the field's text is put back below; nothing the user did changed
     DSTypes->clear();
     QStringList sorted = names;
     sorted.sort(Qt::CaseInsensitive);
     DSTypes->addItems(sorted);
     DSTypes->setEditText(text);
+    m_loading = loading;
 }
 
 void DuplicateSearchFrame::ResolveTypes() {
@@ -445,8 +453,14 @@ void DuplicateSearchFrame::ResolveTypes() {
     DuplicateSearchFields& d = TheSearch().Panels.duplicates;
     d.DSTypes = DSTypes->currentText();
     if (ResolveTypeField(d.DSTypes, d.DSTypesTag, list) == TypeFieldResolution::Refused) {
-        DSTypes->lineEdit()->selectAll();
-        DSTypes->setFocus();
+        // Back into the field once the focus change that asked has finished.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                DSTypes->setFocus();
+                DSTypes->lineEdit()->selectAll();
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/WorkPanel.h"
+
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -17,10 +19,16 @@ class QScrollBar;
 
 // The Duplicate Search panel. It edits TheSearch().Panels.duplicates and hands its buttons to
 // the launch logic (DuplicateSearch.h); LoadFields shows the fields again after a reset.
-class DuplicateSearchFrame : public QWidget {
+class DuplicateSearchFrame : public QWidget, public WorkPanel {
     Q_OBJECT
 public:
     explicit DuplicateSearchFrame(QWidget* parent);
+
+    // WorkPanel: the main window's load fills the type list and the drive rows.
+    void FillFileTypes(const QStringList& groupNames) override { FillTypeList(groupNames); }
+    void FillDriveRows() override { BuildDriveRows(); }
+    void Shown() override { LoadFields(); }
+    void PanelReset(int panel) override;
 
     // Builds the drive rows from the platform's drives (once, when the main window loads).
     void BuildDriveRows();

@@ -417,6 +417,9 @@ void DuplicateVerification::keyPressEvent(QKeyEvent* event) {
 void ShowDuplicateVerification(DuplicateVerificationLogic& review, QWidget* parent) {
     DuplicateVerification dialog(review, parent);
     review.SetOwner(&dialog);
+    // The search shows the hourglass; the dialog waits for the user, so it gets the arrow.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
     dialog.Review();
+    QApplication::restoreOverrideCursor();
     review.SetOwner(nullptr);
 }

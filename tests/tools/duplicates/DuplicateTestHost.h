@@ -25,7 +25,8 @@ public:
     QStringList status;
     QStringList openWith;
     QStringList properties;
-    QList<PanelId> panels;
+    QList<PanelId> panels; // shown
+    QList<PanelId> hidden;
     QList<int> toolbarModes;
     int beeps = 0;
     int sleptMs = 0;
@@ -48,6 +49,7 @@ public:
         return answer;
     }
     void ShowPanel(PanelId panel) override { panels << panel; }
+    void HidePanel(PanelId panel) override { hidden << panel; }
     void SetToolbarMode(int mode) override { toolbarModes << mode; }
     void ShowOpenWith(const QString& path) override { openWith << path; }
     void ShowProperties(const QString& path) override { properties << path; }

@@ -121,6 +121,7 @@ private Q_SLOTS:
             QCOMPARE(m_host.messages[0].title, QStringLiteral("Tidymoor"));
         }
         QCOMPARE(m_host.panels.contains(PanelId::ResultsFrame), ran);
+        QCOMPARE(m_host.hidden.contains(PanelId::DuplicateSearchFrame), ran);
         QCOMPARE(QFile::exists(SearchLogPath()), ran);
         if (option == 1)
             QCOMPARE(TheSearch().PathChosen, checkDrive);
@@ -292,7 +293,8 @@ private Q_SLOTS:
         QCOMPARE(d.SingleOption, 0);
         QCOMPARE(d.DriveCheck, std::vector<bool>{false});
         QCOMPARE(m_host.toolbarModes, QList<int>{1});
-        QCOMPARE(m_host.panels, QList<PanelId>{PanelId::MainFrame});
+        QVERIFY(m_host.panels.isEmpty());
+        QCOMPARE(m_host.hidden, QList<PanelId>{PanelId::DuplicateSearchFrame});
     }
 };
 

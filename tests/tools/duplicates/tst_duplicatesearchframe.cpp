@@ -1,6 +1,7 @@
 #include "DuplicateFixture.h"
 #include "DuplicateTestHost.h"
 
+#include "groups/Groups.h"
 #include "platform/FakePlatform.h"
 #include "search/SearchLog.h"
 #include "tools/duplicates/DuplicateSearch.h"
@@ -45,6 +46,9 @@ class DuplicateSearchFrameTest : public QObject {
     DuplicateSearchFrame& Frame() {
         if (!m_frame) {
             m_frame = std::make_unique<DuplicateSearchFrame>(nullptr);
+            // What the main window's load does for the panel.
+            m_frame->FillFileTypes(AddFileTypes().value_or(QStringList()));
+            m_frame->FillDriveRows();
             m_frame->show();
             if (!QTest::qWaitForWindowExposed(m_frame.get()))
                 qWarning("the panel was not exposed");
@@ -276,6 +280,42 @@ private Q_SLOTS:
         QCOMPARE(f.DSDir->Path(), m_root + "drive0/");
         QCOMPARE(m_host.messages.size(), 1);
         QVERIFY(!TheSearch().PathChosen);
+    }
+
+    // The type field: a group name resolves to its patterns when the field is left, a blank
+    // cannot begin a pattern, and other text becomes the patterns after the question.
+    void typeField() {
+        QFile groups(m_home.path() + "/Groups.dat");
+        QVERIFY(groups.open(QIODevice::WriteOnly));
+        groups.write("WARNING-Do not remove this file. Tidymoor requires this file at run-time.\r\n"
+                     "Text Files\r\n*.txt;*.text\r\nImages\r\n*.png;*.jpg\r\n");
+        groups.close();
+        SetDrives(1);
+        DuplicateSearchFrame& f = Frame();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QCOMPARE(f.DSTypes->count(), 2);
+        QCOMPARE(f.DSTypes->itemText(0), QStringLiteral("Images"));
+
+        f.DSTypes->setFocus();
+        QTest::keyClicks(f.DSTypes->lineEdit(), " text files");
+        QCOMPARE(f.DSTypes->currentText(), QStringLiteral("text files"));
+        QCOMPARE(m_host.status.last(), QString()); // emptied by the key after the refusal
+        QVERIFY(m_host.status.contains("File patterns cannot begin with a space."));
+        f.DSIgnoreFile->setFocus();
+        QCOMPARE(TheSearch().Panels.duplicates.DSTypesTag, QStringLiteral("*.txt;*.text"));
+        QCOMPARE(TheSearch().Panels.duplicates.DSTypes, QStringLiteral("text files"));
+
+        TheSearch().ShowGroupNotFound = true;
+        m_host.formAnswers = {2};
+        f.DSTypes->setFocus();
+        f.DSTypes->lineEdit()->selectAll();
+        QTest::keyClicks(f.DSTypes->lineEdit(), "*.doc");
+        f.DSIgnoreFile->setFocus();
+        QCOMPARE(m_host.formTexts.size(), 1);
+        QTRY_VERIFY(f.DSTypes->hasFocus());
+        QCOMPARE(f.DSTypes->lineEdit()->selectedText(), QStringLiteral("*.doc"));
+        QCOMPARE(TheSearch().Panels.duplicates.DSTypesTag, QStringLiteral("*.txt;*.text"));
     }
 
     void hints() {
