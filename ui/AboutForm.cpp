@@ -44,14 +44,14 @@ AboutForm::AboutForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     auto* heading = new QLabel(this);
     heading->setObjectName(QStringLiteral("Image2"));
     heading->setPixmap(QPixmap::fromImage(Artwork::AboutHeading()));
-    heading->setGeometry(Twips(1260), Twips(255), Twips(3390), Twips(660));
+    heading->setGeometry(Twips(1260), Twips(120), Twips(3390), Twips(900));
     heading->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_aboutframe = new QLabel(this);
     m_aboutframe->setObjectName(QStringLiteral("aboutframe"));
     m_aboutframe->setFont(ArialFont(8.25, true));
     m_aboutframe->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_aboutframe->setGeometry(0, Twips(1200), Twips(4710), Twips(660));
+    m_aboutframe->setGeometry(0, Twips(1170), Twips(4710), Twips(525));
     m_aboutframe->setMouseTracking(true);
     m_aboutframe->installEventFilter(this);
     Paint(m_aboutframe, Colour::White, Colour::Black);
@@ -59,12 +59,12 @@ AboutForm::AboutForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     m_label2 = new QLabel(this);
     m_label2->setObjectName(QStringLiteral("Label2"));
     m_label2->setFont(ArialFont(9));
-    m_label2->setGeometry(0, Twips(2445), Twips(3720), Twips(240));
+    m_label2->setGeometry(0, Twips(2445), Twips(4710), Twips(240));
     Paint(m_label2, Colour::LightGrey, Colour::Grey);
 
     m_command1 = new QPushButton(QStringLiteral("&OK"), this);
     m_command1->setObjectName(QStringLiteral("Command1"));
-    m_command1->setGeometry(Twips(3810), Twips(2010), Twips(780), Twips(330));
+    m_command1->setGeometry(Twips(3810), Twips(1935), Twips(780), Twips(330));
     m_command1->setDefault(true);
     connect(m_command1, &QPushButton::clicked, this, &QDialog::accept);
 }

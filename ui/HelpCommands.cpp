@@ -1,8 +1,8 @@
 #include "ui/HelpCommands.h"
 
+#include "app/ProgramFolder.h"
 #include "platform/Platform.h"
 #include "ui/AboutForm.h"
-#include "ui/AppServices.h"
 #include "ui/TechnicalSupport.h"
 
 #ifndef TIDYMOOR_SUPPORT_MAIL
@@ -13,11 +13,11 @@
 #endif
 
 void HelpContents() {
-    ThePlatform().OpenAssociated(AppServices::ProgramFolder() + QStringLiteral("tm.html"));
+    ThePlatform().OpenAssociated(ProgramFolder() + QStringLiteral("tm.html"));
 }
 
 void ReadmeFile() {
-    ThePlatform().OpenAssociated(AppServices::ProgramFolder() + QStringLiteral("readme.rtf"));
+    ThePlatform().OpenAssociated(ProgramFolder() + QStringLiteral("readme.rtf"));
 }
 
 void TechOption(QWidget* owner) {

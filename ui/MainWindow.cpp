@@ -1,8 +1,9 @@
 #include "ui/MainWindow.h"
 
+#include "app/Settings.h"
+#include "groups/Groups.h"
 #include "platform/Platform.h"
 #include "search/SearchState.h"
-#include "ui/AppServices.h"
 #include "ui/Artwork.h"
 #include "ui/Fonts.h"
 #include "ui/HelpCommands.h"
@@ -24,6 +25,7 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QThread>
 #include <functional>
 
 namespace {
@@ -342,7 +344,7 @@ void MainWindow::Load() {
 }
 
 bool MainWindow::AddFileTypes() {
-    const std::optional<QStringList> names = AppServices::FileTypeGroupNames();
+    const std::optional<QStringList> names = ::AddFileTypes();
     if (!names)
         return false;
     ForEachWorkPanel([&](WorkPanel& p) { p.FillFileTypes(*names); });
@@ -352,11 +354,12 @@ bool MainWindow::AddFileTypes() {
 // A settings file without its 64 numbers only costs the reveal: the logo is shown at once
 // and the load goes on.
 bool MainWindow::ReadRevealOrder() {
-    const std::optional<RevealOrderTable> order = AppServices::ReadRevealOrder();
-    if (order)
-        m_revealOrder = *order;
-    else
+    const std::optional<std::vector<qint16>> numbers = ReadSettingsNumbers(SettingsFilePath());
+    if (!numbers || numbers->size() < m_revealOrder.size()) {
         ShowLogoAtOnce();
+        return true;
+    }
+    std::copy_n(numbers->begin(), m_revealOrder.size(), m_revealOrder.begin());
     return true;
 }
 
@@ -670,17 +673,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         s.CancelRequested = true;
     }
     m_timer1.stop();
-    s.RestoreAccessDate = false;
-    s.DuplicateTable.Clear();
-    s.ResultTable.Clear();
     event->accept();
-    if (!AppServices::SaveSettingsAtExit()) {
-        // The settings could not be written: the program ends here and keeps its log.
-        QCoreApplication::exit(1);
-        return;
-    }
-    AppServices::DeleteSearchLog();
-    QCoreApplication::processEvents();
     m_shutdownDone = true;
-    QCoreApplication::quit();
+    const bool saved = RunShutdownSequence();
+    QCoreApplication::processEvents();
+    // The program ends with its main window, whatever other window is still open. Without a
+    // running event loop there is nothing to end, and asking would only make the next loop
+    // return at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(saved ? 0 : 1);
 }

@@ -1,7 +1,7 @@
 #include "ui/Startup.h"
 
+#include "search/SearchLog.h"
 #include "search/SearchState.h"
-#include "ui/AppServices.h"
 #include "ui/Artwork.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageForm.h"
@@ -50,6 +50,6 @@ int RunWindowed(QApplication& app) {
     // A walk that was running when the window closed has unwound since, and may have written
     // to the log on its way out; the log goes all the same.
     if (window.ShutdownDone())
-        AppServices::DeleteSearchLog();
+        DeleteSearchLog();
     return code;
 }

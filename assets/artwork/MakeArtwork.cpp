@@ -30,6 +30,7 @@ const QColor Black(0, 0, 0);
 const QColor Ink(0x20, 0x20, 0x28);
 const QColor Paper(0xFF, 0xFF, 0xFF);
 const QColor PaperShade(0xE4, 0xE4, 0xE8);
+const QColor PageTint(0xFF, 0xF0, 0xB8);
 const QColor Glass(0x7C, 0xC4, 0xF4);
 const QColor GlassDeep(0x2E, 0x78, 0xC8);
 const QColor Blue(0x18, 0x48, 0xD8);
@@ -198,8 +199,13 @@ void Page(Pixels& p, int x0, int y0, int x1, int y1, int fold, bool lines) {
 QImage TwoPages() {
     QImage img = NewIcon();
     Pixels p(img);
+    // The copy behind is tinted, so the two read as two documents and not one.
     Page(p, 3, 2, 18, 22, 5, false);
-    p.Fill(4, 8, 17, 21, PaperShade);
+    p.Fill(4, 8, 17, 21, PageTint);
+    for (int x = 4; x <= 12; ++x)
+        for (int y = 3; y < 8; ++y)
+            if (p.At(x, y) == Paper)
+                p.Set(x, y, PageTint);
     for (int y = 10; y < 21; y += 3)
         p.HLine(6, 15, y, Steel);
     Page(p, 11, 7, 26, 27, 5, true);
@@ -520,22 +526,31 @@ QImage QuestionSign() {
     return img;
 }
 
-// A heading picture: light lettering on the black of the small windows.
-QImage Heading(int w, int h, const QString& text, double size) {
+// A heading picture: light lettering on the black of the small windows, with an optional
+// line of small print under its rule.
+QImage Heading(int w, int h, const QString& text, double size, const QString& smallPrint = {}) {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(Qt::black);
     QPainter g(&img);
     g.setRenderHint(QPainter::Antialiasing);
+    g.setRenderHint(QPainter::TextAntialiasing);
+    const int ruleY = smallPrint.isEmpty() ? h - 2 : h - 17;
     QPainterPath path;
     const QFont f = Face(size, QFont::Bold, true);
     const QFontMetricsF fm(f);
-    path.addText(QPointF(2, (h + fm.ascent() - fm.descent()) / 2.0), f, text);
-    QLinearGradient ink(QPointF(0, 0), QPointF(0, h));
+    path.addText(QPointF(2, (ruleY + fm.ascent() - fm.descent()) / 2.0), f, text);
+    QLinearGradient ink(QPointF(0, 0), QPointF(0, ruleY));
     ink.setColorAt(0.0, QColor(0xFF, 0xE8, 0x90));
     ink.setColorAt(1.0, QColor(0xE0, 0x90, 0x20));
     g.fillPath(path, ink);
-    g.setPen(QPen(QColor(0x7A, 0x5C, 0x9A), 1.5));
-    g.drawLine(QPointF(2, h - 2), QPointF(w - 2, h - 2));
+    g.setPen(QPen(QColor(0x9A, 0x7C, 0xBA), 1.5));
+    g.drawLine(QPointF(2, ruleY), QPointF(w - 2, ruleY));
+    if (!smallPrint.isEmpty()) {
+        g.setFont(Sans(11, QFont::Bold));
+        g.setPen(QColor(0xC8, 0xC8, 0xD0));
+        g.drawText(QRectF(2, ruleY + 2, w - 4, h - ruleY - 2), Qt::AlignLeft | Qt::AlignVCenter,
+                   smallPrint);
+    }
     return img;
 }
 
@@ -599,7 +614,9 @@ int main(int argc, char** argv) {
     ok &= Save(WindowIcon(256), dir, "tidymoor-256.png");
     ok &= Save(QuestionSign(), dir, "question.png");
     ok &= Save(Heading(150, 30, QStringLiteral("Support"), 22), dir, "support-heading.png");
-    ok &= Save(Heading(226, 44, QStringLiteral("Tidymoor"), 34), dir, "about-heading.png");
+    ok &= Save(Heading(226, 60, QStringLiteral("Tidymoor"), 34,
+                       QStringLiteral("Clears the clutter from your disks")),
+                dir, "about-heading.png");
     ok &= Save(ProductPicture(), dir, "product.png");
     ok &= Save(Envelope(), dir, "envelope.png");
     return ok ? 0 : 1;

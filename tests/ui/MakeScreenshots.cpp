@@ -10,6 +10,7 @@
 #include "ui/PictureBox.h"
 #include "ui/TechnicalSupport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -47,9 +48,11 @@ int main(int argc, char** argv) {
     Settle();
     ok &= Save(&window, out + "/main-highlight.png");
 
-    QTest::mouseClick(window.MyIcons(1), Qt::LeftButton, {}, QPoint(15, 15));
-    Settle();
+    // Opened from the Tools menu, which repaints the window: every tool icon engraved.
     QTest::mouseMove(window.Form(), QPoint(200, 20));
+    window.Option("DuplicateSearchOption")->trigger();
+    Settle();
+    QTest::mouseMove(window.MyIcons(5), QPoint(15, 15));
     Settle();
     ok &= Save(&window, out + "/main-busy.png");
 

@@ -4,6 +4,7 @@
 // and a groups file, a fresh search state, a fake platform that records shell calls, and a
 // display of 24 bits, on which the logo is revealed step by step.
 
+#include "app/ProgramFolder.h"
 #include "platform/FakePlatform.h"
 #include "search/SearchState.h"
 #include "ui/Startup.h"
@@ -58,9 +59,14 @@ public:
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
         qputenv("TIDYMOOR_HOME", dir->path().toLocal8Bit());
+        QVERIFY(PrepareProgramFolder());
         WriteFile(Home() + "TM.ini", SettingsText(withNumbers));
         if (withGroups)
-            WriteFile(Home() + "Groups.dat", "Temporary Files,*.tmp;*.temp;\r\n");
+            WriteFile(Home() + "Groups.dat", "WARNING-Do not remove this file. Tidymoor requires "
+                                             "this file at run-time.\r\nTemporary Files\r\n"
+                                             "*.tmp;*.temp;\r\n");
+        else
+            QFile::remove(Home() + "Groups.dat");
         TheSearch() = SearchState();
         platform.Reset();
         SetPlatform(&platform);

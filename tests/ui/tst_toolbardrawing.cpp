@@ -1,3 +1,4 @@
+#include "ui/Artwork.h"
 #include "ui/ToolbarDrawing.h"
 
 #include <QtTest>
@@ -177,6 +178,25 @@ private Q_SLOTS:
             for (bool b : row)
                 black += b;
         QCOMPARE(black, 3);
+    }
+
+    // The normal and disabled looks show only an icon's pure black pixels, and the
+    // highlighted look every pixel that is not the toolbar grey: an icon drawn with smoothed
+    // outlines, or on another ground, would vanish or show a box.
+    void theIconsAreOutlinedInBlackOnTheToolbarGrey() {
+        for (int i = 0; i < 6; ++i) {
+            const QImage icon = Artwork::ToolbarIcon(i);
+            QCOMPARE(icon.size(), QSize(30, 30));
+            int black = 0;
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 30; ++x)
+                    black += (icon.pixel(x, y) | 0xFF000000) == Colour::Black;
+            QVERIFY2(black >= 60, qPrintable(QString("icon %1: %2").arg(i).arg(black)));
+            QCOMPARE(icon.pixel(0, 29) | 0xFF000000, Colour::LightGrey);
+        }
+        QCOMPARE(Artwork::Logo().size(), QSize(338, 86));
+        QCOMPARE(Artwork::Tile().size(), QSize(19, 18));
+        QCOMPARE(Artwork::Background().size(), QSize(500, 105));
     }
 
     void revealCopiesTheSourceWhereTheBrushIsBlack() {
