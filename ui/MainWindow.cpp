@@ -10,6 +10,8 @@
 #include "ui/LogPrinter.h"
 #include "ui/PictureBox.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
+#include "tools/quickclean/CacheDirectoryPrompt.h"
+#include "tools/quickclean/QuickFrame.h"
 #include "ui/PlaceholderPanel.h"
 #include "ui/Startup.h"
 #include "ui/StatusStrip.h"
@@ -236,7 +238,7 @@ void MainWindow::CreatePanels() {
     at(PanelId::LogFrame) = new PlaceholderPanel(PanelId::LogFrame, m_workArea);
     at(PanelId::DuplicateSearchFrame) = new DuplicateSearchFrame(m_workArea);
     at(PanelId::StatsFrame) = new PlaceholderPanel(PanelId::StatsFrame, m_workArea);
-    at(PanelId::QuickFrame) = new PlaceholderPanel(PanelId::QuickFrame, m_workArea);
+    at(PanelId::QuickFrame) = new QuickFrame(m_workArea);
     at(PanelId::Results2Frame) = new PlaceholderPanel(PanelId::Results2Frame, m_workArea);
 
     for (size_t i = 0; i < m_panels.size(); ++i) {
@@ -621,7 +623,9 @@ void MainWindow::PrintSearchLog() {
 }
 
 // The cache directory prompt belongs to the Quick Clean tool and arrives with it.
-void MainWindow::CDIR_Click() {}
+void MainWindow::CDIR_Click() {
+    AskCacheDirectory(this);
+}
 
 QAction* MainWindow::Option(const char* name) const {
     return findChild<QAction*>(QLatin1String(name));

@@ -167,7 +167,8 @@ void QuickFrame::CreateControls() {
                             QRect(318, 250, 72, 26)};
     for (int i = 0; i < 3; ++i) {
         auto* button = new QPushButton(QString::fromLatin1(captions[i]), this);
-        button->setObjectName(QStringLiteral("QCButtons%1").arg(i));
+        // Named by their first captions, as the other panels name their buttons.
+        button->setObjectName(QString::fromLatin1(captions[i] + 1));
         button->setGeometry(places[i]);
         m_buttons->addButton(button, i);
         QCButtons[size_t(i)] = button;
@@ -260,6 +261,11 @@ void QuickFrame::LoadFields() {
 
 void QuickFrame::FillFileTypes(const QStringList& groupNames) {
     QuickTypes->SetGroupNames(groupNames);
+}
+
+void QuickFrame::PanelReset(int panel) {
+    if (panel == QuickCleanPanel)
+        LoadFields();
 }
 
 void QuickFrame::SetEditGroupsHandler(std::function<void()> handler) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/WorkPanel.h"
+
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -17,15 +19,18 @@ class QPushButton;
 // The Quick Clean panel. It edits TheSearch().Panels.quickClean and hands its buttons to the
 // run (QuickClean.h) and the panel logic (QuickFrameLogic.h); LoadFields shows the fields
 // again after a reset.
-class QuickFrame : public QWidget {
+class QuickFrame : public QWidget, public WorkPanel {
     Q_OBJECT
 public:
     explicit QuickFrame(QWidget* parent);
 
     // Shows the panel's fields as TheSearch().Panels.quickClean holds them.
     void LoadFields();
-    // The group names of the type field's drop-down list, shown sorted.
-    void FillFileTypes(const QStringList& groupNames);
+
+    // WorkPanel: the group names of the type field's drop-down list, shown sorted; the fields
+    // shown again after the tool's reset.
+    void FillFileTypes(const QStringList& groupNames) override;
+    void PanelReset(int panel) override;
     // The File Type Groups editor behind "&Edit"; the button stays disabled until one is set.
     void SetEditGroupsHandler(std::function<void()> handler);
 
