@@ -65,9 +65,9 @@ public:
 enum class DriveKind { Unknown, NoRoot, Removable, Fixed, Remote, CdRom, RamDisk, Floppy };
 
 struct DriveInfo {
-    QString root;     // mount point with its trailing "/"
-    QString device;   // the mount's source (/dev/sda1, server:/export, tmpfs)
-    QString fsType;   // ext4, nfs4, tmpfs, ...
+    QString root;   // mount point with its trailing "/"
+    QString device; // the mount's source (/dev/sda1, server:/export, tmpfs)
+    QString fsType; // ext4, nfs4, tmpfs, ...
     DriveKind kind = DriveKind::Unknown;
 };
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QByteArray>
+
+// The Platform on Linux system calls. Everything that touches a user's file works on
+// descriptors relative to the file's folder, so paths of any length and names of any bytes
+// reach exactly the file meant.
+class LinuxPlatform : public Platform {
+public:
+    std::unique_ptr<Folder> OpenFolder(const QString& path) override;
+    bool Describe(const QString& path, FindData& out) override;
+    std::optional<quint32> AttributesOf(const QString& path) override;
+    bool IsFolder(const QString& path) override;
+
+    std::vector<DriveInfo> Drives() override;
+    bool DriveReady(const QString& root) override;
+    QString MountRootOf(const QString& path) override;
+    std::optional<FreeSpaceBasic> FreeSpace(const QString& root) override;
+    std::optional<FreeSpaceEx> FreeSpaceExtended(const QString& root) override;
+    int OsBuildNumber() override;
+
+    FileOpResult MoveToTrash(const QString& path) override;
+    FileOpResult DeleteFile(const QString& path) override;
+    FileOpResult MoveFile(const QString& path, const QString& destinationFolder,
+                          const ReplaceQuestion& askReplace) override;
+    bool SetLastAccessTime(const QString& path, const RawTime& time) override;
+    bool ReadBytes(const QString& path, qint64 offset, qint64 count, QByteArray& out) override;
+
+    int OpenAssociated(const QString& path) override;
+    QString AssociatedApplication(const QString& path) override;
+    bool StartProgram(const QString& program, const QStringList& arguments) override;
+    bool ShowProperties(const QString& path) override;
+};
+
+namespace TrashRules {
+// Path= value of a .trashinfo file: the raw bytes with everything but "/" and the unreserved
+// characters percent-encoded, so "%", a newline or bytes that are not UTF-8 come back intact.
+QByteArray EncodePath(const QByteArray& path);
+// The trash can (the folder holding info/ and files/) that a file on path would go to, or
+// empty when its device offers none. Creates the folders it needs.
+QString TrashFolderFor(const QString& path);
+} // namespace TrashRules
