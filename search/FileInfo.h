@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "search/ExecutableType.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 #include <QVariant>
 
@@ -11,21 +13,52 @@
 //  4 size, 5 actual space used, 8 drive total, 9 drive free, 10 drive used, 11 cluster size,
 //  16 wasted space (qint64), 6 attribute text, 7 version text, 15 executable type (QString).
 // Selectors 1 to 4, 6 and 15 read TheSearch().FindData, which must describe path.
-// On failure the host shows the error message and the value is what was set so far.
+// On failure the host shows the error message and the value is what was set so far (an
+// invalid QVariant for every selector but 15, which cannot fail).
+enum FileInfoSelector {
+    InfoLastAccess = 1,
+    InfoCreation = 2,
+    InfoLastWrite = 3,
+    InfoSize = 4,
+    InfoActualSpace = 5,
+    InfoAttributes = 6,
+    InfoVersion = 7,
+    InfoDriveTotal = 8,
+    InfoDriveFree = 9,
+    InfoDriveUsed = 10,
+    InfoClusterSize = 11,
+    InfoExecutableType = 15,
+    InfoWastedSpace = 16,
+};
 QVariant FileInfo(const QString& path, int selector);
 
-// The calendar day of a file time in local time; an invalid QDate when it cannot be converted.
+// Day texts. A day is written in the locale's short date format with the year always in four
+// digits (a two-digit year in the format is widened), so that a day text in a table or the
+// log names its century and reads back as the same day. The locale is QLocale(): the user's
+// system locale unless the program (or a test) set another default.
+QString DayTextFormat(const QLocale& locale = QLocale());
+QString DayText(const QDate& day, const QLocale& locale = QLocale());
+// Reads a DayText back; an invalid QDate for anything else.
+QDate DayFromText(const QString& text, const QLocale& locale = QLocale());
+
+// The calendar day of a file time in local time; an invalid QDate when the time is unknown or
+// cannot be converted.
 QDate FileTimeDay(const RawTime& time);
-// The user's short-date text of a file time's day, or empty.
+// DayText of a file time's day, or empty when there is none.
 QString FileTimeDayText(const RawTime& time);
-// The text a FileInfo day value is shown and logged with (QDate or " Unknown").
+// The text a FileInfo day value is shown and logged with: DayText of a QDate, the text
+// itself for " Unknown", empty for an empty value.
 QString DayValueText(const QVariant& value);
 
-// 1: free bytes available to the caller, 2: total bytes.
+// 1: free bytes available to the caller, 2: total bytes; 0 when the drive cannot be asked.
 double DiskSizeEx(const QString& root, int which);
+// Whole clusters: the length rounded up to a multiple of the cluster size (0 for an empty
+// file), and the part of that which the file does not fill (0 to clusterSize - 1).
+qint64 ClusterRoundedSize(qint64 length, qint64 clusterSize);
+qint64 ClusterWaste(qint64 length, qint64 clusterSize);
+// The version resource's file version as "major.minor.build.revision", or "N/A".
 QString VersionText(const QString& path);
 QString AttributeText(quint32 attributes);
-QString ExecutableType(const QString& path);
 
 // Puts the last-access time of path back to a moment on day, when RestoreAccessDate is set.
 void PutBackAccessDate(const QString& path, const QDate& day);

@@ -60,6 +60,14 @@ public:
     // The one-at-a-time review of the current file (File Verification). Returns when the
     // dialog is hidden or closed.
     virtual void ReviewFile() {}
+
+    // A move found a file of the same name in its target folder: true replaces it. The
+    // default keeps the existing file.
+    virtual bool AskReplace(const QString& existingTarget, const QString& source) {
+        (void)existingTarget;
+        (void)source;
+        return false;
+    }
 };
 
 SearchHost& TheHost();

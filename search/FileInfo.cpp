@@ -1,0 +1,317 @@
+#include "search/FileInfo.h"
+
+#include "platform/PathCodec.h"
+#include "platform/PeVersion.h"
+#include "search/SearchHost.h"
+#include "search/SearchState.h"
+
+#include <QDateTime>
+#include <QMimeDatabase>
+#include <limits>
+
+namespace {
+
+// Days that file systems and archivers write when they mean "no date". "01/01/01" is read
+// the way Qt reads a two-digit year (19xx), so it names 1 January 1901: no real file carries
+// it, and a file really used on 1 January 2001 keeps its date.
+bool IsNoDateDay(const QDate& day) {
+    return day == QDate(1900, 12, 31) || day == QDate(1901, 1, 1);
+}
+
+// Drives above this size are measured with 4096-byte clusters when the extended free-space
+// query exists, whatever their real clusters are.
+constexpr double LargeDriveBytes = 2000000000.0;
+
+// A product of the drive's counts, or nothing when it does not fit the result type.
+std::optional<qint64> Product(quint64 a, quint64 b, quint64 c = 1) {
+    quint64 ab = 0;
+    quint64 abc = 0;
+    if (__builtin_mul_overflow(a, b, &ab) || __builtin_mul_overflow(ab, c, &abc) ||
+        abc > quint64(std::numeric_limits<qint64>::max()))
+        return std::nullopt;
+    return qint64(abc);
+}
+
+std::optional<qint64> ClusterSizeOf(const QString& root) {
+    if (TheSearch().HasFreeSpaceEx && DiskSizeEx(root, 2) > LargeDriveBytes)
+        return 4096;
+    const auto basic = ThePlatform().FreeSpace(root);
+    if (!basic)
+        return std::nullopt;
+    const auto size = Product(basic->sectorsPerCluster, basic->bytesPerSector);
+    if (!size || *size <= 0)
+        return std::nullopt;
+    return size;
+}
+
+void ReportFailure(const QString& path) {
+    MessageRequest request;
+    request.text = QStringLiteral("An unexpected error occurred while extracting information from:") +
+                   PathCodec::DisplayText(path) + QStringLiteral(" .");
+    request.icon = MsgIcon::Exclamation;
+    TheHost().MessageBox(request);
+}
+
+QVariant DayValue(const RawTime& time, bool& failed) {
+    if (!time.known)
+        return QStringLiteral(" Unknown");
+    const QDate day = FileTimeDay(time);
+    if (!day.isValid()) {
+        failed = true;
+        return {};
+    }
+    if (IsNoDateDay(day))
+        return QStringLiteral(" Unknown");
+    return day;
+}
+
+// Selectors 5 and 16: the length asked by name now, not what the walk saw.
+QVariant SpaceValue(const QString& path, bool wasted, bool& failed) {
+    FindData now;
+    if (!ThePlatform().Describe(path, now)) {
+        failed = true;
+        return {};
+    }
+    const QString root = ThePlatform().MountRootOf(path);
+    const auto cluster = root.isEmpty() ? std::nullopt : ClusterSizeOf(root);
+    if (!cluster || now.size > quint64(std::numeric_limits<qint64>::max())) {
+        failed = true;
+        return {};
+    }
+    const qint64 length = qint64(now.size);
+    return wasted ? ClusterWaste(length, *cluster) : ClusterRoundedSize(length, *cluster);
+}
+
+QVariant DriveValue(const QString& path, int selector, bool& failed) {
+    const QString root = ThePlatform().MountRootOf(path);
+    const auto basic = root.isEmpty() ? std::nullopt : ThePlatform().FreeSpace(root);
+    if (!basic || basic->freeClusters > basic->totalClusters) {
+        failed = true;
+        return {};
+    }
+    const quint64 cluster = basic->sectorsPerCluster;
+    std::optional<qint64> value;
+    switch (selector) {
+    case InfoDriveTotal:
+        value = Product(cluster, basic->bytesPerSector, basic->totalClusters);
+        break;
+    case InfoDriveFree:
+        value = Product(cluster, basic->bytesPerSector, basic->freeClusters);
+        break;
+    case InfoDriveUsed:
+        value = Product(cluster, basic->bytesPerSector,
+                        basic->totalClusters - basic->freeClusters);
+        break;
+    default:
+        value = Product(cluster, basic->bytesPerSector);
+        break;
+    }
+    if (!value) {
+        failed = true;
+        return {};
+    }
+    return *value;
+}
+
+// Reading the header must not count as a use of the file: whatever the platform manages, the
+// last-access time is compared afterwards and put back when the read moved it.
+QString ExecutableTypeKeepingAccess(const QString& path) {
+    FindData before;
+    const bool described = ThePlatform().Describe(path, before);
+    const QString type = ExecutableType(path);
+    FindData after;
+    if (described && before.lastAccessTime.known && ThePlatform().Describe(path, after) &&
+        after.lastAccessTime != before.lastAccessTime)
+        ThePlatform().SetLastAccessTime(path, before.lastAccessTime);
+    return type;
+}
+
+QString FileNameOf(const QString& path) {
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+} // namespace
+
+QString DayTextFormat(const QLocale& locale) {
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            out += c;
+            ++i;
+        } else if (!quoted && c == QLatin1Char('y')) {
+            while (i < format.size() && format.at(i) == QLatin1Char('y'))
+                ++i;
+            out += QStringLiteral("yyyy");
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+QString DayText(const QDate& day, const QLocale& locale) {
+    if (!day.isValid())
+        return {};
+    return locale.toString(day, DayTextFormat(locale));
+}
+
+QDate DayFromText(const QString& text, const QLocale& locale) {
+    return locale.toDate(text, DayTextFormat(locale));
+}
+
+QDate FileTimeDay(const RawTime& time) {
+    if (!time.known)
+        return {};
+    return QDateTime::fromSecsSinceEpoch(time.sec, Qt::LocalTime).date();
+}
+
+QString FileTimeDayText(const RawTime& time) {
+    return DayText(FileTimeDay(time));
+}
+
+QString DayValueText(const QVariant& value) {
+    if (value.typeId() == QMetaType::QDate)
+        return DayText(value.toDate());
+    return value.toString();
+}
+
+double DiskSizeEx(const QString& root, int which) {
+    const auto ex = ThePlatform().FreeSpaceExtended(root);
+    if (!ex)
+        return 0;
+    if (which == 1)
+        return double(ex->freeBytesAvailable);
+    if (which == 2)
+        return double(ex->totalBytes);
+    return 0;
+}
+
+qint64 ClusterRoundedSize(qint64 length, qint64 clusterSize) {
+    if (length <= 0 || clusterSize <= 0)
+        return 0;
+    const qint64 clusters = length / clusterSize + (length % clusterSize ? 1 : 0);
+    return clusters * clusterSize;
+}
+
+qint64 ClusterWaste(qint64 length, qint64 clusterSize) {
+    return ClusterRoundedSize(length, clusterSize) - qMax<qint64>(length, 0);
+}
+
+QString VersionText(const QString& path) {
+    const auto version = ReadFileVersion(path);
+    return version ? version->Text() : QStringLiteral("N/A");
+}
+
+QString AttributeText(quint32 attributes) {
+    switch (attributes) {
+    case 0:
+        return QStringLiteral(" Normal");
+    case 1:
+        return QStringLiteral(" Read-only");
+    case 2:
+        return QStringLiteral(" Hidden");
+    case 4:
+        return QStringLiteral(" System");
+    case 32:
+        return QStringLiteral(" Archive");
+    case 33:
+        return QStringLiteral(" Archive and Read-only");
+    case 34:
+        return QStringLiteral(" Archive and Hidden");
+    case 35:
+        return QStringLiteral(" Archive, Hidden, and Read-only");
+    default:
+        return QStringLiteral(" Unknown");
+    }
+}
+
+QVariant FileInfo(const QString& path, int selector) {
+    const FindData& fd = TheSearch().FindData;
+    bool failed = false;
+    QVariant value;
+    switch (selector) {
+    case InfoLastAccess:
+        value = DayValue(fd.lastAccessTime, failed);
+        break;
+    case InfoCreation:
+        value = DayValue(fd.creationTime, failed);
+        break;
+    case InfoLastWrite:
+        value = DayValue(fd.lastWriteTime, failed);
+        break;
+    case InfoSize:
+        if (fd.size > quint64(std::numeric_limits<qint64>::max()))
+            failed = true;
+        else
+            value = qint64(fd.size);
+        break;
+    case InfoActualSpace:
+    case InfoWastedSpace:
+        value = SpaceValue(path, selector == InfoWastedSpace, failed);
+        break;
+    case InfoAttributes:
+        value = AttributeText(fd.attributes);
+        break;
+    case InfoVersion:
+        value = VersionText(path);
+        break;
+    case InfoDriveTotal:
+    case InfoDriveFree:
+    case InfoDriveUsed:
+    case InfoClusterSize:
+        value = DriveValue(path, selector, failed);
+        break;
+    case InfoExecutableType:
+        value = ExecutableTypeKeepingAccess(path);
+        break;
+    default:
+        break;
+    }
+    if (failed)
+        ReportFailure(path);
+    return value;
+}
+
+void PutBackAccessDate(const QString& path, const QDate& day) {
+    SearchState& s = TheSearch();
+    if (!s.RestoreAccessDate)
+        return;
+    s.RestoreAccessDate = false;
+    if (!day.isValid())
+        return;
+    // Noon keeps the moment on the same day through any daylight-saving shift.
+    const QDateTime moment(day, QTime(12, 0), Qt::LocalTime);
+    if (!moment.isValid())
+        return;
+    ThePlatform().SetLastAccessTime(path, RawTime{moment.toSecsSinceEpoch(), 0, true});
+}
+
+TypeAndIcon TypeNameAndIcon(const QString& path) {
+    static const QMimeDatabase db;
+    QMimeType mime;
+    FindData fd;
+    const bool described = ThePlatform().Describe(path, fd);
+    if (described && fd.isLink) {
+        mime = db.mimeTypeForName(QStringLiteral("inode/symlink"));
+    } else if (described && (fd.attributes & Attr::Directory)) {
+        mime = db.mimeTypeForName(QStringLiteral("inode/directory"));
+    } else {
+        // The content is read through the platform, so looking at the file is not a use of it
+        // and a special file never blocks; QMimeDatabase would open the file itself.
+        QByteArray head;
+        if (described)
+            ThePlatform().ReadBytes(path, 0, 16384, head);
+        mime = db.mimeTypeForFileNameAndData(FileNameOf(path), head);
+    }
+    TypeAndIcon out;
+    out.typeName = mime.comment().isEmpty() ? mime.name() : mime.comment();
+    out.iconName = mime.iconName();
+    out.genericIconName = mime.genericIconName();
+    out.small = TheSearch().SearchMode == 6;
+    return out;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "search/FileInfo.h"
+
+#include <QIcon>
+#include <QString>
+
+class QLabel;
+
+// The icon of a file type: the theme's icon for the type, its generic icon, then the
+// desktop's plain file icon, so a file always gets some picture.
+QIcon TypeIcon(const TypeAndIcon& type);
+
+// Puts " " + the file's type name into label and draws its icon into picture's top-left
+// corner (16 pixels in Duplicate Search rows, 32 elsewhere). The drawing becomes the label's
+// own pixmap, so it stays when the label is repainted.
+void ShowTypeAndIcon(const QString& path, QLabel* picture, QLabel* label);
