@@ -55,7 +55,7 @@ struct SearchState {
     QString CurrentFolder;
     QString CurrentFileName;
     QString CurrentFilePath;
-    FindData FindData;
+    ::FindData FindData;
     qint32 WalkDepth = 0;
     qint64 FoldersPerBlock = 0;
     qint64 FoldersSinceBlock = 0;

@@ -186,10 +186,10 @@ private Q_SLOTS:
             MakeFile(m_root + QString("f%1/x.tmp").arg(i));
         m_host.cancelAfterYields = 8;
         const QStringList got = Walk(m_root, "*.tmp;");
+        QVERIFY(!got.isEmpty());
         QVERIFY(got.size() < 8);
-        const int handedAtCancel = got.size();
-        QCOMPARE(m_host.yields, 8); // nothing ran after the yield that cancelled
-        QCOMPARE(handedAtCancel, got.size());
+        // Nothing ran after the yield that cancelled, except the walk's own closing yield.
+        QCOMPARE(m_host.yields, 9);
         // The strip is still filled and cleared as after a normal end.
         QVERIFY(m_host.blocks.size() >= 10);
         QCOMPARE(m_host.clears, 1);
