@@ -35,23 +35,33 @@ struct ByteCounts {
     qint64 used = 0;
 };
 
+// Blocks that a Linux file system keeps back for the superuser are free but not available to
+// the user. Counted as used they would make an empty disk look five per cent full; left out,
+// the figures agree with what df reports.
+qint64 ReservedBytes(const QString& root) {
+    const std::optional<FreeSpaceEx> ex = ThePlatform().FreeSpaceExtended(root);
+    if (!ex || ex->totalFreeBytes <= ex->freeBytesAvailable)
+        return 0;
+    return qint64(ex->totalFreeBytes - ex->freeBytesAvailable);
+}
+
 std::optional<ByteCounts> MeasureDrive(const QString& root) {
     ByteCounts c;
     if (TheSearch().HasFreeSpaceEx) {
         // The extended call hands back doubles; they hold byte counts exactly up to 2^53.
         c.free = qint64(DiskSizeEx(root, 1));
         c.total = qint64(DiskSizeEx(root, 2));
-        c.used = c.total - c.free;
+        c.used = c.total - c.free - ReservedBytes(root);
         return c;
     }
-    const auto free = DriveFigure(root, 9);
-    const auto total = free ? DriveFigure(root, 8) : std::nullopt;
-    const auto used = total ? DriveFigure(root, 10) : std::nullopt;
+    const auto free = DriveFigure(root, InfoDriveFree);
+    const auto total = free ? DriveFigure(root, InfoDriveTotal) : std::nullopt;
+    const auto used = total ? DriveFigure(root, InfoDriveUsed) : std::nullopt;
     if (!used)
         return std::nullopt;
     c.free = *free;
     c.total = *total;
-    c.used = *used;
+    c.used = *used - ReservedBytes(root);
     return c;
 }
 
@@ -103,7 +113,7 @@ void DriveStatistics() {
 
     // The "Cluster Size:" line always shows what the platform reports for the drive; the
     // waste rule assumes 4096 on a large drive instead.
-    const std::optional<qint64> reported = DriveFigure(d.LastGoodDrive, 11);
+    const std::optional<qint64> reported = DriveFigure(d.LastGoodDrive, InfoClusterSize);
     d.ReportedClusterSize = reported && *reported > 0 ? *reported : 0;
     if (total > LargeDriveBytes) {
         s.ClusterSize = LargeDriveClusterSize;
