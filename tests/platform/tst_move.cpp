@@ -1,0 +1,295 @@
+#include "platform/LinuxPlatform.h"
+#include "platform/PathCodec.h"
+
+#include <QCryptographicHash>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const ChildArgument = "--move-with-file-size-limit";
+
+QByteArray Bytes(const QString& path) {
+    return PathCodec::Encode(path);
+}
+
+void WriteFile(const QString& path, const QByteArray& content, mode_t mode = 0644) {
+    const int fd = ::open(Bytes(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, mode);
+    QVERIFY2(fd >= 0, qPrintable(path));
+    QCOMPARE(::write(fd, content.constData(), size_t(content.size())), ssize_t(content.size()));
+    ::close(fd);
+    QCOMPARE(::chmod(Bytes(path).constData(), mode), 0);
+}
+
+QByteArray ReadFile(const QString& path) {
+    const int fd = ::open(Bytes(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return QByteArray("<missing>");
+    QByteArray out;
+    char buffer[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        out.append(buffer, n);
+    ::close(fd);
+    return out;
+}
+
+bool Exists(const QString& path) {
+    struct stat st;
+    return ::lstat(Bytes(path).constData(), &st) == 0;
+}
+
+// QDir leaves out names that are not UTF-8, which is just what a leftover might be.
+QStringList NamesIn(const QString& folder) {
+    QStringList names;
+    if (std::unique_ptr<Folder> f = LinuxPlatform().OpenFolder(folder)) {
+        for (const FolderEntry& e : f->Entries())
+            names << e.name;
+    }
+    names.sort();
+    return names;
+}
+
+// A folder on a file system other than the temporary folder's, or empty.
+QString OtherFileSystemBase() {
+    struct stat shm, tmp;
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(Bytes(QDir::tempPath()).constData(), &tmp) != 0 ||
+        shm.st_dev == tmp.st_dev || ::access("/dev/shm", W_OK) != 0)
+        return {};
+    return QStringLiteral("/dev/shm/tst_move-XXXXXX");
+}
+
+} // namespace
+
+class MoveTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_root;
+    LinuxPlatform m_platform;
+
+private Q_SLOTS:
+    void init() {
+        QVERIFY(m_dir.isValid());
+        m_root = m_dir.path() + QLatin1Char('/');
+        QProcess::execute("rm", {"-rf", "--", m_dir.path() + "/src", m_dir.path() + "/dst"});
+        QVERIFY(QDir().mkpath(m_root + "src"));
+        QVERIFY(QDir().mkpath(m_root + "dst"));
+    }
+
+    // Same file system or across, an existing name asks first; "no" changes nothing.
+    void move_data() {
+        QTest::addColumn<bool>("acrossFileSystems");
+        QTest::addColumn<bool>("targetExists");
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<QString>("name");
+
+        for (bool across : {false, true}) {
+            const QByteArray where = across ? "across, " : "same fs, ";
+            QTest::newRow(where + "free name") << across << false << false << "a b.txt";
+            QTest::newRow(where + "name not UTF-8")
+                << across << false << false << PathCodec::Decode("caf\xe9 %25.txt");
+            QTest::newRow(where + "existing, declined") << across << true << false << "x.txt";
+            QTest::newRow(where + "existing, replaced") << across << true << true << "x.txt";
+        }
+    }
+    void move() {
+        QFETCH(bool, acrossFileSystems);
+        QFETCH(bool, targetExists);
+        QFETCH(bool, replace);
+        QFETCH(QString, name);
+
+        QTemporaryDir other(OtherFileSystemBase());
+        if (acrossFileSystems && (OtherFileSystemBase().isEmpty() || !other.isValid()))
+            QSKIP("needs /dev/shm on a file system of its own");
+        const QString source = (acrossFileSystems ? other.path() + "/" : m_root + "src/") + name;
+        const QString target = m_root + "dst/" + name;
+        auto cleanup = qScopeGuard([&] { QProcess::execute("rm", {"-rf", "--", other.path()}); });
+
+        const QByteArray content = QByteArray(300000, 'c') + name.toUtf8();
+        WriteFile(source, content, 0640);
+        const struct timespec times[2] = {{1100000000, 111}, {1300000000, 222000}};
+        QCOMPARE(::utimensat(AT_FDCWD, Bytes(source).constData(), times, 0), 0);
+        if (targetExists)
+            WriteFile(target, "old target");
+
+        QStringList asked;
+        const FileOpResult r =
+            m_platform.MoveFile(source, m_root + "dst/", [&](const QString& t, const QString& s) {
+                asked << t << s;
+                return replace;
+            });
+
+        QCOMPARE(asked, targetExists ? (QStringList{target, source}) : QStringList());
+        if (targetExists && !replace) {
+            QCOMPARE(r.code, FileOpResult::Declined);
+            QCOMPARE(ReadFile(source), content);
+            QCOMPARE(ReadFile(target), QByteArray("old target"));
+            return;
+        }
+        QVERIFY2(r.ok(), qPrintable(r.message));
+        QVERIFY(!Exists(source));
+        // Times first: reading the copy may move its access time.
+        struct stat st;
+        QCOMPARE(::stat(Bytes(target).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0640));
+        QCOMPARE(qint64(st.st_mtim.tv_sec), qint64(1300000000));
+        QCOMPARE(qint64(st.st_mtim.tv_nsec), qint64(222000));
+        QCOMPARE(qint64(st.st_atim.tv_sec), qint64(1100000000));
+        QCOMPARE(ReadFile(target), content);
+        QCOMPARE(NamesIn(m_root + "dst"), QStringList{PathCodec::Decode(Bytes(name))});
+    }
+
+    void moveLinkAcross() {
+        QTemporaryDir other(OtherFileSystemBase());
+        if (OtherFileSystemBase().isEmpty() || !other.isValid())
+            QSKIP("needs /dev/shm on a file system of its own");
+        const QString link = other.path() + "/link";
+        QCOMPARE(::symlink("/nowhere/target", Bytes(link).constData()), 0);
+        QVERIFY(m_platform.MoveFile(link, m_root + "dst", nullptr).ok());
+        QCOMPARE(QFile::symLinkTarget(m_root + "dst/link"), QString("/nowhere/target"));
+        QVERIFY(!Exists(link));
+    }
+
+    void moveOntoItself() {
+        WriteFile(m_root + "src/self.txt", "self");
+        const FileOpResult r = m_platform.MoveFile(m_root + "src/self.txt", m_root + "src/",
+                                                   [](auto&, auto&) { return true; });
+        QVERIFY(!r.ok());
+        QCOMPARE(ReadFile(m_root + "src/self.txt"), QByteArray("self"));
+    }
+
+    // A write failing halfway through a copy to another file system (here: the file size
+    // limit, with SIGXFSZ ignored so write() reports EFBIG) keeps the source whole and leaves
+    // nothing in the target folder.
+    void copyFailingMidway() {
+        QTemporaryDir other(OtherFileSystemBase());
+        if (OtherFileSystemBase().isEmpty() || !other.isValid())
+            QSKIP("needs /dev/shm on a file system of its own");
+        const QString source = other.path() + "/big.bin";
+        QByteArray content(3 * 1024 * 1024, 0);
+        for (qsizetype i = 0; i < content.size(); ++i)
+            content[i] = char(i * 7 % 251);
+        WriteFile(source, content);
+
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {ChildArgument, QString::number(1024 * 1024), source, m_root + "dst/"});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(child.exitCode() == 1, child.readAllStandardError().constData());
+        QCOMPARE(QCryptographicHash::hash(ReadFile(source), QCryptographicHash::Sha256),
+                 QCryptographicHash::hash(content, QCryptographicHash::Sha256));
+        QCOMPARE(NamesIn(m_root + "dst"), QStringList{});
+    }
+
+    void moveIntoMissingFolderFails() {
+        WriteFile(m_root + "src/f.txt", "f");
+        QCOMPARE(m_platform.MoveFile(m_root + "src/f.txt", m_root + "none/", nullptr).code,
+                 FileOpResult::Failed);
+        QVERIFY(Exists(m_root + "src/f.txt"));
+    }
+
+    // Delete removes the entry itself, whatever the file's own permissions, and a link's
+    // target stays.
+    void deleteFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("read-only file") << "readonly";
+        QTest::newRow("link") << "link";
+        QTest::newRow("name not UTF-8") << "latin1";
+    }
+    void deleteFile() {
+        QFETCH(QString, kind);
+        const QString target = m_root + "src/target.txt";
+        WriteFile(target, "t");
+        QString path = m_root + "src/victim";
+        if (kind == "readonly") {
+            WriteFile(path, "v", 0444);
+        } else if (kind == "link") {
+            QCOMPARE(::symlink(Bytes(target).constData(), Bytes(path).constData()), 0);
+        } else {
+            path = m_root + PathCodec::Decode("src/victim\xe9");
+            WriteFile(path, "v");
+        }
+        const FileOpResult r = m_platform.DeleteFile(path);
+        QVERIFY2(r.ok(), qPrintable(r.message));
+        QVERIFY(!Exists(path));
+        QCOMPARE(ReadFile(target), QByteArray("t"));
+        QCOMPARE(m_platform.DeleteFile(path).code, FileOpResult::Failed);
+    }
+
+    void readBytes_data() {
+        QTest::addColumn<qint64>("offset");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("head") << qint64(0) << qint64(4) << QByteArray("0123");
+        QTest::newRow("middle") << qint64(3) << qint64(3) << QByteArray("345");
+        QTest::newRow("past the end is short") << qint64(8) << qint64(10) << QByteArray("89");
+        QTest::newRow("beyond the end is empty") << qint64(20) << qint64(4) << QByteArray();
+    }
+    void readBytes() {
+        QFETCH(qint64, offset);
+        QFETCH(qint64, count);
+        QFETCH(QByteArray, expected);
+        const QString path = m_root + "src/digits";
+        WriteFile(path, "0123456789");
+        const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, Bytes(path).constData(), old, 0), 0);
+        QByteArray got;
+        QVERIFY(m_platform.ReadBytes(path, offset, count, got));
+        QCOMPARE(got, expected);
+        struct stat st;
+        QCOMPARE(::stat(Bytes(path).constData(), &st), 0);
+        QCOMPARE(qint64(st.st_atim.tv_sec), qint64(1000000000));
+    }
+
+    // Neither a FIFO (which would block) nor a link (which would be followed) is read.
+    void readBytesRefuses() {
+        QCOMPARE(::mkfifo(Bytes(m_root + "src/pipe").constData(), 0644), 0);
+        WriteFile(m_root + "src/real", "data");
+        QCOMPARE(::symlink("real", Bytes(m_root + "src/link").constData()), 0);
+        QByteArray got = "stale";
+        QVERIFY(!m_platform.ReadBytes(m_root + "src/pipe", 0, 4, got));
+        QVERIFY(got.isEmpty());
+        QVERIFY(!m_platform.ReadBytes(m_root + "src/link", 0, 4, got));
+        QVERIFY(!m_platform.ReadBytes(m_root + "src", 0, 4, got));
+        QVERIFY(!m_platform.ReadBytes(m_root + "src/missing", 0, 4, got));
+    }
+
+    void setLastAccessTime() {
+        const QString path = m_root + "src/dated";
+        WriteFile(path, "d");
+        const struct timespec old[2] = {{1000000000, 5}, {1200000000, 6}};
+        QCOMPARE(::utimensat(AT_FDCWD, Bytes(path).constData(), old, 0), 0);
+        QVERIFY(m_platform.SetLastAccessTime(path, RawTime{1500000000, 7, true}));
+        FindData fd;
+        QVERIFY(m_platform.Describe(path, fd));
+        QCOMPARE(fd.lastAccessTime, (RawTime{1500000000, 7, true}));
+        QCOMPARE(fd.lastWriteTime, (RawTime{1200000000, 6, true}));
+        QVERIFY(!m_platform.SetLastAccessTime(m_root + "src/missing", RawTime{1, 0, true}));
+    }
+};
+
+int main(int argc, char** argv) {
+    if (argc == 5 && qstrcmp(argv[1], ChildArgument) == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t limit = rlim_t(QByteArray(argv[2]).toLongLong());
+        const struct rlimit rl = {limit, limit};
+        if (::setrlimit(RLIMIT_FSIZE, &rl) != 0)
+            return 2;
+        const FileOpResult r = LinuxPlatform().MoveFile(PathCodec::Decode(argv[3]),
+                                                        PathCodec::Decode(argv[4]), nullptr);
+        return r.ok() ? 0 : 1;
+    }
+    QCoreApplication app(argc, argv);
+    MoveTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_move.moc"
