@@ -29,7 +29,6 @@ bool WriteFile(const QByteArray& path, const QByteArray& content) {
 }
 
 QByteArray ReadFile(const QByteArray& path) {
-    QFile f(PathCodec::Decode(path));
     // QFile cannot take escaped names; read by descriptor instead.
     const int fd = ::open(path.constData(), O_RDONLY);
     if (fd < 0)
