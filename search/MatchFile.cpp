@@ -1,8 +1,257 @@
 #include "search/MatchFile.h"
 
+#include "platform/PathCodec.h"
+#include "search/FileInfo.h"
+#include "search/RemoveFile.h"
+#include "search/SearchHost.h"
+#include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/TextFormats.h"
+
+#include <QDate>
+#include <QVariant>
+
+namespace {
+
+// A fact that FileInfo could not give: it has shown its own message and returned what it had.
+struct Failed {};
+
+QVariant Day(const QString& path, int selector) {
+    const QVariant v = FileInfo(path, selector);
+    if (v.typeId() == QMetaType::QDate ? !v.toDate().isValid() : v.typeId() != QMetaType::QString)
+        throw Failed{};
+    return v;
+}
+
+qint64 Number(const QString& path, int selector) {
+    const QVariant v = FileInfo(path, selector);
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (!v.isValid() || !ok)
+        throw Failed{};
+    return n;
+}
+
+QString Text(const QString& path, int selector) {
+    const QVariant v = FileInfo(path, selector);
+    if (v.typeId() != QMetaType::QString)
+        throw Failed{};
+    return v.toString();
+}
+
+bool IsDate(const QVariant& day) {
+    return day.typeId() == QMetaType::QDate;
+}
+
+void ReportFailure(const QString& path) {
+    MessageRequest request;
+    request.text = QStringLiteral("An error occurred while extraction information from:") +
+                   PathCodec::DisplayText(path) + QStringLiteral(" . Tidymoor will resume search.");
+    request.icon = MsgIcon::Exclamation;
+    TheHost().MessageBox(request);
+}
+
+void AppendResultRow(const QString& dayText, qint64 size) {
+    SearchState& s = TheSearch();
+    ResultTableType::Row& row = s.ResultTable.AppendRow();
+    row[0] = s.CurrentFileName;
+    row[1] = s.CurrentFolder;
+    row[2] = dayText;
+    row[3] = QString::number(size);
+    row[5] = QStringLiteral("0");
+    row[6] = dayText;
+    TheHost().ResultRowAdded(s.ResultTable.RowCount() - 1);
+}
+
+// The date criterion of File Search; the day it examined goes into `examined`.
+bool PassesCriterion(const QString& path, int mode, QVariant& examined) {
+    const QString dateText = TheSearch().Panels.fileSearch.FSDate;
+    const auto chosenDay = [&] {
+        const QDate d = ReadDateText(dateText);
+        if (!d.isValid())
+            throw Failed{};
+        return d;
+    };
+    switch (mode) {
+    case 1:
+    case 2: {
+        examined = Day(path, 1);
+        if (!IsDate(examined))
+            return true;
+        const qint64 days = chosenDay().daysTo(examined.toDate());
+        return mode == 1 ? days <= 0 : days >= 0;
+    }
+    case 3:
+    case 4: {
+        examined = Day(path, mode == 3 ? 3 : 2);
+        return IsDate(examined) && chosenDay().daysTo(examined.toDate()) == 0;
+    }
+    case 5: {
+        examined = Day(path, 1);
+        if (!IsDate(examined))
+            return true;
+        const QVariant created = Day(path, 2);
+        return IsDate(created) && created.toDate() == examined.toDate() &&
+               QDate::currentDate().daysTo(examined.toDate()) <= -30;
+    }
+    default:
+        return false;
+    }
+}
+
+void MatchFileSearch(const QString& path, int mode) {
+    SearchState& s = TheSearch();
+    const FileSearchFields& f = s.Panels.fileSearch;
+    QVariant examined;
+    if (!PassesCriterion(path, mode, examined))
+        return;
+    const qint64 size = Number(path, 4);
+    if (!f.FSFileSize.isEmpty()) {
+        bool ok = false;
+        const qint64 limit = f.FSFileSize.toLongLong(&ok);
+        if (!ok)
+            throw Failed{};
+        if (size <= limit)
+            return;
+    }
+    if (f.FSGrid) {
+        AppendResultRow(DayValueText(examined), size);
+    } else {
+        if (!FillFileVerification(path))
+            throw Failed{};
+        TheHost().ReviewFile();
+    }
+    ++s.CriteriaMatchCount;
+}
+
+void MatchDuplicate(const QString& path) {
+    SearchState& s = TheSearch();
+    const DuplicateSearchFields& d = s.Panels.duplicates;
+    QString key = s.CurrentFileName;
+    if (d.DSSize)
+        key += QChar(DuplicateSeparator) + NumberText(Number(path, 4));
+    if (d.DSVersion)
+        key += QChar(DuplicateSeparator) + Text(path, 7);
+    key += QChar(DuplicateSeparator) + QStringLiteral("%1").arg(s.DuplicateCount, 5, 10, QLatin1Char('0'));
+    // Entries are kept in walk order, entry i beside table row i; the set finding orders them.
+    s.Panels.duplicates.DuplicatesList << key;
+    s.DuplicateTable.EnsureRows(int(s.DuplicateCount + 1));
+    s.DuplicateTable.Cell(int(s.DuplicateCount), 1) = s.CurrentFileName;
+    s.DuplicateTable.Cell(int(s.DuplicateCount), 2) = s.CurrentFolder;
+    ++s.DuplicateCount;
+}
+
+void MatchClusterScan(const QString& path) {
+    SearchState& s = TheSearch();
+    const qint64 size = Number(path, 4);
+    ++s.CriteriaMatchCount;
+    // The slack of the file's last cluster (ClusterWaste): nothing for an exact multiple or an
+    // empty file. Without a known cluster size there is no slack to count.
+    if (s.ClusterSize > 0)
+        s.BytesReclaimed += ClusterWaste(size, s.ClusterSize);
+    s.ScannedBytes += size;
+}
+
+void MatchQuickClean(const QString& path, int mode) {
+    SearchState& s = TheSearch();
+    const QuickCleanFields& q = s.Panels.quickClean;
+    const qint64 size = Number(path, 4);
+    if (mode == 9) {
+        const bool candidate = (q.QuickCleanOptions[6] && size == 0) ||
+                               (q.QuickCleanOptions[5] && IsBrowserCacheFolder(s.CurrentFolder, s.CacheDirectory));
+        if (!candidate)
+            return;
+    }
+    if (q.QuickCleanOptions[9]) {
+        AppendResultRow(DayValueText(Day(path, 1)), size);
+    } else {
+        const qint64 actual = Number(path, 5);
+        // Nothing is removed that the log could not record.
+        if (!LogQuickCleanRemoval(path, size, actual))
+            throw Failed{};
+        const quint8 operation = q.QuickCleanOptions[8] ? RecycleOperation : DeleteOperation;
+        const bool removed = RemoveFile(path, QString(), nullptr, operation) == 0;
+        if (removed) {
+            s.BytesReclaimed += actual;
+            ++s.RemovedCount;
+        } else {
+            ++s.IgnoredCount;
+        }
+        const bool logged = LogQuickCleanOutcome(removed);
+        TheHost().RefreshCounters();
+        ++s.CriteriaMatchCount;
+        if (!logged)
+            ReportFailure(path);
+        return;
+    }
+    ++s.CriteriaMatchCount;
+}
+
+} // namespace
+
+bool IsBrowserCacheFolder(const QString& folder, const QString& cacheDirectory) {
+    static const QString cacheSuffixes[] = {
+        QStringLiteral("TEMPORARY INTERNET FILES/CACHE1/"), QStringLiteral("TEMPORARY INTERNET FILES/CACHE2/"),
+        QStringLiteral("TEMPORARY INTERNET FILES/CACHE3/"), QStringLiteral("TEMPORARY INTERNET FILES/CACHE4/"),
+        QStringLiteral("NAVIGATOR/CACHE/")};
+    const QString upper = folder.toUpper();
+    for (const QString& suffix : cacheSuffixes)
+        if (upper.endsWith(suffix))
+            return true;
+    return upper == cacheDirectory;
+}
+
+bool FillFileVerification(const QString& path) {
+    try {
+        FileVerificationFields v;
+        v.FileNameLabel = PathCodec::DisplayText(path);
+        const TypeAndIcon type = TypeNameAndIcon(path);
+        v.FileTypeLabel = QLatin1Char(' ') + type.typeName;
+        v.IconName = type.iconName;
+        v.GenericIconName = type.genericIconName;
+        v.AccessLabelTag = Day(path, 1);
+        v.AccessLabel = LongDayText(v.AccessLabelTag);
+        v.ModifiedLabel = LongDayText(Day(path, 3));
+        v.CreatedLabel = LongDayText(Day(path, 2));
+        v.SizeLabel = GroupedNumberText(Number(path, 4)) + QStringLiteral(" bytes");
+        v.ActualLabelTag = Number(path, 5);
+        v.ActualLabel = GroupedNumberText(v.ActualLabelTag) + QStringLiteral(" bytes");
+        v.AttributesLabel = Text(path, 6);
+        v.EXETypeLabel = QLatin1Char(' ') + Text(path, 15);
+        v.VersionLabel = QLatin1Char(' ') + Text(path, 7);
+        TheSearch().Panels.fileVerification = std::move(v);
+        return true;
+    } catch (const Failed&) {
+        return false;
+    }
+}
 
 void MatchFile(const QString& path) {
-    (void)path;
-    ++TheSearch().TypeMatchCount;
+    SearchState& s = TheSearch();
+    ++s.TypeMatchCount;
+    try {
+        switch (s.SearchMode) {
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+            MatchFileSearch(path, s.SearchMode);
+            break;
+        case 6:
+            MatchDuplicate(path);
+            break;
+        case 7:
+            MatchClusterScan(path);
+            break;
+        case 8:
+        case 9:
+            MatchQuickClean(path, s.SearchMode);
+            break;
+        default:
+            break;
+        }
+    } catch (const Failed&) {
+        ReportFailure(path);
+    }
 }

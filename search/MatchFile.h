@@ -4,3 +4,15 @@
 
 // Decides, by SearchMode, what happens to the file the walk is looking at.
 void MatchFile(const QString& path);
+
+// The character between the parts of a duplicate entry (178 in the Western code page).
+inline constexpr char16_t DuplicateSeparator = u'\u00B2';
+
+// Fills TheSearch().Panels.fileVerification for the file at path (FindData describes it).
+// False when a fact could not be read.
+bool FillFileVerification(const QString& path);
+
+// True when the folder ("/"-ended) is a browser cache folder whose own files Quick Clean's
+// cache option removes: a known cache folder name at its end, or exactly the user's
+// CacheDirectory (upper case).
+bool IsBrowserCacheFolder(const QString& folder, const QString& cacheDirectory);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <array>
 #include <vector>
 
@@ -65,7 +66,7 @@ struct QuickCleanFields {
     QString QCButton1Caption = "&Search";
     QString QuickTypes;
     QString QuickTypesTag;
-    QString QuickDir;
+    QString QuickDir; // as the folder list shows it: "/" for the root, else without a final "/"
 };
 
 // Option 9 (review first) decides the main button's caption and whether option 8 (Recycle
@@ -79,6 +80,29 @@ struct SummaryFields {
     QString CheckButtonTag = "False";
     bool IconPictureVisible = false;
     QString LogText;
+    QString CriteriaLabel; // the criteria text of the running search
+    QString SRDummy1;      // the panel's large message
+    QString ResultsInfo;   // the text above the results grid
+};
+
+// What the File Verification dialog shows for the file under review. The matcher fills it
+// before each review and LogVerifiedFile logs from it, so the log holds exactly what the
+// user saw. The dialog acts on TheSearch().CurrentFilePath, the real path.
+struct FileVerificationFields {
+    QString FileNameLabel;
+    QString FileTypeLabel;     // a blank and the type name
+    QString IconName;          // theme icon of the file's type (IconMan)
+    QString GenericIconName;   // its generic fallback
+    QVariant AccessLabelTag;   // the last-access day as FileInfo gave it (QDate or " Unknown")
+    QString AccessLabel;
+    QString ModifiedLabel;
+    QString CreatedLabel;
+    QString SizeLabel;
+    qint64 ActualLabelTag = 0; // actual space used in bytes
+    QString ActualLabel;
+    QString AttributesLabel;
+    QString EXETypeLabel;
+    QString VersionLabel;
 };
 
 struct PanelFields {
@@ -87,4 +111,5 @@ struct PanelFields {
     DiskInfoFields diskInfo;
     QuickCleanFields quickClean;
     SummaryFields summary;
+    FileVerificationFields fileVerification;
 };

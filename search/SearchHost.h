@@ -68,6 +68,10 @@ public:
         (void)source;
         return false;
     }
+
+    // A match was appended to ResultTable as row `row`; FindData and the current-file fields
+    // still describe it. The command line's dry run prints it at once.
+    virtual void ResultRowAdded(int row) { (void)row; }
 };
 
 SearchHost& TheHost();

@@ -1,0 +1,189 @@
+#include "app/CommandLine.h"
+
+#include "platform/PathCodec.h"
+#include "platform/Platform.h"
+#include "search/FileInfo.h"
+#include "search/SearchHost.h"
+#include "search/SearchLog.h"
+#include "search/SearchState.h"
+#include "search/TextFormats.h"
+#include "tools/quickclean/QuickClean.h"
+
+#include <QDir>
+#include <QIODevice>
+
+namespace {
+
+void WriteLine(QIODevice& device, const QString& line) {
+    device.write(line.toUtf8() + '\n');
+}
+
+// A path as bytes, with control characters and the backslash escaped, so that one match is
+// always one line of the listing whatever its name holds.
+QByteArray ListedPath(const QString& path) {
+    const QByteArray bytes = PathCodec::Encode(path);
+    QByteArray out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (u < 0x20 || u == 0x7F) {
+            out += '\\';
+            out += char('0' + ((u >> 6) & 7));
+            out += char('0' + ((u >> 3) & 7));
+            out += char('0' + (u & 7));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The host of a run without a screen: questions take their default answer, messages go to
+// standard error, and nothing waits for the eye.
+class ConsoleHost : public SearchHost {
+public:
+    ConsoleHost(QIODevice& out, QIODevice& err, bool listing) : m_out(out), m_err(err), m_listing(listing) {}
+
+    void Sleep(int) override {}
+    MsgResult MessageBox(const MessageRequest& request) override {
+        WriteLine(m_err, request.text);
+        return request.defaultButton;
+    }
+    void ResultRowAdded(int row) override {
+        if (!m_listing)
+            return;
+        const SearchState& s = TheSearch();
+        const QVariant day = FileInfo(s.CurrentFilePath, 1);
+        const QString dayText =
+            day.typeId() == QMetaType::QDate ? day.toDate().toString(Qt::ISODate) : QStringLiteral("Unknown");
+        m_out.write(s.ResultTable.Cell(row, 3).toLatin1() + '\t' + dayText.toLatin1() + '\t' +
+                    ListedPath(s.CurrentFilePath) + '\n');
+    }
+
+private:
+    QIODevice& m_out;
+    QIODevice& m_err;
+    bool m_listing;
+};
+
+int Fail(QIODevice& err) {
+    WriteLine(err, QString::fromLatin1(CommandLineFailureText));
+    return 1;
+}
+
+} // namespace
+
+StartRequest ReadArguments(const QStringList& arguments) {
+    StartRequest request;
+    if (!arguments.isEmpty() && (arguments.first() == QLatin1String("--help") || arguments.first() == QLatin1String("-h"))) {
+        request.kind = StartKind::Help;
+        return request;
+    }
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("--list")) {
+        request.kind = StartKind::DryRun;
+        request.commandLine = arguments.mid(1).join(QLatin1Char(' '));
+        return request;
+    }
+    request.commandLine = arguments.join(QLatin1Char(' '));
+    if (IsQuickCleanRequest(request.commandLine))
+        request.kind = StartKind::QuickClean;
+    return request;
+}
+
+bool IsQuickCleanRequest(const QString& commandLine) {
+    const QStringView head = QStringView(commandLine).left(3);
+    return head.compare(QLatin1String("?QR"), Qt::CaseInsensitive) == 0 ||
+           head.compare(QLatin1String("?QK"), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QuickCleanRequest> ParseQuickCleanRequest(const QString& commandLine) {
+    if (!IsQuickCleanRequest(commandLine))
+        return std::nullopt;
+    const QString rest = commandLine.mid(4);
+    const qsizetype comma = rest.indexOf(QLatin1Char(','));
+    if (comma < 0)
+        return std::nullopt;
+    QuickCleanRequest request;
+    request.recycle = commandLine.at(2).toUpper() == QLatin1Char('R');
+    request.folder = rest.left(comma);
+    request.patterns = rest.mid(comma + 1);
+    return request;
+}
+
+QString HelpText() {
+    return QStringLiteral(
+        "Usage:\n"
+        "  tidymoor                                    open the main window\n"
+        "  tidymoor \"?QR <folder>,<patterns>\"          Quick Clean: move the matching files to the trash\n"
+        "  tidymoor \"?QK <folder>,<patterns>\"          Quick Clean: delete the matching files\n"
+        "  tidymoor --list \"?QR <folder>,<patterns>\"   dry run: list the matching files, remove nothing\n"
+        "  tidymoor --help                             show this text\n"
+        "\n"
+        "<patterns> are file patterns separated by \";\", for example *.tmp;*.bak. The folder is\n"
+        "the text from the fifth character up to the first comma, exactly as written, and its\n"
+        "subfolders are cleaned too. The letters QR and QK may be written in any case.\n"
+        "\n"
+        "A run prints its summary and the path of its log. The dry run prints one line per\n"
+        "match: the size in bytes, a tab, the last-access date (YYYY-MM-DD, or Unknown), a tab\n"
+        "and the path (control characters and \\ written as \\ooo and \\\\).\n"
+        "\n"
+        "The log of every run is temp.doc in the program folder: $TIDYMOOR_HOME, the program's\n"
+        "own folder when it holds TM.ini, or $XDG_DATA_HOME/tidymoor (~/.local/share/tidymoor).\n"
+        "Exit status: 0 when the run completed, 1 when it could not be carried out.\n");
+}
+
+int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err) {
+    const std::optional<QuickCleanRequest> parsed = ParseQuickCleanRequest(request.commandLine);
+    if (!parsed || parsed->folder.isEmpty())
+        return Fail(err);
+    const bool listing = request.kind == StartKind::DryRun;
+
+    SearchState& s = TheSearch();
+    s.PathChosen = true;
+    QuickCleanFields& q = s.Panels.quickClean;
+    q = QuickCleanFields();
+    q.QuickCleanOptions[0] = false;
+    q.QuickCleanOptions[9] = listing;
+    ApplyQuickOption9Rule(q);
+    if (!listing)
+        q.QuickCleanOptions[8] = parsed->recycle;
+    q.QuickTypes = QString::fromLatin1(QuickCleanMarker);
+    s.PatternText = parsed->patterns + QLatin1Char(';');
+
+    const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(parsed->folder));
+    if (!ThePlatform().IsFolder(folder) || !ThePlatform().OpenFolder(QuickCleanStartFolder(folder)))
+        return Fail(err);
+    q.QuickDir = folder;
+
+    ConsoleHost host(out, err, listing);
+    SetHost(&host);
+    const QuickCleanOutcome outcome = RunQuickClean();
+    SetHost(nullptr);
+    // A dry run that found something leaves the log as a review does before any action.
+    CloseSearchLog();
+    if (outcome != QuickCleanOutcome::Finished && outcome != QuickCleanOutcome::GridShown)
+        return Fail(err);
+
+    if (!listing) {
+        for (const QString& line : LogSummaryLines())
+            WriteLine(out, line);
+        WriteLine(out, QStringLiteral("Log: ") + PathCodec::DisplayText(SearchLogPath()));
+    }
+    return 0;
+}
+
+bool DisplayAvailable() {
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (platform.startsWith(QLatin1String("offscreen")) || platform.startsWith(QLatin1String("minimal")))
+        return false;
+    return !qEnvironmentVariable("DISPLAY").isEmpty() || !qEnvironmentVariable("WAYLAND_DISPLAY").isEmpty();
+}
+
+QStringList ArgumentsOf(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << PathCodec::Decode(QByteArray(argv[i]));
+    return arguments;
+}

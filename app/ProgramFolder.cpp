@@ -1,0 +1,115 @@
+#include "app/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifndef TIDYMOOR_DATADIR
+#define TIDYMOOR_DATADIR "/usr/share/tidymoor"
+#endif
+
+namespace {
+
+QString WithSlash(QString path) {
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+QString& ResolvedFolder() {
+    static QString folder;
+    return folder;
+}
+
+QString DataHome() {
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    // The base directory specification says a relative value is to be ignored.
+    if (!dataHome.isEmpty() && QDir::isAbsolutePath(dataHome))
+        return dataHome;
+    return QDir::homePath() + QStringLiteral("/.local/share");
+}
+
+QString Resolve() {
+    return ResolveProgramFolder(qEnvironmentVariable("TIDYMOOR_HOME"), ExecutableFolder(), DataHome());
+}
+
+} // namespace
+
+QStringList InstalledFileNames() {
+    return {QStringLiteral("TM.ini"), QStringLiteral("Groups.dat"), QStringLiteral("tm.html"),
+            QStringLiteral("readme.rtf")};
+}
+
+QString ExecutableFolder() {
+    if (QCoreApplication::instance())
+        return WithSlash(QCoreApplication::applicationDirPath());
+    // Before the application object exists (the settings are read first of all).
+    const QFileInfo self(QStringLiteral("/proc/self/exe"));
+    return WithSlash(QFileInfo(self.symLinkTarget()).absolutePath());
+}
+
+QString ResolveProgramFolder(const QString& tidymoorHome, const QString& executableFolder,
+                             const QString& dataHome) {
+    if (!tidymoorHome.isEmpty())
+        return WithSlash(QDir::cleanPath(QDir::current().absoluteFilePath(tidymoorHome)));
+    if (!executableFolder.isEmpty() && QFileInfo(WithSlash(executableFolder) + QStringLiteral("TM.ini")).isFile())
+        return WithSlash(executableFolder);
+    return WithSlash(dataHome) + QStringLiteral("tidymoor/");
+}
+
+QString ProgramFolder() {
+    QString& folder = ResolvedFolder();
+    if (folder.isEmpty())
+        folder = Resolve();
+    return folder;
+}
+
+QString InstalledDefaultsFolder() {
+    const QString exe = ExecutableFolder();
+    const QStringList candidates = {exe, exe + QStringLiteral("../share/tidymoor/"),
+                                    WithSlash(QStringLiteral(TIDYMOOR_DATADIR))};
+    for (const QString& candidate : candidates)
+        if (QFileInfo(candidate + QStringLiteral("TM.ini")).isFile())
+            return WithSlash(QDir::cleanPath(candidate));
+    return {};
+}
+
+QString InstalledDefaultFile(const QString& name) {
+    const QString folder = InstalledDefaultsFolder();
+    if (folder.isEmpty() || !QFileInfo(folder + name).isFile())
+        return {};
+    return folder + name;
+}
+
+bool SeedProgramFolder(const QString& folder, const QString& defaultsFolder, QString* error) {
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("cannot create the folder ") + folder;
+        return false;
+    }
+    if (defaultsFolder.isEmpty() || QDir(defaultsFolder) == QDir(folder))
+        return true;
+    for (const QString& name : InstalledFileNames()) {
+        const QString target = WithSlash(folder) + name;
+        const QString source = WithSlash(defaultsFolder) + name;
+        if (QFileInfo::exists(target) || !QFileInfo(source).isFile())
+            continue;
+        // Copied under another name first, so an interrupted copy never passes for the file.
+        const QString partial = target + QStringLiteral(".new");
+        QFile::remove(partial);
+        if (QFile::copy(source, partial)) {
+            QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                               QFile::ReadOther);
+            if (!QFile::rename(partial, target))
+                QFile::remove(partial);
+        }
+    }
+    return true;
+}
+
+bool PrepareProgramFolder(QString* error) {
+    QString& folder = ResolvedFolder();
+    folder = Resolve();
+    return SeedProgramFolder(folder, InstalledDefaultsFolder(), error);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Tidymoor's own folder: TM.ini, Groups.dat, the search log temp.doc, the help and the readme.
+// In this order: $TIDYMOOR_HOME; the executable's folder when it holds TM.ini (a build tree or
+// a portable copy); else $XDG_DATA_HOME/tidymoor (~/.local/share/tidymoor).
+
+// The program folder, "/"-ended. Resolved on first use; PrepareProgramFolder resolves it anew.
+QString ProgramFolder();
+
+// Resolves the program folder, creates it when missing and copies into it every installed
+// default file it lacks (never replacing one that is there). False, with a reason, when the
+// folder cannot be created; a default that cannot be copied is left for the next start.
+bool PrepareProgramFolder(QString* error = nullptr);
+
+// The pieces, with their inputs spelled out.
+QString ResolveProgramFolder(const QString& tidymoorHome, const QString& executableFolder,
+                             const QString& dataHome);
+QString ExecutableFolder();
+// Where the installed defaults are, "/"-ended, or empty when none can be found.
+QString InstalledDefaultsFolder();
+// The installed default of one file (TM.ini, Groups.dat, ...), or empty.
+QString InstalledDefaultFile(const QString& name);
+bool SeedProgramFolder(const QString& folder, const QString& defaultsFolder, QString* error = nullptr);
+
+// The files that come with the program and are copied into a new program folder.
+QStringList InstalledFileNames();

@@ -1,0 +1,156 @@
+#include "app/Settings.h"
+
+#include "app/ProgramFolder.h"
+#include "search/SearchLog.h"
+#include "search/SearchState.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+std::optional<QStringList> ReadLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    // The last line end closes the last line; it opens no empty one.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool IsBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+// A text field: leading blanks skipped, ended by the line end or a comma.
+QString TextField(const QString& line) {
+    qsizetype start = 0;
+    while (start < line.size() && IsBlank(line.at(start)))
+        ++start;
+    const qsizetype comma = line.indexOf(QLatin1Char(','), start);
+    return line.mid(start, comma < 0 ? -1 : comma - start);
+}
+
+bool FlagField(const QString& line) {
+    bool ok = false;
+    const double value = line.trimmed().toDouble(&ok);
+    return ok && value == 1;
+}
+
+std::optional<std::vector<qint16>> NumbersOf(const QStringList& lines) {
+    std::vector<qint16> numbers;
+    for (qsizetype i = 6; i < lines.size(); ++i) {
+        const QString field = lines.at(i).trimmed();
+        if (field.isEmpty())
+            continue;
+        bool ok = false;
+        const int value = field.toInt(&ok);
+        if (!ok || value < -32768 || value > 32767)
+            return std::nullopt;
+        numbers.push_back(qint16(value));
+    }
+    if (numbers.empty())
+        return std::nullopt;
+    return numbers;
+}
+
+bool SyncFolderOf(const QString& path) {
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+QString SettingsFilePath() {
+    return ProgramFolder() + QStringLiteral("TM.ini");
+}
+
+QString SettingsNumberText(qint64 n) {
+    return (n < 0 ? QString::number(n) : QLatin1Char(' ') + QString::number(n)) + QLatin1Char(' ');
+}
+
+bool ReadSettings(const QString& path) {
+    SearchState& s = TheSearch();
+    s.ShowGroupNotFound = s.ShowRemoveWarning = s.ShowLogTooLarge = s.ShowColourWarning = false;
+    s.CacheDirectory.clear();
+    const std::optional<QStringList> lines = ReadLines(path);
+    if (!lines)
+        return false;
+    const auto field = [&](int i) { return i < lines->size() ? lines->at(i) : QString(); };
+    s.ShowGroupNotFound = FlagField(field(1));
+    s.ShowRemoveWarning = FlagField(field(2));
+    s.ShowLogTooLarge = FlagField(field(3));
+    s.ShowColourWarning = FlagField(field(4));
+    s.CacheDirectory = TextField(field(5));
+    return true;
+}
+
+std::optional<std::vector<qint16>> ReadSettingsNumbers(const QString& path) {
+    const std::optional<QStringList> lines = ReadLines(path);
+    if (!lines)
+        return std::nullopt;
+    return NumbersOf(*lines);
+}
+
+bool WriteSettings(const QString& path, const QString& defaultsPath) {
+    std::optional<std::vector<qint16>> numbers = ReadSettingsNumbers(path);
+    if (!numbers) {
+        const QString defaults = defaultsPath.isEmpty() ? InstalledDefaultFile(QStringLiteral("TM.ini"))
+                                                        : defaultsPath;
+        if (!defaults.isEmpty())
+            numbers = ReadSettingsNumbers(defaults);
+    }
+
+    const SearchState& s = TheSearch();
+    QByteArray text;
+    const auto line = [&](const QString& l) { text += l.toUtf8() + "\r\n"; };
+    line(QString::fromLatin1(SettingsNote));
+    for (bool flag : {s.ShowGroupNotFound, s.ShowRemoveWarning, s.ShowLogTooLarge, s.ShowColourWarning})
+        line(SettingsNumberText(flag ? 1 : 0));
+    line(s.CacheDirectory);
+    if (numbers)
+        for (qint16 n : *numbers)
+            line(SettingsNumberText(n));
+
+    const QString temporary = QFileInfo(path).absolutePath() + QStringLiteral("/TM.tmp");
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    bool ok = file.write(text) == text.size() && file.flush() && ::fsync(file.handle()) == 0;
+    file.close();
+    ok = ok && ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
+    if (!ok) {
+        QFile::remove(temporary);
+        return false;
+    }
+    SyncFolderOf(path);
+    return true;
+}
+
+bool RunShutdownSequence() {
+    SearchState& s = TheSearch();
+    s.RestoreAccessDate = false;
+    s.DuplicateTable.Clear();
+    s.ResultTable.Clear();
+    const bool saved = WriteSettings();
+    DeleteSearchLog();
+    return saved;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+// The settings file TM.ini: a note line, the four always-display flags, the browser cache
+// folder and the 64 numbers of the logo reveal, one field a line, CR LF.
+
+QString SettingsFilePath();
+
+inline constexpr char SettingsNote[] =
+    "Do not remove this file. TM will not function properly without it.";
+
+// Start-up: the flags and CacheDirectory into TheSearch(). A missing or unreadable file leaves
+// the defaults (flags False, no cache folder) and returns false.
+bool ReadSettings(const QString& path = SettingsFilePath());
+
+// The numbers after the first six fields, in file order, or nothing when the file cannot be
+// read, holds none, or holds a field that is no 16-bit number (damaged).
+std::optional<std::vector<qint16>> ReadSettingsNumbers(const QString& path);
+
+// Shutdown: writes the note, the flags (" 1 " / " 0 "), CacheDirectory and the numbers carried
+// over from the old file to TM.tmp, flushes it to the disk and renames it over TM.ini, so there
+// is never a moment without a whole settings file. A missing or damaged file is recreated, its
+// numbers taken from the installed default. False when the new file could not be written;
+// the old one is then untouched.
+bool WriteSettings(const QString& path = SettingsFilePath(), const QString& defaultsPath = {});
+
+// The number form of the settings file: sign place, digits, one blank (" 1 ", "-3 ").
+QString SettingsNumberText(qint64 n);
+
+// The shutdown sequence after the exit question: clears what must not outlive the window,
+// rewrites the settings and deletes the search log. Returns whether the settings were saved.
+bool RunShutdownSequence();

@@ -1,0 +1,123 @@
+#include "groups/Groups.h"
+
+#include "app/ProgramFolder.h"
+#include "search/SearchHost.h"
+#include "search/SearchState.h"
+
+#include <QFile>
+
+namespace {
+
+bool IsBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+QString Field(const QString& line) {
+    qsizetype start = 0;
+    while (start < line.size() && IsBlank(line.at(start)))
+        ++start;
+    const qsizetype comma = line.indexOf(QLatin1Char(','), start);
+    return line.mid(start, comma < 0 ? -1 : comma - start);
+}
+
+std::optional<QStringList> ReadFields(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    // Line ends after the last pair (a final CR LF, or a few empty lines an editor left) end
+    // the file rather than start a nameless group.
+    while (!lines.isEmpty() && (lines.last().isEmpty() || lines.last() == QLatin1String("\r")))
+        lines.removeLast();
+    QStringList fields;
+    for (QString& line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        fields << Field(line);
+    }
+    return fields;
+}
+
+} // namespace
+
+QString GroupsFilePath() {
+    return ProgramFolder() + QStringLiteral("Groups.dat");
+}
+
+std::optional<std::vector<FileTypeGroup>> ReadGroupsFile(const QString& path) {
+    const std::optional<QStringList> fields = ReadFields(path);
+    if (!fields)
+        return std::nullopt;
+    std::vector<FileTypeGroup> groups;
+    for (qsizetype i = 1; i + 1 < fields->size(); i += 2)
+        groups.push_back({fields->at(i), fields->at(i + 1)});
+    return groups;
+}
+
+std::optional<QStringList> AddFileTypes(const QString& path) {
+    const std::optional<std::vector<FileTypeGroup>> groups = ReadGroupsFile(path);
+    if (!groups)
+        return std::nullopt;
+    QStringList names;
+    for (const FileTypeGroup& group : *groups)
+        names << group.name;
+    return names;
+}
+
+void TypeFieldGotFocus() {
+    TheHost().ShowMessage(QString::fromLatin1(TypeFieldHint));
+}
+
+bool TypeFieldKeyPress(const QString& text, QChar key) {
+    SearchHost& host = TheHost();
+    host.ShowMessage(QString());
+    if (key == QLatin1Char(' ') && (text.isEmpty() || text.endsWith(QLatin1Char(';')))) {
+        host.ShowMessage(QString::fromLatin1(TypeFieldBlankRefused));
+        return false;
+    }
+    return true;
+}
+
+TypeFieldResolution ResolveTypeField(const QString& text, QString& tag, const QStringList& list,
+                                     const QString& groupsFile) {
+    if (text.trimmed().isEmpty())
+        return TypeFieldResolution::Unchanged;
+
+    SearchState& s = TheSearch();
+    TypeFieldResolution result = TypeFieldResolution::Unchanged;
+    bool listed = false;
+    for (const QString& entry : list) {
+        if (entry.compare(text, Qt::CaseInsensitive) == 0) {
+            listed = true;
+            break;
+        }
+    }
+    if (listed) {
+        // The file is read again: the lists were filled at load, the patterns are taken now.
+        if (const auto groups = ReadGroupsFile(groupsFile)) {
+            for (const FileTypeGroup& group : *groups) {
+                if (group.name.compare(text, Qt::CaseInsensitive) == 0) {
+                    tag = group.patterns;
+                    result = TypeFieldResolution::Resolved;
+                    break;
+                }
+            }
+        }
+    } else {
+        bool takeAsPatterns = true;
+        if (s.ShowGroupNotFound)
+            takeAsPatterns = TheHost().AskMessageForm(QString::fromLatin1(GroupNotFoundQuestion),
+                                                      QStringLiteral("1")) != 2;
+        if (takeAsPatterns) {
+            tag = text;
+            result = TypeFieldResolution::Resolved;
+        } else {
+            result = TypeFieldResolution::Refused;
+        }
+    }
+    s.MessageAnswer = 0;
+    return result;
+}

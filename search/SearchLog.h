@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+struct FileSearchFields;
+struct DuplicateSearchFields;
+struct QuickCleanFields;
+
+// The search log temp.doc in the program folder: one log, the one of the last search. Each
+// search creates it afresh and appends line by line (CR LF, UTF-8); nothing is ever
+// rewritten in place. Every writer returns false when the line could not be written, so
+// the caller can take its own failure path.
+
+QString SearchLogPath();
+
+// Criteria lines of each tool, as the log's "Search Criteria:" block lists them. folder is
+// the chosen folder as its folder list shows it (no final "/" except for the root).
+QStringList FileSearchCriteriaLines(const FileSearchFields& f, const QString& folder);
+QStringList DuplicateCriteriaLines(const DuplicateSearchFields& d, const QString& folder);
+// Across drives: the " search in " line names each checked drive's root, each followed by two
+// blanks.
+QStringList DuplicateSpanCriteriaLines(const DuplicateSearchFields& d, const QStringList& roots);
+QStringList QuickCleanCriteriaLines(const QuickCleanFields& q, const QString& patternText,
+                                    const QString& folder);
+
+enum class ResultsHeading { WithColon, WithoutColon }; // the span-drives search has none
+
+QString LogHeaderLine(const QDateTime& launch);
+
+// Creates the log afresh and writes the header, the criteria block and the results heading.
+bool OpenSearchLog(const QStringList& criteria, ResultsHeading heading = ResultsHeading::WithColon,
+                   const QDateTime& launch = QDateTime::currentDateTime());
+bool SearchLogIsOpen();
+bool WriteLogLine(const QString& line);
+// The five counters of TheSearch() as the summary block gives them.
+QStringList LogSummaryLines();
+// An empty line and the summary lines.
+bool WriteLogSummary();
+void CloseSearchLog();
+// At a normal exit; false when a log was there and could not be removed.
+bool DeleteSearchLog();
+
+// Action codes of LogVerifiedFile.
+enum VerifiedAction : quint8 {
+    ActionIgnored = 0,
+    ActionMoved = 1,
+    ActionRecycled = 2,
+    ActionDeleted = 3,
+    ActionCancelSearch = 4
+};
+
+// Form 0: the whole verified-file entry from TheSearch().Panels.fileVerification, then the
+// action line and two empty lines. Form 1: only the action line and the two empty lines.
+// Any other form writes nothing; an action outside 0 to 4 writes no action line.
+bool LogVerifiedFile(quint8 form, quint8 action);
+
+// The first four lines of a grid row's entry (row counted from 0); the action follows through
+// LogVerifiedFile(1, action).
+bool LogGridRow(qint64 row, const QString& path, const QString& sizeText, qint64 actualSpace);
+
+// A Quick Clean removal, numbered CriteriaMatchCount + 1; the outcome line follows.
+bool LogQuickCleanRemoval(const QString& path, qint64 size, qint64 actualSpace);
+bool LogQuickCleanOutcome(bool removed);
+
+// Duplicate sets: the set's number line, then one block per member.
+bool LogDuplicateGroup(qint64 number);
+bool LogDuplicateMember(const QString& path, const QString& version, qint64 size,
+                        const QVariant& lastAccessDay);
+bool LogDuplicateAction(bool recycled, const QString& path);
+
+bool LogMoveRecord(const QString& file, const QString& destinationFolder);
+bool LogCancelSearch();

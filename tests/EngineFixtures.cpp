@@ -1,0 +1,53 @@
+#include "EngineFixtures.h"
+
+#include "search/SearchState.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+int RecordingHost::AskMessageForm(const QString& text, const QString& tag) {
+    questions << tag + QStringLiteral(": ") + text;
+    TheSearch().MessageAnswer = qint16(formAnswer);
+    return formAnswer;
+}
+
+void WriteFixture(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(f.write(content), content.size());
+}
+
+RawTime AtLocalNoon(const QDate& day) {
+    RawTime t;
+    t.sec = QDateTime(day, QTime(12, 0)).toSecsSinceEpoch();
+    t.known = true;
+    return t;
+}
+
+RawTime DaysFromToday(int days) {
+    return AtLocalNoon(QDate::currentDate().addDays(days));
+}
+
+bool SetFileTimes(const QString& path, const RawTime& access, const QDateTime& write) {
+    timespec times[2];
+    times[0].tv_sec = access.sec;
+    times[0].tv_nsec = 0;
+    times[1].tv_sec = write.toSecsSinceEpoch();
+    times[1].tv_nsec = 0;
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QByteArray CrLfLines(const QStringList& lines) {
+    QByteArray out;
+    for (const QString& line : lines)
+        out += line.toUtf8() + "\r\n";
+    return out;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+// Small helpers shared by the engine tests: a host that records what the engine shows and
+// answers as scripted, fixture files, and file times built from days relative to today.
+
+#include "platform/Platform.h"
+#include "search/SearchHost.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTest>
+#include <functional>
+
+class RecordingHost : public SearchHost {
+public:
+    QStringList messages; // the texts of every message box, in order
+    QList<MessageRequest> requests;
+    QStringList questions; // message-form questions, as "tag: text"
+    int formAnswer = 1;    // 1 Yes, 2 No
+    MsgResult boxAnswer = MsgResult::Yes;
+    bool answerBoxesWithDefault = true;
+    int reviews = 0;
+    std::function<void()> onReview;
+    std::function<void()> onYield;
+    QList<int> gridFills;
+    QList<PanelId> panels;
+    QStringList statusLines;
+    QList<int> rowsAdded;
+
+    void Sleep(int) override {}
+    void Yield() override {
+        if (onYield)
+            onYield();
+    }
+    void ShowMessage(const QString& text) override { statusLines << text; }
+    MsgResult MessageBox(const MessageRequest& request) override {
+        messages << request.text;
+        requests << request;
+        return answerBoxesWithDefault ? request.defaultButton : boxAnswer;
+    }
+    int AskMessageForm(const QString& text, const QString& tag) override;
+    void ShowPanel(PanelId panel) override { panels << panel; }
+    void ShowResultsGrid(int fillMode) override { gridFills << fillMode; }
+    void ReviewFile() override {
+        ++reviews;
+        if (onReview)
+            onReview();
+    }
+    void ResultRowAdded(int row) override { rowsAdded << row; }
+};
+
+void WriteFixture(const QString& path, const QByteArray& content = "x");
+// A moment at local noon, `days` from today: the same calendar day in every time zone.
+RawTime DaysFromToday(int days);
+RawTime AtLocalNoon(const QDate& day);
+// Sets a real file's last-access and last-write times.
+bool SetFileTimes(const QString& path, const RawTime& access, const QDateTime& write);
+QByteArray ReadAll(const QString& path);
+// Joins lines with CR LF after each, as the program's text files are written.
+QByteArray CrLfLines(const QStringList& lines);
