@@ -2,10 +2,6 @@
 
 #include <QString>
 
-// Number texts of the Disk Information tool.
-
-// "###,###,###,##0": every group of three digits, separated as the user's number settings say.
+// "###,###,###,##0", the form of every byte count and file count this tool shows: grouped as
+// the user's number settings say, without the sign place that GroupedNumberText keeps.
 QString GroupedNumber(qint64 n);
-
-// A number the way the program has always printed one: a blank where a minus sign would go.
-QString SignedNumber(qint64 n);

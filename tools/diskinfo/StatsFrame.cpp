@@ -174,16 +174,16 @@ StatsFrame::StatsFrame(QWidget* parent) : QWidget(parent) {
     Line4[0] = MakeLine(this, Twips(120, 945, 6945, 15), Grey);
     Line4[1] = MakeLine(this, Twips(120, 960, 6945, 15), LightGrey);
 
-    CODummy[1] = MakeCaption(this, QStringLiteral("Used Space"), true,
-                             Twips(120, 1005, 0, 0).topLeft());
+    CODummy[1] =
+        MakeCaption(this, QStringLiteral("Used Space"), true, Twips(120, 1005, 0, 0).topLeft());
     FloodDummy = MakeBar(this, FloodTop, Flood, Percentage);
     COUsed = MakeSentence(this, Twips(240, 1695, 6720, 420));
 
     Line4[2] = MakeLine(this, Twips(120, 2160, 6945, 15), Grey);
     Line4[3] = MakeLine(this, Twips(120, 2175, 6945, 15), LightGrey);
 
-    CODummy[2] = MakeCaption(this, QStringLiteral("Cluster Waste"), true,
-                             Twips(120, 2220, 0, 0).topLeft());
+    CODummy[2] =
+        MakeCaption(this, QStringLiteral("Cluster Waste"), true, Twips(120, 2220, 0, 0).topLeft());
     CODummy[3] = MakeCaption(this, QStringLiteral("space lost in the last cluster of every file"),
                              false, QPoint(CODummy[2]->geometry().right() + 10, Px(2250)));
     DummyFlood = MakeBar(this, DummyFloodTop, Percentage2, ShowPercent);

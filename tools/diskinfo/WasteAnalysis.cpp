@@ -2,6 +2,7 @@
 
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
+#include "search/TextFormats.h"
 #include "search/Walker.h"
 #include "tools/diskinfo/DiskFigures.h"
 
@@ -108,7 +109,7 @@ void ShowWasteResults() {
         d.ShowPercent = QStringLiteral("Unavailable");
     } else {
         d.Percentage2Width = int(std::lround(width));
-        d.ShowPercent = SignedNumber(percent) + QStringLiteral("% Wasted");
+        d.ShowPercent = NumberText(percent) + QStringLiteral("% Wasted");
     }
 
     d.WasteResultsDrawn = true;
@@ -118,7 +119,7 @@ void ShowWasteResults() {
     }
     d.ResultsDummy1 = WasteSentence(d.DriveTotal, percent, wasted / files);
 
-    host.ShowMessage(QStringLiteral("Done.") + SignedNumber(s.FolderMatchCount) +
+    host.ShowMessage(QStringLiteral("Done.") + NumberText(s.FolderMatchCount) +
                      QStringLiteral(" folder(s) were checked."));
     d.COButtons1Caption = QStringLiteral("&Close");
     host.SetBusyCursor(false);
@@ -153,14 +154,14 @@ DrawnLineValues DrawnLines() {
     const DiskInfoFields& d = s.Panels.diskInfo;
     DrawnLineValues v;
     if (d.ReportedClusterSize > 0)
-        v.clusterSize = SignedNumber(d.ReportedClusterSize) + QStringLiteral("  bytes");
+        v.clusterSize = NumberText(d.ReportedClusterSize) + QStringLiteral("  bytes");
     if (d.WasteResultsDrawn) {
         v.filesChecked = GroupedNumber(s.CriteriaMatchCount) + QStringLiteral("  ");
         v.wastedSpace = GroupedNumber(s.BytesReclaimed) + QStringLiteral(" Bytes");
     } else if (!s.SearchIdle && s.SearchMode == WasteScanMode) {
         // The walk's live counts, bare as it prints them.
-        v.filesChecked = SignedNumber(s.CriteriaMatchCount);
-        v.wastedSpace = SignedNumber(s.BytesReclaimed);
+        v.filesChecked = NumberText(s.CriteriaMatchCount);
+        v.wastedSpace = NumberText(s.BytesReclaimed);
     } else {
         v.filesChecked = GroupedNumber(s.CriteriaMatchCount) + QStringLiteral("  ");
         v.wastedSpace = GroupedNumber(s.BytesReclaimed);

@@ -21,8 +21,8 @@ public:
     }
     // A ready drive of clusters of `cluster` bytes, `free` of `total` clusters available.
     void AddDrive(const QString& root, quint64 cluster, quint64 total, quint64 free) {
-        m_roots.push_back({root, QStringLiteral("/dev/fake"), QStringLiteral("ext4"),
-                           DriveKind::Fixed});
+        m_roots.push_back(
+            {root, QStringLiteral("/dev/fake"), QStringLiteral("ext4"), DriveKind::Fixed});
         SetDrives(m_roots);
         SetDriveReady(root, true);
         SetFreeSpace(root, FreeSpaceBasic{1, cluster, free, total});

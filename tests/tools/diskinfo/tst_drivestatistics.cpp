@@ -47,13 +47,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sentence");
         QTest::addColumn<qint64>("clusterSize");
 
-        QTest::newRow("exactly full") << quint64(4096) << quint64(244140) << quint64(0) << true
-                                      << 4607 << "100% used space"
-                                      << "The total amount of space being used is 999,997,440 "
-                                         "bytes. You have 0 out of 999,997,440 bytes available."
-                                      << qint64(4096);
-        QTest::newRow("empty") << quint64(4096) << quint64(244140) << quint64(244140) << false
-                               << 0 << "0% used space"
+        QTest::newRow("exactly full")
+            << quint64(4096) << quint64(244140) << quint64(0) << true << 4607 << "100% used space"
+            << "The total amount of space being used is 999,997,440 "
+               "bytes. You have 0 out of 999,997,440 bytes available."
+            << qint64(4096);
+        QTest::newRow("empty") << quint64(4096) << quint64(244140) << quint64(244140) << false << 0
+                               << "0% used space"
                                << "The total amount of space being used is 0 bytes. You have "
                                   "999,997,440 out of 999,997,440 bytes available."
                                << qint64(4096);

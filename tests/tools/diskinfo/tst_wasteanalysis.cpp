@@ -87,15 +87,17 @@ private Q_SLOTS:
             " bytes. Tidymoor recommeds that you repartion this drive to a smaller cluster size.";
         const QString noNeed = " bytes. You do not need to repartition it.";
 
-        QTest::newRow("the two-file example") << qint64(2097152000) << qint64(2) << qint64(110000)
-                                              << qint64(4688) << qint64(5) << " 5% Wasted" << true
-                                              << 233 << lead + "2,344" + noNeed << "&Close";
+        QTest::newRow("the two-file example")
+            << qint64(2097152000) << qint64(2) << qint64(110000) << qint64(4688) << qint64(5)
+            << " 5% Wasted" << true << 233 << lead + "2,344" + noNeed << "&Close";
         QTest::newRow("P 11, large drive")
             << qint64(2097152001) << qint64(10) << qint64(10000) << qint64(1100) << qint64(11)
-            << " 11% Wasted" << true << 513 << lead + "only 110 bytes." << "&Close";
+            << " 11% Wasted" << true << 513 << lead + "only 110 bytes."
+            << "&Close";
         QTest::newRow("P 12, large drive")
             << qint64(2097152001) << qint64(10) << qint64(10000) << qint64(1200) << qint64(12)
-            << " 12% Wasted" << true << 560 << lead + "120 bytes." << "&Close";
+            << " 12% Wasted" << true << 560 << lead + "120 bytes."
+            << "&Close";
         QTest::newRow("P 11, at the limit")
             << qint64(2097152000) << qint64(10) << qint64(10000) << qint64(1100) << qint64(11)
             << " 11% Wasted" << true << 513 << lead + "110" + noNeed << "&Close";
@@ -112,17 +114,18 @@ private Q_SLOTS:
         QTest::newRow("millions of files on terabytes")
             << qint64(4000000000000) << qint64(5000000) << qint64(3000000000000)
             << qint64(10240000000) << qint64(1) << " 1% Wasted" << true << 47
-            << lead + "only 2,048 bytes." << "&Close";
+            << lead + "only 2,048 bytes."
+            << "&Close";
         // No hundredth to measure by: nothing but "Unavailable", and the run's caption stays.
-        QTest::newRow("under 100 bytes") << qint64(1000000) << qint64(3) << qint64(99)
-                                         << qint64(12189) << qint64(99) << "Unavailable" << false
-                                         << 0 << QString() << "&Cancel";
+        QTest::newRow("under 100 bytes")
+            << qint64(1000000) << qint64(3) << qint64(99) << qint64(12189) << qint64(99)
+            << "Unavailable" << false << 0 << QString() << "&Cancel";
         QTest::newRow("no files") << qint64(1000000) << qint64(0) << qint64(0) << qint64(0)
                                   << qint64(0) << "Unavailable" << false << 0 << QString()
                                   << "&Cancel";
-        QTest::newRow("share kept above 100") << qint64(1000000) << qint64(1) << qint64(199)
-                                              << qint64(1) << qint64(-98) << "Unavailable"
-                                              << false << 0 << QString() << "&Cancel";
+        QTest::newRow("share kept above 100")
+            << qint64(1000000) << qint64(1) << qint64(199) << qint64(1) << qint64(-98)
+            << "Unavailable" << false << 0 << QString() << "&Cancel";
     }
     void results() {
         QFETCH(qint64, driveTotal);

@@ -52,8 +52,8 @@ class WasteTmpfsTest : public QObject {
 
     // du's grand total for the fixture's files, in bytes.
     qint64 Du(const QStringList& options) {
-        const QString out = Run("du", QStringList{"-B1", "-c"} + options + QStringList{"--"} +
-                                          m_files);
+        const QString out =
+            Run("du", QStringList{"-B1", "-c"} + options + QStringList{"--"} + m_files);
         const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
         return lines.isEmpty() ? -1 : lines.last().section('\t', 0, 0).toLongLong();
     }
@@ -127,8 +127,9 @@ private Q_SLOTS:
         QCOMPARE(s.BytesReclaimed, allocated - apparent);
         const qint64 percent = 100 - (apparent - (allocated - apparent)) / (apparent / 100);
         QCOMPARE(s.ScannedBytes, percent);
-        QCOMPARE(d.ShowPercent, percent * 46.65 > 4665 ? QString("Unavailable")
-                                                       : " " + QString::number(percent) + "% Wasted");
+        QCOMPARE(d.ShowPercent, percent * 46.65 > 4665
+                                    ? QString("Unavailable")
+                                    : " " + QString::number(percent) + "% Wasted");
         QVERIFY(d.ResultsDummy1.contains(l.toString((allocated - apparent) / m_files.size())));
         QCOMPARE(d.COButtons1Caption, QString("&Close"));
     }
