@@ -44,8 +44,8 @@ constexpr int CountValueLeft = 1400;
 constexpr int BarLeft = 1268;
 constexpr int BarHeight = 345;
 constexpr int BarInset = 30;
-constexpr int FloodTop = 1305;
-constexpr int DummyFloodTop = 2520;
+constexpr int FloodTop = 1215;
+constexpr int DummyFloodTop = 2385;
 
 QFont ArialFont(double points, bool bold) {
     QFont f;
@@ -171,23 +171,23 @@ StatsFrame::StatsFrame(QWidget* parent) : QWidget(parent) {
     CODIR->setFont(ArialFont(8.25, false));
     CODIR->installEventFilter(this);
 
-    Line4[0] = MakeLine(this, Twips(120, 945, 6945, 15), Grey);
-    Line4[1] = MakeLine(this, Twips(120, 960, 6945, 15), LightGrey);
+    Line4[0] = MakeLine(this, Twips(120, 870, 6945, 15), Grey);
+    Line4[1] = MakeLine(this, Twips(120, 885, 6945, 15), LightGrey);
 
     CODummy[1] =
-        MakeCaption(this, QStringLiteral("Used Space"), true, Twips(120, 1005, 0, 0).topLeft());
+        MakeCaption(this, QStringLiteral("Used Space"), true, Twips(120, 930, 0, 0).topLeft());
     FloodDummy = MakeBar(this, FloodTop, Flood, Percentage);
-    COUsed = MakeSentence(this, Twips(240, 1695, 6720, 420));
+    COUsed = MakeSentence(this, Twips(240, 1590, 6720, 420));
 
-    Line4[2] = MakeLine(this, Twips(120, 2160, 6945, 15), Grey);
-    Line4[3] = MakeLine(this, Twips(120, 2175, 6945, 15), LightGrey);
+    Line4[2] = MakeLine(this, Twips(120, 2040, 6945, 15), Grey);
+    Line4[3] = MakeLine(this, Twips(120, 2055, 6945, 15), LightGrey);
 
     CODummy[2] =
-        MakeCaption(this, QStringLiteral("Cluster Waste"), true, Twips(120, 2220, 0, 0).topLeft());
+        MakeCaption(this, QStringLiteral("Cluster Waste"), true, Twips(120, 2100, 0, 0).topLeft());
     CODummy[3] = MakeCaption(this, QStringLiteral("space lost in the last cluster of every file"),
-                             false, QPoint(CODummy[2]->geometry().right() + 10, Px(2250)));
+                             false, QPoint(CODummy[2]->geometry().right() + 10, Px(2130)));
     DummyFlood = MakeBar(this, DummyFloodTop, Percentage2, ShowPercent);
-    ResultsDummy[1] = MakeSentence(this, Twips(240, 2895, 6720, 390));
+    ResultsDummy[1] = MakeSentence(this, Twips(240, 2760, 6720, 420));
 
     // The drawn lines keep the lower left free; the buttons sit apart on the right.
     Line4[4] = MakeLine(this, Twips(4500, 3345, 15, 855), Grey);
