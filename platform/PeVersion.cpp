@@ -88,8 +88,7 @@ struct Section {
 
 // The file offset of count bytes at an address of the loaded image, when they all lie in
 // one section's data in the file.
-std::optional<qint64> MapAddress(const std::vector<Section>& sections, quint32 rva,
-                                 qint64 count) {
+std::optional<qint64> MapAddress(const std::vector<Section>& sections, quint32 rva, qint64 count) {
     for (const Section& s : sections) {
         const qint64 start = s.virtualAddress;
         const qint64 span = qMax(s.virtualSize, s.rawSize);

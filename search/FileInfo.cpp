@@ -46,8 +46,9 @@ std::optional<qint64> ClusterSizeOf(const QString& root) {
 
 void ReportFailure(const QString& path) {
     MessageRequest request;
-    request.text = QStringLiteral("An unexpected error occurred while extracting information from:") +
-                   PathCodec::DisplayText(path) + QStringLiteral(" .");
+    request.text =
+        QStringLiteral("An unexpected error occurred while extracting information from:") +
+        PathCodec::DisplayText(path) + QStringLiteral(" .");
     request.icon = MsgIcon::Exclamation;
     TheHost().MessageBox(request);
 }
@@ -99,8 +100,7 @@ QVariant DriveValue(const QString& path, int selector, bool& failed) {
         value = Product(cluster, basic->bytesPerSector, basic->freeClusters);
         break;
     case InfoDriveUsed:
-        value = Product(cluster, basic->bytesPerSector,
-                        basic->totalClusters - basic->freeClusters);
+        value = Product(cluster, basic->bytesPerSector, basic->totalClusters - basic->freeClusters);
         break;
     default:
         value = Product(cluster, basic->bytesPerSector);

@@ -12,7 +12,8 @@
 //  1 last-access day, 2 creation day, 3 last-write day (QDate, or the text " Unknown"),
 //  4 size, 5 actual space used, 8 drive total, 9 drive free, 10 drive used, 11 cluster size,
 //  16 wasted space (qint64), 6 attribute text, 7 version text, 15 executable type (QString).
-// Selectors 1 to 4, 6 and 15 read TheSearch().FindData, which must describe path.
+// Selectors 1 to 4 and 6 read TheSearch().FindData, which must describe path; the others ask
+// the file system about path now.
 // On failure the host shows the error message and the value is what was set so far (an
 // invalid QVariant for every selector but 15, which cannot fail).
 enum FileInfoSelector {

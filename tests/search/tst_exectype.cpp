@@ -44,6 +44,7 @@ class ExecTypeTest : public QObject {
 
     QTemporaryDir m_dir;
     FakePlatform m_platform;
+    int m_files = 0;
 
     QString Write(const QString& name, const QByteArray& content) {
         const QString path = m_dir.filePath(name);
@@ -100,7 +101,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(QString, expected);
         QCOMPARE(ExecutableTypeOfHeader(content), expected);
-        const QString path = Write(QTest::currentDataTag() + QStringLiteral(".bin"), content);
+        const QString path = Write(QStringLiteral("header%1.bin").arg(++m_files), content);
         QVERIFY(!path.isEmpty());
         QCOMPARE(ExecutableType(path), expected);
     }
@@ -117,7 +118,8 @@ private Q_SLOTS:
         const QString fifo = m_dir.filePath("pipe");
         QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QCOMPARE(ExecutableType(fifo), QStringLiteral("Not an executable"));
-        QCOMPARE(ExecutableType(m_dir.filePath("missing.exe")), QStringLiteral("Not an executable"));
+        QCOMPARE(ExecutableType(m_dir.filePath("missing.exe")),
+                 QStringLiteral("Not an executable"));
     }
 };
 

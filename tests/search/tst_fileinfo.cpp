@@ -123,13 +123,19 @@ private Q_SLOTS:
     void dayText_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("en_US widens yy") << "en_US" << "3/5/2024";
-        QTest::newRow("de_DE widens yy") << "de_DE" << "05.03.2024";
-        QTest::newRow("en_GB keeps yyyy") << "en_GB" << "05/03/2024";
-        QTest::newRow("sv_SE year first") << "sv_SE" << "2024-03-05";
-        QTest::newRow("ko_KR") << "ko_KR" << "2024. 3. 5.";
+        QTest::newRow("en_US widens yy") << "en_US"
+                                         << "3/5/2024";
+        QTest::newRow("de_DE widens yy") << "de_DE"
+                                         << "05.03.2024";
+        QTest::newRow("en_GB keeps yyyy") << "en_GB"
+                                          << "05/03/2024";
+        QTest::newRow("sv_SE year first") << "sv_SE"
+                                          << "2024-03-05";
+        QTest::newRow("ko_KR") << "ko_KR"
+                               << "2024. 3. 5.";
         QTest::newRow("bg_BG quoted text kept") << "bg_BG" << QString::fromUtf8("5.03.2024 г.");
-        QTest::newRow("C") << "C" << "5 Mar 2024";
+        QTest::newRow("C") << "C"
+                           << "5 Mar 2024";
     }
     void dayText() {
         QFETCH(QString, locale);
@@ -210,8 +216,7 @@ private Q_SLOTS:
         QTest::newRow("4097 on 4096") << 4097ll << 8ull << false << 0ull << 8192ll << 4095ll;
         QTest::newRow("8192 on 4096") << 8192ll << 8ull << false << 0ull << 8192ll << 0ll;
         QTest::newRow("empty") << 0ll << 8ull << false << 0ull << 0ll << 0ll;
-        QTest::newRow("1 on 32768") << 1ll << 64ull << false << 3000000000ull << 32768ll
-                                    << 32767ll;
+        QTest::newRow("1 on 32768") << 1ll << 64ull << false << 3000000000ull << 32768ll << 32767ll;
         QTest::newRow("large drive with the extended query counts 4096")
             << 1ll << 64ull << true << 3000000000ull << 4096ll << 4095ll;
         QTest::newRow("small drive with the extended query uses its clusters")
@@ -282,7 +287,8 @@ private Q_SLOTS:
     // Looking at a file for the user is not a use of it. The access time is set older than
     // the modification time first, so that an ordinary read would move it even on relatime.
     void readingKeepsLastAccess() {
-        const QString path = m_dir.filePath("program.exe");
+        const QString path =
+            m_dir.filePath("program"); // no extension: the type is read from the content
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -309,7 +315,8 @@ private Q_SLOTS:
 
         QVERIFY(SetAccessTime(path, old));
         QVERIFY(m_platform.Describe(path, TheSearch().FindData));
-        QCOMPARE(FileInfo(path, InfoExecutableType).toString(), QStringLiteral("16-bit Extended DOS"));
+        QCOMPARE(FileInfo(path, InfoExecutableType).toString(),
+                 QStringLiteral("16-bit Extended DOS"));
         QCOMPARE(FileInfo(path, InfoVersion).toString(), QStringLiteral("N/A"));
         QVERIFY(!TypeNameAndIcon(path).typeName.isEmpty());
         QCOMPARE(AccessTimeOf(path).tv_sec, old.toSecsSinceEpoch());
@@ -339,8 +346,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("mime");
         QTest::newRow("by name") << "notes.txt" << QByteArray("hello\n") << "text/plain";
-        QTest::newRow("by content") << "picture" << QByteArray("\x89PNG\r\n\x1a\n", 8)
-                                    << "image/png";
+        QTest::newRow("by content")
+            << "picture" << QByteArray("\x89PNG\r\n\x1a\n", 8) << "image/png";
         QTest::newRow("empty") << "nothing" << QByteArray() << "application/x-zerosize";
     }
     void typeName() {

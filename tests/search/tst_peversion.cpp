@@ -150,6 +150,7 @@ class PeVersionTest : public QObject {
 
     QTemporaryDir m_dir;
     FakePlatform m_platform;
+    int m_files = 0;
 
     QString Write(const QString& name, const QByteArray& content) {
         const QString path = m_dir.filePath(name);
@@ -173,8 +174,7 @@ private Q_SLOTS:
         QTest::newRow("PE32 4.0.1381.1") << PeImage::Build({4, 0, 1381, 1}).bytes << "4.0.1381.1";
         QTest::newRow("parts above 32767 stay unsigned")
             << PeImage::Build({1, 2, 40000, 65535}).bytes << "1.2.40000.65535";
-        QTest::newRow("PE32+") << PeImage::Build({10, 0, 19041, 1}, true).bytes
-                               << "10.0.19041.1";
+        QTest::newRow("PE32+") << PeImage::Build({10, 0, 19041, 1}, true).bytes << "10.0.19041.1";
         QTest::newRow("NE") << BuildNe({3, 10, 0, 103}) << "3.10.0.103";
         QTest::newRow("no version resource")
             << PeImage::Build({4, 0, 1381, 1}, false, 3).bytes << "N/A";
@@ -185,7 +185,7 @@ private Q_SLOTS:
     void versions() {
         QFETCH(QByteArray, image);
         QFETCH(QString, expected);
-        const QString path = Write(QTest::currentDataTag() + QStringLiteral(".exe"), image);
+        const QString path = Write(QStringLiteral("version%1.exe").arg(++m_files), image);
         QCOMPARE(VersionText(path), expected);
         TheSearch().FindData = FindData();
         QCOMPARE(FileInfo(path, InfoVersion).toString(), expected);
@@ -200,7 +200,8 @@ private Q_SLOTS:
             QVERIFY(ReadBuffer(image));
         }
         const QByteArray image = PeImage::Build({4, 0, 1381, 1}).bytes;
-        QCOMPARE(VersionText(Write("cut.exe", image.left(image.size() - 1))), QStringLiteral("N/A"));
+        QCOMPARE(VersionText(Write("cut.exe", image.left(image.size() - 1))),
+                 QStringLiteral("N/A"));
     }
 
     void damaged_data() {
@@ -223,7 +224,7 @@ private Q_SLOTS:
         QTest::newRow("optional header size past the end") << with16(0x54, 0xFFFF);
         QTest::newRow("no data directories") << with32(img.optionalHeader + 92, 0);
         QTest::newRow("section data past the end") << with32(s + 20, 0xFFFFFF00u);
-        QTest::newRow("section raw size past the end") << with32(s + 16, 0xFFFFFFFFu);
+        QTest::newRow("section raw size too small for the resources") << with32(s + 16, 0x40);
         QTest::newRow("resources outside every section")
             << with32(img.optionalHeader + 96 + 16, 0x7FFF0000u);
         QTest::newRow("65535 type entries") << with16(r + 14, 0xFFFF);
@@ -241,8 +242,8 @@ private Q_SLOTS:
         Put16(ne, 0x80, 0xFFFF);
         QTest::newRow("NE shift 65535") << ne;
         ne = BuildNe({3, 10, 0, 103});
-        Put16(ne, 0x96, 0x8003); // the type list never ends
-        Put16(ne, 0x98, 0xFFFF);
+        Put16(ne, 0x82, 0x8003); // a type whose names run past the end
+        Put16(ne, 0x84, 0xFFFF);
         QTest::newRow("NE type list without end") << ne;
         ne = BuildNe({3, 10, 0, 103});
         Put16(ne, 0x8A, 0xFFFF);
@@ -251,7 +252,7 @@ private Q_SLOTS:
     void damaged() {
         QFETCH(QByteArray, image);
         QVERIFY(!ReadBuffer(image));
-        QCOMPARE(VersionText(Write(QTest::currentDataTag() + QStringLiteral(".exe"), image)),
+        QCOMPARE(VersionText(Write(QStringLiteral("damaged%1.exe").arg(++m_files), image)),
                  QStringLiteral("N/A"));
     }
 
