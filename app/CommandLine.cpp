@@ -10,6 +10,7 @@
 #include "tools/quickclean/QuickClean.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QIODevice>
 
 namespace {
@@ -44,20 +45,20 @@ QByteArray ListedPath(const QString& path) {
 // standard error, and nothing waits for the eye.
 class ConsoleHost : public SearchHost {
 public:
-    ConsoleHost(QIODevice& out, QIODevice& err, bool listing) : m_out(out), m_err(err), m_listing(listing) {}
+    ConsoleHost(QIODevice& out, QIODevice& err, bool listing)
+        : m_out(out), m_err(err), m_listing(listing) {}
 
     void Sleep(int) override {}
     MsgResult MessageBox(const MessageRequest& request) override {
         WriteLine(m_err, request.text);
         return request.defaultButton;
     }
-    void ResultRowAdded(int row) override {
+    void ResultRowAdded(int row, const QDate& day) override {
         if (!m_listing)
             return;
         const SearchState& s = TheSearch();
-        const QVariant day = FileInfo(s.CurrentFilePath, 1);
         const QString dayText =
-            day.typeId() == QMetaType::QDate ? day.toDate().toString(Qt::ISODate) : QStringLiteral("Unknown");
+            day.isValid() ? day.toString(Qt::ISODate) : QStringLiteral("Unknown");
         m_out.write(s.ResultTable.Cell(row, 3).toLatin1() + '\t' + dayText.toLatin1() + '\t' +
                     ListedPath(s.CurrentFilePath) + '\n');
     }
@@ -77,7 +78,8 @@ int Fail(QIODevice& err) {
 
 StartRequest ReadArguments(const QStringList& arguments) {
     StartRequest request;
-    if (!arguments.isEmpty() && (arguments.first() == QLatin1String("--help") || arguments.first() == QLatin1String("-h"))) {
+    if (!arguments.isEmpty() && (arguments.first() == QLatin1String("--help") ||
+                                 arguments.first() == QLatin1String("-h"))) {
         request.kind = StartKind::Help;
         return request;
     }
@@ -116,9 +118,11 @@ QString HelpText() {
     return QStringLiteral(
         "Usage:\n"
         "  tidymoor                                    open the main window\n"
-        "  tidymoor \"?QR <folder>,<patterns>\"          Quick Clean: move the matching files to the trash\n"
+        "  tidymoor \"?QR <folder>,<patterns>\"          Quick Clean: move the matching files to "
+        "the trash\n"
         "  tidymoor \"?QK <folder>,<patterns>\"          Quick Clean: delete the matching files\n"
-        "  tidymoor --list \"?QR <folder>,<patterns>\"   dry run: list the matching files, remove nothing\n"
+        "  tidymoor --list \"?QR <folder>,<patterns>\"   dry run: list the matching files, remove "
+        "nothing\n"
         "  tidymoor --help                             show this text\n"
         "\n"
         "<patterns> are file patterns separated by \";\", for example *.tmp;*.bak. The folder is\n"
@@ -152,8 +156,12 @@ int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err) 
     q.QuickTypes = QString::fromLatin1(QuickCleanMarker);
     s.PatternText = parsed->patterns + QLatin1Char(';');
 
-    const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(parsed->folder));
-    if (!ThePlatform().IsFolder(folder) || !ThePlatform().OpenFolder(QuickCleanStartFolder(folder)))
+    // The folder the user named, relative to where the command was given. A link to a folder
+    // stands for that folder; inside it the walk follows no link.
+    const QString folder =
+        QFileInfo(QDir::current().absoluteFilePath(parsed->folder)).canonicalFilePath();
+    if (folder.isEmpty() || !ThePlatform().IsFolder(folder) ||
+        !ThePlatform().OpenFolder(QuickCleanStartFolder(folder)))
         return Fail(err);
     q.QuickDir = folder;
 
@@ -176,9 +184,11 @@ int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err) 
 
 bool DisplayAvailable() {
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
-    if (platform.startsWith(QLatin1String("offscreen")) || platform.startsWith(QLatin1String("minimal")))
+    if (platform.startsWith(QLatin1String("offscreen")) ||
+        platform.startsWith(QLatin1String("minimal")))
         return false;
-    return !qEnvironmentVariable("DISPLAY").isEmpty() || !qEnvironmentVariable("WAYLAND_DISPLAY").isEmpty();
+    return !qEnvironmentVariable("DISPLAY").isEmpty() ||
+           !qEnvironmentVariable("WAYLAND_DISPLAY").isEmpty();
 }
 
 QStringList ArgumentsOf(int argc, char** argv) {

@@ -34,7 +34,8 @@ struct QuickCleanRequest {
 std::optional<QuickCleanRequest> ParseQuickCleanRequest(const QString& commandLine);
 
 inline constexpr char CommandLineFailureText[] =
-    "Could not complete the task you requested. Ensure that your command line settings are correct.";
+    "Could not complete the task you requested. Ensure that your command line settings are "
+    "correct.";
 
 QString HelpText();
 

@@ -24,14 +24,15 @@ QString& ResolvedFolder() {
 
 QString DataHome() {
     const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    // The base directory specification says a relative value is to be ignored.
+    // An XDG_DATA_HOME that is not absolute is to be ignored (XDG base directories).
     if (!dataHome.isEmpty() && QDir::isAbsolutePath(dataHome))
         return dataHome;
     return QDir::homePath() + QStringLiteral("/.local/share");
 }
 
 QString Resolve() {
-    return ResolveProgramFolder(qEnvironmentVariable("TIDYMOOR_HOME"), ExecutableFolder(), DataHome());
+    return ResolveProgramFolder(qEnvironmentVariable("TIDYMOOR_HOME"), ExecutableFolder(),
+                                DataHome());
 }
 
 } // namespace
@@ -53,7 +54,8 @@ QString ResolveProgramFolder(const QString& tidymoorHome, const QString& executa
                              const QString& dataHome) {
     if (!tidymoorHome.isEmpty())
         return WithSlash(QDir::cleanPath(QDir::current().absoluteFilePath(tidymoorHome)));
-    if (!executableFolder.isEmpty() && QFileInfo(WithSlash(executableFolder) + QStringLiteral("TM.ini")).isFile())
+    if (!executableFolder.isEmpty() &&
+        QFileInfo(WithSlash(executableFolder) + QStringLiteral("TM.ini")).isFile())
         return WithSlash(executableFolder);
     return WithSlash(dataHome) + QStringLiteral("tidymoor/");
 }

@@ -23,7 +23,8 @@ QString ExecutableFolder();
 QString InstalledDefaultsFolder();
 // The installed default of one file (TM.ini, Groups.dat, ...), or empty.
 QString InstalledDefaultFile(const QString& name);
-bool SeedProgramFolder(const QString& folder, const QString& defaultsFolder, QString* error = nullptr);
+bool SeedProgramFolder(const QString& folder, const QString& defaultsFolder,
+                       QString* error = nullptr);
 
 // The files that come with the program and are copied into a new program folder.
 QStringList InstalledFileNames();

@@ -113,8 +113,8 @@ std::optional<std::vector<qint16>> ReadSettingsNumbers(const QString& path) {
 bool WriteSettings(const QString& path, const QString& defaultsPath) {
     std::optional<std::vector<qint16>> numbers = ReadSettingsNumbers(path);
     if (!numbers) {
-        const QString defaults = defaultsPath.isEmpty() ? InstalledDefaultFile(QStringLiteral("TM.ini"))
-                                                        : defaultsPath;
+        const QString defaults =
+            defaultsPath.isEmpty() ? InstalledDefaultFile(QStringLiteral("TM.ini")) : defaultsPath;
         if (!defaults.isEmpty())
             numbers = ReadSettingsNumbers(defaults);
     }
@@ -123,7 +123,8 @@ bool WriteSettings(const QString& path, const QString& defaultsPath) {
     QByteArray text;
     const auto line = [&](const QString& l) { text += l.toUtf8() + "\r\n"; };
     line(QString::fromLatin1(SettingsNote));
-    for (bool flag : {s.ShowGroupNotFound, s.ShowRemoveWarning, s.ShowLogTooLarge, s.ShowColourWarning})
+    for (bool flag :
+         {s.ShowGroupNotFound, s.ShowRemoveWarning, s.ShowLogTooLarge, s.ShowColourWarning})
         line(SettingsNumberText(flag ? 1 : 0));
     line(s.CacheDirectory);
     if (numbers)
@@ -136,7 +137,8 @@ bool WriteSettings(const QString& path, const QString& defaultsPath) {
         return false;
     bool ok = file.write(text) == text.size() && file.flush() && ::fsync(file.handle()) == 0;
     file.close();
-    ok = ok && ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
+    ok = ok && ::rename(QFile::encodeName(temporary).constData(),
+                        QFile::encodeName(path).constData()) == 0;
     if (!ok) {
         QFile::remove(temporary);
         return false;

@@ -24,7 +24,8 @@ int RunWithoutWindow(int argc, char** argv, const StartRequest& request) {
     // The failure is also told to a user who started the run from the desktop.
     if (status != 0 && DisplayAvailable()) {
         QApplication app(argc, argv);
-        QMessageBox::critical(nullptr, QStringLiteral("Tidymoor"), QString::fromLatin1(CommandLineFailureText));
+        QMessageBox::critical(nullptr, QStringLiteral("Tidymoor"),
+                              QString::fromLatin1(CommandLineFailureText));
     }
     return status;
 }

@@ -32,7 +32,8 @@ std::optional<QStringList> AddFileTypes(const QString& path = GroupsFilePath());
 inline constexpr char TypeFieldHint[] = "Use a semi-colon to seperate multiple file patterns.";
 inline constexpr char TypeFieldBlankRefused[] = "File patterns cannot begin with a space.";
 inline constexpr char GroupNotFoundQuestion[] =
-    "The group name specified was not found. Would you like Tidymoor to treat the data as a file pattern(s)?";
+    "The group name specified was not found. Would you like Tidymoor to treat the data as a file "
+    "pattern(s)?";
 
 // Got focus: the hint in the status line.
 void TypeFieldGotFocus();

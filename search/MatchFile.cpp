@@ -51,7 +51,8 @@ void ReportFailure(const QString& path) {
     TheHost().MessageBox(request);
 }
 
-void AppendResultRow(const QString& dayText, qint64 size) {
+void AppendResultRow(const QVariant& day, qint64 size) {
+    const QString dayText = DayValueText(day);
     SearchState& s = TheSearch();
     ResultTableType::Row& row = s.ResultTable.AppendRow();
     row[0] = s.CurrentFileName;
@@ -60,7 +61,7 @@ void AppendResultRow(const QString& dayText, qint64 size) {
     row[3] = QString::number(size);
     row[5] = QStringLiteral("0");
     row[6] = dayText;
-    TheHost().ResultRowAdded(s.ResultTable.RowCount() - 1);
+    TheHost().ResultRowAdded(s.ResultTable.RowCount() - 1, IsDate(day) ? day.toDate() : QDate());
 }
 
 // The date criterion of File Search; the day it examined goes into `examined`.
@@ -115,7 +116,7 @@ void MatchFileSearch(const QString& path, int mode) {
             return;
     }
     if (f.FSGrid) {
-        AppendResultRow(DayValueText(examined), size);
+        AppendResultRow(examined, size);
     } else {
         if (!FillFileVerification(path))
             throw Failed{};
@@ -132,7 +133,8 @@ void MatchDuplicate(const QString& path) {
         key += QChar(DuplicateSeparator) + NumberText(Number(path, 4));
     if (d.DSVersion)
         key += QChar(DuplicateSeparator) + Text(path, 7);
-    key += QChar(DuplicateSeparator) + QStringLiteral("%1").arg(s.DuplicateCount, 5, 10, QLatin1Char('0'));
+    key += QChar(DuplicateSeparator) +
+           QStringLiteral("%1").arg(s.DuplicateCount, 5, 10, QLatin1Char('0'));
     // Entries are kept in walk order, entry i beside table row i; the set finding orders them.
     s.Panels.duplicates.DuplicatesList << key;
     s.DuplicateTable.EnsureRows(int(s.DuplicateCount + 1));
@@ -157,13 +159,14 @@ void MatchQuickClean(const QString& path, int mode) {
     const QuickCleanFields& q = s.Panels.quickClean;
     const qint64 size = Number(path, 4);
     if (mode == 9) {
-        const bool candidate = (q.QuickCleanOptions[6] && size == 0) ||
-                               (q.QuickCleanOptions[5] && IsBrowserCacheFolder(s.CurrentFolder, s.CacheDirectory));
+        const bool candidate =
+            (q.QuickCleanOptions[6] && size == 0) ||
+            (q.QuickCleanOptions[5] && IsBrowserCacheFolder(s.CurrentFolder, s.CacheDirectory));
         if (!candidate)
             return;
     }
     if (q.QuickCleanOptions[9]) {
-        AppendResultRow(DayValueText(Day(path, 1)), size);
+        AppendResultRow(Day(path, 1), size);
     } else {
         const qint64 actual = Number(path, 5);
         // Nothing is removed that the log could not record.
@@ -190,10 +193,11 @@ void MatchQuickClean(const QString& path, int mode) {
 } // namespace
 
 bool IsBrowserCacheFolder(const QString& folder, const QString& cacheDirectory) {
-    static const QString cacheSuffixes[] = {
-        QStringLiteral("TEMPORARY INTERNET FILES/CACHE1/"), QStringLiteral("TEMPORARY INTERNET FILES/CACHE2/"),
-        QStringLiteral("TEMPORARY INTERNET FILES/CACHE3/"), QStringLiteral("TEMPORARY INTERNET FILES/CACHE4/"),
-        QStringLiteral("NAVIGATOR/CACHE/")};
+    static const QString cacheSuffixes[] = {QStringLiteral("TEMPORARY INTERNET FILES/CACHE1/"),
+                                            QStringLiteral("TEMPORARY INTERNET FILES/CACHE2/"),
+                                            QStringLiteral("TEMPORARY INTERNET FILES/CACHE3/"),
+                                            QStringLiteral("TEMPORARY INTERNET FILES/CACHE4/"),
+                                            QStringLiteral("NAVIGATOR/CACHE/")};
     const QString upper = folder.toUpper();
     for (const QString& suffix : cacheSuffixes)
         if (upper.endsWith(suffix))

@@ -90,10 +90,10 @@ struct SummaryFields {
 // user saw. The dialog acts on TheSearch().CurrentFilePath, the real path.
 struct FileVerificationFields {
     QString FileNameLabel;
-    QString FileTypeLabel;     // a blank and the type name
-    QString IconName;          // theme icon of the file's type (IconMan)
-    QString GenericIconName;   // its generic fallback
-    QVariant AccessLabelTag;   // the last-access day as FileInfo gave it (QDate or " Unknown")
+    QString FileTypeLabel;   // a blank and the type name
+    QString IconName;        // theme icon of the file's type (IconMan)
+    QString GenericIconName; // its generic fallback
+    QVariant AccessLabelTag; // the last-access day as FileInfo gave it (QDate or " Unknown")
     QString AccessLabel;
     QString ModifiedLabel;
     QString CreatedLabel;

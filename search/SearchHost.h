@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 // Message box answers, numbered as the program has always numbered them.
@@ -69,9 +70,13 @@ public:
         return false;
     }
 
-    // A match was appended to ResultTable as row `row`; FindData and the current-file fields
-    // still describe it. The command line's dry run prints it at once.
-    virtual void ResultRowAdded(int row) { (void)row; }
+    // A match was appended to ResultTable as row `row`, with `day` the day its date column
+    // shows (invalid when unknown); FindData and the current-file fields still describe it.
+    // The command line's dry run prints it at once.
+    virtual void ResultRowAdded(int row, const QDate& day) {
+        (void)row;
+        (void)day;
+    }
 };
 
 SearchHost& TheHost();

@@ -83,7 +83,8 @@ QStringList QuickCleanCriteriaLines(const QuickCleanFields& q, const QString& pa
     QStringList lines;
     lines << QStringLiteral(" Remove files matching the following pattern(s):");
     if (!patternText.isEmpty())
-        lines << QLatin1Char(' ') + patternText.chopped(patternText.endsWith(QLatin1Char(';')) ? 1 : 0);
+        lines << QLatin1Char(' ') +
+                     patternText.chopped(patternText.endsWith(QLatin1Char(';')) ? 1 : 0);
     if (q.QuickCleanOptions[5])
         lines << QStringLiteral(" Temporary Internet Files");
     if (q.QuickCleanOptions[6])
@@ -132,7 +133,8 @@ bool WriteLogLine(const QString& line) {
 
 QStringList LogSummaryLines() {
     const SearchState& s = TheSearch();
-    return {QStringLiteral("Files matching the file type(s) specified: ") + NumberText(s.TypeMatchCount),
+    return {QStringLiteral("Files matching the file type(s) specified: ") +
+                NumberText(s.TypeMatchCount),
             QStringLiteral("Matching the search criteria: ") + NumberText(s.CriteriaMatchCount),
             QStringLiteral("Total space reclaimed: ") + NumberText(s.BytesReclaimed),
             QStringLiteral("Files removed: ") + NumberText(s.RemovedCount),
@@ -185,7 +187,8 @@ bool LogVerifiedFile(quint8 form, quint8 action) {
 }
 
 bool LogGridRow(qint64 row, const QString& path, const QString& sizeText, qint64 actualSpace) {
-    return WriteLines({QLatin1Char('#') + NumberText(row + 1), QLatin1Char(' ') + Shown(path).toLower(),
+    return WriteLines({QLatin1Char('#') + NumberText(row + 1),
+                       QLatin1Char(' ') + Shown(path).toLower(),
                        QStringLiteral(" File size: ") + sizeText,
                        QStringLiteral(" Actual space used: ") + NumberText(actualSpace)});
 }
@@ -198,8 +201,9 @@ bool LogQuickCleanRemoval(const QString& path, qint64 size, qint64 actualSpace) 
 }
 
 bool LogQuickCleanOutcome(bool removed) {
-    return WriteLines({removed ? QStringLiteral("  ACTION: Removed") : QStringLiteral("  ACTION: Access Denied"),
-                       QString()});
+    return WriteLines(
+        {removed ? QStringLiteral("  ACTION: Removed") : QStringLiteral("  ACTION: Access Denied"),
+         QString()});
 }
 
 bool LogDuplicateGroup(qint64 number) {
@@ -209,14 +213,16 @@ bool LogDuplicateGroup(qint64 number) {
 bool LogDuplicateMember(const QString& path, const QString& version, qint64 size,
                         const QVariant& lastAccessDay) {
     // The euro sign stands where the Western code page has character 128.
-    return WriteLines({QStringLiteral("  \u20AC") + Shown(path).toLower(),
-                       QStringLiteral("              Version: ") + version,
-                       QStringLiteral("              File Size:") + NumberText(size),
-                       QStringLiteral("              Last Accessed:") + DayValueText(lastAccessDay)});
+    return WriteLines(
+        {QStringLiteral("  \u20AC") + Shown(path).toLower(),
+         QStringLiteral("              Version: ") + version,
+         QStringLiteral("              File Size:") + NumberText(size),
+         QStringLiteral("              Last Accessed:") + DayValueText(lastAccessDay)});
 }
 
 bool LogDuplicateAction(bool recycled, const QString& path) {
-    return WriteLogLine((recycled ? QStringLiteral("    ACTION: Recycle Bin-") : QStringLiteral("    ACTION: Deleted-")) +
+    return WriteLogLine((recycled ? QStringLiteral("    ACTION: Recycle Bin-")
+                                  : QStringLiteral("    ACTION: Deleted-")) +
                         Shown(path));
 }
 

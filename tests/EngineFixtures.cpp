@@ -35,7 +35,8 @@ bool SetFileTimes(const QString& path, const RawTime& access, const QDateTime& w
     times[0].tv_nsec = 0;
     times[1].tv_sec = write.toSecsSinceEpoch();
     times[1].tv_nsec = 0;
-    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) ==
+           0;
 }
 
 QByteArray ReadAll(const QString& path) {

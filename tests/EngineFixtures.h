@@ -30,6 +30,7 @@ public:
     QList<PanelId> panels;
     QStringList statusLines;
     QList<int> rowsAdded;
+    QList<QDate> rowDays;
 
     void Sleep(int) override {}
     void Yield() override {
@@ -50,7 +51,10 @@ public:
         if (onReview)
             onReview();
     }
-    void ResultRowAdded(int row) override { rowsAdded << row; }
+    void ResultRowAdded(int row, const QDate& day) override {
+        rowsAdded << row;
+        rowDays << day;
+    }
 };
 
 void WriteFixture(const QString& path, const QByteArray& content = "x");

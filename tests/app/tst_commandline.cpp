@@ -64,7 +64,8 @@ class CommandLineTest : public QObject {
             return {"trash-list did not finish"};
         QStringList paths;
         // "2024-03-05 14:07:00 /the/path"
-        for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+        for (const QString& line :
+             QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
             paths << line.section(' ', 2);
         paths.sort();
         return paths;
@@ -74,8 +75,8 @@ class CommandLineTest : public QObject {
     QByteArray Log() const {
         const QByteArray log = ReadAll(m_program + "temp.doc");
         const qsizetype end = log.indexOf("\r\n");
-        static const QRegularExpression header(
-            "^This Tidymoor search was made on [A-Z][a-z]+day  [A-Z][a-z]+ \\d\\d,\\d{4} \\d{1,2}:\\d\\d [AP]M$");
+        static const QRegularExpression header("^This Tidymoor search was made on [A-Z][a-z]+day  "
+                                               "[A-Z][a-z]+ \\d\\d,\\d{4} \\d{1,2}:\\d\\d [AP]M$");
         if (end < 0 || !header.match(QString::fromUtf8(log.left(end))).hasMatch())
             return "bad header: " + log.left(end);
         return "HEADER" + log.mid(end);
@@ -102,9 +103,11 @@ private Q_SLOTS:
         const Run run = Tidymoor({"?QR " + m_tree + ",*.tmp;*.bak"});
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(Trashed(), (QStringList{m_tree + "/a.tmp", m_tree + "/sub/B.BAK", m_tree + "/sub/deeper/c.TMP"}));
+        QCOMPARE(Trashed(), (QStringList{m_tree + "/a.tmp", m_tree + "/sub/B.BAK",
+                                         m_tree + "/sub/deeper/c.TMP"}));
         QVERIFY(QFile::exists(m_tree + "/Keep.txt"));
-        QCOMPARE(ReadAll(m_program + "TM.ini"), ReadAll(QStringLiteral(TIDYMOOR_BUILD_DIR "/TM.ini")));
+        QCOMPARE(ReadAll(m_program + "TM.ini"),
+                 ReadAll(QStringLiteral(TIDYMOOR_BUILD_DIR "/TM.ini")));
 
         const QByteArray log = Log();
         const QRegularExpression actual("  Actual Space Used: (\\d+)\r\n");
@@ -116,17 +119,28 @@ private Q_SLOTS:
         for (qint64 space : spaces)
             reclaimed += space;
         QCOMPARE(spaces[2], 0); // the empty file occupies no cluster
-        const QStringList summary{"Files matching the file type(s) specified:  3", "Matching the search criteria:  3",
-                                  QString("Total space reclaimed:  %1").arg(reclaimed), "Files removed:  3",
-                                  "Files ignored:  0"};
-        QStringList expected{"HEADER", "", "Search Criteria:", " Remove files matching the following pattern(s):",
-                             " *.tmp;*.bak", " Search in: " + m_tree, "Files will be sent to the Recycle Bin.", "",
-                             "Search Results:", ""};
-        const QStringList files{m_tree + "/a.tmp", m_tree + "/sub/B.BAK", m_tree + "/sub/deeper/c.TMP"};
+        const QStringList summary{"Files matching the file type(s) specified:  3",
+                                  "Matching the search criteria:  3",
+                                  QString("Total space reclaimed:  %1").arg(reclaimed),
+                                  "Files removed:  3", "Files ignored:  0"};
+        QStringList expected{"HEADER",
+                             "",
+                             "Search Criteria:",
+                             " Remove files matching the following pattern(s):",
+                             " *.tmp;*.bak",
+                             " Search in: " + m_tree,
+                             "Files will be sent to the Recycle Bin.",
+                             "",
+                             "Search Results:",
+                             ""};
+        const QStringList files{m_tree + "/a.tmp", m_tree + "/sub/B.BAK",
+                                m_tree + "/sub/deeper/c.TMP"};
         const QList<int> sizes{5, 2, 0};
         for (int i = 0; i < 3; ++i)
-            expected << QString("# %1").arg(i + 1) << "  " + files[i] << QString("  File Size: %1").arg(sizes[i])
-                     << QString("  Actual Space Used: %1").arg(spaces[i]) << "  ACTION: Removed" << "";
+            expected << QString("# %1").arg(i + 1) << "  " + files[i]
+                     << QString("  File Size: %1").arg(sizes[i])
+                     << QString("  Actual Space Used: %1").arg(spaces[i]) << "  ACTION: Removed"
+                     << "";
         expected << "" << summary;
         QCOMPARE(log, CrLfLines(expected));
 
@@ -160,7 +174,9 @@ private Q_SLOTS:
     void failures() {
         QFETCH(QString, request);
         const QStringList arguments =
-            request == "--list" ? QStringList{"--list"} : QStringList{request.contains("%1") ? request.arg(m_tree) : request};
+            request == "--list"
+                ? QStringList{"--list"}
+                : QStringList{request.contains("%1") ? request.arg(m_tree) : request};
         const Run run = Tidymoor(arguments);
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err, FailureText.toUtf8() + "\n");
@@ -172,13 +188,14 @@ private Q_SLOTS:
     // Nothing is trimmed: a blank before the comma belongs to the folder, one after it to the
     // first pattern; a final ";" adds an empty pattern that matches nothing.
     void blanksAndSemicolons() {
-        WriteFixture(m_tree + " /x.tmp", "x");     // a folder whose name ends in a blank
-        WriteFixture(m_tree + "/ lead.tmp", "x");  // a name that begins with a blank
+        WriteFixture(m_tree + " /x.tmp", "x");    // a folder whose name ends in a blank
+        WriteFixture(m_tree + "/ lead.tmp", "x"); // a name that begins with a blank
         Run run = Tidymoor({"?QK " + m_tree + " ,*.tmp;"});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(!QFile::exists(m_tree + " /x.tmp"));
         QVERIFY(QFile::exists(m_tree + "/a.tmp"));
-        QVERIFY(ReadAll(m_program + "temp.doc").contains("\r\n *.tmp;\r\n Search in: " + m_tree.toUtf8() + " \r\n"));
+        QVERIFY(ReadAll(m_program + "temp.doc")
+                    .contains("\r\n *.tmp;\r\n Search in: " + m_tree.toUtf8() + " \r\n"));
 
         run = Tidymoor({"?QK " + m_tree + ", *.tmp"});
         QCOMPARE(run.exitCode, 0);
@@ -190,7 +207,8 @@ private Q_SLOTS:
     // review before any action.
     void dryRun() {
         WriteFixture(m_tree + "/sub/odd\nname\\x.tmp", "odd");
-        QVERIFY(SetFileTimes(m_tree + "/a.tmp", AtLocalNoon(QDate(2024, 3, 5)), QDateTime::currentDateTime()));
+        QVERIFY(SetFileTimes(m_tree + "/a.tmp", AtLocalNoon(QDate(2024, 3, 5)),
+                             QDateTime::currentDateTime()));
         const Run run = Tidymoor({"--list", "?QK " + m_tree + ",*.tmp;*.bak"});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.err, QByteArray());
@@ -202,8 +220,24 @@ private Q_SLOTS:
         QVERIFY(QRegularExpression("^0\t\\d{4}-\\d\\d-\\d\\d\t").match(lines[3]).hasMatch());
         QVERIFY(QFile::exists(m_tree + "/a.tmp"));
         QVERIFY(QFile::exists(m_tree + "/sub/deeper/c.TMP"));
-        QCOMPARE(Log(), CrLfLines({"HEADER", "", "Search Criteria:", " Remove files matching the following pattern(s):",
-                                   " *.tmp;*.bak", " Search in: " + m_tree, "", "Search Results:", ""}));
+        QCOMPARE(Log(),
+                 CrLfLines({"HEADER", "", "Search Criteria:",
+                            " Remove files matching the following pattern(s):", " *.tmp;*.bak",
+                            " Search in: " + m_tree, "", "Search Results:", ""}));
+    }
+
+    // A relative folder is taken from where the command was given; a link to a folder stands
+    // for that folder.
+    void relativeFolderAndLink() {
+        QVERIFY(QFile::link(m_tree, m_root + "link"));
+        Run run = Tidymoor({"--list", "?QR link,*.bak"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.endsWith("\t" + m_tree.toUtf8() + "/sub/B.BAK\n"));
+        run = Tidymoor({"?QK Tree/sub,*.bak"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(!QFile::exists(m_tree + "/sub/B.BAK"));
+        QVERIFY(ReadAll(m_program + "temp.doc")
+                    .contains(" Search in: " + m_tree.toUtf8() + "/sub\r\n"));
     }
 
     void help() {
@@ -218,10 +252,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("line");
         QTest::newRow("no arguments") << QStringList() << int(StartKind::Window) << "";
-        QTest::newRow("request further on") << QStringList{"x", "?QR /t,*.a"} << int(StartKind::Window) << "x ?QR /t,*.a";
-        QTest::newRow("lower case, split") << QStringList{"?qk", "/t,*.a"} << int(StartKind::QuickClean) << "?qk /t,*.a";
-        QTest::newRow("anything after ?QR") << QStringList{"?QRS"} << int(StartKind::QuickClean) << "?QRS";
-        QTest::newRow("dry run") << QStringList{"--list", "?QR", "/t,*"} << int(StartKind::DryRun) << "?QR /t,*";
+        QTest::newRow("request further on")
+            << QStringList{"x", "?QR /t,*.a"} << int(StartKind::Window) << "x ?QR /t,*.a";
+        QTest::newRow("lower case, split")
+            << QStringList{"?qk", "/t,*.a"} << int(StartKind::QuickClean) << "?qk /t,*.a";
+        QTest::newRow("anything after ?QR")
+            << QStringList{"?QRS"} << int(StartKind::QuickClean) << "?QRS";
+        QTest::newRow("dry run") << QStringList{"--list", "?QR", "/t,*"} << int(StartKind::DryRun)
+                                 << "?QR /t,*";
         QTest::newRow("help") << QStringList{"--help"} << int(StartKind::Help) << "";
     }
     void readArguments() {
@@ -239,13 +277,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("recycle");
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("patterns");
-        QTest::newRow("two patterns") << "?QR c:/temp,*.tmp;*.bak" << true << true << "c:/temp" << "*.tmp;*.bak";
-        QTest::newRow("first comma only") << "?QK /a,b,c" << true << false << "/a" << "b,c";
-        QTest::newRow("character 4 skipped") << "?qr/x,*.t" << true << true << "x" << "*.t";
-        QTest::newRow("blanks kept") << "?QR  /x , *.t " << true << true << " /x " << " *.t ";
-        QTest::newRow("nothing after") << "?QR" << false << true << "" << "";
-        QTest::newRow("no comma") << "?QK /x" << false << true << "" << "";
-        QTest::newRow("not a request") << "?QX /x,*" << false << true << "" << "";
+        QTest::newRow("two patterns") << "?QR c:/temp,*.tmp;*.bak" << true << true << "c:/temp"
+                                      << "*.tmp;*.bak";
+        QTest::newRow("first comma only") << "?QK /a,b,c" << true << false << "/a"
+                                          << "b,c";
+        QTest::newRow("character 4 skipped") << "?qr/x,*.t" << true << true << "x"
+                                             << "*.t";
+        QTest::newRow("blanks kept") << "?QR  /x , *.t " << true << true << " /x "
+                                     << " *.t ";
+        QTest::newRow("nothing after") << "?QR" << false << true << ""
+                                       << "";
+        QTest::newRow("no comma") << "?QK /x" << false << true << ""
+                                  << "";
+        QTest::newRow("not a request") << "?QX /x,*" << false << true << ""
+                                       << "";
     }
     void parseRequest() {
         QFETCH(QString, line);

@@ -32,8 +32,8 @@ private Q_SLOTS:
         QDir().mkpath(m_root + "bin");
         if (exeHoldsSettings)
             WriteFixture(m_root + "bin/TM.ini", "x");
-        const QString got = ResolveProgramFolder(home.isEmpty() ? QString() : m_root + home, m_root + "bin",
-                                                 m_root + "data");
+        const QString got = ResolveProgramFolder(home.isEmpty() ? QString() : m_root + home,
+                                                 m_root + "bin", m_root + "data");
         QCOMPARE(got, m_root + expected);
     }
 

@@ -21,8 +21,8 @@ private Q_SLOTS:
         TheSearch() = SearchState();
         m_host = RecordingHost();
         SetHost(&m_host);
-        WriteGroups({GroupsFileWarning, "Temp Files", "*.tmp;*.$$$", "  Backup Files", "*.bak;", "TEMP FILES",
-                     "*.other"});
+        WriteGroups({GroupsFileWarning, "Temp Files", "*.tmp;*.$$$", "  Backup Files", "*.bak;",
+                     "TEMP FILES", "*.other"});
     }
     void cleanup() { SetHost(nullptr); }
 
@@ -30,16 +30,18 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QStringList>("names");
         QTest::newRow("pairs, leading blanks dropped")
-            << QStringList{"whatever the first line holds", "Temp Files", "*.tmp", "  Backup Files", "*.bak"}
+            << QStringList{"whatever the first line holds", "Temp Files", "*.tmp", "  Backup Files",
+                           "*.bak"}
             << QStringList{"Temp Files", "Backup Files"};
         QTest::newRow("only the warning line") << QStringList{GroupsFileWarning} << QStringList();
         QTest::newRow("a comma ends the field")
             << QStringList{GroupsFileWarning, "Logs, old", "*.log,*.txt", "Images", "*.png"}
             << QStringList{"Logs", "Images"};
         QTest::newRow("a name without its patterns is no group")
-            << QStringList{GroupsFileWarning, "Images", "*.png", "Dangling"} << QStringList{"Images"};
-        QTest::newRow("empty lines at the end") << QStringList{GroupsFileWarning, "Images", "*.png", "", ""}
-                                                << QStringList{"Images"};
+            << QStringList{GroupsFileWarning, "Images", "*.png", "Dangling"}
+            << QStringList{"Images"};
+        QTest::newRow("empty lines at the end")
+            << QStringList{GroupsFileWarning, "Images", "*.png", "", ""} << QStringList{"Images"};
     }
     void namesInFileOrder() {
         QFETCH(QStringList, lines);
@@ -62,17 +64,24 @@ private Q_SLOTS:
         QTest::addColumn<int>("result");
         QTest::addColumn<QString>("tag");
         QTest::addColumn<bool>("asked");
-        const int unchanged = int(TypeFieldResolution::Unchanged), resolved = int(TypeFieldResolution::Resolved),
+        const int unchanged = int(TypeFieldResolution::Unchanged),
+                  resolved = int(TypeFieldResolution::Resolved),
                   refused = int(TypeFieldResolution::Refused);
-        QTest::newRow("group name in other case") << "temp files" << true << 1 << resolved << "*.tmp;*.$$$" << false;
+        QTest::newRow("group name in other case")
+            << "temp files" << true << 1 << resolved << "*.tmp;*.$$$" << false;
         QTest::newRow("first of two names differing in case")
             << "TEMP FILES" << true << 1 << resolved << "*.tmp;*.$$$" << false;
-        QTest::newRow("patterns, answered Yes") << "*.tmp;*.bak" << true << 1 << resolved << "*.tmp;*.bak" << true;
-        QTest::newRow("patterns, answered No") << "*.tmp;*.bak" << true << 2 << refused << "old" << true;
-        QTest::newRow("patterns, question off") << "*.log" << false << 2 << resolved << "*.log" << false;
-        QTest::newRow("text kept exactly") << " *.a ;*.b" << false << 1 << resolved << " *.a ;*.b" << false;
+        QTest::newRow("patterns, answered Yes")
+            << "*.tmp;*.bak" << true << 1 << resolved << "*.tmp;*.bak" << true;
+        QTest::newRow("patterns, answered No")
+            << "*.tmp;*.bak" << true << 2 << refused << "old" << true;
+        QTest::newRow("patterns, question off")
+            << "*.log" << false << 2 << resolved << "*.log" << false;
+        QTest::newRow("text kept exactly")
+            << " *.a ;*.b" << false << 1 << resolved << " *.a ;*.b" << false;
         QTest::newRow("blanks only") << "   " << true << 1 << unchanged << "old" << false;
-        QTest::newRow("name listed but gone from the file") << "Gone" << true << 1 << unchanged << "old" << false;
+        QTest::newRow("name listed but gone from the file")
+            << "Gone" << true << 1 << unchanged << "old" << false;
     }
     void resolution() {
         QFETCH(QString, text);
@@ -89,7 +98,8 @@ private Q_SLOTS:
         QCOMPARE(int(ResolveTypeField(text, fieldTag, list, m_file)), result);
         QCOMPARE(fieldTag, tag);
         QCOMPARE(m_host.questions,
-                 asked ? QStringList{"1: " + QString::fromLatin1(GroupNotFoundQuestion)} : QStringList());
+                 asked ? QStringList{"1: " + QString::fromLatin1(GroupNotFoundQuestion)}
+                       : QStringList());
         QCOMPARE(TheSearch().MessageAnswer, qint16(text.trimmed().isEmpty() ? 7 : 0));
     }
 
@@ -98,7 +108,8 @@ private Q_SLOTS:
         WriteGroups({GroupsFileWarning});
         TheSearch().ShowGroupNotFound = true;
         QString tag;
-        QCOMPARE(ResolveTypeField("Temp Files", tag, *AddFileTypes(m_file), m_file), TypeFieldResolution::Resolved);
+        QCOMPARE(ResolveTypeField("Temp Files", tag, *AddFileTypes(m_file), m_file),
+                 TypeFieldResolution::Resolved);
         QCOMPARE(tag, "Temp Files");
         QCOMPARE(m_host.questions.size(), 1);
     }
@@ -126,7 +137,8 @@ private Q_SLOTS:
 
     void hintOnFocus() {
         TypeFieldGotFocus();
-        QCOMPARE(m_host.statusLines, QStringList{"Use a semi-colon to seperate multiple file patterns."});
+        QCOMPARE(m_host.statusLines,
+                 QStringList{"Use a semi-colon to seperate multiple file patterns."});
     }
 
     // The installed groups file holds a few groups and follows the format.
@@ -141,7 +153,8 @@ private Q_SLOTS:
         QStringList names;
         for (const FileTypeGroup& g : *groups)
             names << g.name;
-        for (const char* name : {"Temporary Files", "Backup Files", "Log Files", "Office Documents", "Images"})
+        for (const char* name :
+             {"Temporary Files", "Backup Files", "Log Files", "Office Documents", "Images"})
             QVERIFY2(names.contains(name), name);
     }
 };

@@ -29,8 +29,9 @@ class MatchFileTest : public QObject {
     RecordingHost m_host;
 
     // Makes the matcher see one entry named name in folder, as the walk would hand it over.
-    void Present(const QString& folder, const QString& name, quint64 size, RawTime access = DaysFromToday(-1),
-                 RawTime creation = DaysFromToday(-1), RawTime write = DaysFromToday(-1)) {
+    void Present(const QString& folder, const QString& name, quint64 size,
+                 RawTime access = DaysFromToday(-1), RawTime creation = DaysFromToday(-1),
+                 RawTime write = DaysFromToday(-1)) {
         SearchState& s = TheSearch();
         s.CurrentFolder = folder;
         s.CurrentFileName = name;
@@ -117,7 +118,8 @@ private Q_SLOTS:
         SearchState& s = TheSearch();
         s.SearchMode = quint8(mode);
         s.Panels.fileSearch.FSGrid = true;
-        s.Panels.fileSearch.FSDate = mode == 5 ? QString() : DayText(QDate::currentDate().addDays(dateOffset));
+        s.Panels.fileSearch.FSDate =
+            mode == 5 ? QString() : DayText(QDate::currentDate().addDays(dateOffset));
         Present(m_root + "Docs/", "Report.TXT", 1234, Day(access), Day(creation), Day(write));
 
         MatchFile(s.CurrentFilePath);
@@ -128,11 +130,16 @@ private Q_SLOTS:
         QVERIFY(m_host.messages.isEmpty());
         if (!kept)
             return;
-        const QString dayText =
-            examined == Unknown ? QStringLiteral(" Unknown") : DayText(QDate::currentDate().addDays(examined));
-        const ResultTableType::Row expected{"Report.TXT", m_root + "Docs/", dayText, "1234", "", "0", dayText};
+        const QString dayText = examined == Unknown
+                                    ? QStringLiteral(" Unknown")
+                                    : DayText(QDate::currentDate().addDays(examined));
+        const ResultTableType::Row expected{"Report.TXT", m_root + "Docs/", dayText, "1234", "",
+                                            "0",          dayText};
         QCOMPARE(s.ResultTable[0], expected);
         QCOMPARE(m_host.rowsAdded, QList<int>{0});
+        QCOMPARE(
+            m_host.rowDays,
+            QList<QDate>{examined == Unknown ? QDate() : QDate::currentDate().addDays(examined)});
     }
 
     void sizeLimit_data() {
@@ -170,8 +177,9 @@ private Q_SLOTS:
         MatchFile(s.CurrentFilePath);
         QCOMPARE(s.TypeMatchCount, 1);
         QCOMPARE(s.CriteriaMatchCount, 0);
-        QCOMPARE(m_host.messages, QStringList{"An error occurred while extraction information from:" +
-                                              m_root + "a.txt . Tidymoor will resume search."});
+        QCOMPARE(m_host.messages,
+                 QStringList{"An error occurred while extraction information from:" + m_root +
+                             "a.txt . Tidymoor will resume search."});
         QCOMPARE(m_host.requests.first().icon, MsgIcon::Exclamation);
     }
 
@@ -224,8 +232,8 @@ private Q_SLOTS:
         QCOMPARE(s.TypeMatchCount, 1);
         QCOMPARE(s.CriteriaMatchCount, 0);
         QVERIFY(!m_host.messages.isEmpty());
-        QCOMPARE(m_host.messages.last(),
-                 "An error occurred while extraction information from:" + path + " . Tidymoor will resume search.");
+        QCOMPARE(m_host.messages.last(), "An error occurred while extraction information from:" +
+                                             path + " . Tidymoor will resume search.");
     }
 
     void duplicateKey_data() {
@@ -235,7 +243,8 @@ private Q_SLOTS:
         QTest::newRow("name only") << false << false << QString("a.txt\u00B200012");
         QTest::newRow("with size") << true << false << QString("a.txt\u00B2 1000\u00B200012");
         QTest::newRow("with version") << false << true << QString("a.txt\u00B2N/A\u00B200012");
-        QTest::newRow("with both") << true << true << QString("a.txt\u00B2 1000\u00B2N/A\u00B200012");
+        QTest::newRow("with both")
+            << true << true << QString("a.txt\u00B2 1000\u00B2N/A\u00B200012");
     }
     void duplicateKey() {
         QFETCH(bool, bySize);
@@ -274,7 +283,8 @@ private Q_SLOTS:
         QTest::newRow("exactly one cluster") << qint64(4096) << quint64(4096) << qint64(0);
         QTest::newRow("empty") << qint64(4096) << quint64(0) << qint64(0);
         QTest::newRow("one byte over") << qint64(4096) << quint64(4097) << qint64(4095);
-        QTest::newRow("5 GiB and a byte") << qint64(32768) << (quint64(5) << 30) + 1 << qint64(32767);
+        QTest::newRow("5 GiB and a byte")
+            << qint64(32768) << (quint64(5) << 30) + 1 << qint64(32767);
         QTest::newRow("cluster size unknown") << qint64(0) << quint64(10) << qint64(0);
     }
     void clusterWaste() {
@@ -307,18 +317,25 @@ private Q_SLOTS:
         QTest::newRow("cache2") << ie + "CACHE2/" << quint64(5) << true << false << "" << true;
         QTest::newRow("cache3") << ie + "cache3/" << quint64(5) << true << false << "" << true;
         QTest::newRow("cache4") << ie + "Cache4/" << quint64(5) << true << false << "" << true;
-        QTest::newRow("cache5 is none") << ie + "Cache5/" << quint64(5) << true << false << "" << false;
-        QTest::newRow("navigator cache") << "/home/u/Navigator/cache/" << quint64(5) << true << false << "" << true;
-        QTest::newRow("subfolder of a cache") << ie + "Cache1/old/" << quint64(5) << true << false << "" << false;
-        QTest::newRow("cache option off") << ie + "Cache2/" << quint64(5) << false << true << "" << false;
+        QTest::newRow("cache5 is none")
+            << ie + "Cache5/" << quint64(5) << true << false << "" << false;
+        QTest::newRow("navigator cache")
+            << "/home/u/Navigator/cache/" << quint64(5) << true << false << "" << true;
+        QTest::newRow("subfolder of a cache")
+            << ie + "Cache1/old/" << quint64(5) << true << false << "" << false;
+        QTest::newRow("cache option off")
+            << ie + "Cache2/" << quint64(5) << false << true << "" << false;
         QTest::newRow("own cache folder") << "/home/u/.cache/web/" << quint64(5) << true << false
                                           << "/HOME/U/.CACHE/WEB/" << true;
         QTest::newRow("own cache folder without final /")
-            << "/home/u/.cache/web/" << quint64(5) << true << false << "/HOME/U/.CACHE/WEB" << false;
-        QTest::newRow("below own cache folder") << "/home/u/.cache/web/x/" << quint64(5) << true << false
-                                                << "/HOME/U/.CACHE/WEB/" << false;
-        QTest::newRow("zero length anywhere") << "/home/u/docs/" << quint64(0) << false << true << "" << true;
-        QTest::newRow("zero length, option off") << "/home/u/docs/" << quint64(0) << true << false << "" << false;
+            << "/home/u/.cache/web/" << quint64(5) << true << false << "/HOME/U/.CACHE/WEB"
+            << false;
+        QTest::newRow("below own cache folder") << "/home/u/.cache/web/x/" << quint64(5) << true
+                                                << false << "/HOME/U/.CACHE/WEB/" << false;
+        QTest::newRow("zero length anywhere")
+            << "/home/u/docs/" << quint64(0) << false << true << "" << true;
+        QTest::newRow("zero length, option off")
+            << "/home/u/docs/" << quint64(0) << true << false << "" << false;
         QTest::newRow("not empty") << "/home/u/docs/" << quint64(1) << false << true << "" << false;
     }
     void quickCleanCandidates() {
@@ -340,7 +357,8 @@ private Q_SLOTS:
         QCOMPARE(s.ResultTable.RowCount(), candidate ? 1 : 0);
         if (candidate) {
             const QString day = DayText(QDate::currentDate().addDays(-3));
-            const ResultTableType::Row expected{"entry.dat", folder, day, QString::number(size), "", "0", day};
+            const ResultTableType::Row expected{"entry.dat", folder, day, QString::number(size),
+                                                "",          "0",    day};
             QCOMPARE(s.ResultTable[0], expected);
         }
     }
@@ -381,8 +399,23 @@ private Q_SLOTS:
             m = m.arg(path);
         QCOMPARE(m_host.messages, messages);
         const QByteArray entry = ReadAll(SearchLogPath()).mid(before);
-        QCOMPARE(entry, CrLfLines({"# 3", "  " + path, "  File Size: 3", "  Actual Space Used:" +
-                                   QString(" %1").arg(actual), "  ACTION: Access Denied", ""}));
+        QCOMPARE(entry, CrLfLines({"# 3", "  " + path, "  File Size: 3",
+                                   "  Actual Space Used:" + QString(" %1").arg(actual),
+                                   "  ACTION: Access Denied", ""}));
+    }
+
+    // A removal that the log cannot record does not happen.
+    void removalWithoutLogRemovesNothing() {
+        SearchState& s = TheSearch();
+        s.SearchMode = 8;
+        s.Panels.quickClean.QuickCleanOptions[9] = false;
+        const QString path = PresentReal("unlogged.tmp", "abc");
+        CloseSearchLog();
+        MatchFile(path);
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(s.RemovedCount + s.IgnoredCount + s.CriteriaMatchCount, 0);
+        QCOMPARE(m_host.messages, QStringList{"An error occurred while extraction information from:" + path +
+                                              " . Tidymoor will resume search."});
     }
 
     // Removal needs the actual space used; when it cannot be read the file is left alone and
@@ -400,7 +433,8 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(SearchLogPath()).size(), before);
         QCOMPARE(s.TypeMatchCount, 1);
         QCOMPARE(s.CriteriaMatchCount + s.RemovedCount + s.IgnoredCount, 0);
-        QVERIFY(m_host.messages.last().startsWith("An error occurred while extraction information from:"));
+        QVERIFY(m_host.messages.last().startsWith(
+            "An error occurred while extraction information from:"));
     }
 };
 

@@ -40,10 +40,12 @@ private Q_SLOTS:
     void headerTime_data() {
         QTest::addColumn<QDateTime>("launch");
         QTest::addColumn<QString>("line");
-        QTest::newRow("afternoon") << QDateTime(QDate(2024, 3, 5), QTime(14, 7))
-                                   << "This Tidymoor search was made on Tuesday  March 05,2024 2:07 PM";
-        QTest::newRow("just after midnight") << QDateTime(QDate(2025, 1, 1), QTime(0, 30))
-                                             << "This Tidymoor search was made on Wednesday  January 01,2025 12:30 AM";
+        QTest::newRow("afternoon")
+            << QDateTime(QDate(2024, 3, 5), QTime(14, 7))
+            << "This Tidymoor search was made on Tuesday  March 05,2024 2:07 PM";
+        QTest::newRow("just after midnight")
+            << QDateTime(QDate(2025, 1, 1), QTime(0, 30))
+            << "This Tidymoor search was made on Wednesday  January 01,2025 12:30 AM";
     }
     void headerTime() {
         QFETCH(QDateTime, launch);
@@ -59,7 +61,8 @@ private Q_SLOTS:
         f.FSCriterion = "that haven't been used since...";
         f.FSDate = "1/31/2024";
         f.FSFileSize = "500";
-        QVERIFY(OpenSearchLog(FileSearchCriteriaLines(f, "/home/u/Docs"), ResultsHeading::WithColon, m_launch));
+        QVERIFY(OpenSearchLog(FileSearchCriteriaLines(f, "/home/u/Docs"), ResultsHeading::WithColon,
+                              m_launch));
         SearchState& s = TheSearch();
         Verified("/home/u/Docs/Plan.ODT", " Tuesday    March 05, 2024");
         QVERIFY(LogVerifiedFile(0, ActionRecycled));
@@ -76,10 +79,14 @@ private Q_SLOTS:
         QVERIFY(WriteLogSummary());
         CloseSearchLog();
 
-        const QStringList entry = {" Last modified on:  Monday    December 25, 2023", " Created on:  Unknown",
-                                   " File size:  1,234 bytes", " Actual space used:  4,096 bytes",
-                                   " Attributes:  Read-only", " File type:  plain text document",
-                                   " Executable type:  Not an executable", " Version:  N/A"};
+        const QStringList entry = {" Last modified on:  Monday    December 25, 2023",
+                                   " Created on:  Unknown",
+                                   " File size:  1,234 bytes",
+                                   " Actual space used:  4,096 bytes",
+                                   " Attributes:  Read-only",
+                                   " File type:  plain text document",
+                                   " Executable type:  Not an executable",
+                                   " Version:  N/A"};
         QStringList expected = {"This Tidymoor search was made on Tuesday  March 05,2024 2:07 PM",
                                 "",
                                 "Search Criteria:",
@@ -95,11 +102,23 @@ private Q_SLOTS:
                                 "# 1",
                                 " /home/u/docs/plan.odt",
                                 " Last accessed on:  Tuesday    March 05, 2024"};
-        expected << entry << " ACTION: Recycle Bin" << "" << "" << "# 2" << " /home/u/docs/old.doc"
+        expected << entry << " ACTION: Recycle Bin"
+                 << ""
+                 << ""
+                 << "# 2"
+                 << " /home/u/docs/old.doc"
                  << " Last accessed on:  Unknown";
-        expected << entry << " ACTION: Ignored" << "" << "" << "" << "";
-        expected << "" << "Files matching the file type(s) specified:  7" << "Matching the search criteria:  2"
-                 << "Total space reclaimed:  4096" << "Files removed:  1" << "Files ignored:  1";
+        expected << entry << " ACTION: Ignored"
+                 << ""
+                 << ""
+                 << ""
+                 << "";
+        expected << ""
+                 << "Files matching the file type(s) specified:  7"
+                 << "Matching the search criteria:  2"
+                 << "Total space reclaimed:  4096"
+                 << "Files removed:  1"
+                 << "Files ignored:  1";
         QCOMPARE(ReadAll(SearchLogPath()), CrLfLines(expected));
     }
 
@@ -109,7 +128,8 @@ private Q_SLOTS:
         DuplicateSearchFields d;
         d.DSTypes = "*.txt";
         d.DSSize = true;
-        QVERIFY(OpenSearchLog(DuplicateCriteriaLines(d, "/data"), ResultsHeading::WithColon, m_launch));
+        QVERIFY(
+            OpenSearchLog(DuplicateCriteriaLines(d, "/data"), ResultsHeading::WithColon, m_launch));
         QVERIFY(LogDuplicateGroup(1));
         QVERIFY(LogDuplicateMember("/data/A/ReadMe.txt", "N/A", 120, QDate(2024, 2, 29)));
         QVERIFY(LogDuplicateMember("/data/B/ReadMe.txt", "1.2.3.4", 120, QString(" Unknown")));
@@ -119,53 +139,55 @@ private Q_SLOTS:
         QVERIFY(WriteLogLine("") && WriteLogLine(""));
         QVERIFY(WriteLogSummary());
         CloseSearchLog();
-        const QStringList expected = {"This Tidymoor search was made on Tuesday  March 05,2024 2:07 PM",
-                                      "",
-                                      "Search Criteria:",
-                                      "DUPLICATE *.txt",
-                                      " search in /data",
-                                      " Ignore hidden directories",
-                                      " Ignore hidden and system files",
-                                      " Matching file sizes",
-                                      "",
-                                      "Search Results:",
-                                      "",
-                                      "# 1",
-                                      "  \u20AC/data/a/readme.txt",
-                                      "              Version: N/A",
-                                      "              File Size: 120",
-                                      "              Last Accessed:2/29/2024",
-                                      "  \u20AC/data/b/readme.txt",
-                                      "              Version: 1.2.3.4",
-                                      "              File Size: 120",
-                                      "              Last Accessed: Unknown",
-                                      "    ACTION: Recycle Bin-/data/B/ReadMe.txt",
-                                      "    ACTION: Deleted-/data/A/ReadMe.txt",
-                                      "    ACTION: Moved",
-                                      "        FILE: /data/c/notes.txt",
-                                      "        MOVED TO: /backup/old/",
-                                      "",
-                                      "",
-                                      "",
-                                      "Files matching the file type(s) specified:  0",
-                                      "Matching the search criteria:  0",
-                                      "Total space reclaimed:  0",
-                                      "Files removed:  0",
-                                      "Files ignored:  0"};
+        const QStringList expected = {
+            "This Tidymoor search was made on Tuesday  March 05,2024 2:07 PM",
+            "",
+            "Search Criteria:",
+            "DUPLICATE *.txt",
+            " search in /data",
+            " Ignore hidden directories",
+            " Ignore hidden and system files",
+            " Matching file sizes",
+            "",
+            "Search Results:",
+            "",
+            "# 1",
+            "  \u20AC/data/a/readme.txt",
+            "              Version: N/A",
+            "              File Size: 120",
+            "              Last Accessed:2/29/2024",
+            "  \u20AC/data/b/readme.txt",
+            "              Version: 1.2.3.4",
+            "              File Size: 120",
+            "              Last Accessed: Unknown",
+            "    ACTION: Recycle Bin-/data/B/ReadMe.txt",
+            "    ACTION: Deleted-/data/A/ReadMe.txt",
+            "    ACTION: Moved",
+            "        FILE: /data/c/notes.txt",
+            "        MOVED TO: /backup/old/",
+            "",
+            "",
+            "",
+            "Files matching the file type(s) specified:  0",
+            "Matching the search criteria:  0",
+            "Total space reclaimed:  0",
+            "Files removed:  0",
+            "Files ignored:  0"};
         QCOMPARE(ReadAll(SearchLogPath()), CrLfLines(expected));
 
         d.DSIgnoreDIR = false;
         d.DSIgnoreFile = false;
         d.DSSize = false;
         d.DSVersion = true;
-        QVERIFY(OpenSearchLog(DuplicateSpanCriteriaLines(d, {"/", "/media/usb/"}), ResultsHeading::WithoutColon,
-                              m_launch));
+        QVERIFY(OpenSearchLog(DuplicateSpanCriteriaLines(d, {"/", "/media/usb/"}),
+                              ResultsHeading::WithoutColon, m_launch));
         QVERIFY(LogCancelSearch());
         CloseSearchLog();
-        QCOMPARE(ReadAll(SearchLogPath()),
-                 CrLfLines({"This Tidymoor search was made on Tuesday  March 05,2024 2:07 PM", "", "Search Criteria:",
-                            "DUPLICATE *.txt", " search in /  /media/usb/  ", " Matching versions", "",
-                            "Search Results", "", " ACTION: Cancel Search"}));
+        QCOMPARE(
+            ReadAll(SearchLogPath()),
+            CrLfLines({"This Tidymoor search was made on Tuesday  March 05,2024 2:07 PM", "",
+                       "Search Criteria:", "DUPLICATE *.txt", " search in /  /media/usb/  ",
+                       " Matching versions", "", "Search Results", "", " ACTION: Cancel Search"}));
     }
 
     // Each search starts a new log; nothing of the last one stays, and a closed log takes no
@@ -178,8 +200,8 @@ private Q_SLOTS:
         QVERIFY(OpenSearchLog({" second"}, ResultsHeading::WithColon, m_launch));
         CloseSearchLog();
         QCOMPARE(ReadAll(SearchLogPath()),
-                 CrLfLines({"This Tidymoor search was made on Tuesday  March 05,2024 2:07 PM", "", "Search Criteria:",
-                            " second", "", "Search Results:", ""}));
+                 CrLfLines({"This Tidymoor search was made on Tuesday  March 05,2024 2:07 PM", "",
+                            "Search Criteria:", " second", "", "Search Results:", ""}));
         QVERIFY(DeleteSearchLog());
         QVERIFY(!QFile::exists(SearchLogPath()));
     }

@@ -93,21 +93,38 @@ private Q_SLOTS:
         QVERIFY(s.Panels.summary.SRButton0Enabled);
         QCOMPARE(m_host.statusLines.last(), "Done. 3 folder(s) contained matching file types.");
         QCOMPARE(s.Panels.summary.CriteriaLabel,
-                 "Remove files matching the following pattern(s):\r\n*.tmp;*.bak\r\nZero Length Files\r\n"
-                 "Search in: " + m_tree);
+                 "Remove files matching the following pattern(s):\r\n*.tmp;*.bak\r\nZero Length "
+                 "Files\r\n"
+                 "Search in: " +
+                     m_tree);
         QCOMPARE(m_host.panels, QList<PanelId>{PanelId::ResultsFrame});
         QVERIFY(m_host.gridFills.isEmpty());
 
         const auto entry = [&](int n, const QString& path, qint64 size) {
-            return QStringList{QString("# %1").arg(n), "  " + path, QString("  File Size: %1").arg(size),
-                               QString("  Actual Space Used: %1").arg(Actual(size)), "  ACTION: Removed", ""};
+            return QStringList{QString("# %1").arg(n),
+                               "  " + path,
+                               QString("  File Size: %1").arg(size),
+                               QString("  Actual Space Used: %1").arg(Actual(size)),
+                               "  ACTION: Removed",
+                               ""};
         };
-        QStringList expected{"HEADER", "", "Search Criteria:", " Remove files matching the following pattern(s):",
-                             " *.tmp;*.bak", " Zero Length Files", " Search in: " + m_tree, "", "Search Results:", ""};
+        QStringList expected{"HEADER",
+                             "",
+                             "Search Criteria:",
+                             " Remove files matching the following pattern(s):",
+                             " *.tmp;*.bak",
+                             " Zero Length Files",
+                             " Search in: " + m_tree,
+                             "",
+                             "Search Results:",
+                             ""};
         expected << entry(1, m_tree + "/a.tmp", 5) << entry(2, m_tree + "/sub/.hidden.tmp", 1)
                  << entry(3, m_tree + "/sub/B.BAK", 5000) << entry(4, m_tree + "/empty.txt", 0);
-        expected << "" << "Files matching the file type(s) specified:  5" << "Matching the search criteria:  4"
-                 << QString("Total space reclaimed:  %1").arg(s.BytesReclaimed) << "Files removed:  4"
+        expected << ""
+                 << "Files matching the file type(s) specified:  5"
+                 << "Matching the search criteria:  4"
+                 << QString("Total space reclaimed:  %1").arg(s.BytesReclaimed)
+                 << "Files removed:  4"
                  << "Files ignored:  0";
         QCOMPARE(LogAfterHeader(), CrLfLines(expected));
     }
@@ -131,21 +148,25 @@ private Q_SLOTS:
         QCOMPARE(s.ResultTable.RowCount(), 4);
         QCOMPARE(s.ResultTable.Cell(0, 0), "a.tmp");
         QCOMPARE(s.ResultTable.Cell(0, 3), "5");
-        QCOMPARE((QSet<QString>{s.ResultTable.Cell(1, 0), s.ResultTable.Cell(2, 0)}), (QSet<QString>{"Keep.txt", "empty.txt"}));
+        QCOMPARE((QSet<QString>{s.ResultTable.Cell(1, 0), s.ResultTable.Cell(2, 0)}),
+                 (QSet<QString>{"Keep.txt", "empty.txt"}));
         QCOMPARE(s.ResultTable.Cell(3, 0), ".hidden.tmp");
         QCOMPARE(s.ResultTable.Cell(3, 1), m_tree + "/sub/");
         QCOMPARE(s.CriteriaMatchCount, 4);
         QCOMPARE(m_host.gridFills, QList<int>{1});
-        const QString criteria = "Remove files matching the following pattern(s):\r\n*.tmp;*.txt\r\nSearch in: " + m_tree;
-        QCOMPARE(s.Panels.summary.ResultsInfo,
-                 "The files below match the following criteria:\r\n" + criteria + "\r\n" + QString(71, '-') +
-                     "\r\nFiles matching the file type(s) specified: 4\r\nFiles matching the criteria: 4\r\n");
+        const QString criteria =
+            "Remove files matching the following pattern(s):\r\n*.tmp;*.txt\r\nSearch in: " +
+            m_tree;
+        QCOMPARE(s.Panels.summary.ResultsInfo, "The files below match the following criteria:\r\n" +
+                                                   criteria + "\r\n" + QString(71, '-') +
+                                                   "\r\nFiles matching the file type(s) specified: "
+                                                   "4\r\nFiles matching the criteria: 4\r\n");
         QVERIFY(SearchLogIsOpen());
         CloseSearchLog();
-        QCOMPARE(LogAfterHeader(), CrLfLines({"HEADER", "", "Search Criteria:",
-                                              " Remove files matching the following pattern(s):", " *.tmp;*.txt",
-                                              " Search in: " + m_tree, "", "Search Results:", ""})
-                                       );
+        QCOMPARE(LogAfterHeader(),
+                 CrLfLines({"HEADER", "", "Search Criteria:",
+                            " Remove files matching the following pattern(s):", " *.tmp;*.txt",
+                            " Search in: " + m_tree, "", "Search Results:", ""}));
     }
 
     // Only the zero-length option: no pattern pass at all.
@@ -160,8 +181,9 @@ private Q_SLOTS:
         QCOMPARE(s.TypeMatchCount, 5);
         QCOMPARE(s.ResultTable.RowCount(), 1);
         QCOMPARE(s.ResultTable.Cell(0, 0), "empty.txt");
-        QVERIFY(ReadAll(SearchLogPath()).contains(
-            "Search Criteria:\r\n Remove files matching the following pattern(s):\r\n Zero Length Files\r\n Search in: "));
+        QVERIFY(ReadAll(SearchLogPath())
+                    .contains("Search Criteria:\r\n Remove files matching the following "
+                              "pattern(s):\r\n Zero Length Files\r\n Search in: "));
     }
 
     // Nothing to look for: no walk, and the log still gets its summary with every count 0.
@@ -170,10 +192,11 @@ private Q_SLOTS:
         QCOMPARE(RunQuickClean(), QuickCleanOutcome::Finished);
         QCOMPARE(TheSearch().SearchMode, 0);
         QCOMPARE(m_host.statusLines.last(), "Done. 0 folder(s) contained matching file types.");
-        QVERIFY(ReadAll(SearchLogPath()).endsWith(
-            CrLfLines({"Search Results:", "", "", "Files matching the file type(s) specified:  0",
-                       "Matching the search criteria:  0", "Total space reclaimed:  0", "Files removed:  0",
-                       "Files ignored:  0"})));
+        QVERIFY(ReadAll(SearchLogPath())
+                    .endsWith(CrLfLines(
+                        {"Search Results:", "", "", "Files matching the file type(s) specified:  0",
+                         "Matching the search criteria:  0", "Total space reclaimed:  0",
+                         "Files removed:  0", "Files ignored:  0"})));
     }
 
     // A Cancel during the pattern pass also skips the cache and zero-length pass.
@@ -198,7 +221,9 @@ private Q_SLOTS:
         m_host.answerBoxesWithDefault = false;
         m_host.boxAnswer = MsgResult::No;
         QCOMPARE(RunQuickClean(), QuickCleanOutcome::NotStarted);
-        QCOMPARE(m_host.messages, QStringList{"The search path was not specified. Would you like to use the default?"});
+        QCOMPARE(
+            m_host.messages,
+            QStringList{"The search path was not specified. Would you like to use the default?"});
         QCOMPARE(m_host.requests.last().buttons, MsgButtons::YesNo);
 
         TheSearch().PathChosen = true;
@@ -210,11 +235,26 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(m_tree + "/a.tmp"));
     }
 
+    // Without a log nothing is searched, so nothing is removed unrecorded.
+    void logThatCannotBeCreatedStopsTheRun() {
+        DeleteSearchLog();
+        QVERIFY(QDir().mkpath(SearchLogPath() + "/in-the-way"));
+        Options().QuickCleanOptions[9] = false;
+        ApplyQuickOption9Rule(Options());
+        const QuickCleanOutcome outcome = RunQuickClean();
+        QVERIFY(QDir(SearchLogPath()).removeRecursively());
+        QCOMPARE(outcome, QuickCleanOutcome::LogFailed);
+        QVERIFY(QFile::exists(m_tree + "/a.tmp"));
+        QCOMPARE(TheSearch().TypeMatchCount, 0);
+    }
+
     void startFolder_data() {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("start");
-        QTest::newRow("root") << "/" << "/";
-        QTest::newRow("folder") << "/home/u" << "/home/u/";
+        QTest::newRow("root") << "/"
+                              << "/";
+        QTest::newRow("folder") << "/home/u"
+                                << "/home/u/";
     }
     void startFolder() {
         QFETCH(QString, folder);

@@ -62,7 +62,8 @@ QuickCleanOutcome RunQuickClean() {
 
     if (!s.PathChosen) {
         MessageRequest question;
-        question.text = QStringLiteral("The search path was not specified. Would you like to use the default?");
+        question.text =
+            QStringLiteral("The search path was not specified. Would you like to use the default?");
         question.buttons = MsgButtons::YesNo;
         question.icon = MsgIcon::Question;
         question.defaultButton = MsgResult::Yes;
@@ -109,12 +110,12 @@ QuickCleanOutcome RunQuickClean() {
     host.SetBusyCursor(false);
 
     if (option[9] && s.CriteriaMatchCount > 0) {
-        summary.ResultsInfo = QStringLiteral("The files below match the following criteria:\r\n") +
-                              summary.CriteriaLabel + QStringLiteral("\r\n") + QString(71, QLatin1Char('-')) +
-                              QStringLiteral("\r\nFiles matching the file type(s) specified:") +
-                              NumberText(s.TypeMatchCount) +
-                              QStringLiteral("\r\nFiles matching the criteria:") +
-                              NumberText(s.CriteriaMatchCount) + QStringLiteral("\r\n");
+        summary.ResultsInfo =
+            QStringLiteral("The files below match the following criteria:\r\n") +
+            summary.CriteriaLabel + QStringLiteral("\r\n") + QString(71, QLatin1Char('-')) +
+            QStringLiteral("\r\nFiles matching the file type(s) specified:") +
+            NumberText(s.TypeMatchCount) + QStringLiteral("\r\nFiles matching the criteria:") +
+            NumberText(s.CriteriaMatchCount) + QStringLiteral("\r\n");
         host.ShowResultsGrid(1);
         host.SetToolbarMode(s.ToolbarMode);
         return QuickCleanOutcome::GridShown;
