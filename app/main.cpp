@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
-#include "ui/MainWindow.h"
+#include "ui/Startup.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -45,7 +45,5 @@ int main(int argc, char** argv) {
         return RunWithoutWindow(argc, argv, request);
 
     QApplication app(argc, argv);
-    MainWindow window;
-    window.show();
-    return app.exec();
+    return RunWindowed(app);
 }

@@ -32,6 +32,8 @@ struct DuplicateSearchFields {
     bool DSVersion = false;
     int SingleOption = 0; // 0 single path, 1 span drives
     std::vector<bool> DriveCheck;
+    QStringList DriveRoot;  // the drive rows' roots, "/"-ended
+    QStringList DriveLabel; // their captions: root, two blanks, kind text
     QStringList DuplicatesList;
     QString DSDir;
 };

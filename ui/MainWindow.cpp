@@ -1,6 +1,686 @@
 #include "ui/MainWindow.h"
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+#include "platform/Platform.h"
+#include "search/SearchState.h"
+#include "ui/AppServices.h"
+#include "ui/Artwork.h"
+#include "ui/Fonts.h"
+#include "ui/HelpCommands.h"
+#include "ui/LogPrinter.h"
+#include "ui/PictureBox.h"
+#include "tools/duplicates/DuplicateSearchFrame.h"
+#include "ui/PlaceholderPanel.h"
+#include "ui/Startup.h"
+#include "ui/StatusStrip.h"
+#include "ui/WorkPanel.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <functional>
+
+namespace {
+
+// The layout in twips, as the window was drawn up.
+constexpr int InsideWidth = 7200;
+constexpr int InsideHeight = 5295;
+constexpr int IconTop = 60;
+constexpr int IconSize = 450;
+constexpr int IconLefts[6] = {510, 1635, 2805, 3975, 5085, 6210};
+constexpr int WorkAreaTop = 600;
+constexpr int PanelWidth = 7200;
+constexpr int PanelHeight = 4305;
+constexpr int StatusTop = 5010;
+const QRect Picture1Twips(15, StatusTop, 5565, 240);
+const QRect FloodFrameTwips(5670, StatusTop, 1500, 225);
+// Clip(0) is painted again here, so that the window's picture lies behind its foot too.
+constexpr int Clip0Left = 120;
+constexpr int Clip0Top = 4425;
+// The logo's place on MainFrame, in pixels.
+constexpr int LogoLeft = 76;
+constexpr int LogoTop = 54;
+constexpr int NoIcon = 44;
+
+const PanelId ToolPanels[4] = {PanelId::FileSearchFrame, PanelId::DuplicateSearchFrame,
+                               PanelId::StatsFrame, PanelId::QuickFrame};
+
+// A transparent place over a drawn icon: it only takes the mouse. Disabled, it passes the
+// mouse on to the window beneath, as the plain background does.
+class IconPlace : public QWidget {
+public:
+    IconPlace(int index, MainWindow* owner, QWidget* parent)
+        : QWidget(parent), m_index(index), m_owner(owner) {
+        setObjectName(QStringLiteral("MyIcons%1").arg(index));
+        setMouseTracking(true);
+    }
+    std::function<void(int, Qt::MouseButtons)> moved;
+    std::function<void(int)> pressed;
+    std::function<void(int)> released;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override {
+        moved(m_index, event->buttons());
+        event->accept();
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        pressed(m_index);
+        event->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        released(m_index);
+        // A click is a left press released over the place.
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_owner->MyIcons_Click(m_index);
+        event->accept();
+    }
+
+private:
+    int m_index;
+    MainWindow* m_owner;
+};
+
+// The surfaces whose mouse moves count as moves over the window itself.
+bool ForwardsMouseMoves(PanelId id) {
+    return id == PanelId::MainFrame || id == PanelId::FileSearchFrame ||
+           id == PanelId::QuickFrame || id == PanelId::StatsFrame;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("Tidymoor"));
     setWindowTitle(QStringLiteral("Tidymoor"));
-    resize(480, 373);
+    setWindowIcon(Artwork::WindowIcon());
+    setFont(ArialFont(8.25, true));
+
+    for (int i = 0; i < 6; ++i)
+        m_IB[size_t(i)] = Artwork::ToolbarIcon(i);
+    m_clip1 = Artwork::Tile();
+    m_logoPicture = Artwork::Logo();
+    m_iconClip = QImage(Twips(IconSize) + 3, Twips(IconSize) + 3, QImage::Format_RGB32);
+    m_iconClip.fill(Colour::LightGrey);
+
+    m_form =
+        new PictureBox(QSize(Twips(InsideWidth), Twips(InsideHeight)), Colour::LightGrey, this);
+    m_form->setObjectName(QStringLiteral("Form"));
+    m_form->setMouseTracking(true);
+    m_form->installEventFilter(this);
+    setCentralWidget(m_form);
+
+    CreateMenus();
+    CreatePanels();
+    CreateToolbar();
+    CreateStatusStrip();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_timer1.setInterval(25);
+    connect(&m_timer1, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
+
+    SetHost(this);
+    Load();
+}
+
+MainWindow::~MainWindow() {
+    if (&TheHost() == this)
+        SetHost(nullptr);
+}
+
+QRect MainWindow::IconPlaceTwips(int index) {
+    return QRect(IconLefts[index], IconTop, IconSize, IconSize);
+}
+
+QString MainWindow::IconHint(int index) {
+    static const char* const hints[6] = {
+        "Helps you find old and obsolete files.",
+        "Helps you find duplicate files.",
+        "Displays information about a specified drive.",
+        "Quickly clean a specified location.",
+        "Print.",
+        "Help.",
+    };
+    static const int trailingBlanks[6] = {19, 27, 16, 0, 64, 65};
+    if (index < 0 || index > 5)
+        return {};
+    return QLatin1String(hints[index]) + QString(trailingBlanks[index], QLatin1Char(' '));
+}
+
+void MainWindow::CreateMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setFont(ArialFont(8.25));
+    auto addMenu = [&](const char* name, const char* caption) {
+        QMenu* menu = bar->addMenu(QString::fromLatin1(caption));
+        menu->setObjectName(QLatin1String(name));
+        menu->setFont(ArialFont(8.25));
+        connect(menu, &QMenu::aboutToShow, this, &MainWindow::Form_MouseMove);
+        return menu;
+    };
+    auto addOption = [&](QMenu* menu, const char* name, const char* caption,
+                         const QKeySequence& shortcut, auto slot) {
+        QAction* action = menu->addAction(QString::fromLatin1(caption));
+        action->setObjectName(QLatin1String(name));
+        if (!shortcut.isEmpty())
+            action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+
+    QMenu* fileMenu = addMenu("FileMenu", "&File");
+    addOption(fileMenu, "PrintOption", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P),
+              [this] { MyIcons_Click(4); });
+    fileMenu->addSeparator();
+    addOption(fileMenu, "ExitOption", "&Exit", {}, [this] { close(); });
+
+    QMenu* toolsMenu = addMenu("ToolsMenu", "&Tools");
+    const char* const toolNames[4] = {"FileSearchOption", "DuplicateSearchOption",
+                                      "DiskInformationOption", "QuickCleanOption"};
+    const char* const toolCaptions[4] = {"&File Search", "Duplicate &Search", "&Disk Information",
+                                         "&Quick Clean"};
+    for (int i = 0; i < 4; ++i)
+        addOption(toolsMenu, toolNames[i], toolCaptions[i], {}, [this, i] {
+            MyIcons_Click(i);
+            Refresh();
+        });
+    toolsMenu->addSeparator();
+    addOption(toolsMenu, "CDIR", "&Cache Directory...", {}, [this] { CDIR_Click(); });
+    addOption(toolsMenu, "RefreshOption", "Refresh", QKeySequence(Qt::Key_F5),
+              [this] { RefreshOption_Click(); });
+
+    QMenu* helpMenu = addMenu("HelpMenu", "&Help");
+    addOption(helpMenu, "ContentsOption", "&Contents", QKeySequence(Qt::Key_F1),
+              [this] { MyIcons_Click(5); });
+    helpMenu->addSeparator();
+    addOption(helpMenu, "ReadmeOption", "&Readme File", {}, [] { ReadmeFile(); });
+    addOption(helpMenu, "TechOption", "&Technical Support", {}, [this] { TechOption(this); });
+    helpMenu->addSeparator();
+    addOption(helpMenu, "AboutOption", "&About", {}, [this] { AboutOption(this); });
+}
+
+// Every panel of the work area, back to front, so that each covers those created before it.
+// A tool's panel takes the place of its placeholder here, one line each.
+void MainWindow::CreatePanels() {
+    m_workArea = new QWidget(m_form);
+    m_workArea->setObjectName(QStringLiteral("WorkArea"));
+    m_workArea->setGeometry(0, Twips(WorkAreaTop), Twips(PanelWidth), Twips(PanelHeight));
+
+    m_mainFrame =
+        new PictureBox(QSize(Twips(PanelWidth), Twips(PanelHeight)), Colour::LightGrey, m_workArea);
+    m_mainFrame->setObjectName(QStringLiteral("MainFrame"));
+    // The texture: rows of tiles from the top, tiles from the left, until past the panel.
+    for (int y = 0; y <= m_mainFrame->height(); y += m_clip1.height())
+        for (int x = 0; x <= m_mainFrame->width(); x += m_clip1.width())
+            CopyBlock(m_mainFrame->Picture(), x, y, m_clip1.width(), m_clip1.height(), m_clip1, 0,
+                      0);
+    m_logo = new PictureBox(m_logoPicture.size(), Colour::LightGrey, m_mainFrame);
+    m_logo->setObjectName(QStringLiteral("logo"));
+    m_logo->move(LogoLeft, LogoTop);
+    CopyBlock(m_logo->Picture(), 0, 0, m_logoPicture.width(), m_logoPicture.height(), m_logoPicture,
+              0, 0);
+    m_logo->hide();
+
+    auto at = [this](PanelId id) -> QWidget*& { return m_panels[size_t(id)]; };
+    at(PanelId::MainFrame) = m_mainFrame;
+    at(PanelId::FileSearchFrame) = new PlaceholderPanel(PanelId::FileSearchFrame, m_workArea);
+    at(PanelId::ResultsFrame) = new PlaceholderPanel(PanelId::ResultsFrame, m_workArea);
+    at(PanelId::LogFrame) = new PlaceholderPanel(PanelId::LogFrame, m_workArea);
+    at(PanelId::DuplicateSearchFrame) = new DuplicateSearchFrame(m_workArea);
+    at(PanelId::StatsFrame) = new PlaceholderPanel(PanelId::StatsFrame, m_workArea);
+    at(PanelId::QuickFrame) = new PlaceholderPanel(PanelId::QuickFrame, m_workArea);
+    at(PanelId::Results2Frame) = new PlaceholderPanel(PanelId::Results2Frame, m_workArea);
+
+    for (size_t i = 0; i < m_panels.size(); ++i) {
+        QWidget* panel = m_panels[i];
+        const auto id = PanelId(i);
+        panel->move(0, 0);
+        panel->setVisible(id == PanelId::MainFrame);
+        if (ForwardsMouseMoves(id)) {
+            panel->setMouseTracking(true);
+            panel->installEventFilter(this);
+        }
+    }
+}
+
+void MainWindow::CreateToolbar() {
+    for (int i = 0; i < 6; ++i) {
+        auto* place = new IconPlace(i, this, m_form);
+        const QRect r = IconPlaceTwips(i);
+        place->setGeometry(Twips(r.left()), Twips(r.top()), Twips(r.width()), Twips(r.height()));
+        place->moved = [this](int index, Qt::MouseButtons b) { MyIcons_MouseMove(index, b); };
+        place->pressed = [this](int index) { MyIcons_MouseDown(index); };
+        place->released = [this](int index) { MyIcons_MouseUp(index); };
+        // No icon takes a click before the first paint applies the toolbar mode.
+        place->setEnabled(false);
+        m_myIcons[size_t(i)] = place;
+    }
+}
+
+void MainWindow::CreateStatusStrip() {
+    m_picture1 = new StatusLine(m_form);
+    m_picture1->move(Twips(Picture1Twips.left()), Twips(Picture1Twips.top()));
+    m_floodFrame = new ProgressStrip(m_form);
+    m_floodFrame->move(Twips(FloodFrameTwips.left()), Twips(FloodFrameTwips.top()));
+}
+
+void MainWindow::ForEachWorkPanel(const std::function<void(WorkPanel&)>& call) {
+    for (QWidget* panel : m_panels)
+        if (auto* work = dynamic_cast<WorkPanel*>(panel))
+            call(*work);
+}
+
+void MainWindow::Load() {
+    SearchState& s = TheSearch();
+    s.HasFreeSpaceEx = ThePlatform().OsBuildNumber() > 1080;
+    ForEachWorkPanel([](WorkPanel& p) { p.PrepareAtLoad(); });
+    s.Panels.summary.CheckButtonTag = QStringLiteral("False");
+    m_clip0 = Artwork::Background();
+
+    // From here a failed step ends the load; the window opens all the same, without the
+    // steps after it, and without the reveal.
+    const std::function<bool()> steps[] = {
+        [this] {
+            // Displays of more than 24 bits per pixel show the logo at once.
+            if (ColourDepth(this) > 16777220)
+                m_logo->show();
+            return true;
+        },
+        [&s] {
+            s.SearchIdle = true;
+            return true;
+        },
+        [this] {
+            if (QScreen* screen = QGuiApplication::primaryScreen()) {
+                const QRect area = screen->availableGeometry();
+                const QSize size = sizeHint();
+                move(area.left() + (area.width() - size.width()) / 2,
+                     area.top() + (area.height() - size.height()) / 2);
+            }
+            return true;
+        },
+        [this, &s] {
+            s.ToolbarMode = 1;
+            m_hotIcon = NoIcon;
+            return true;
+        },
+        [this] {
+            ForEachWorkPanel([](WorkPanel& p) { p.FillCriterionList(); });
+            return true;
+        },
+        [this] { return AddFileTypes(); },
+        [this] {
+            ForEachWorkPanel([](WorkPanel& p) { p.ShowFirstFolder(); });
+            return true;
+        },
+        [this] { return ReadRevealOrder(); },
+        [this] {
+            m_revealStep = 0;
+            return true;
+        },
+        [this] {
+            ForEachWorkPanel([](WorkPanel& p) { p.FillDriveRows(); });
+            return true;
+        },
+        [this] {
+            m_timer1.start();
+            return true;
+        },
+    };
+    for (const auto& step : steps) {
+        if (!step()) {
+            m_timer1.stop();
+            return;
+        }
+    }
+}
+
+bool MainWindow::AddFileTypes() {
+    const std::optional<QStringList> names = AppServices::FileTypeGroupNames();
+    if (!names)
+        return false;
+    ForEachWorkPanel([&](WorkPanel& p) { p.FillFileTypes(*names); });
+    return true;
+}
+
+// A settings file without its 64 numbers only costs the reveal: the logo is shown at once
+// and the load goes on.
+bool MainWindow::ReadRevealOrder() {
+    const std::optional<RevealOrderTable> order = AppServices::ReadRevealOrder();
+    if (order)
+        m_revealOrder = *order;
+    else
+        ShowLogoAtOnce();
+    return true;
+}
+
+void MainWindow::ShowLogoAtOnce() {
+    m_timer1.stop();
+    m_logo->show();
+    m_logo->update();
+}
+
+void MainWindow::Timer1_Timer() {
+    // Each tick lets events run; a tick due in the meantime must not start inside it.
+    if (m_inTick)
+        return;
+    QScopedValueRollback<bool> guard(m_inTick, true);
+    const SearchState& s = TheSearch();
+    const QString detected = QStringLiteral("Windows 95 OEM Release 2 was detected.");
+
+    if (s.HasFreeSpaceEx)
+        ShowMessage(detected);
+    ++m_revealTicks;
+    if (m_revealTicks <= 4)
+        return;
+    if (m_revealStep > 7) {
+        m_timer1.stop();
+        m_logo->show();
+        QCoreApplication::processEvents();
+        if (s.HasFreeSpaceEx)
+            ShowMessage(detected);
+        return;
+    }
+    ++m_revealStep;
+    if (m_logoPicture.isNull()) {
+        ShowLogoAtOnce();
+        return;
+    }
+    RevealDraw(m_revealStep);
+    QCoreApplication::processEvents();
+}
+
+void MainWindow::RevealDraw(int step) {
+    const RevealPattern pattern = PatternOf(MakeRevealBrush(m_revealOrder, step));
+    // One column wider than the logo: that column has no logo pixel and stays as it was.
+    RevealCopy(m_mainFrame->Picture(), LogoLeft, LogoTop, m_logoPicture.width() + 1,
+               m_logoPicture.height(), m_logoPicture, 0, 0, pattern);
+    m_mainFrame->update();
+}
+
+void MainWindow::Refresh() {
+    Form_Paint();
+}
+
+void MainWindow::RefreshOption_Click() {
+    Refresh();
+    m_logo->update();
+}
+
+void MainWindow::Form_Paint() {
+    QImage& form = m_form->Picture();
+    // What the system draws before the paint: the back colour and the window's own picture.
+    form.fill(Colour::LightGrey);
+    CopyBlock(form, 0, 0, m_clip0.width(), m_clip0.height(), m_clip0, 0, 0);
+
+    m_hotIcon = NoIcon;
+    CopyBlock(form, Twips(Clip0Left), Twips(Clip0Top), m_clip0.width(), m_clip0.height(), m_clip0,
+              0, 0);
+    const int right = Twips(7320);
+    const std::pair<int, QRgb> etched[6] = {
+        {0, Colour::Grey},    {15, Colour::White},  {555, Colour::Grey},
+        {570, Colour::White}, {4935, Colour::Grey}, {4965, Colour::White},
+    };
+    for (const auto& [y, colour] : etched)
+        DrawLine(form, 0, Twips(y), right, Twips(y), colour);
+
+    // The sunken frames round the status line and the progress strip.
+    for (const QRect& twips : {Picture1Twips, FloodFrameTwips}) {
+        const QRect r(Twips(twips.left()), Twips(twips.top()), Twips(twips.width()),
+                      Twips(twips.height()));
+        DrawLine(form, r.left() - 1, r.top() - 1, r.right() + 2, r.top() - 1, Colour::Grey);
+        DrawLine(form, r.left() - 1, r.top() - 1, r.left() - 1, r.bottom() + 2, Colour::Grey);
+        DrawLine(form, r.left() - 1, r.bottom() + 1, r.right() + 2, r.bottom() + 1, Colour::White);
+        DrawLine(form, r.right() + 1, r.top() - 1, r.right() + 1, r.bottom() + 2, Colour::White);
+    }
+
+    const int mode = TheSearch().ToolbarMode;
+    if (mode != 44)
+        SetToolbarMode(mode);
+    m_form->update();
+}
+
+void MainWindow::PaintToolbarIcon(int index, int look) {
+    const QRect r = IconPlaceTwips(index);
+    PaintIcon(look, m_form->Picture(), m_IB[size_t(index)], Twips(r.left()), Twips(r.top()),
+              Colour::LightGrey);
+}
+
+void MainWindow::SetToolbarMode(int mode) {
+    SearchState& s = TheSearch();
+    auto enable = [this](int i, bool on) { m_myIcons[size_t(i)]->setEnabled(on); };
+    auto enableOption = [this](const char* name, bool on) {
+        if (QAction* a = Option(name))
+            a->setEnabled(on);
+    };
+    const char* const toolOptions[4] = {"FileSearchOption", "DuplicateSearchOption",
+                                        "DiskInformationOption", "QuickCleanOption"};
+    switch (mode) {
+    case 1:
+        for (int i : {0, 1, 2, 3, 5}) {
+            enable(i, true);
+            PaintToolbarIcon(i, NormalLook);
+        }
+        enable(4, false);
+        PaintToolbarIcon(4, DisabledLook);
+        for (const char* name : toolOptions)
+            enableOption(name, true);
+        enableOption("PrintOption", false);
+        break;
+    case 2:
+        // Icons 0 to 3 keep the state that opening the tool gave them.
+        for (int i = 0; i <= 4; ++i)
+            PaintToolbarIcon(i, DisabledLook);
+        enable(4, false);
+        PaintToolbarIcon(5, NormalLook);
+        for (const char* name : toolOptions)
+            enableOption(name, false);
+        enableOption("PrintOption", false);
+        break;
+    case 3:
+        for (int i = 0; i <= 3; ++i)
+            PaintToolbarIcon(i, DisabledLook);
+        enable(4, true);
+        PaintToolbarIcon(4, NormalLook);
+        PaintToolbarIcon(5, NormalLook);
+        enableOption("PrintOption", true);
+        break;
+    default:
+        s.ToolbarMode = quint8(mode);
+        return;
+    }
+    // Help stays within reach in every mode, also while a search runs.
+    enable(5, true);
+    s.ToolbarMode = quint8(mode);
+    m_form->update();
+}
+
+void MainWindow::FrameIcon(int index, QRgb topLeft, QRgb bottomRight) {
+    const QRect r = IconPlaceTwips(index);
+    const int l = r.left(), t = r.top(), w = r.width(), h = r.height();
+    QImage& form = m_form->Picture();
+    auto line = [&](int x0, int y0, int x1, int y1, QRgb c) {
+        DrawLine(form, Twips(x0), Twips(y0), Twips(x1), Twips(y1), c);
+    };
+    line(l - 15, t - 15, l + w + 15, t - 15, topLeft);
+    line(l - 15, t + h + 15, l + w + 15, t + h + 15, bottomRight);
+    line(l - 15, t - 15, l - 15, t + h + 15, topLeft);
+    line(l + w + 15, t - 15, l + w + 15, t + h + 15, bottomRight);
+    m_form->update();
+}
+
+void MainWindow::HighlightIcon(int index, int look) {
+    if (index < 0 || index > 5)
+        return;
+    const QRect r = IconPlaceTwips(index);
+    const int x = Twips(r.left()) - 1, y = Twips(r.top()) - 1;
+    const int w = Twips(r.width()) + 3, h = Twips(r.height()) + 3;
+    switch (look) {
+    case 1:
+        CopyBlock(m_iconClip, 0, 0, w, h, m_form->Picture(), x, y);
+        PaintToolbarIcon(index, HighlightedLook);
+        FrameIcon(index, Colour::White, Colour::Grey);
+        break;
+    case 2:
+        FrameIcon(index, Colour::Grey, Colour::White);
+        break;
+    case 3:
+        // One block copy takes the frame and the colours away together.
+        CopyBlock(m_form->Picture(), x, y, w, h, m_iconClip, 0, 0);
+        m_form->update();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::MyIcons_MouseMove(int index, Qt::MouseButtons buttons) {
+    if (!TheSearch().SearchIdle && index == 5)
+        setCursor(Qt::ArrowCursor);
+    if (index == m_hotIcon)
+        return;
+    if (m_hotIcon != NoIcon) {
+        HighlightIcon(m_hotIcon, 3);
+        m_hotIcon = NoIcon;
+    }
+    if (buttons == Qt::LeftButton || buttons == Qt::RightButton)
+        return;
+    HighlightIcon(index, 1);
+    m_hotIcon = index;
+    ShowMessage(IconHint(index));
+}
+
+void MainWindow::MyIcons_MouseDown(int index) {
+    HighlightIcon(index, 2);
+    m_hotIcon = index;
+}
+
+void MainWindow::MyIcons_MouseUp(int index) {
+    FrameIcon(index, Colour::White, Colour::Grey);
+}
+
+void MainWindow::Form_MouseMove() {
+    ShowMessage(QString());
+    if (!TheSearch().SearchIdle)
+        setCursor(Qt::WaitCursor);
+    else if (!m_busyCursor)
+        unsetCursor();
+    if (m_hotIcon != NoIcon) {
+        HighlightIcon(m_hotIcon, 3);
+        m_hotIcon = NoIcon;
+    }
+}
+
+void MainWindow::MyIcons_Click(int index) {
+    switch (index) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+        OpenTool(index);
+        break;
+    case 4:
+        PrintSearchLog();
+        break;
+    case 5:
+        HelpContents();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::OpenTool(int index) {
+    // Cleared directly: the remembered last text stays.
+    m_picture1->ClearDirect();
+    TheSearch().ToolbarMode = 44;
+    for (int i = 0; i <= 4; ++i)
+        m_myIcons[size_t(i)]->setEnabled(false);
+    HighlightIcon(index, 3);
+    SetToolbarMode(2);
+    const PanelId id = ToolPanels[index];
+    ShowPanel(id);
+    if (auto* work = dynamic_cast<WorkPanel*>(Panel(id)))
+        work->Shown();
+}
+
+void MainWindow::PrintSearchLog() {
+    ShowMessage(QStringLiteral("Waiting for printer..."));
+    PrintLogText(TheSearch().Panels.summary.LogText, Panel(PanelId::LogFrame)->font().family());
+    QCoreApplication::processEvents();
+    ShowMessage(QStringLiteral("Done."));
+}
+
+// The cache directory prompt belongs to the Quick Clean tool and arrives with it.
+void MainWindow::CDIR_Click() {}
+
+QAction* MainWindow::Option(const char* name) const {
+    return findChild<QAction*>(QLatin1String(name));
+}
+
+QMenu* MainWindow::Menu(const char* name) const {
+    return findChild<QMenu*>(QLatin1String(name));
+}
+
+bool MainWindow::event(QEvent* event) {
+    // The window is drawn afresh whenever it comes on screen, restored from the task bar too.
+    if (event->type() == QEvent::Show) {
+        const bool result = QMainWindow::event(event);
+        Form_Paint();
+        return result;
+    }
+    return QMainWindow::event(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        if (watched == m_form) {
+            Form_MouseMove();
+        } else if (auto* panel = qobject_cast<QWidget*>(watched)) {
+            // Only the panel's own background counts, not the controls on it.
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (!panel->childAt(mouse->position().toPoint()))
+                Form_MouseMove();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    SearchState& s = TheSearch();
+    if (!s.SearchIdle) {
+        MessageRequest question;
+        question.text =
+            QStringLiteral("A search is currently in process. Do you really want to exit?");
+        question.buttons = MsgButtons::YesNo;
+        question.icon = MsgIcon::Question;
+        question.defaultButton = MsgResult::No;
+        if (MessageBox(question) != MsgResult::Yes) {
+            event->ignore();
+            return;
+        }
+        // The walk is still on the stack below this handler: it must stop at its next test
+        // rather than go on over a closed window.
+        s.CancelRequested = true;
+    }
+    m_timer1.stop();
+    s.RestoreAccessDate = false;
+    s.DuplicateTable.Clear();
+    s.ResultTable.Clear();
+    event->accept();
+    if (!AppServices::SaveSettingsAtExit()) {
+        // The settings could not be written: the program ends here and keeps its log.
+        QCoreApplication::exit(1);
+        return;
+    }
+    AppServices::DeleteSearchLog();
+    QCoreApplication::processEvents();
+    m_shutdownDone = true;
+    QCoreApplication::quit();
 }

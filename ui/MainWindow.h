@@ -1,9 +1,139 @@
 #pragma once
 
-#include <QMainWindow>
+#include "search/SearchHost.h"
+#include "ui/ToolbarDrawing.h"
 
-class MainWindow : public QMainWindow {
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMainWindow>
+#include <QRect>
+#include <QTimer>
+#include <array>
+#include <functional>
+
+class PictureBox;
+class ProgressStrip;
+class QAction;
+class QMenu;
+class StatusLine;
+class WorkPanel;
+
+// The main window "Tidymoor": a drawn toolbar of six icons, the work area where one panel at
+// a time is in front, the status line and the progress strip. It is the program's host: the
+// engine shows and asks everything through it.
+class MainWindow : public QMainWindow, public SearchHost {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The toolbar commands, also run by the menus and by the log panel's Print (index 4).
+    void MyIcons_Click(int index);
+    // The window's own mouse-move handling, which the menus and several panels pass on to.
+    void Form_MouseMove();
+    // Fills the three file-type fields from the groups file; false when it cannot be read.
+    bool AddFileTypes();
+    // A repaint of the whole window.
+    void Refresh();
+
+    // SearchHost
+    void Yield() override;
+    void Sleep(int milliseconds) override;
+    void Beep() override;
+    void ShowMessage(const QString& text) override;
+    void ShowWalkLine(const QString& text) override;
+    void DrawProgressBlock(int x) override;
+    void ClearProgressStrip() override;
+    void RefreshCounters() override;
+    void SetBusyCursor(bool busy) override;
+    MsgResult MessageBox(const MessageRequest& request) override;
+    int AskMessageForm(const QString& text, const QString& tag) override;
+    void PanelReset(int panel) override;
+    void ShowPanel(PanelId panel) override;
+    void HidePanel(PanelId panel) override;
+    void SetToolbarMode(int mode) override;
+    void ShowResultsGrid(int fillMode) override;
+    void ReviewDuplicateSet(DuplicateVerificationLogic& review) override;
+    void ShowProperties(const QString& path) override;
+
+    // The logo reveal's timer tick, every 25 ms from the end of the load until it has run.
+    void Timer1_Timer();
+
+    // What the window shows, for the panels and for tests.
+    QWidget* Panel(PanelId panel) const { return m_panels[size_t(panel)]; }
+    QWidget* MyIcons(int index) const { return m_myIcons[size_t(index)]; }
+    QAction* Option(const char* name) const;
+    QMenu* Menu(const char* name) const;
+    StatusLine* Picture1() const { return m_picture1; }
+    ProgressStrip* FloodFrame() const { return m_floodFrame; }
+    PictureBox* Form() const { return m_form; }
+    PictureBox* MainFrame() const { return m_mainFrame; }
+    PictureBox* Logo() const { return m_logo; }
+    QTimer& Timer1() { return m_timer1; }
+    const QImage& IconClip() const { return m_iconClip; }
+    const QImage& IB(int index) const { return m_IB[size_t(index)]; }
+    int HotIcon() const { return m_hotIcon; }
+    int RevealStep() const { return m_revealStep; }
+    int RevealTicks() const { return m_revealTicks; }
+    const RevealOrderTable& RevealOrder() const { return m_revealOrder; }
+    bool ShutdownDone() const { return m_shutdownDone; }
+    // An icon place's rectangle in twips, as the window was laid out.
+    static QRect IconPlaceTwips(int index);
+    static QString IconHint(int index);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateMenus();
+    void CreatePanels();
+    void CreateToolbar();
+    void CreateStatusStrip();
+    void Load();
+    bool ReadRevealOrder();
+    void ShowLogoAtOnce();
+    void RevealDraw(int step);
+
+    void Form_Paint();
+    void HighlightIcon(int index, int look);
+    void FrameIcon(int index, QRgb topLeft, QRgb bottomRight);
+    void PaintToolbarIcon(int index, int look);
+    void MyIcons_MouseMove(int index, Qt::MouseButtons buttons);
+    void MyIcons_MouseDown(int index);
+    void MyIcons_MouseUp(int index);
+    void OpenTool(int index);
+    void PrintSearchLog();
+    void CDIR_Click();
+    void RefreshOption_Click();
+
+    void ForEachWorkPanel(const std::function<void(WorkPanel&)>& call);
+
+    PictureBox* m_form = nullptr;
+    QWidget* m_workArea = nullptr;
+    std::array<QWidget*, 8> m_panels{};
+    PictureBox* m_mainFrame = nullptr;
+    PictureBox* m_logo = nullptr;
+    std::array<QWidget*, 6> m_myIcons{};
+    StatusLine* m_picture1 = nullptr;
+    ProgressStrip* m_floodFrame = nullptr;
+
+    std::array<QImage, 6> m_IB;
+    QImage m_iconClip;
+    QImage m_clip0; // the window's background picture, painted again behind the foot
+    QImage m_clip1; // MainFrame's texture tile
+    QImage m_logoPicture;
+
+    QTimer m_timer1;
+    RevealOrderTable m_revealOrder{};
+    int m_revealTicks = 0;
+    int m_revealStep = 0;
+    bool m_inTick = false;
+
+    int m_hotIcon = 44;
+    QElapsedTimer m_sinceYield;
+    bool m_busyCursor = false;
+    bool m_shutdownDone = false;
+    bool m_minimised = false;
 };

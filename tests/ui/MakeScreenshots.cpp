@@ -1,0 +1,88 @@
+// Takes the screenshots under docs/screenshots: the real main window driven by real mouse
+// events, grabbed once it has drawn. Run under Xvfb (xvfb-run) with the program folder in
+// TIDYMOOR_HOME: MakeScreenshots <output folder>.
+
+#include "search/SearchState.h"
+#include "ui/AboutForm.h"
+#include "ui/HelpCommands.h"
+#include "ui/MainWindow.h"
+#include "ui/MessageForm.h"
+#include "ui/PictureBox.h"
+#include "ui/TechnicalSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+void Settle(int ms = 100) {
+    QTest::qWait(ms);
+}
+
+bool Save(QWidget* w, const QString& path) {
+    const bool ok = w->grab().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    bool ok = true;
+
+    MainWindow window;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    Settle(600); // the reveal has run
+    ok &= Save(&window, out + "/main-idle.png");
+
+    QTest::mouseMove(window.MyIcons(1), QPoint(15, 15));
+    Settle();
+    ok &= Save(&window, out + "/main-highlight.png");
+
+    QTest::mouseClick(window.MyIcons(1), Qt::LeftButton, {}, QPoint(15, 15));
+    Settle();
+    QTest::mouseMove(window.Form(), QPoint(200, 20));
+    Settle();
+    ok &= Save(&window, out + "/main-busy.png");
+
+    QTimer::singleShot(300, [&] {
+        if (auto* about = qobject_cast<AboutForm*>(QApplication::activeModalWidget())) {
+            QTest::mouseMove(about->Image1(), QPoint(20, 20));
+            Settle();
+            ok &= Save(about, out + "/about.png");
+            about->accept();
+        }
+    });
+    AboutOption(&window);
+
+    QTimer::singleShot(300, [&] {
+        if (auto* tech = qobject_cast<TechnicalSupport*>(QApplication::activeModalWidget())) {
+            QTest::mouseMove(tech->SendEmail(), QPoint(10, 5));
+            Settle();
+            ok &= Save(tech, out + "/support.png");
+            tech->accept();
+        }
+    });
+    TechOption(&window);
+
+    QTimer::singleShot(300, [&] {
+        if (auto* form = qobject_cast<MessageForm*>(QApplication::activeModalWidget())) {
+            ok &= Save(form, out + "/message-form.png");
+            form->MessageButtons(1)->click();
+        }
+    });
+    TheSearch().ShowRemoveWarning = true;
+    AskMessage(&window,
+               QStringLiteral("This will permanently remove the files you have checked. Do you "
+                              "wish to continue?"),
+               QStringLiteral("2"));
+    return ok ? 0 : 1;
+}

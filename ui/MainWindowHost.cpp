@@ -1,0 +1,182 @@
+// The main window as the engine's host: everything a search shows or asks.
+
+#include "ui/MainWindow.h"
+
+#include "search/SearchState.h"
+#include "tools/duplicates/DuplicateVerification.h"
+#include "ui/MessageForm.h"
+#include "ui/StatusStrip.h"
+#include "ui/WorkPanel.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+
+namespace {
+
+// A walk yields for every file; an event-loop pass that often would cost more than the walk.
+constexpr qint64 YieldIntervalMs = 5;
+
+QMessageBox::StandardButton StandardButtonOf(MsgResult result) {
+    switch (result) {
+    case MsgResult::Ok:
+        return QMessageBox::Ok;
+    case MsgResult::Cancel:
+        return QMessageBox::Cancel;
+    case MsgResult::Abort:
+        return QMessageBox::Abort;
+    case MsgResult::Retry:
+        return QMessageBox::Retry;
+    case MsgResult::Ignore:
+        return QMessageBox::Ignore;
+    case MsgResult::Yes:
+        return QMessageBox::Yes;
+    case MsgResult::No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
+QMessageBox::StandardButtons ButtonsOf(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return QMessageBox::Ok;
+    case MsgButtons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case MsgButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon IconOf(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::None:
+        return QMessageBox::NoIcon;
+    case MsgIcon::Critical:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+MsgResult ResultOf(int button) {
+    switch (button) {
+    case QMessageBox::Ok:
+        return MsgResult::Ok;
+    case QMessageBox::Cancel:
+        return MsgResult::Cancel;
+    case QMessageBox::Abort:
+        return MsgResult::Abort;
+    case QMessageBox::Retry:
+        return MsgResult::Retry;
+    case QMessageBox::Ignore:
+        return MsgResult::Ignore;
+    case QMessageBox::Yes:
+        return MsgResult::Yes;
+    case QMessageBox::No:
+        return MsgResult::No;
+    default:
+        return MsgResult::Cancel;
+    }
+}
+
+} // namespace
+
+void MainWindow::Yield() {
+    if (m_sinceYield.isValid() && m_sinceYield.elapsed() < YieldIntervalMs)
+        return;
+    QCoreApplication::processEvents();
+    m_sinceYield.start();
+}
+
+void MainWindow::Sleep(int milliseconds) {
+    // What was drawn just before the pause (a full progress strip) is seen during it.
+    QCoreApplication::processEvents();
+    m_sinceYield.start();
+    QThread::msleep(ulong(milliseconds));
+}
+
+void MainWindow::Beep() {
+    QApplication::beep();
+}
+
+void MainWindow::ShowMessage(const QString& text) {
+    m_picture1->ShowMessage(text);
+}
+
+void MainWindow::ShowWalkLine(const QString& text) {
+    m_picture1->WriteDirect(text);
+}
+
+void MainWindow::DrawProgressBlock(int x) {
+    m_floodFrame->AddBlock(x);
+}
+
+void MainWindow::ClearProgressStrip() {
+    m_floodFrame->Clear();
+}
+
+void MainWindow::RefreshCounters() {
+    ForEachWorkPanel([](WorkPanel& p) { p.RefreshCounters(); });
+}
+
+void MainWindow::SetBusyCursor(bool busy) {
+    m_busyCursor = busy;
+    if (busy)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+MsgResult MainWindow::MessageBox(const MessageRequest& request) {
+    QMessageBox box(IconOf(request.icon), request.title, request.text, ButtonsOf(request.buttons),
+                    isVisible() ? this : nullptr);
+    box.setDefaultButton(StandardButtonOf(request.defaultButton));
+    return ResultOf(box.exec());
+}
+
+int MainWindow::AskMessageForm(const QString& text, const QString& tag) {
+    return AskMessage(isVisible() ? this : nullptr, text, tag);
+}
+
+void MainWindow::PanelReset(int panel) {
+    ForEachWorkPanel([panel](WorkPanel& p) { p.PanelReset(panel); });
+}
+
+void MainWindow::ShowPanel(PanelId panel) {
+    if (QWidget* w = Panel(panel))
+        w->show();
+}
+
+void MainWindow::HidePanel(PanelId panel) {
+    // MainFrame lies beneath everything and is never hidden.
+    if (panel == PanelId::MainFrame)
+        return;
+    if (QWidget* w = Panel(panel))
+        w->hide();
+}
+
+void MainWindow::ShowResultsGrid(int fillMode) {
+    if (auto* grid = dynamic_cast<WorkPanel*>(Panel(PanelId::Results2Frame)))
+        grid->FillResultsGrid(fillMode);
+    ShowPanel(PanelId::Results2Frame);
+}
+
+void MainWindow::ReviewDuplicateSet(DuplicateVerificationLogic& review) {
+    ShowDuplicateVerification(review, this);
+}
+
+void MainWindow::ShowProperties(const QString& path) {
+    // The file manager's own Properties window; Tidymoor's fallback window comes with the
+    // results actions.
+    ThePlatform().ShowProperties(path);
+}

@@ -1,0 +1,21 @@
+#include "ui/PictureBox.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+PictureBox::PictureBox(QSize size, QRgb background, QWidget* parent)
+    : QWidget(parent), m_picture(size, QImage::Format_RGB32), m_background(background) {
+    setFixedSize(size);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_picture.fill(background);
+}
+
+void PictureBox::Cls() {
+    m_picture.fill(m_background);
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.drawImage(event->rect(), m_picture, event->rect());
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QImage>
+#include <array>
+
+// The window's colours (the Windows values &H00C0C0C0 and so on) as 32-bit pixels.
+namespace Colour {
+constexpr QRgb Black = 0xFF000000;
+constexpr QRgb White = 0xFFFFFFFF;
+constexpr QRgb LightGrey = 0xFFC0C0C0;
+constexpr QRgb Grey = 0xFF808080;
+constexpr QRgb DarkBlue = 0xFF000080;
+constexpr QRgb Blue = 0xFF0000FF;
+constexpr QRgb Purple = 0xFF800080;
+} // namespace Colour
+
+// The icons are drawn pixel by pixel from their pictures: 1 normal (the black outline),
+// 3 disabled (the outline engraved in grey and white), 4 highlighted (every pixel that is not
+// the background colour). Any other look paints nothing.
+enum IconLook { NormalLook = 1, DisabledLook = 3, HighlightedLook = 4 };
+void PaintIcon(int look, QImage& target, const QImage& picture, int x, int y, QRgb background);
+
+// A block copy, clipped to both images: what lies outside either is left alone.
+void CopyBlock(QImage& target, int dx, int dy, int w, int h, const QImage& source, int sx, int sy);
+
+// A straight line that, like every line the window draws, stops one pixel short of its end.
+void DrawLine(QImage& target, int x0, int y0, int x1, int y1, QRgb colour);
+
+// The logo reveal. RevealOrder names the pixels of an 8 x 8 stipple, 1 to 64; step k turns
+// the pixels of its first 8k entries black, and the logo shows through where they are black.
+using RevealOrderTable = std::array<int, 64>;
+
+// The bits of the brush's bitmap description: 8 rows of 4 bytes, bottom row first, the first
+// byte of a row holding its pixels with the highest bit leftmost, 1 white and 0 black.
+using RevealBrushBits = std::array<quint8, 32>;
+RevealBrushBits MakeRevealBrush(const RevealOrderTable& order, int step);
+
+// The brush as pixels: true where it is black, indexed [y][x] from the top left.
+using RevealPattern = std::array<std::array<bool, 8>, 8>;
+RevealPattern PatternOf(const RevealBrushBits& bits);
+
+// The block copy with raster operation 0x00AC0744, source xor (pattern and (destination xor
+// source)), the brush repeated from the target's origin: where the brush is black the source
+// pixel is copied, where it is white the target keeps its pixel.
+void RevealCopy(QImage& target, int dx, int dy, int w, int h, const QImage& source, int sx, int sy,
+                const RevealPattern& pattern);
