@@ -12,10 +12,8 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QShowEvent>
 
 namespace {
 
@@ -152,7 +150,6 @@ StatsFrame::StatsFrame(QWidget* parent) : QWidget(parent) {
     setFixedSize(Px(7200), Px(4305));
     setFont(ArialFont(8.25, true));
     SetColours(this, Qt::white);
-    setMouseTracking(true);
 
     // The drive list on a light frame with a drop shadow.
     CODummy[0] = MakeCaption(this, QStringLiteral("Drive"), true, Twips(120, 60, 0, 0).topLeft());
@@ -203,6 +200,7 @@ StatsFrame::StatsFrame(QWidget* parent) : QWidget(parent) {
     for (int i = 0; i < 2; ++i) {
         COButtons[size_t(i)] = new QPushButton(captions[i], this);
         COButtons[size_t(i)]->setGeometry(Twips(lefts[i], 3555, 1080, 390));
+        COButtons[size_t(i)]->setObjectName(captions[i].mid(1));
         COButtons[size_t(i)]->setMouseTracking(true);
         COButtons[size_t(i)]->installEventFilter(this);
         m_buttons->addButton(COButtons[size_t(i)], i);
@@ -214,8 +212,19 @@ StatsFrame::StatsFrame(QWidget* parent) : QWidget(parent) {
     FollowFields();
 }
 
+void StatsFrame::Shown() {
+    FillDrives();
+    DriveStatistics();
+    FollowFields();
+}
+
 void StatsFrame::RefreshCounters() {
     update();
+}
+
+void StatsFrame::PanelReset(int panel) {
+    if (panel == DiskInfoPanel)
+        FollowFields();
 }
 
 void StatsFrame::FillDrives() {
@@ -275,10 +284,8 @@ void StatsFrame::COButtons_Click(int index) {
         FollowFields();
         return;
     }
-    const CloseOutcome outcome = CloseOrCancel();
+    CloseOrCancel();
     FollowFields();
-    if (outcome == CloseOutcome::Closed)
-        hide();
 }
 
 void StatsFrame::paintEvent(QPaintEvent* event) {
@@ -293,21 +300,6 @@ void StatsFrame::paintEvent(QPaintEvent* event) {
     DrawAt(p, CountValueLeft, FilesLineTop, v.filesChecked);
     DrawAt(p, LineCaptionLeft, WastedLineTop, QStringLiteral("Wasted Space:"));
     DrawAt(p, CountValueLeft, WastedLineTop, v.wastedSpace);
-}
-
-void StatsFrame::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    // Coming back from a minimised window is no new look at the drive.
-    if (event->spontaneous() || !TheSearch().SearchIdle)
-        return;
-    FillDrives();
-    DriveStatistics();
-    FollowFields();
-}
-
-void StatsFrame::mouseMoveEvent(QMouseEvent* event) {
-    QWidget::mouseMoveEvent(event);
-    Q_EMIT MouseMoved();
 }
 
 bool StatsFrame::eventFilter(QObject* watched, QEvent* event) {

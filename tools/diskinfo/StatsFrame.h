@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/WorkPanel.h"
+
 #include <QWidget>
 #include <array>
 
@@ -13,13 +15,16 @@ class QPushButton;
 // bar with its sentence, three lines drawn on the panel itself and the Begin / Close buttons.
 // What it shows lives in TheSearch().Panels.diskInfo; the drive statistics and the waste
 // analysis (DriveStatistics.h, WasteAnalysis.h) change those fields and the panel follows.
-class StatsFrame : public QWidget {
+class StatsFrame : public QWidget, public WorkPanel {
     Q_OBJECT
 public:
     explicit StatsFrame(QWidget* parent = nullptr);
 
-    // The walk's live counts: the main window's counter refresh calls this.
-    void RefreshCounters();
+    // WorkPanel: opening the tool measures the drive in the list; the walk's counter refresh
+    // redraws the live counts; a reset of panel 3 shows on the controls.
+    void Shown() override;
+    void RefreshCounters() override;
+    void PanelReset(int panel) override;
     // Brings every control in line with the panel's fields.
     void FollowFields();
     // Lists the drives anew, keeping the chosen one while it is still mounted.
@@ -40,15 +45,8 @@ public:
     std::array<QPushButton*, 2> COButtons{};
     std::array<QFrame*, 6> Line4{};
 
-Q_SIGNALS:
-    // The mouse moved over the panel's own surface; the main window clears its toolbar
-    // highlight and hint on this.
-    void MouseMoved();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -132,6 +132,7 @@ CloseOutcome CloseOrCancel() {
         ResetSearch(DiskInfoPanel);
         s.Panels.diskInfo.WasteResultsDrawn = false;
         host.SetToolbarMode(1);
+        host.HidePanel(PanelId::StatsFrame);
         return CloseOutcome::Closed;
     }
     MessageRequest q;

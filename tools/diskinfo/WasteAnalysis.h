@@ -22,8 +22,8 @@ void BeginWasteAnalysis();
 // average-waste sentence and the status line. Also after a cancelled walk.
 void ShowWasteResults();
 
-// COButtons(1): Close when no run is under way (reset, idle toolbar), else the question
-// whether to cancel the run.
+// COButtons(1): Close when no run is under way (reset, idle toolbar, panel hidden), else the
+// question whether to cancel the run.
 enum class CloseOutcome { Closed, Asked };
 CloseOutcome CloseOrCancel();
 

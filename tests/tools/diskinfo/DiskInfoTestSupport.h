@@ -44,6 +44,7 @@ public:
     QStringList messages;
     QList<int> toolbarModes;
     QList<bool> busyCursor;
+    QList<PanelId> hiddenPanels;
     MsgResult answer = MsgResult::Yes;
     std::function<void()> onYield;
     int counterRefreshes = 0;
@@ -56,6 +57,7 @@ public:
     void SetToolbarMode(int mode) override { toolbarModes << mode; }
     void SetBusyCursor(bool busy) override { busyCursor << busy; }
     void RefreshCounters() override { ++counterRefreshes; }
+    void HidePanel(PanelId panel) override { hiddenPanels << panel; }
     void Yield() override {
         if (onYield)
             onYield();

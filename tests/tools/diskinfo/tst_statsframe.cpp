@@ -75,11 +75,12 @@ private Q_SLOTS:
         SetPlatform(nullptr);
     }
 
-    // Showing the panel lists the drives and measures the first one.
+    // Opening the tool lists the drives and measures the first one.
     void opensOnTheFirstDrive() {
         StatsFrame w;
         QCOMPARE(w.size(), QSize(480, 287));
         w.show();
+        w.Shown();
 
         QCOMPARE(w.CODIR->count(), 2);
         QCOMPARE(w.CODIR->currentData().toString(), m_root);
@@ -100,6 +101,7 @@ private Q_SLOTS:
     void unreadyDriveGoesBack() {
         StatsFrame w;
         w.show();
+        w.Shown();
         w.CODIR->setCurrentIndex(1);
 
         QCOMPARE(m_host.BoxTexts(), QStringList{"The drive is unavailable."});
@@ -113,6 +115,7 @@ private Q_SLOTS:
         MakeFile(m_root + "sub/b.dat", 100000);
         StatsFrame w;
         w.show();
+        w.Shown();
         bool sawRunning = false;
         m_host.onYield = [&] {
             if (TheSearch().SearchIdle)
@@ -140,7 +143,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(w.COButtons[1], Qt::LeftButton);
 
-        QVERIFY(!w.isVisible());
+        QCOMPARE(m_host.hiddenPanels, QList<PanelId>{PanelId::StatsFrame});
         QCOMPARE(m_host.toolbarModes, QList<int>{1});
         QVERIFY(w.COButtons[0]->isEnabled());
         QVERIFY(w.CODIR->isEnabled());

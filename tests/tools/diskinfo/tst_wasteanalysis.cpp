@@ -280,6 +280,7 @@ private Q_SLOTS:
 
         QVERIFY(m_host.boxes.isEmpty());
         QCOMPARE(m_host.toolbarModes, QList<int>{1});
+        QCOMPARE(m_host.hiddenPanels, QList<PanelId>{PanelId::StatsFrame});
         QVERIFY(Fields().BeginEnabled);
         QVERIFY(Fields().CODIREnabled);
         QVERIFY(Fields().ShowPercent.isEmpty());
