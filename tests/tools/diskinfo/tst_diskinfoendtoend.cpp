@@ -16,8 +16,8 @@
 // waste analysis of that tmpfs runs to its end. TIDYMOOR_SCREENSHOTS names a folder for the
 // panel's pictures before and after the analysis; docs/screenshots has them from a run on a
 // real display:
-//   TIDYMOOR_SCREENSHOTS=docs/screenshots QT_QPA_PLATFORM=xcb \
-//       xvfb-run -a -s "-screen 0 1024x768x24" build/tests/tools/diskinfo/tst_diskinfoendtoend
+//   TIDYMOOR_SCREENSHOTS=docs/screenshots QT_QPA_PLATFORM=xcb xvfb-run -a
+//       -s "-screen 0 1024x768x24" build/tests/tools/diskinfo/tst_diskinfoendtoend
 class DiskInfoEndToEndTest : public QObject {
     Q_OBJECT
 
