@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
@@ -17,13 +18,6 @@ void MakeFile(const QString& path, qint64 size) {
     QFile f(path);
     QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
     QVERIFY(f.write(QByteArray(size, 'x')) == size);
-}
-
-// Screenshots for the documentation, when asked for.
-void SaveShot(QWidget& w, const QString& name) {
-    const QString dir = qEnvironmentVariable("TIDYMOOR_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        QVERIFY(w.grab().save(dir + QLatin1Char('/') + name));
 }
 
 // The panel's own drawing in one row band, ignoring its child widgets: true when any pixel
@@ -94,7 +88,6 @@ private Q_SLOTS:
         QCOMPARE(w.COButtons[0]->text(), QString("&Begin"));
         QCOMPARE(w.COButtons[1]->text(), QString("&Close"));
         QVERIFY(InkInBand(w, 3300, 1200, 1500)); // the cluster size after its caption
-        SaveShot(w, "diskinfo-before.png");
     }
 
     // Choosing a drive that is not ready shows the message and puts the list back.
@@ -125,11 +118,18 @@ private Q_SLOTS:
             QVERIFY(!w.COButtons[0]->isEnabled());
             QCOMPARE(w.COButtons[1]->text(), QString("&Cancel"));
             QCOMPARE(w.ShowPercent->text(), QString("Working..."));
+            // The pointer over the buttons is the arrow again, so Cancel looks usable.
+            if (m_host.busyCursor == QList<bool>{true}) {
+                QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+                QCoreApplication::sendEvent(w.COButtons[1], &enter);
+                QCOMPARE(m_host.busyCursor, (QList<bool>{true, false}));
+            }
         };
 
         QTest::mouseClick(w.COButtons[0], Qt::LeftButton);
 
         QVERIFY(sawRunning);
+        QCOMPARE(m_host.busyCursor, (QList<bool>{true, false, false}));
         QCOMPARE(w.ShowPercent->text(), QString(" 5% Wasted"));
         QVERIFY(w.Percentage2->isVisible());
         QCOMPARE(w.Percentage2->width(), qRound(233 / 15.0));
@@ -139,7 +139,6 @@ private Q_SLOTS:
         QVERIFY(!w.COButtons[0]->isEnabled());
         QCOMPARE(w.COButtons[1]->text(), QString("&Close"));
         QVERIFY(InkInBand(w, 3800, 1400, 1500));
-        SaveShot(w, "diskinfo-after.png");
 
         QTest::mouseClick(w.COButtons[1], Qt::LeftButton);
 
