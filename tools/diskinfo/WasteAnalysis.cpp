@@ -58,7 +58,7 @@ bool StartWasteAnalysis() {
 
     s.SearchMode = WasteScanMode;
     host.SetBusyCursor(true);
-    // Hidden files and folders hold space like any other.
+    // Nothing is passed over for its attributes: hidden files hold space like any other.
     s.FolderFilter = 55;
     s.FileFilter = 39;
     s.PatternText = QStringLiteral("*.*;");
