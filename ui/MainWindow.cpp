@@ -9,6 +9,7 @@
 #include "ui/HelpCommands.h"
 #include "ui/LogPrinter.h"
 #include "ui/PictureBox.h"
+#include "tools/diskinfo/StatsFrame.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
 #include "tools/quickclean/CacheDirectoryPrompt.h"
 #include "tools/quickclean/QuickFrame.h"
@@ -237,7 +238,7 @@ void MainWindow::CreatePanels() {
     at(PanelId::ResultsFrame) = new PlaceholderPanel(PanelId::ResultsFrame, m_workArea);
     at(PanelId::LogFrame) = new PlaceholderPanel(PanelId::LogFrame, m_workArea);
     at(PanelId::DuplicateSearchFrame) = new DuplicateSearchFrame(m_workArea);
-    at(PanelId::StatsFrame) = new PlaceholderPanel(PanelId::StatsFrame, m_workArea);
+    at(PanelId::StatsFrame) = new StatsFrame(m_workArea);
     at(PanelId::QuickFrame) = new QuickFrame(m_workArea);
     at(PanelId::Results2Frame) = new PlaceholderPanel(PanelId::Results2Frame, m_workArea);
 
