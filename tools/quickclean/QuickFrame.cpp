@@ -326,13 +326,6 @@ int QuickFrame::CaptionAt(const QPoint& pos) const {
     return -1;
 }
 
-int QuickFrame::OptionAt(const QPoint& pos) const {
-    for (size_t i = 0; i < QuickCleanOptions.size(); ++i)
-        if (QuickCleanOptions[i]->geometry().contains(pos))
-            return int(i);
-    return CaptionAt(pos);
-}
-
 bool QuickFrame::eventFilter(QObject* watched, QEvent* event) {
     // The list takes its mouse moves for itself, so they are watched on their way to it.
     if (watched == QuickDir->viewport() && event->type() == QEvent::MouseMove)
@@ -340,10 +333,16 @@ bool QuickFrame::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-// Moves over the boxes come here too, since a box passes on what it does not use. A caption
-// is its box's picture and says what its box says; the plain panel says nothing.
+// Moves over the boxes come here too, since a box passes on what it does not use; so do those
+// over the other controls, which leave the status line alone. A caption is its box's picture
+// and says what its box says; the plain panel says nothing.
 void QuickFrame::mouseMoveEvent(QMouseEvent* event) {
-    TheHost().ShowMessage(QuickOptionHint(OptionAt(event->position().toPoint())));
+    const QPoint pos = event->position().toPoint();
+    QWidget* child = childAt(pos);
+    if (!child)
+        TheHost().ShowMessage(QuickOptionHint(CaptionAt(pos)));
+    else if (const int box = m_options->id(qobject_cast<QAbstractButton*>(child)); box >= 0)
+        TheHost().ShowMessage(QuickOptionHint(box));
     QWidget::mouseMoveEvent(event);
 }
 

@@ -58,8 +58,6 @@ private:
     void StoreFolder();
     // The option whose caption lies under pos, or -1.
     int CaptionAt(const QPoint& pos) const;
-    // The option whose box or caption lies under pos, or -1.
-    int OptionAt(const QPoint& pos) const;
 
     QButtonGroup* m_options = nullptr;
     QButtonGroup* m_buttons = nullptr;

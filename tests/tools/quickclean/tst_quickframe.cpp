@@ -209,6 +209,9 @@ private Q_SLOTS:
                                      << "Quick Search will also check sub directories.";
         QTest::newRow("background") << "panel"
                                     << "";
+        // A move over another control leaves the status line alone.
+        QTest::newRow("Search button") << "search"
+                                       << "<none>";
     }
     void hoverTexts() {
         QFETCH(QString, where);
@@ -217,6 +220,14 @@ private Q_SLOTS:
         QString shown;
         if (where == "dir") {
             shown = Hint(f.QuickDir->viewport(), QPoint(20, 20));
+        } else if (where == "search") {
+            // As the button passes it on: a move to the panel over the button.
+            m_host.statusLines.clear();
+            const QPointF at = f.QCButtons[1]->geometry().center();
+            QMouseEvent move(QEvent::MouseMove, at, f.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(&f, &move);
+            shown = m_host.statusLines.isEmpty() ? "<none>" : m_host.statusLines.last();
         } else if (where == "panel") {
             shown = Hint(&f, QPoint(300, 265));
         } else if (where.startsWith("caption ")) {
