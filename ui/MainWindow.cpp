@@ -10,6 +10,8 @@
 #include "ui/LogPrinter.h"
 #include "ui/PictureBox.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
+#include "tools/filesearch/Results2Frame.h"
+#include "ui/DIRForm.h"
 #include "ui/PlaceholderPanel.h"
 #include "ui/Startup.h"
 #include "ui/StatusStrip.h"
@@ -129,6 +131,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(&m_timer1, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
 
     SetHost(this);
+    InstallMoveToDialog();
     Load();
 }
 
@@ -237,7 +240,7 @@ void MainWindow::CreatePanels() {
     at(PanelId::DuplicateSearchFrame) = new DuplicateSearchFrame(m_workArea);
     at(PanelId::StatsFrame) = new PlaceholderPanel(PanelId::StatsFrame, m_workArea);
     at(PanelId::QuickFrame) = new PlaceholderPanel(PanelId::QuickFrame, m_workArea);
-    at(PanelId::Results2Frame) = new PlaceholderPanel(PanelId::Results2Frame, m_workArea);
+    at(PanelId::Results2Frame) = new Results2Frame(m_workArea);
 
     for (size_t i = 0; i < m_panels.size(); ++i) {
         QWidget* panel = m_panels[i];
