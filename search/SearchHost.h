@@ -65,6 +65,12 @@ public:
     // The one-at-a-time review of the current file (File Verification). Returns when the
     // dialog is hidden or closed.
     virtual void ReviewFile() {}
+    // Whether the window has a results grid to show a grid search's matches in; without one a
+    // grid search ends on the summary panel like a one-at-a-time search.
+    virtual bool ResultsGridAvailable() { return false; }
+    // The groups file has changed: the three file-type fields' lists are emptied and filled
+    // again from it. Their texts and tags have already been emptied in the panels' fields.
+    virtual void RefillFileTypes() {}
 
     // A move found a file of the same name in its target folder: true replaces it. The
     // default keeps the existing file.

@@ -1,0 +1,93 @@
+#include "groups/FileTypeField.h"
+
+#include "groups/Groups.h"
+
+#include <QCollator>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+// Focus that comes and goes with the field's own drop-down list, or with another window
+// coming to the front, is no entering or leaving of the field.
+bool ChangesField(Qt::FocusReason reason) {
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+} // namespace
+
+FileTypeField::FileTypeField(QString* text, QString* tag, QWidget* parent)
+    : QComboBox(parent), m_text(text), m_tag(tag) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    // What the user types stays as typed: an inline completion would turn "te" into a group
+    // name the user never chose.
+    setCompleter(nullptr);
+    setMaxVisibleItems(12);
+    connect(this, &QComboBox::editTextChanged, this, [this](const QString& t) { *m_text = t; });
+    ShowFields();
+}
+
+void FileTypeField::SetGroupNames(const QStringList& names) {
+    QStringList sorted = names;
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(sorted.begin(), sorted.end(), collator);
+    const QSignalBlocker blocker(this);
+    clear();
+    addItems(sorted);
+    setCurrentIndex(-1);
+    setEditText(*m_text);
+}
+
+void FileTypeField::ShowFields() {
+    if (currentText() != *m_text) {
+        const QSignalBlocker blocker(this);
+        setCurrentIndex(-1);
+        setEditText(*m_text);
+    }
+}
+
+QStringList FileTypeField::GroupNames() const {
+    QStringList names;
+    for (int i = 0; i < count(); ++i)
+        names << itemText(i);
+    return names;
+}
+
+void FileTypeField::Resolve() {
+    *m_text = currentText();
+    if (ResolveTypeField(*m_text, *m_tag, GroupNames()) != TypeFieldResolution::Refused)
+        return;
+    // Taken back once the focus change that is under way has ended.
+    QTimer::singleShot(0, this, [this] {
+        setFocus(Qt::OtherFocusReason);
+        lineEdit()->selectAll();
+    });
+}
+
+// The combo box keeps the focus for its line edit and hands it the keys, so the field's
+// events arrive here.
+void FileTypeField::focusInEvent(QFocusEvent* event) {
+    QComboBox::focusInEvent(event);
+    if (ChangesField(event->reason()))
+        TypeFieldGotFocus();
+}
+
+void FileTypeField::focusOutEvent(QFocusEvent* event) {
+    QComboBox::focusOutEvent(event);
+    if (ChangesField(event->reason()))
+        Resolve();
+}
+
+void FileTypeField::keyPressEvent(QKeyEvent* event) {
+    const QString typed = event->text();
+    if (!typed.isEmpty() && !TypeFieldKeyPress(currentText(), typed.at(0))) {
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}

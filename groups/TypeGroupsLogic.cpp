@@ -1,0 +1,168 @@
+#include "groups/TypeGroupsLogic.h"
+
+#include "platform/PathCodec.h"
+#include "search/SearchHost.h"
+#include "search/SearchState.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+bool IsBlankText(const QString& text) {
+    return text.trimmed().isEmpty();
+}
+
+void Refuse(const char* why) {
+    SearchHost& host = TheHost();
+    host.ShowMessage(QString::fromLatin1(why));
+    host.Beep();
+}
+
+// Whether key may follow when the box's whole text is text, and if not, why.
+const char* RefusalOf(TypeGroupsLogic::Column column, const QString& text, QChar key) {
+    if (key == QLatin1Char(',')) {
+        return TypeGroupsLogic::CommaRefused;
+    }
+    if (key != QLatin1Char(' '))
+        return nullptr;
+    if (column == TypeGroupsLogic::NameColumn)
+        return text.isEmpty() ? TypeGroupsLogic::NameBlankRefused : nullptr;
+    return text.isEmpty() || text.endsWith(QLatin1Char(';')) ? TypeGroupsLogic::PatternBlankRefused
+                                                             : nullptr;
+}
+
+} // namespace
+
+TypeGroupsLogic::TypeGroupsLogic(QString groupsFile) : m_groupsFile(std::move(groupsFile)) {}
+
+bool TypeGroupsLogic::Load() {
+    m_rows = {};
+    QFile file(m_groupsFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    // The editor takes whole lines, as it writes them; only the type fields read fields.
+    QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    int row = 0;
+    for (qsizetype i = 1; i < lines.size() && row < RowCount; i += 2, ++row) {
+        m_rows[size_t(row)].name = lines.at(i);
+        if (i + 1 < lines.size())
+            m_rows[size_t(row)].patterns = lines.at(i + 1);
+    }
+    return true;
+}
+
+QString& TypeGroupsLogic::Text(int row, Column column) {
+    Row& r = m_rows.at(size_t(row));
+    return column == NameColumn ? r.name : r.patterns;
+}
+
+bool TypeGroupsLogic::KeyPress(Column column, const QString& text, QChar key) {
+    TheHost().ShowMessage(QString());
+    if (const char* why = RefusalOf(column, text, key)) {
+        Refuse(why);
+        return false;
+    }
+    return true;
+}
+
+QString TypeGroupsLogic::FilterInsertedText(Column column, const QString& current, int at,
+                                            const QString& inserted) {
+    const QString before = current.left(at);
+    const QString after = current.mid(at);
+    QString accepted;
+    const char* lastRefusal = nullptr;
+    for (const QChar c : inserted) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            continue;
+        if (const char* why = RefusalOf(column, before + accepted + after, c)) {
+            lastRefusal = why;
+            continue;
+        }
+        accepted += c;
+    }
+    if (lastRefusal)
+        Refuse(lastRefusal);
+    return accepted;
+}
+
+void TypeGroupsLogic::BoxFocused(int row, Column column) {
+    m_focusedRow = row;
+    m_focusedColumn = column;
+}
+
+void TypeGroupsLogic::Clear() {
+    if (m_focusedRow >= 0)
+        Text(m_focusedRow, m_focusedColumn).clear();
+}
+
+bool TypeGroupsLogic::WriteGroupsFile() {
+    // A new file renamed over the old one: a full disk or a crash midway leaves the old groups.
+    // Unbuffered, because a buffered QSaveFile drops the rest of a short write at its flush and
+    // still commits the truncated file.
+    QSaveFile file(m_groupsFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    QByteArray bytes = QByteArray(GroupsFileWarning) + "\r\n";
+    for (const Row& row : m_rows) {
+        if (IsBlankText(row.name) || IsBlankText(row.patterns))
+            continue;
+        bytes += row.name.toUtf8() + "\r\n" + row.patterns.toUtf8() + "\r\n";
+    }
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+TypeGroupsLogic::ApplyResult TypeGroupsLogic::Apply() {
+    SearchHost& host = TheHost();
+    for (int i = 0; i < RowCount; ++i) {
+        const Row& row = m_rows[size_t(i)];
+        const bool nameBlank = IsBlankText(row.name);
+        const bool patternsBlank = IsBlankText(row.patterns);
+        if (!nameBlank && patternsBlank) {
+            MessageRequest notice;
+            notice.text = QStringLiteral("Tidymoor will not store '") + row.name +
+                          QStringLiteral("' because a file pattern was not assigned to it");
+            notice.icon = MsgIcon::Information;
+            host.MessageBox(notice);
+        } else if (nameBlank && !patternsBlank) {
+            MessageRequest refusal;
+            refusal.text =
+                QStringLiteral("One or more file patterns have not been assigned group names.");
+            refusal.icon = MsgIcon::Critical;
+            host.MessageBox(refusal);
+            return {ApplyResult::NameMissing, i};
+        }
+    }
+
+    if (!WriteGroupsFile()) {
+        MessageRequest failure;
+        failure.text = QStringLiteral("Tidymoor could not save the file type groups in '") +
+                       PathCodec::DisplayText(m_groupsFile) +
+                       QStringLiteral("'. The groups are unchanged.");
+        failure.icon = MsgIcon::Critical;
+        host.MessageBox(failure);
+        return {ApplyResult::WriteFailed, -1};
+    }
+
+    PanelFields& p = TheSearch().Panels;
+    p.fileSearch.FSFileTypes.clear();
+    p.fileSearch.FSFileTypesTag.clear();
+    p.duplicates.DSTypes.clear();
+    p.duplicates.DSTypesTag.clear();
+    p.quickClean.QuickTypes.clear();
+    p.quickClean.QuickTypesTag.clear();
+    host.RefillFileTypes();
+    return {ApplyResult::Written, -1};
+}

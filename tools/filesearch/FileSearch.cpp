@@ -1,0 +1,195 @@
+#include "tools/filesearch/FileSearch.h"
+
+#include "platform/PathCodec.h"
+#include "search/SearchHost.h"
+#include "search/SearchLog.h"
+#include "search/SearchState.h"
+#include "search/TextFormats.h"
+#include "search/Walker.h"
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString IgnoreHiddenDirectories = QStringLiteral("Ignore hidden directories");
+
+void Notice(const QString& text, MsgIcon icon) {
+    MessageRequest request;
+    request.text = text;
+    request.icon = icon;
+    TheHost().MessageBox(request);
+}
+
+bool IsBlank(const QString& text) {
+    return text.trimmed().isEmpty();
+}
+
+} // namespace
+
+const QStringList& CriterionList() {
+    static const QStringList list{
+        QStringLiteral("that haven't been used since..."),
+        QStringLiteral("that have been used since..."),
+        QStringLiteral("that were modified on..."),
+        QStringLiteral("that were created on..."),
+        QStringLiteral("that have never been used.  "),
+    };
+    return list;
+}
+
+int CriterionNumber(const QString& text) {
+    const QString lower = text.toLower();
+    const QStringList& list = CriterionList();
+    for (int i = 0; i < list.size(); ++i)
+        if (list.at(i) == lower)
+            return i + 1;
+    return 0;
+}
+
+bool CheckCriterion() {
+    SearchState& s = TheSearch();
+    FileSearchFields& f = s.Panels.fileSearch;
+    if (IsBlank(f.FSCriterion))
+        return true;
+    const int number = CriterionNumber(f.FSCriterion);
+    s.SearchMode = quint8(number);
+    const bool neverUsed = number == NeverUsedCriterion;
+    f.FSDateEnabled = !neverUsed;
+    f.FSDateWhite = !neverUsed;
+    if (neverUsed)
+        f.FSDate.clear();
+    if (number == 0) {
+        Notice(QStringLiteral("The criterion specified is invalid."), MsgIcon::Information);
+        return false;
+    }
+    return true;
+}
+
+bool CheckDate() {
+    const QString& date = TheSearch().Panels.fileSearch.FSDate;
+    if (IsBlank(date) || ReadDateText(date).isValid())
+        return true;
+    Notice(QStringLiteral("The date specified is not valid."), MsgIcon::Information);
+    return false;
+}
+
+bool SizeKeyAllowed(QChar key) {
+    return (key >= QLatin1Char('0') && key <= QLatin1Char('9')) || key == QChar(8);
+}
+
+QString FolderShown(const QString& folder) {
+    if (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        return folder.chopped(1);
+    return folder;
+}
+
+QString StartFolder(const QString& folder) {
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QString CriteriaText(const FileSearchFields& f) {
+    QStringList lines;
+    lines << f.FSFileTypes;
+    lines << f.FSCriterion.chopped(qMin<qsizetype>(3, f.FSCriterion.size())) + QLatin1Char(' ') +
+                 f.FSDate;
+    if (!f.FSFileSize.isEmpty())
+        lines << QStringLiteral("larger than ") + f.FSFileSize + QStringLiteral(" bytes");
+    lines << QStringLiteral("Search in ") + PathCodec::DisplayText(FolderShown(f.FSDir));
+    if (f.FSHiddenFiles)
+        lines << QStringLiteral("Ignore hidden and system files");
+    if (f.FSHiddenDir)
+        lines << IgnoreHiddenDirectories;
+    QString text;
+    for (const QString& line : lines)
+        text += line == IgnoreHiddenDirectories ? line : line + CrLf;
+    return text;
+}
+
+QString ResultsText(const FileSearchFields& f) {
+    const SearchState& s = TheSearch();
+    return QStringLiteral("The files below match the following criteria:") + CrLf +
+           CriteriaText(f) + CrLf + QString(71, QLatin1Char('-')) + CrLf +
+           QStringLiteral("Files matching the file type(s) specified:") +
+           NumberText(s.TypeMatchCount) + CrLf + QStringLiteral("Files matching the criteria:") +
+           NumberText(s.CriteriaMatchCount) + CrLf;
+}
+
+BeginResult BeginFileSearch() {
+    SearchState& s = TheSearch();
+    SearchHost& host = TheHost();
+    FileSearchFields& f = s.Panels.fileSearch;
+
+    // The criterion is taken from its text, so one typed in another case counts as chosen.
+    s.SearchMode = quint8(CriterionNumber(f.FSCriterion));
+    const bool dateNeeded = s.SearchMode != NeverUsedCriterion;
+    if (IsBlank(f.FSFileTypes) || IsBlank(f.FSCriterion) || s.SearchMode == 0 ||
+        (dateNeeded && IsBlank(f.FSDate)) || f.FSDir.isEmpty()) {
+        Notice(QStringLiteral("There is information missing."), MsgIcon::Critical);
+        return BeginResult::MissingInformation;
+    }
+
+    if (!s.PathChosen) {
+        MessageRequest question;
+        question.text =
+            QStringLiteral("The search path was not specified. Would you like to use the default?");
+        question.buttons = MsgButtons::YesNo;
+        question.icon = MsgIcon::Question;
+        question.defaultButton = MsgResult::Yes;
+        if (host.MessageBox(question) != MsgResult::Yes)
+            return BeginResult::PathDeclined;
+    }
+
+    // The log is created before anything changes on the screen, so a folder that cannot take
+    // it leaves the user on the panel with the reason, not in a search that records nothing.
+    if (!OpenSearchLog(FileSearchCriteriaLines(f, FolderShown(f.FSDir)))) {
+        CloseSearchLog();
+        Notice(QStringLiteral("Tidymoor could not create the search log '") +
+                   PathCodec::DisplayText(SearchLogPath()) + QStringLiteral("'."),
+               MsgIcon::Critical);
+        return BeginResult::LogFailed;
+    }
+
+    SummaryFields& summary = s.Panels.summary;
+    summary.CriteriaLabel = CriteriaText(f);
+    summary.SRDummy1 = QStringLiteral(
+        "Tidymoor is now searching for files matching the criteria you specified. You may "
+        "cancel the search at any time by clicking on the Cancel button.  TM will generate a "
+        "log, click on the View Log button (when the search has completed) to view it.");
+    summary.SRButton1Caption = QStringLiteral("&Cancel");
+    summary.SRButton0Enabled = false;
+    host.ShowPanel(PanelId::ResultsFrame);
+    host.HidePanel(PanelId::FileSearchFrame);
+
+    s.FolderFilter = f.FSHiddenDir ? 16 : 55;
+    s.FileFilter = f.FSHiddenFiles ? 33 : 39;
+    host.SetBusyCursor(true);
+    s.PatternText = f.FSFileTypesTag + QLatin1Char(';');
+    s.FoldersPerBlock = 0;
+    s.SearchIdle = false;
+
+    RunWalk(StartFolder(f.FSDir));
+
+    host.ShowMessage(QStringLiteral("Done.") + NumberText(s.FolderMatchCount) +
+                     QStringLiteral(" folder(s) contained matching file types."));
+    host.SetBusyCursor(false);
+
+    if (f.FSGrid && s.CriteriaMatchCount != 0 && host.ResultsGridAvailable()) {
+        summary.ResultsInfo = ResultsText(f);
+        host.ShowResultsGrid(1);
+        host.SetToolbarMode(s.ToolbarMode);
+        return BeginResult::GridShown;
+    }
+
+    summary.SRButton1Caption = QStringLiteral("&Done");
+    summary.SRButton0Enabled = true;
+    WriteLogSummary();
+    CloseSearchLog();
+    host.RefreshCounters();
+    return BeginResult::Finished;
+}
+
+void CancelFileSearch() {
+    ResetSearch(FileSearchPanel);
+    SearchHost& host = TheHost();
+    host.SetToolbarMode(1);
+    host.HidePanel(PanelId::FileSearchFrame);
+}

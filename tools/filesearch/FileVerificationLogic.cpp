@@ -1,0 +1,153 @@
+#include "tools/filesearch/FileVerificationLogic.h"
+
+#include "platform/Platform.h"
+#include "search/FileInfo.h"
+#include "search/RemoveFile.h"
+#include "search/SearchHost.h"
+#include "search/SearchLog.h"
+#include "search/SearchState.h"
+
+namespace {
+
+FileVerificationLogic::MoveToHook g_moveToHook;
+
+const QString& ReviewedPath() {
+    return TheSearch().CurrentFilePath;
+}
+
+} // namespace
+
+void FileVerificationLogic::SetMoveToHook(MoveToHook hook) {
+    g_moveToHook = std::move(hook);
+}
+
+bool FileVerificationLogic::HasMoveToHook() {
+    return bool(g_moveToHook);
+}
+
+FileVerificationLogic::Outcome FileVerificationLogic::PressButton(int index) {
+    switch (index) {
+    case 0:
+        return Ignore();
+    case 1:
+        return Explore();
+    case 2:
+        return Move();
+    case 3:
+        return Recycle();
+    case 4:
+        return Delete();
+    case 5:
+        return Cancel();
+    default:
+        return Outcome::Stay;
+    }
+}
+
+void FileVerificationLogic::RestorePendingAccessDate() {
+    SearchState& s = TheSearch();
+    const QVariant& day = s.Panels.fileVerification.AccessLabelTag;
+    if (s.RestoreAccessDate && day.typeId() == QMetaType::QDate)
+        PutBackAccessDate(ReviewedPath(), day.toDate());
+    // The restore belongs to this file: left armed, it would stamp the next file shown,
+    // which the user never opened.
+    s.RestoreAccessDate = false;
+}
+
+FileVerificationLogic::Outcome FileVerificationLogic::Ignore() {
+    ++TheSearch().IgnoredCount;
+    RestorePendingAccessDate();
+    LogVerifiedFile(0, ActionIgnored);
+    return Outcome::Hide;
+}
+
+FileVerificationLogic::Outcome FileVerificationLogic::Explore() {
+    const QString& path = ReviewedPath();
+    if (ThePlatform().OpenAssociated(path) == 31)
+        TheHost().ShowOpenWith(path);
+    TheSearch().RestoreAccessDate = true;
+    return Outcome::Stay;
+}
+
+FileVerificationLogic::Outcome FileVerificationLogic::Move() {
+    if (!g_moveToHook)
+        return Outcome::Stay;
+    if (!g_moveToHook(ReviewedPath(), m_owner))
+        return Outcome::Stay;
+    Unload();
+    return Outcome::Unload;
+}
+
+void FileVerificationLogic::Removed() {
+    SearchState& s = TheSearch();
+    s.BytesReclaimed += s.Panels.fileVerification.ActualLabelTag;
+    ++s.RemovedCount;
+    s.RestoreAccessDate = false;
+}
+
+FileVerificationLogic::Outcome FileVerificationLogic::Recycle() {
+    if (RemoveFile(ReviewedPath(), QString(), m_owner, RecycleOperation) != 0)
+        return Outcome::Stay;
+    Removed();
+    LogVerifiedFile(0, ActionRecycled);
+    return Outcome::Hide;
+}
+
+FileVerificationLogic::Outcome FileVerificationLogic::Delete() {
+    if (TheSearch().ShowRemoveWarning &&
+        TheHost().AskMessageForm(
+            QStringLiteral("This will permanently remove the file. Do you wish to continue?"),
+            QStringLiteral("2")) == 2)
+        return Outcome::Stay;
+    if (RemoveFile(ReviewedPath(), QString(), m_owner, DeleteOperation) != 0)
+        return Outcome::Stay;
+    Removed();
+    LogVerifiedFile(0, ActionDeleted);
+    return Outcome::Hide;
+}
+
+FileVerificationLogic::Outcome FileVerificationLogic::Cancel() {
+    MessageRequest question;
+    question.text = QStringLiteral("Are you sure you want to cancel the search?");
+    question.buttons = MsgButtons::YesNo;
+    question.icon = MsgIcon::Question;
+    question.defaultButton = MsgResult::No;
+    if (TheHost().MessageBox(question) != MsgResult::Yes)
+        return Outcome::Stay;
+    LogVerifiedFile(0, ActionCancelSearch);
+    TheSearch().CancelRequested = true;
+    Unload();
+    return Outcome::Unload;
+}
+
+void FileVerificationLogic::Unload() {
+    ++TheSearch().IgnoredCount;
+    RestorePendingAccessDate();
+}
+
+void FileVerificationLogic::OpenFolder() {
+    if (ThePlatform().OpenAssociated(TheSearch().CurrentFolder) != 2)
+        return;
+    SearchHost& host = TheHost();
+    host.Beep();
+    host.ShowMessage(QStringLiteral("Tidymoor was unable to open this folder."));
+    host.Sleep(1000);
+}
+
+void FileVerificationLogic::ShowProperties() {
+    TheHost().ShowProperties(ReviewedPath());
+}
+
+QString FileVerificationLogic::ButtonHint(int index) {
+    static const char* const hints[] = {
+        "Click here to ingore this file and continue search.",
+        "Click here to view the current file.",
+        "Click here to move this file to a different location.",
+        "Click here to send this file to the Recycle Bin.",
+        "Click here to permanently remove this file.",
+        "Click here to cancel the search.",
+    };
+    if (index < 0 || index > 5)
+        return QString();
+    return QString::fromLatin1(hints[index]);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QObject;
+
+// The File Verification dialog without its widgets: what each of its buttons, its pictures
+// and its close box do to the file under review, the counters and the log. The widget
+// forwards its clicks here and closes itself as the outcome says, so tests press the
+// buttons by calling these functions.
+//
+// The dialog shows TheSearch().Panels.fileVerification, which the matcher filled for the
+// file; every action works on TheSearch().CurrentFilePath, the file's real path, because the
+// log shows the path in lower case and names here are case-sensitive.
+class FileVerificationLogic {
+public:
+    enum class Outcome {
+        Stay,  // the dialog stays on the same file
+        Hide,  // the dialog is hidden and kept for the next file; the walk goes on
+        Unload // the dialog was unloaded (the file counted as ignored); the walk goes on
+    };
+
+    // The Move To dialog for the file under review, shown modally. It returns true when its
+    // Apply ran (it has then logged the move, if the move happened): this dialog is then
+    // unloaded. The Move To dialog installs the hook; until one is installed the Move button
+    // cannot be used.
+    using MoveToHook = std::function<bool(const QString& path, QObject* owner)>;
+    static void SetMoveToHook(MoveToHook hook);
+    static bool HasMoveToHook();
+
+    explicit FileVerificationLogic(QObject* owner = nullptr) : m_owner(owner) {}
+
+    // VWButtons(0) to (5), by index.
+    Outcome PressButton(int index);
+    Outcome Ignore();
+    // Also a click on the file name.
+    Outcome Explore();
+    Outcome Move();
+    Outcome Recycle();
+    Outcome Delete();
+    Outcome Cancel();
+
+    // The close box, and every other way the dialog is unloaded: the file counts as ignored
+    // and an opened file gets its last-access day back. Nothing is logged.
+    void Unload();
+
+    // The folder picture: the file's folder in the file manager.
+    void OpenFolder();
+    // The icon and the value labels: the file's Properties.
+    void ShowProperties();
+
+    // The status-line hints of the buttons, by index.
+    static QString ButtonHint(int index);
+
+private:
+    void RestorePendingAccessDate();
+    void Removed();
+
+    QObject* m_owner = nullptr;
+};

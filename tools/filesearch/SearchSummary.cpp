@@ -1,0 +1,109 @@
+#include "tools/filesearch/SearchSummary.h"
+
+#include "platform/Platform.h"
+#include "search/SearchHost.h"
+#include "search/SearchLog.h"
+#include "search/SearchState.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+std::array<SummaryCounter, 5> SummaryCounters() {
+    const SearchState& s = TheSearch();
+    return {{{3885, 2610, s.TypeMatchCount},
+             {3345, 2895, s.CriteriaMatchCount},
+             {2275, 3180, s.BytesReclaimed},
+             {1530, 3480, s.RemovedCount},
+             {1410, 3780, s.IgnoredCount}}};
+}
+
+void SummaryButtonClick() {
+    SearchState& s = TheSearch();
+    if (!s.SearchIdle) {
+        MessageRequest question;
+        question.text = QStringLiteral("Are you sure you want to cancel the search?");
+        question.buttons = MsgButtons::YesNo;
+        question.icon = MsgIcon::Question;
+        question.defaultButton = MsgResult::No;
+        if (TheHost().MessageBox(question) != MsgResult::Yes)
+            return;
+        // The walk may have ended while the question was up: then there is nothing to cancel
+        // and the log must not claim it.
+        if (s.SearchIdle || s.CancelRequested)
+            return;
+        LogCancelSearch();
+        s.CancelRequested = true;
+        return;
+    }
+    // Between the walk's end and the launching tool's last steps the button still reads
+    // "&Cancel"; resetting then would wipe the counters the tool is about to log.
+    if (s.Panels.summary.SRButton1Caption != QLatin1String("&Done"))
+        return;
+    SummaryDone();
+}
+
+void SummaryDone() {
+    SearchHost& host = TheHost();
+    host.HidePanel(PanelId::ResultsFrame);
+    ResetSearch(FileSearchPanel);
+    ResetSearch(DuplicateSearchPanel);
+    ResetSearch(QuickCleanPanel);
+    host.SetToolbarMode(1);
+}
+
+std::optional<QString> ReadSearchLogText(qint64 capacity) {
+    QFile file(SearchLogPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    if (file.size() > capacity)
+        return std::nullopt;
+    const QByteArray bytes = file.read(capacity + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > capacity)
+        return std::nullopt;
+    return QString::fromUtf8(bytes);
+}
+
+ViewLogResult ViewLog(qint64 capacity) {
+    SearchState& s = TheSearch();
+    SearchHost& host = TheHost();
+    if (const std::optional<QString> text = ReadSearchLogText(capacity)) {
+        s.Panels.summary.LogText = *text;
+        host.SetToolbarMode(3);
+        host.ShowPanel(PanelId::LogFrame);
+        return ViewLogResult::Shown;
+    }
+    if (s.ShowLogTooLarge &&
+        host.AskMessageForm(QStringLiteral("The log is too large and cannot be opened by "
+                                           "Tidymoor. Would you like to view it using WordPad?"),
+                            QStringLiteral("3")) == 2)
+        return ViewLogResult::Declined;
+    ThePlatform().OpenAssociated(SearchLogPath());
+    return ViewLogResult::HandedOver;
+}
+
+void CloseLogView() {
+    SearchHost& host = TheHost();
+    TheSearch().Panels.summary.LogText.clear();
+    host.HidePanel(PanelId::LogFrame);
+    host.SetToolbarMode(2);
+}
+
+bool SaveSearchLogAs(const QString& target) {
+    QFile source(SearchLogPath());
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    // Written beside the target and renamed over it, so a failed copy never leaves a
+    // half-written file where the user's file was.
+    // Unbuffered, so that a short write is seen here rather than lost in a later flush.
+    QSaveFile copy(target);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (source.error() != QFileDevice::NoError || copy.write(chunk) != chunk.size()) {
+            copy.cancelWriting();
+            return false;
+        }
+    }
+    return copy.commit();
+}
