@@ -6,6 +6,7 @@
 #include "search/TextFormats.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 #include "tools/duplicates/FolderList.h"
+#include "tools/filesearch/FileVerificationLogic.h"
 #include "ui/Artwork.h"
 #include "ui/Fonts.h"
 
@@ -157,6 +158,13 @@ MoveToLogic DIRForm::Show(QWidget* parent, MoveCaller caller, const QString& sou
 }
 
 void InstallMoveToDialog() {
+    // File Verification unloads itself once Apply ran, whether or not the file moved.
+    FileVerificationLogic::SetMoveToHook([](const QString& path, QObject* owner) {
+        QWidget* parent = qobject_cast<QWidget*>(owner);
+        return DIRForm::Show(parent ? parent : QApplication::activeWindow(),
+                             MoveCaller::FileVerification, path)
+            .Applied();
+    });
     DuplicateVerificationLogic::SetMoveToHook(
         [](DuplicateVerificationLogic& review, int row, const QString& path) {
             const MoveToLogic done = DIRForm::Show(QApplication::activeWindow(),

@@ -53,6 +53,7 @@ public:
     void HidePanel(PanelId panel) override;
     void SetToolbarMode(int mode) override;
     void ShowResultsGrid(int fillMode) override;
+    bool ResultsGridAvailable() override;
     void ReviewDuplicateSet(DuplicateVerificationLogic& review) override;
     void ShowProperties(const QString& path) override;
     void ShowOpenWith(const QString& path) override;

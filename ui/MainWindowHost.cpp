@@ -4,6 +4,7 @@
 
 #include "search/SearchState.h"
 #include "tools/duplicates/DuplicateVerification.h"
+#include "tools/filesearch/Results2Frame.h"
 #include "ui/DIRForm.h"
 #include "ui/MessageForm.h"
 #include "ui/OpenWithDialog.h"
@@ -172,6 +173,10 @@ void MainWindow::ShowResultsGrid(int fillMode) {
     if (auto* grid = dynamic_cast<WorkPanel*>(Panel(PanelId::Results2Frame)))
         grid->FillResultsGrid(fillMode);
     ShowPanel(PanelId::Results2Frame);
+}
+
+bool MainWindow::ResultsGridAvailable() {
+    return qobject_cast<Results2Frame*>(Panel(PanelId::Results2Frame)) != nullptr;
 }
 
 void MainWindow::ReviewDuplicateSet(DuplicateVerificationLogic& review) {

@@ -1,13 +1,16 @@
 #include "EngineFixtures.h"
 
 #include "platform/FakePlatform.h"
+#include "search/FileInfo.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "tools/duplicates/FolderList.h"
+#include "tools/filesearch/FileSearch.h"
 #include "tools/filesearch/Results2Frame.h"
 #include "tools/quickclean/QuickClean.h"
 #include "ui/DIRForm.h"
 #include "ui/MainWindow.h"
+#include "ui/MessageForm.h"
 #include "ui/OpenWithDialog.h"
 #include "ui/PropertiesWindow.h"
 #include "ui/Startup.h"
@@ -173,6 +176,47 @@ private Q_SLOTS:
         QVERIFY(log.contains(" " + (m_tree + "KEEP/TO BANK.TMP").toLower()));
         QVERIFY(log.contains("Files removed:  2"));
         QVERIFY(!SearchLogIsOpen());
+    }
+
+    // A File Search in grid mode over the same tree: its matches come up in the grid, and
+    // Delete All asks through the message form first.
+    void fileSearchGrid() {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TheSearch() = SearchState();
+        TheSearch().SearchIdle = true;
+        TheSearch().PathChosen = true;
+        TheSearch().ShowRemoveWarning = true;
+        FileSearchFields& f = TheSearch().Panels.fileSearch;
+        f.FSFileTypes = f.FSFileTypesTag = "*.TMP";
+        f.FSCriterion = CriterionList().at(0);
+        f.FSDate = DayText(QDate::currentDate().addDays(1));
+        f.FSDir = m_tree;
+        f.FSGrid = true;
+        QCOMPARE(BeginFileSearch(), BeginResult::GridShown);
+        auto* grid = qobject_cast<Results2Frame*>(window.Panel(PanelId::Results2Frame));
+        QVERIFY(grid && grid->isVisible());
+        QCOMPARE(TheSearch().ResultTable.RowCount(), 3);
+        QVERIFY(RowOf(grid, "old report.tmp") >= 0);
+
+        Click(grid->ResultsCheck[size_t(RowOf(grid, "old report.tmp"))]);
+        QString asked;
+        QTimer::singleShot(0, this, [&asked] {
+            auto* form = qobject_cast<MessageForm*>(QApplication::activeModalWidget());
+            QVERIFY(form);
+            asked = form->Tag() + ": " + form->MsgLabel()->text();
+            QTest::mouseClick(form->MessageButtons(0), Qt::LeftButton);
+        });
+        Click(grid->Results2Button[5]);
+        QCOMPARE(asked, QStringLiteral("2: This will permanently remove the files you have "
+                                       "checked. Do you wish to continue?"));
+        QVERIFY(!QFile::exists(m_tree + "Work/OLD REPORT.TMP"));
+        QVERIFY(QFile::exists(m_tree + "Work/DRAFT 2.TMP"));
+        const QStringList log = LogLines();
+        QCOMPARE(log.count(" ACTION: Deleted"), 1);
+        QCOMPARE(log.count(" ACTION: Ignored"), 2);
+        QVERIFY(log.contains(" search in " + m_tree.chopped(1)));
     }
 
     // Close leaves nothing of the search but its closed log; Delete All with its warning off
