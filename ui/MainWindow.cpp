@@ -93,7 +93,8 @@ private:
 // The surfaces whose mouse moves count as moves over the window itself.
 bool ForwardsMouseMoves(PanelId id) {
     return id == PanelId::MainFrame || id == PanelId::FileSearchFrame ||
-           id == PanelId::QuickFrame || id == PanelId::StatsFrame;
+           id == PanelId::QuickFrame || id == PanelId::StatsFrame ||
+           id == PanelId::Results2Frame;
 }
 
 } // namespace
