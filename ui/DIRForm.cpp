@@ -6,6 +6,9 @@
 #include "search/TextFormats.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 #include "tools/duplicates/FolderList.h"
+#include "tools/filesearch/FileVerificationLogic.h"
+#include "ui/Artwork.h"
+#include "ui/Fonts.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -23,17 +26,6 @@ namespace {
 
 constexpr int TwipsPerPixel = 15;
 
-QFont DialogFont() {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11); // Arial 8.25 at 96 dots per inch
-    return font;
-}
-
-// The main window's background picture, of which a strip shows behind the buttons.
-QImage BackgroundPicture() {
-    return {};
-}
-
 QString WithSlash(const QString& path) {
     return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
@@ -45,7 +37,7 @@ DIRForm::DIRForm(MoveCaller caller, const QString& source, int row, QWidget* par
       m_logic(caller, source, row) {
     setObjectName(QStringLiteral("DIRForm"));
     setWindowTitle(QStringLiteral("Move To..."));
-    setFont(DialogFont());
+    setFont(ArialFont(8.25));
     // 3000 x 2520 twips with the frame; the client area is what remains inside it.
     setFixedSize(3000 / TwipsPerPixel - 4, 2520 / TwipsPerPixel - 22);
 
@@ -153,9 +145,8 @@ void DIRForm::showEvent(QShowEvent* event) {
 
 void DIRForm::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
-    const QImage picture = BackgroundPicture();
-    if (picture.isNull())
-        return;
+    // A strip of the main window's own picture shows behind the buttons.
+    const QImage picture = Artwork::Background();
     QPainter painter(this);
     painter.drawImage(QPoint(-400 / TwipsPerPixel, 1900 / TwipsPerPixel), picture);
 }
@@ -167,6 +158,13 @@ MoveToLogic DIRForm::Show(QWidget* parent, MoveCaller caller, const QString& sou
 }
 
 void InstallMoveToDialog() {
+    // File Verification unloads itself once Apply ran, whether or not the file moved.
+    FileVerificationLogic::SetMoveToHook([](const QString& path, QObject* owner) {
+        QWidget* parent = qobject_cast<QWidget*>(owner);
+        return DIRForm::Show(parent ? parent : QApplication::activeWindow(),
+                             MoveCaller::FileVerification, path)
+            .Applied();
+    });
     DuplicateVerificationLogic::SetMoveToHook(
         [](DuplicateVerificationLogic& review, int row, const QString& path) {
             const MoveToLogic done = DIRForm::Show(QApplication::activeWindow(),

@@ -18,8 +18,8 @@ class QPushButton;
 // The callers:
 //  - the results grid: Show(..., MoveCaller::ResultsGrid, path, table row), then refill the
 //    grid when Moved();
-//  - the File Verification dialog: Show(..., MoveCaller::FileVerification, path), then unload
-//    itself when Applied() (the move is logged with the dialog's full entry);
+//  - the File Verification dialog: through its Move hook, which InstallMoveToDialog() sets;
+//    the dialog unloads itself when Applied() (the move is logged with its full entry);
 //  - the Duplicate Verification dialog: through its Move hook, which InstallMoveToDialog()
 //    sets; the hook relocates the row when Moved().
 class DIRForm : public QDialog {
@@ -60,8 +60,8 @@ private:
     QString m_root;
 };
 
-// Lets the Duplicate Verification dialog's Move button open this dialog. Called once when the
-// main window loads.
+// Lets the File Verification and Duplicate Verification dialogs' Move buttons open this dialog.
+// Called once when the main window is made.
 void InstallMoveToDialog();
 
 // The question a move asks before it replaces a file of the same name in the target folder:

@@ -11,8 +11,10 @@
 #include "ui/PictureBox.h"
 #include "tools/diskinfo/StatsFrame.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
+#include "tools/filesearch/Results2Frame.h"
 #include "tools/quickclean/CacheDirectoryPrompt.h"
 #include "tools/quickclean/QuickFrame.h"
+#include "ui/DIRForm.h"
 #include "ui/PlaceholderPanel.h"
 #include "ui/Startup.h"
 #include "ui/StatusStrip.h"
@@ -94,7 +96,8 @@ private:
 // The surfaces whose mouse moves count as moves over the window itself.
 bool ForwardsMouseMoves(PanelId id) {
     return id == PanelId::MainFrame || id == PanelId::FileSearchFrame ||
-           id == PanelId::QuickFrame || id == PanelId::StatsFrame;
+           id == PanelId::QuickFrame || id == PanelId::StatsFrame ||
+           id == PanelId::Results2Frame;
 }
 
 } // namespace
@@ -132,6 +135,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(&m_timer1, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
 
     SetHost(this);
+    InstallMoveToDialog();
     Load();
 }
 
@@ -240,7 +244,7 @@ void MainWindow::CreatePanels() {
     at(PanelId::DuplicateSearchFrame) = new DuplicateSearchFrame(m_workArea);
     at(PanelId::StatsFrame) = new StatsFrame(m_workArea);
     at(PanelId::QuickFrame) = new QuickFrame(m_workArea);
-    at(PanelId::Results2Frame) = new PlaceholderPanel(PanelId::Results2Frame, m_workArea);
+    at(PanelId::Results2Frame) = new Results2Frame(m_workArea);
 
     for (size_t i = 0; i < m_panels.size(); ++i) {
         QWidget* panel = m_panels[i];

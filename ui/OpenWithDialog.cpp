@@ -2,6 +2,7 @@
 
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
+#include "ui/Fonts.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -13,12 +14,6 @@
 namespace {
 
 constexpr int AppRole = Qt::UserRole;
-
-QFont DialogFont() {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11);
-    return font;
-}
 
 QString FileNameOf(const QString& path) {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
@@ -38,7 +33,7 @@ OpenWithDialog::OpenWithDialog(const QString& path,
     : QDialog(parent), m_path(path), m_mimeType(MimeTypeOf(path)) {
     setObjectName(QStringLiteral("OpenWithDialog"));
     setWindowTitle(QStringLiteral("Open With"));
-    setFont(DialogFont());
+    setFont(ArialFont(8.25));
     setFixedSize(340, 380);
 
     Prompt = new QLabel(this);

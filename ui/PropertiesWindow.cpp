@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "search/FileInfo.h"
 #include "search/TextFormats.h"
+#include "ui/Fonts.h"
 #include "ui/TypeIcon.h"
 
 #include <QDateTime>
@@ -13,12 +14,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QFont WindowFont() {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11);
-    return font;
-}
 
 QString TimeText(const RawTime& time) {
     if (!time.known)
@@ -55,7 +50,7 @@ QString PermissionText(quint32 mode) {
 PropertiesWindow::PropertiesWindow(const QString& path, QWidget* parent)
     : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("PropertiesWindow"));
-    setFont(WindowFont());
+    setFont(ArialFont(8.25));
     const QString shown = PathCodec::DisplayText(path);
     const QString name = shown.mid(shown.lastIndexOf(QLatin1Char('/')) + 1);
     setWindowTitle(name + QStringLiteral(" Properties"));

@@ -6,6 +6,7 @@
 #include "search/TextFormats.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 #include "tools/duplicates/FolderList.h"
+#include "tools/filesearch/FileVerificationLogic.h"
 #include "tools/filesearch/Results2Frame.h"
 #include "ui/DIRForm.h"
 
@@ -189,12 +190,13 @@ private Q_SLOTS:
             QVERIFY(!TheSearch().ResultTable.Cell(1, 1).endsWith("//"));
     }
 
-    // From File Verification: the dialog's full entry is logged with the Moved action, and the
-    // caller learns that Apply was pressed, so that it unloads itself.
+    // From File Verification's Move button: the dialog's full entry is logged with the Moved
+    // action, and the dialog is unloaded, which counts the file as ignored.
     void fromFileVerification() {
         const QString source = m_root + "SOURCE/SCAN 01.JPG";
         WriteFixture(source, "jpeg");
         TheSearch().CriteriaMatchCount = 2;
+        TheSearch().CurrentFilePath = source;
         FileVerificationFields& v = TheSearch().Panels.fileVerification;
         v.FileNameLabel = source;
         v.AccessLabel = " Monday    March 04, 2024";
@@ -212,11 +214,11 @@ private Q_SLOTS:
             ClickFolder(form, m_root + "TARGET Folder/Inner/");
             Press(form, 0);
         });
-        const MoveToLogic done = DIRForm::Show(nullptr, MoveCaller::FileVerification, source);
-
-        QVERIFY(done.Applied());
-        QVERIFY(done.Moved());
-        QCOMPARE(done.NewFolder(), m_root + "TARGET Folder/Inner/");
+        QVERIFY(FileVerificationLogic::HasMoveToHook());
+        FileVerificationLogic review;
+        QCOMPARE(review.PressButton(2), FileVerificationLogic::Outcome::Unload);
+        QCOMPARE(TheSearch().IgnoredCount, 1);
+        QVERIFY(!QFile::exists(source));
         QVERIFY(QFile::exists(m_root + "TARGET Folder/Inner/SCAN 01.JPG"));
         QCOMPARE(Log(), CrLfLines(LogHead() << "# 3"
                                             << " " + source.toLower()
@@ -242,6 +244,7 @@ private Q_SLOTS:
     // A move that fails writes nothing, changes no row and closes the dialog for these callers.
     void failedMove() {
         QFETCH(int, caller);
+        TheSearch().Panels.fileVerification.FileNameLabel = m_root + "SOURCE/STUCK.JPG";
         AddFile(m_root + "SOURCE/STUCK.JPG", 10);
         m_platform.ForceMoveFile(FileOpResult{FileOpResult::Failed, "no room"});
         WhenShown([&](DIRForm& form) {

@@ -3,6 +3,7 @@
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 #include "ui/DIRForm.h"
+#include "ui/Fonts.h"
 #include "ui/TypeIcon.h"
 
 #include <QApplication>
@@ -27,15 +28,15 @@ constexpr int TwipsPerPixel = 15;
 constexpr int PressShift = 30 / TwipsPerPixel;
 
 // Column places inside the grid area, in pixels.
-constexpr int CheckLeft = 3;
-constexpr int NameLeft = 20;
+constexpr int CheckLeft = 2;
+constexpr int NameLeft = 18;
 constexpr int NameWidth = ResultsGrid::FileNameLimitTwips / TwipsPerPixel;
 constexpr int LocationLeft = NameLeft + NameWidth;
 constexpr int LocationWidth = ResultsGrid::LocationLimitTwips / TwipsPerPixel;
 constexpr int DateLeft = LocationLeft + LocationWidth;
-constexpr int DateWidth = 60;
+constexpr int DateWidth = 64;
 constexpr int SizeLeft = DateLeft + DateWidth;
-constexpr int SizeWidth = 56;
+constexpr int SizeWidth = 58;
 constexpr int HeaderHeight = 17;
 constexpr int RowHeight = 15;
 
@@ -45,12 +46,6 @@ const QColor Grey(0xc0, 0xc0, 0xc0);
 const QColor Blue(0x00, 0x00, 0xff);
 const QColor Purple(0x80, 0x00, 0x80);
 const QColor DarkBand(0x40, 0x40, 0x40);
-
-QFont PanelFont() {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11); // Arial 8.25 at 96 dots per inch
-    return font;
-}
 
 void Paint(QWidget* w, const QColor& back, const QColor& text) {
     QPalette p = w->palette();
@@ -145,7 +140,7 @@ const char* const ButtonHints[6] = {
 
 Results2Frame::Results2Frame(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Results2Frame"));
-    setFont(PanelFont());
+    setFont(ArialFont(8.25));
     setFixedSize(7200 / TwipsPerPixel, 4305 / TwipsPerPixel);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -165,7 +160,9 @@ void Results2Frame::CreateControls() {
     ResultsInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ResultsInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ResultsInfo->setFocusPolicy(Qt::NoFocus);
-    ResultsInfo->setTabStopDistance(48);
+    // Every caption of the details ends before the second stop, the two-tab ones before the
+    // first, so that the values line up.
+    ResultsInfo->setTabStopDistance(50);
     Paint(ResultsInfo, White, Qt::black);
     ResultsInfo->installEventFilter(this);
 
@@ -201,7 +198,7 @@ void Results2Frame::CreateControls() {
 void Results2Frame::CreateGrid() {
     GridArea = new QFrame(this);
     GridArea->setObjectName(QStringLiteral("GridArea"));
-    GridArea->setGeometry(3, 89, width() - 6, 2 + HeaderHeight + 8 * RowHeight + 4);
+    GridArea->setGeometry(0, 89, width(), 2 + HeaderHeight + 8 * RowHeight + 4);
     GridArea->setFrameShape(QFrame::Box);
     GridArea->setFrameShadow(QFrame::Sunken);
     GridArea->setAutoFillBackground(true);

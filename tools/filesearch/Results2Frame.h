@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/filesearch/ResultsGrid.h"
+#include "ui/WorkPanel.h"
 
 #include <QFrame>
 #include <QImage>
@@ -17,7 +18,7 @@ class QScrollBar;
 // The results grid panel, Results2Frame(0): the details box, the file's icon, eight rows over
 // the result table, the full path, the folder image and the six action buttons. The state and
 // every action are ResultsGrid's; this widget forwards clicks and keys and shows the state.
-class Results2Frame : public QWidget {
+class Results2Frame : public QWidget, public WorkPanel {
     Q_OBJECT
 public:
     explicit Results2Frame(QWidget* parent);
@@ -26,9 +27,9 @@ public:
     const ResultsGrid& Grid() const { return m_grid; }
 
     // What the main window asks of the panel.
-    void PrepareAtLoad();
-    void FillResultsGrid(int fillMode);
-    void PanelReset(int panel);
+    void PrepareAtLoad() override;
+    void FillResultsGrid(int fillMode) override;
+    void PanelReset(int panel) override;
 
     // The summary panel's picture, shown around the grid.
     void SetBackgroundPicture(const QImage& picture);

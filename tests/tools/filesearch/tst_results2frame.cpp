@@ -609,6 +609,9 @@ private Q_SLOTS:
                                            "Attributes: \t Normal\r\n"
                                            "Executable Type: \t Not an executable\r\n"
                                            "Version: \t\t N/A");
+        // The lower half of the details, the box scrolled down as a user would.
+        Frame().ResultsInfo->verticalScrollBar()->setValue(
+            Frame().ResultsInfo->verticalScrollBar()->maximum());
         Save(&Frame(), "results-grid-details.png");
 
         Click(Frame().FileNames[1]);
