@@ -34,7 +34,8 @@ class QuickCleanEndToEndTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_home;
-    QTemporaryDir m_data;
+    // Named like a home folder, so that the pictures drawn from this test look like one.
+    QTemporaryDir m_data{QDir::tempPath() + QStringLiteral("/home-XXXXXX")};
     QString m_tree; // "/"-ended
     qint64 m_cluster = 0;
 
