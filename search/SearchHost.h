@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+class DuplicateVerificationLogic;
+
 // Message box answers, numbered as the program has always numbered them.
 enum class MsgResult { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -79,6 +81,14 @@ public:
         (void)row;
         (void)day;
     }
+
+    // The Duplicate Verification dialog over one set of duplicates, shown modally. Returns when
+    // the dialog is hidden (Next, Cancel, the set emptied) or closed.
+    virtual void ReviewDuplicateSet(DuplicateVerificationLogic& review) { (void)review; }
+    // The Open With dialog for a file without an associated program; returns at once.
+    virtual void ShowOpenWith(const QString& path) { (void)path; }
+    // The Properties of a file (the file manager's, or Tidymoor's own window); returns at once.
+    virtual void ShowProperties(const QString& path) { (void)path; }
 };
 
 SearchHost& TheHost();

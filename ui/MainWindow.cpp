@@ -9,6 +9,8 @@
 #include "ui/HelpCommands.h"
 #include "ui/LogPrinter.h"
 #include "ui/PictureBox.h"
+#include "tools/diskinfo/StatsFrame.h"
+#include "tools/duplicates/DuplicateSearchFrame.h"
 #include "ui/PlaceholderPanel.h"
 #include "ui/Startup.h"
 #include "ui/StatusStrip.h"
@@ -233,9 +235,8 @@ void MainWindow::CreatePanels() {
     at(PanelId::FileSearchFrame) = new PlaceholderPanel(PanelId::FileSearchFrame, m_workArea);
     at(PanelId::ResultsFrame) = new PlaceholderPanel(PanelId::ResultsFrame, m_workArea);
     at(PanelId::LogFrame) = new PlaceholderPanel(PanelId::LogFrame, m_workArea);
-    at(PanelId::DuplicateSearchFrame) =
-        new PlaceholderPanel(PanelId::DuplicateSearchFrame, m_workArea);
-    at(PanelId::StatsFrame) = new PlaceholderPanel(PanelId::StatsFrame, m_workArea);
+    at(PanelId::DuplicateSearchFrame) = new DuplicateSearchFrame(m_workArea);
+    at(PanelId::StatsFrame) = new StatsFrame(m_workArea);
     at(PanelId::QuickFrame) = new PlaceholderPanel(PanelId::QuickFrame, m_workArea);
     at(PanelId::Results2Frame) = new PlaceholderPanel(PanelId::Results2Frame, m_workArea);
 

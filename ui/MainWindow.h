@@ -53,6 +53,8 @@ public:
     void HidePanel(PanelId panel) override;
     void SetToolbarMode(int mode) override;
     void ShowResultsGrid(int fillMode) override;
+    void ReviewDuplicateSet(DuplicateVerificationLogic& review) override;
+    void ShowProperties(const QString& path) override;
 
     // The logo reveal's timer tick, every 25 ms from the end of the load until it has run.
     void Timer1_Timer();

@@ -3,6 +3,7 @@
 #include "ui/MainWindow.h"
 
 #include "search/SearchState.h"
+#include "tools/duplicates/DuplicateVerification.h"
 #include "ui/MessageForm.h"
 #include "ui/StatusStrip.h"
 #include "ui/WorkPanel.h"
@@ -168,4 +169,14 @@ void MainWindow::ShowResultsGrid(int fillMode) {
     if (auto* grid = dynamic_cast<WorkPanel*>(Panel(PanelId::Results2Frame)))
         grid->FillResultsGrid(fillMode);
     ShowPanel(PanelId::Results2Frame);
+}
+
+void MainWindow::ReviewDuplicateSet(DuplicateVerificationLogic& review) {
+    ShowDuplicateVerification(review, this);
+}
+
+void MainWindow::ShowProperties(const QString& path) {
+    // The file manager's own Properties window; Tidymoor's fallback window comes with the
+    // results actions.
+    ThePlatform().ShowProperties(path);
 }

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "search/FileInfo.h"
+#include "search/MatchFile.h"
+#include "search/SearchLog.h"
+#include "search/SearchState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+
+// Fixture trees and the duplicate candidates the walk would have collected from them.
+namespace DuplicateFixture {
+
+inline void MakeFile(const QString& path, qint64 size = 1) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+    f.write(QByteArray(size, 'x'));
+}
+
+// Hands path to the matcher as the walk does in a Duplicate Search.
+inline void Collect(const QString& path) {
+    SearchState& s = TheSearch();
+    s.SearchMode = 6;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    s.CurrentFolder = path.left(slash + 1);
+    s.CurrentFileName = path.mid(slash + 1);
+    s.CurrentFilePath = path;
+    QVERIFY(ThePlatform().Describe(path, s.FindData));
+    s.FindData.name = s.CurrentFileName;
+    MatchFile(path);
+}
+
+// The lines of the log between the results heading and the summary.
+inline QStringList ResultLines() {
+    QFile f(SearchLogPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<no log>")};
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    qsizetype at = lines.indexOf(QStringLiteral("Search Results:"));
+    if (at < 0)
+        at = lines.indexOf(QStringLiteral("Search Results"));
+    lines = lines.mid(at + 2);
+    const qsizetype summary =
+        lines.indexOf(QRegularExpression(QStringLiteral("^Files matching the file type")));
+    if (summary >= 1)
+        lines = lines.mid(0, summary - 1);
+    if (!lines.isEmpty() && lines.last().isEmpty() && summary < 0)
+        lines.removeLast(); // the line end of the last line
+    return lines;
+}
+
+// The log lines of one member of a set, as the review dialog writes them.
+inline QStringList MemberLines(const QString& path, const QString& version, qint64 size,
+                               const QString& date) {
+    return {QStringLiteral("  \u20AC") + path.toLower(),
+            QStringLiteral("              Version: ") + version,
+            QStringLiteral("              File Size: ") + QString::number(size),
+            QStringLiteral("              Last Accessed:") + date};
+}
+
+inline QString Today() {
+    return DayValueText(QVariant(QDate::currentDate()));
+}
+
+} // namespace DuplicateFixture

@@ -1,0 +1,206 @@
+#include "DuplicateFixture.h"
+
+#include "groups/Groups.h"
+#include "search/SearchLog.h"
+#include "search/SearchState.h"
+#include "tools/duplicates/DuplicateSearchFrame.h"
+#include "tools/duplicates/DuplicateVerification.h"
+#include "tools/duplicates/DuplicateVerificationLogic.h"
+#include "tools/duplicates/FolderList.h"
+#include "ui/MainWindow.h"
+#include "ui/Startup.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+using namespace DuplicateFixture;
+
+// The real program on the real platform: the main window opens the tool, the panel starts the
+// search, the walk collects, and each set comes up in the review dialog, which real clicks work.
+// With TIDYMOOR_E2E_SPAN="rootA:rootB" (two mounted file systems, for example two tmpfs) a
+// Span Drives run across them follows (span-e2e.sh beside this test sets two up and runs it).
+class DuplicateEndToEndTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    QTemporaryDir m_data;
+    QList<std::function<void(DuplicateVerification*)>> m_script;
+    QStringList m_shownSets;
+    QTimer m_watch;
+
+    // Works the review dialogs from the script, one action list per set, as they come up.
+    void Watch() {
+        auto* dialog = qobject_cast<DuplicateVerification*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || !dialog->property("handled").isNull())
+            return;
+        dialog->setProperty("handled", true);
+        QStringList names;
+        for (QLabel* l : dialog->LocationLabel)
+            names << l->toolTip();
+        m_shownSets << dialog->FileNameLabel->toolTip();
+        auto action = m_script.isEmpty()
+                          ? [](DuplicateVerification*
+                                   d) { QTest::mouseClick(d->FVButtons[0], Qt::LeftButton); }
+                          : m_script.takeFirst();
+        action(dialog);
+    }
+    DuplicateSearchFrame* OpenTool(MainWindow& window) {
+        window.MyIcons_Click(1);
+        auto* frame =
+            qobject_cast<DuplicateSearchFrame*>(window.Panel(PanelId::DuplicateSearchFrame));
+        if (!frame || !frame->isVisible())
+            return nullptr;
+        // The window's load still reads the group names provisionally (an empty list); the
+        // groups file's own reader gives them.
+        if (frame->DSTypes->count() == 0)
+            frame->FillFileTypes(AddFileTypes().value_or(QStringList()));
+        return frame;
+    }
+    void ChooseFolder(DuplicateSearchFrame* f, const QString& folder) {
+        const QString root = ThePlatform().MountRootOf(folder);
+        QVERIFY(f->DSDir->SetPath(root, folder.left(folder.lastIndexOf('/', -2) + 1)));
+        QTreeWidgetItem* item = f->DSDir->ItemFor(folder);
+        QVERIFY2(item, qPrintable(folder));
+        f->DSDir->scrollToItem(item);
+        QTest::mouseClick(f->DSDir->viewport(), Qt::LeftButton, {},
+                          f->DSDir->visualItemRect(item).center());
+        QCOMPARE(TheSearch().Panels.duplicates.DSDir, folder);
+    }
+    void TypeTypes(DuplicateSearchFrame* f, const QString& text) {
+        f->DSTypes->setFocus();
+        QTest::keyClicks(f->DSTypes->lineEdit(), text);
+    }
+    void Save(QWidget* w, const QString& name) {
+        const QString dir = qEnvironmentVariable("TIDYMOOR_SCREENSHOTS");
+        if (!dir.isEmpty())
+            QVERIFY(w->grab().save(dir + QLatin1Char('/') + name));
+    }
+    QStringList LogLines() {
+        QFile file(SearchLogPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split("\r\n");
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(m_home.isValid());
+        QVERIFY(m_data.isValid());
+        qputenv("TIDYMOOR_HOME", m_home.path().toUtf8());
+        qputenv("XDG_DATA_HOME", (m_data.path() + "/xdg").toUtf8());
+        QFile groups(m_home.path() + "/Groups.dat");
+        QVERIFY(groups.open(QIODevice::WriteOnly));
+        groups.write("WARNING-Do not remove this file. Tidymoor requires this file at run-time.\r\n"
+                     "Text Files\r\n*.txt\r\n");
+        groups.close();
+        SetColourDepthSource([] { return 16777216.0; });
+        connect(&m_watch, &QTimer::timeout, this, &DuplicateEndToEndTest::Watch);
+        m_watch.start(10);
+    }
+    void cleanupTestCase() { SetColourDepthSource({}); }
+    void init() {
+        TheSearch() = SearchState();
+        m_script.clear();
+        m_shownSets.clear();
+    }
+
+    void singlePath() {
+        const QString root = m_data.path() + "/tree/";
+        MakeFile(root + "letters/readme.txt", 10);
+        MakeFile(root + "letters/old/readme.txt", 10);
+        MakeFile(root + "notes/readme.txt", 10);
+        MakeFile(root + "notes/todo.txt", 4);
+        MakeFile(root + "projects/todo.txt", 4);
+        MakeFile(root + "projects/plan.doc", 4);
+
+        // The first set: recycle one file and leave; the second: close the dialog.
+        QString recycled;
+        m_script << [&](DuplicateVerification* d) {
+            QTest::mouseClick(d->NameLabel[1], Qt::LeftButton);
+            Save(d->window(), "e2e-dialog.png");
+            recycled = d->FileNameLabel->toolTip();
+            QTest::mouseClick(d->FVButtons[3], Qt::LeftButton);
+            QCOMPARE(int(d->NameLabel.size()), 2);
+            QTest::mouseClick(d->FVButtons[0], Qt::LeftButton);
+        };
+        m_script << [](DuplicateVerification* d) { d->close(); };
+
+        MainWindow window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        DuplicateSearchFrame* f = OpenTool(window);
+        QVERIFY(f);
+        TypeTypes(f, "text files");
+        ChooseFolder(f, root);
+        Save(&window, "e2e-window-panel.png");
+        QTest::mouseClick(f->DSButton[1], Qt::LeftButton);
+
+        QCOMPARE(m_shownSets.size(), 2);
+        QVERIFY(!f->isVisible());
+        QVERIFY(window.Panel(PanelId::ResultsFrame)->isVisible());
+        QVERIFY(!recycled.isEmpty());
+        QVERIFY(!QFile::exists(recycled));
+        QVERIFY(QFile::exists(m_data.path() + "/xdg/Trash/files/readme.txt"));
+        const SearchState& s = TheSearch();
+        QCOMPARE(s.CriteriaMatchCount, 5);
+        QCOMPARE(s.RemovedCount, 1);
+        QCOMPARE(s.TypeMatchCount, 5);
+        QCOMPARE(s.Panels.summary.SRButton1Caption, QStringLiteral("&Done"));
+        const QStringList log = LogLines();
+        QVERIFY(log.contains("DUPLICATE text files"));
+        QVERIFY(log.contains("# 1"));
+        QVERIFY(log.contains("# 2"));
+        QVERIFY(log.contains("    ACTION: Recycle Bin-" + recycled));
+        QVERIFY(log.contains("Files removed:  1"));
+    }
+
+    void spanDrives() {
+        const QStringList roots =
+            qEnvironmentVariable("TIDYMOOR_E2E_SPAN").split(':', Qt::SkipEmptyParts);
+        if (roots.size() != 2)
+            QSKIP("set TIDYMOOR_E2E_SPAN to two mount points to run across file systems");
+        for (const QString& r : roots) {
+            QVERIFY2(ThePlatform().MountRootOf(r) == r, qPrintable(r + " is no mount point"));
+            MakeFile(r + "shared/report.txt", 7);
+        }
+        MakeFile(roots[1] + "unique.txt", 7);
+
+        MainWindow window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        DuplicateSearchFrame* f = OpenTool(window);
+        QVERIFY(f);
+        TypeTypes(f, "*.txt");
+        QTest::mouseClick(f->SingleOption[1], Qt::LeftButton);
+        const QStringList& rows = TheSearch().Panels.duplicates.DriveRoot;
+        for (const QString& r : roots) {
+            const qsizetype row = rows.indexOf(r);
+            QVERIFY2(row >= 0, qPrintable(r + " is not in the drive list"));
+            f->DriveLabel[size_t(row)]->setFocus();
+            QTest::mouseDClick(f->DriveLabel[size_t(row)], Qt::LeftButton);
+            QVERIFY(f->DriveCheck[size_t(row)]->isChecked());
+        }
+        QTest::mouseClick(f->DSButton[1], Qt::LeftButton);
+
+        QCOMPARE(m_shownSets.size(), 1);
+        QCOMPARE(TheSearch().CriteriaMatchCount, 2);
+        const QStringList log = LogLines();
+        QVERIFY(log.contains("Search Results"));
+        QVERIFY(log.contains("  \u20AC" + (roots[0] + "shared/report.txt").toLower()));
+        QVERIFY(log.contains("  \u20AC" + (roots[1] + "shared/report.txt").toLower()));
+    }
+};
+
+QTEST_MAIN(DuplicateEndToEndTest)
+#include "tst_duplicateendtoend.moc"

@@ -1,0 +1,217 @@
+#include "DuplicateFixture.h"
+#include "DuplicateTestHost.h"
+
+#include "platform/FakePlatform.h"
+#include "tools/duplicates/DuplicateVerification.h"
+#include "tools/duplicates/DuplicateVerificationLogic.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace DuplicateFixture;
+
+// The Duplicate Verification dialog as the user sees it, driven with real clicks and keys.
+class DuplicateVerificationDialogTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    QTemporaryDir m_dir;
+    QString m_root;
+    FakePlatform m_platform;
+    DuplicateTestHost m_host;
+
+    void Fill(DuplicateVerificationLogic& review, const QStringList& rels) {
+        for (const QString& rel : rels) {
+            MakeFile(m_root + rel, 1234567);
+            const qsizetype slash = rel.lastIndexOf('/');
+            review.AddInformation(rel.mid(slash + 1), m_root + rel.left(slash + 1), "N/A", 1234567,
+                                  QVariant(QDate::currentDate()));
+        }
+        review.ShadeAll();
+        review.SetVisible(true);
+    }
+    void Save(QWidget* w, const QString& name) {
+        const QString dir = qEnvironmentVariable("TIDYMOOR_SCREENSHOTS");
+        if (!dir.isEmpty())
+            QVERIFY(w->grab().save(dir + QLatin1Char('/') + name));
+    }
+    static QColor Back(QLabel* l) { return l->palette().color(QPalette::Window); }
+    static QColor Fore(QLabel* l) { return l->palette().color(QPalette::WindowText); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(m_home.isValid());
+        qputenv("TIDYMOOR_HOME", m_home.path().toUtf8());
+    }
+    void init() {
+        QVERIFY(m_dir.isValid());
+        m_root = m_dir.path() + QLatin1Char('/');
+        qputenv("XDG_DATA_HOME", (m_root + "xdg").toUtf8());
+        SetPlatform(&m_platform);
+        m_host = DuplicateTestHost();
+        SetHost(&m_host);
+        TheSearch() = SearchState();
+        TheSearch().SearchMode = 6;
+    }
+    void cleanup() {
+        SetHost(nullptr);
+        SetPlatform(nullptr);
+        m_platform.Reset();
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+    }
+
+    // Rows, shading, shortening and the selection colours.
+    void rowsAndSelection() {
+        DuplicateVerificationLogic review;
+        const QString longName = "a very long file name that cannot fit its column.txt";
+        Fill(review, {"a/" + longName, "b/" + longName, "c/" + longName});
+        DuplicateVerification dialog(review, nullptr);
+        dialog.Refresh();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("File Verification"));
+        QCOMPARE(int(dialog.NameLabel.size()), 3);
+        const QString shown = dialog.NameLabel[0]->text();
+        QVERIFY(shown.endsWith("..."));
+        QVERIFY(longName.startsWith(shown.chopped(3)));
+        QVERIFY(dialog.NameLabel[0]->fontMetrics().horizontalAdvance(shown) <= 106);
+        QCOMPARE(dialog.Shorten("short.txt", 106), QStringLiteral("short.txt"));
+        QCOMPARE(dialog.SizeLabel[0]->text(), QStringLiteral("1234567"));
+        QCOMPARE(Back(dialog.NameLabel[0]), QColor(255, 255, 255));
+        QCOMPARE(Back(dialog.NameLabel[1]), QColor(224, 224, 224));
+        QVERIFY(!dialog.FileNameLabel->isVisible());
+        QVERIFY(!dialog.FoldersIcon->isVisible());
+
+        QTest::mouseClick(dialog.LocationLabel[1], Qt::LeftButton);
+        QCOMPARE(review.SelectedRow(), 1);
+        QCOMPARE(Back(dialog.SizeLabel[1]), QColor(0, 0, 255));
+        QCOMPARE(Fore(dialog.SizeLabel[1]), QColor(255, 255, 255));
+        QVERIFY(dialog.FileNameLabel->isVisible());
+        QCOMPARE(dialog.FileNameLabel->toolTip(), m_root + "b/" + longName);
+        QVERIFY(dialog.FoldersIcon->isVisible());
+        QVERIFY(dialog.GridFrame->hasFocus());
+
+        QTest::keyClick(dialog.GridFrame, Qt::Key_Down);
+        QCOMPARE(review.SelectedRow(), 2);
+        QCOMPARE(Back(dialog.SizeLabel[1]), QColor(224, 224, 224));
+        QCOMPARE(Fore(dialog.SizeLabel[1]), QColor(Qt::black));
+        QTest::keyClick(dialog.GridFrame, Qt::Key_Down);
+        QCOMPARE(review.SelectedRow(), 2);
+        QTest::keyClick(dialog.GridFrame, Qt::Key_Up);
+        QCOMPARE(review.SelectedRow(), 1);
+
+        QTest::mouseDClick(dialog.IconImage[1], Qt::LeftButton);
+        QCOMPARE(m_host.properties, QStringList{m_root + "b/" + longName});
+    }
+
+    // Recycle through the button: the row goes, the one below moves up and stays selected.
+    void recycleButton() {
+        DuplicateVerificationLogic review;
+        Fill(review, {"a/f.txt", "b/f.txt", "c/f.txt"});
+        DuplicateVerification dialog(review, nullptr);
+        dialog.Refresh();
+        dialog.show();
+        QTest::mouseClick(dialog.NameLabel[0], Qt::LeftButton);
+        QTest::mouseClick(dialog.FVButtons[3], Qt::LeftButton);
+        QVERIFY(!QFile::exists(m_root + "a/f.txt"));
+        QCOMPARE(int(dialog.NameLabel.size()), 2);
+        QCOMPARE(review.Rows()[0].location, m_root + "b/");
+        QCOMPARE(dialog.LocationLabel[0]->text(), dialog.Shorten(m_root + "b/", 163));
+        QCOMPARE(dialog.FileNameLabel->text(), m_root + "b/f.txt"); // fits whole
+        QCOMPARE(Back(dialog.NameLabel[0]), QColor(0, 0, 255));
+        QCOMPARE(TheSearch().RemovedCount, 1);
+        QVERIFY(!dialog.FVButtons[2]->isEnabled()); // no Move To dialog installed
+    }
+
+    // Next, a removal that empties the set and the close box all end the modal show.
+    void endingTheReview_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("next") << "next";
+        QTest::newRow("close box") << "close";
+        QTest::newRow("last file deleted") << "delete";
+        QTest::newRow("cancel answered yes") << "cancel";
+    }
+    void endingTheReview() {
+        QFETCH(QString, how);
+        DuplicateVerificationLogic review;
+        Fill(review, {"a/f.txt"});
+        m_host.answers = {MsgResult::Yes};
+        bool pressed = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<DuplicateVerification*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            if (how == "next") {
+                QTest::mouseClick(dialog->FVButtons[0], Qt::LeftButton);
+            } else if (how == "close") {
+                dialog->close();
+            } else if (how == "delete") {
+                QTest::mouseClick(dialog->AccessLabel[0], Qt::LeftButton);
+                QTest::mouseClick(dialog->FVButtons[4], Qt::LeftButton);
+            } else {
+                QTest::mouseClick(dialog->FVButtons[5], Qt::LeftButton);
+            }
+            pressed = true;
+        });
+        ShowDuplicateVerification(review, nullptr);
+        QVERIFY(pressed);
+        QVERIFY(!review.Visible());
+        QCOMPARE(review.RowCount(), 0);
+        QCOMPARE(QFile::exists(m_root + "a/f.txt"), how != "delete");
+        QCOMPARE(TheSearch().CancelRequested, how == "cancel");
+    }
+
+    // A set as a user meets it (saved when TIDYMOOR_SCREENSHOTS names a folder).
+    void aSetOfThree() {
+        DuplicateVerificationLogic review;
+        const QString name = "Holiday photos 2023 - Lake Bled at sunrise.jpg";
+        MakeFile(m_root + "Pictures/" + name, 2483117);
+        MakeFile(m_root + "Pictures/Backup from old laptop/" + name, 2483117);
+        MakeFile(m_root + "Downloads/" + name, 2483117);
+        const QDate today = QDate::currentDate();
+        review.AddInformation(name, m_root + "Pictures/", "N/A", 2483117,
+                              QVariant(today.addDays(-3)));
+        review.AddInformation(name, m_root + "Pictures/Backup from old laptop/", "N/A", 2483117,
+                              QVariant(today.addDays(-400)));
+        review.AddInformation(name, m_root + "Downloads/", "N/A", 2483117, QVariant(" Unknown"));
+        review.ShadeAll();
+        review.SetVisible(true);
+        DuplicateVerification dialog(review, nullptr);
+        dialog.Refresh();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(dialog.NameLabel[1], Qt::LeftButton);
+        QVERIFY(dialog.FileNameLabel->isVisible());
+        QCOMPARE(dialog.AccessLabel[2]->text(), QStringLiteral(" Unknown"));
+        Save(&dialog, QStringLiteral("duplicate-verification.png"));
+    }
+
+    void hintsAndScrolling() {
+        DuplicateVerificationLogic review;
+        Fill(review, {"a/f.txt", "b/f.txt"});
+        DuplicateVerification dialog(review, nullptr);
+        dialog.Refresh();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseMove(dialog.FVButtons[3]);
+        QTRY_VERIFY(
+            m_host.status.contains("Click here to send the selected file to the Recycle Bin."));
+        QTest::mouseMove(dialog.IconImage[0]);
+        QTRY_VERIFY(m_host.status.contains("Double-click here to view the properties dialog."));
+
+        const int left = dialog.GridFrame->x();
+        dialog.HScroll1->setValue(120);
+        QCOMPARE(dialog.GridFrame->x(), left - 8);
+        QCOMPARE(dialog.HScroll1->maximum(), 4550);
+        const int top = dialog.GridFrame->y();
+        dialog.VScroll1->setValue(225);
+        QCOMPARE(dialog.GridFrame->y(), top - 15);
+    }
+};
+
+QTEST_MAIN(DuplicateVerificationDialogTest)
+#include "tst_duplicateverificationdialog.moc"

@@ -1,0 +1,200 @@
+#include "DuplicateFixture.h"
+#include "DuplicateTestHost.h"
+
+#include "platform/FakePlatform.h"
+#include "search/SearchLog.h"
+#include "tools/duplicates/FindDuplicates.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace DuplicateFixture;
+
+// Set finding over the candidates of a walk: which sets, in which order, what the log says.
+class FindDuplicatesTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    QTemporaryDir m_dir;
+    QString m_root;
+    FakePlatform m_platform;
+    DuplicateTestHost m_host;
+
+    // Collects the files (relative paths, "=N" for a size of N bytes) in the order given.
+    void CollectAll(const QStringList& files) {
+        for (const QString& spec : files) {
+            const QString rel = spec.section(QLatin1Char('='), 0, 0);
+            const qint64 size =
+                spec.contains(QLatin1Char('=')) ? spec.section('=', 1).toLongLong() : 1;
+            MakeFile(m_root + rel, size);
+            Collect(m_root + rel);
+        }
+    }
+    void Run() {
+        QVERIFY(OpenSearchLog({QStringLiteral("DUPLICATE test")}));
+        FindDuplicateSets();
+        CloseSearchLog();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(m_home.isValid());
+        qputenv("TIDYMOOR_HOME", m_home.path().toUtf8());
+    }
+    void init() {
+        QVERIFY(m_dir.isValid());
+        m_root = m_dir.path() + QLatin1Char('/');
+        SetPlatform(&m_platform);
+        m_host = DuplicateTestHost();
+        SetHost(&m_host);
+        TheSearch() = SearchState();
+    }
+    void cleanup() {
+        SetHost(nullptr);
+        SetPlatform(nullptr);
+        m_platform.Reset();
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+    }
+
+    void sets_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("matchSize");
+        QTest::addColumn<bool>("matchVersion");
+        QTest::addColumn<QList<QStringList>>("expected");
+
+        using Sets = QList<QStringList>;
+        QTest::newRow("two readme.txt in two folders, in walk order")
+            << QStringList{"b/readme.txt", "a/readme.txt"} << false << false
+            << Sets{{"b/readme.txt", "a/readme.txt"}};
+        QTest::newRow("names differing in case only form no set")
+            << QStringList{"a/README.TXT", "b/readme.txt"} << false << false << Sets{};
+        QTest::newRow("equal names split by a differently cased one")
+            << QStringList{"a/a.txt", "b/A.TXT", "c/a.txt"} << false << false
+            << Sets{{"a/a.txt", "c/a.txt"}};
+        QTest::newRow("three equal names among others")
+            << QStringList{"x/n.txt", "x/m.txt", "y/n.txt", "z/n.txt", "z/o.txt"} << false << false
+            << Sets{{"x/n.txt", "y/n.txt", "z/n.txt"}};
+        QTest::newRow("a set at the end of the list")
+            << QStringList{"a/zzz.txt", "a/aaa.txt", "b/zzz.txt"} << false << false
+            << Sets{{"a/zzz.txt", "b/zzz.txt"}};
+        QTest::newRow("sets in name order without regard to case")
+            << QStringList{"a/Beta.txt", "b/alpha.txt", "c/Beta.txt", "d/alpha.txt"} << false
+            << false << Sets{{"b/alpha.txt", "d/alpha.txt"}, {"a/Beta.txt", "c/Beta.txt"}};
+        QTest::newRow("sizes asked for and different")
+            << QStringList{"a/setup.exe=1000", "b/setup.exe=1001"} << true << false << Sets{};
+        QTest::newRow("sizes not asked for")
+            << QStringList{"a/setup.exe=1000", "b/setup.exe=1001"} << false << false
+            << Sets{{"a/setup.exe", "b/setup.exe"}};
+        QTest::newRow("sizes asked for and equal, split from a third")
+            << QStringList{"a/setup.exe=1000", "b/setup.exe=1001", "c/setup.exe=1000"} << true
+            << false << Sets{{"a/setup.exe", "c/setup.exe"}};
+        QTest::newRow("versions asked for, both without one")
+            << QStringList{"a/lib.dll", "b/lib.dll"} << false << true
+            << Sets{{"a/lib.dll", "b/lib.dll"}};
+        QTest::newRow("distinct names only")
+            << QStringList{"a/one", "a/two", "b/three"} << false << false << Sets{};
+        QTest::newRow("nothing collected") << QStringList{} << false << false << Sets{};
+    }
+    void sets() {
+        QFETCH(QStringList, files);
+        QFETCH(bool, matchSize);
+        QFETCH(bool, matchVersion);
+        QFETCH(QList<QStringList>, expected);
+        TheSearch().Panels.duplicates.DSSize = matchSize;
+        TheSearch().Panels.duplicates.DSVersion = matchVersion;
+        CollectAll(files);
+        Run();
+
+        QList<QStringList> shown;
+        for (const QStringList& set : m_host.sets) {
+            QStringList paths;
+            for (const QString& row : set)
+                paths << row.section(QLatin1Char('|'), 0, 0).mid(m_root.size());
+            shown << paths;
+        }
+        QCOMPARE(shown, expected);
+
+        QStringList log;
+        qint64 members = 0;
+        for (int i = 0; i < expected.size(); ++i) {
+            log << QStringLiteral("# ") + QString::number(i + 1);
+            for (const QString& rel : expected[i]) {
+                const QString path = m_root + rel;
+                log << MemberLines(path, QStringLiteral("N/A"), QFileInfo(path).size(), Today());
+                ++members;
+            }
+            log << QString() << QString();
+        }
+        QCOMPARE(ResultLines(), log);
+        QCOMPARE(TheSearch().CriteriaMatchCount, members);
+    }
+
+    // Keys compare exactly after the order ignores case; version texts are part of the key.
+    void entryOrder() {
+        std::vector<DuplicateEntry> entries{{"b.txt", 0},
+                                            {"A.TXT", 1},
+                                            {"a.txt", 2},
+                                            {"a.dll\u00B21.0.0.2", 3},
+                                            {"a.txt", 4},
+                                            {"a.dll\u00B21.0.0.1", 5},
+                                            {"a.dll\u00B21.0.0.1", 6}};
+        SortDuplicateEntries(entries);
+        const std::vector<DuplicateEntry> expected{{"a.dll\u00B21.0.0.1", 5},
+                                                   {"a.dll\u00B21.0.0.1", 6},
+                                                   {"a.dll\u00B21.0.0.2", 3},
+                                                   {"A.TXT", 1},
+                                                   {"a.txt", 2},
+                                                   {"a.txt", 4},
+                                                   {"b.txt", 0}};
+        QCOMPARE(entries.size(), expected.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            QCOMPARE(entries[i].key, expected[i].key);
+            QCOMPARE(entries[i].row, expected[i].row);
+        }
+    }
+
+    // A Cancel between two sets (from the summary panel) ends the set finding before the next.
+    void cancelBetweenSets() {
+        CollectAll({"a/one.txt", "b/one.txt", "a/two.txt", "b/two.txt"});
+        m_host.onYield = [this] {
+            if (m_host.sets.size() == 1)
+                TheSearch().CancelRequested = true;
+        };
+        Run();
+        QCOMPARE(m_host.sets.size(), 1);
+        QCOMPARE(TheSearch().CriteriaMatchCount, 2);
+        QVERIFY(!ResultLines().contains(QStringLiteral("# 2")));
+    }
+
+    // A file removed since the walk still gets its row, with nothing known about it.
+    void vanishedFile() {
+        CollectAll({"a/gone.txt", "b/gone.txt"});
+        QVERIFY(QFile::remove(m_root + "b/gone.txt"));
+        Run();
+        QCOMPARE(m_host.sets.size(), 1);
+        QCOMPARE(m_host.sets[0][1], m_root + "b/gone.txt|N/A|0| Unknown");
+        QStringList log{QStringLiteral("# 1")};
+        log << MemberLines(m_root + "a/gone.txt", "N/A", 1, Today())
+            << MemberLines(m_root + "b/gone.txt", "N/A", 0, " Unknown") << QString() << QString();
+        QCOMPARE(ResultLines(), log);
+    }
+
+    // Past 99,999 candidates every file keeps its own row, so no two files are confused.
+    void rowsPastFiveDigits() {
+        SearchState& s = TheSearch();
+        s.DuplicateTable.EnsureRows(99999);
+        s.DuplicateCount = 99999;
+        CollectAll({"a/big.txt", "b/big.txt", "c/big.txt"});
+        QCOMPARE(s.DuplicateCount, 100002);
+        Run();
+        QCOMPARE(m_host.sets.size(), 1);
+        QCOMPARE(m_host.sets[0].size(), 3);
+        QCOMPARE(m_host.sets[0][0].section('|', 0, 0), m_root + "a/big.txt");
+        QCOMPARE(m_host.sets[0][1].section('|', 0, 0), m_root + "b/big.txt");
+        QCOMPARE(m_host.sets[0][2].section('|', 0, 0), m_root + "c/big.txt");
+    }
+};
+
+QTEST_GUILESS_MAIN(FindDuplicatesTest)
+#include "tst_findduplicates.moc"

@@ -1,0 +1,234 @@
+#include "tools/duplicates/DuplicateSearch.h"
+
+#include "platform/PathCodec.h"
+#include "search/SearchHost.h"
+#include "search/SearchLog.h"
+#include "search/SearchState.h"
+#include "search/Walker.h"
+#include "tools/duplicates/FindDuplicates.h"
+
+#include <QDir>
+
+namespace {
+
+// The criteria lines end the way the summary panel has always received them: line feed first.
+const QString LineEnd = QStringLiteral("\n\r");
+
+void SetWalkFilters() {
+    SearchState& s = TheSearch();
+    const DuplicateSearchFields& d = s.Panels.duplicates;
+    s.FolderFilter = d.DSIgnoreDIR ? 16 : 55;
+    s.FileFilter = d.DSIgnoreFile ? 33 : 39;
+}
+
+void PrepareWalk() {
+    SearchState& s = TheSearch();
+    s.SearchMode = 6;
+    s.PatternText = s.Panels.duplicates.DSTypesTag + QLatin1Char(';');
+    s.FoldersPerBlock = 0;
+    s.SearchIdle = false;
+}
+
+// Every run starts from empty candidates, so a row number always names a file of this run.
+void EmptyCandidates() {
+    SearchState& s = TheSearch();
+    s.DuplicateTable.Clear();
+    s.DuplicateTable.EnsureRows(1);
+    s.DuplicateCount = 0;
+    s.Panels.duplicates.DuplicatesList.clear();
+}
+
+void FindAndReview(const QString& status) {
+    SearchState& s = TheSearch();
+    if (s.CancelRequested)
+        return;
+    s.SearchIdle = false;
+    TheHost().ShowMessage(status);
+    FindDuplicateSets();
+    s.SearchIdle = true;
+}
+
+QStringList CheckedDriveRoots() {
+    const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    QStringList roots;
+    for (qsizetype i = 0; i < d.DriveRoot.size(); ++i) {
+        if (i < qsizetype(d.DriveCheck.size()) && d.DriveCheck[size_t(i)])
+            roots << d.DriveRoot.at(i);
+    }
+    return roots;
+}
+
+void RunSinglePath() {
+    SearchState& s = TheSearch();
+    SearchHost& host = TheHost();
+    const DuplicateSearchFields& d = s.Panels.duplicates;
+    // Before the folder list has been shown it stands on the current folder.
+    const QString folder = DuplicateFolderText(d.DSDir.isEmpty() ? QDir::currentPath() : d.DSDir);
+
+    s.Panels.summary.CriteriaLabel = DuplicateCriteriaText();
+    OpenSearchLog(DuplicateCriteriaLines(d, folder));
+    s.Panels.summary.SRDummy1 = QStringLiteral(
+        "Tidymoor is now searching for duplicate files in the path specified. You may cancel "
+        "the search at any time by clicking on the Cancel button.  TM will generate a log, click "
+        "on the View Log button (when the search has completed) to view it.");
+    SetWalkFilters();
+    host.SetBusyCursor(true);
+    EmptyCandidates();
+    PrepareWalk();
+    RunWalk(DuplicateStartFolder(folder));
+    FindAndReview(QStringLiteral("Thinking..."));
+}
+
+void RunSpanDrives() {
+    SearchState& s = TheSearch();
+    SearchHost& host = TheHost();
+    const DuplicateSearchFields& d = s.Panels.duplicates;
+
+    s.Panels.summary.CriteriaLabel = DuplicateCriteriaText();
+    OpenSearchLog(DuplicateSpanCriteriaLines(d, CheckedDriveRoots()), ResultsHeading::WithoutColon);
+    s.Panels.summary.SRDummy1 = QStringLiteral(
+        "Tidymoor is now searching for duplicate files in the drive(s) specified. You may cancel "
+        "the search at any time by clicking on the Cancel button.  TM will generate a log, click "
+        "on the View Log button (when the search has completed) to view it.");
+    SetWalkFilters();
+    host.SetBusyCursor(true);
+    EmptyCandidates();
+
+    for (qsizetype i = 0; i < d.DriveRoot.size() && !s.CancelRequested; ++i) {
+        if (i >= qsizetype(d.DriveCheck.size()) || !d.DriveCheck[size_t(i)])
+            continue;
+        const QString root = d.DriveRoot.at(i);
+        // A drive can go away between checking its box and reaching it (a removed stick, a
+        // dropped network mount): say so once and go on with the others.
+        if (!ThePlatform().DriveReady(root)) {
+            MessageRequest m;
+            m.text = QStringLiteral("This drive is unavailable.");
+            m.title = QStringLiteral("Error.");
+            m.icon = MsgIcon::Critical;
+            host.MessageBox(m);
+            continue;
+        }
+        PrepareWalk();
+        RunWalk(root);
+    }
+    FindAndReview(QStringLiteral("Checking..."));
+}
+
+void CommonEnd() {
+    SearchState& s = TheSearch();
+    SearchHost& host = TheHost();
+    host.ShowMessage(QStringLiteral("Done. ") + QString::number(s.FolderMatchCount) +
+                     QStringLiteral(" folder(s) contained matching file types."));
+    host.SetBusyCursor(false);
+    s.Panels.summary.SRButton1Caption = QStringLiteral("&Done");
+    s.Panels.summary.SRButton0Enabled = true;
+    WriteLogSummary();
+    CloseSearchLog();
+    host.RefreshCounters();
+}
+
+} // namespace
+
+QString DriveLabelText(const DriveInfo& drive) {
+    return drive.root + QStringLiteral("  ") + QString::fromLatin1(DriveKindText(drive.kind));
+}
+
+void BuildDriveList() {
+    DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    d.DriveRoot.clear();
+    d.DriveLabel.clear();
+    for (const DriveInfo& drive : ThePlatform().Drives()) {
+        d.DriveRoot << drive.root;
+        d.DriveLabel << DriveLabelText(drive);
+    }
+    d.DriveCheck.assign(size_t(d.DriveRoot.size()), false);
+}
+
+QString DuplicateFolderText(const QString& folder) {
+    if (folder.size() <= 1 || !folder.endsWith(QLatin1Char('/')))
+        return folder;
+    if (ThePlatform().MountRootOf(folder) == folder)
+        return folder;
+    return folder.chopped(1);
+}
+
+QString DuplicateStartFolder(const QString& folderText) {
+    return folderText.endsWith(QLatin1Char('/')) ? folderText : folderText + QLatin1Char('/');
+}
+
+QString DuplicateCriteriaText() {
+    const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    QString text = QStringLiteral("DUPLICATE ") + d.DSTypes + LineEnd;
+    if (d.SingleOption == 1) {
+        text += QStringLiteral("search the following drive(s) ");
+        for (const QString& root : CheckedDriveRoots())
+            text += PathCodec::DisplayText(root) + QStringLiteral("  ");
+        text += LineEnd;
+    } else {
+        text += QStringLiteral("search in ") +
+                PathCodec::DisplayText(DuplicateFolderText(d.DSDir)) + LineEnd;
+    }
+    if (d.DSIgnoreDIR)
+        text += QStringLiteral(" Ignore hidden directories") + LineEnd;
+    if (d.DSIgnoreFile)
+        text += QStringLiteral(" Ignore hidden and system files") + LineEnd;
+    if (d.DSSize)
+        text += QStringLiteral(" Matching file sizes") + LineEnd;
+    if (d.DSVersion)
+        text += QStringLiteral(" Matching versions");
+    return text;
+}
+
+void DuplicateCancel() {
+    SearchHost& host = TheHost();
+    ResetSearch(DuplicateSearchPanel);
+    host.SetToolbarMode(1);
+    host.HidePanel(PanelId::DuplicateSearchFrame);
+}
+
+bool DuplicateBegin() {
+    SearchState& s = TheSearch();
+    SearchHost& host = TheHost();
+    DuplicateSearchFields& d = s.Panels.duplicates;
+
+    if (d.DSTypes.trimmed().isEmpty()) {
+        MessageRequest m;
+        m.text = QStringLiteral("There is information missing.");
+        m.icon = MsgIcon::Critical;
+        host.MessageBox(m);
+        return false;
+    }
+    if (d.SingleOption == 0 && !s.PathChosen) {
+        MessageRequest m;
+        m.text =
+            QStringLiteral("The search path was not specified. Would you like to use the default?");
+        m.buttons = MsgButtons::YesNo;
+        m.icon = MsgIcon::Question;
+        m.defaultButton = MsgResult::Yes;
+        if (host.MessageBox(m) != MsgResult::Yes)
+            return false;
+    }
+    if (d.SingleOption == 1) {
+        s.PathChosen =
+            std::find(d.DriveCheck.begin(), d.DriveCheck.end(), true) != d.DriveCheck.end();
+        if (!s.PathChosen) {
+            MessageRequest m;
+            m.text = QStringLiteral(
+                "You must select at least one drive when using the Span Drives option. If you "
+                "do not wish to have the Duplicate Search span multiple drives, use the Single "
+                "Path option.");
+            m.icon = MsgIcon::Exclamation;
+            host.MessageBox(m);
+            return false;
+        }
+    }
+
+    host.ShowPanel(PanelId::ResultsFrame);
+    host.HidePanel(PanelId::DuplicateSearchFrame);
+    if (d.SingleOption == 1)
+        RunSpanDrives();
+    else
+        RunSinglePath();
+    CommonEnd();
+    return true;
+}

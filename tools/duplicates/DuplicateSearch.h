@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QString>
+
+// The Duplicate Search launch over the panel's fields (TheSearch().Panels.duplicates). The
+// panel widget edits those fields and forwards its buttons here.
+
+// A drive row's caption: the root, two blanks and the kind text.
+QString DriveLabelText(const DriveInfo& drive);
+
+// Fills the drive rows (roots, captions, unchecked boxes) from the platform's drives.
+void BuildDriveList();
+
+// The folder of the folder list as the criteria and the log show it: a drive root as it is,
+// any other folder without its final "/".
+QString DuplicateFolderText(const QString& folder);
+// The folder the walk starts from: unchanged when it already ends with "/", else with "/".
+QString DuplicateStartFolder(const QString& folderText);
+
+// The summary panel's criteria text of a Single Path (option 0) or Span Drives (option 1) run.
+QString DuplicateCriteriaText();
+
+// DSButton(2): resets the tool and leaves it.
+void DuplicateCancel();
+
+// DSButton(1): checks the fields, then runs the whole search (walks, set finding and review,
+// the end). Returns false when a check stopped it with the panel still up.
+bool DuplicateBegin();

@@ -1,0 +1,518 @@
+#include "tools/duplicates/DuplicateSearchFrame.h"
+
+#include "groups/Groups.h"
+#include "platform/PathCodec.h"
+#include "search/SearchHost.h"
+#include "search/SearchState.h"
+#include "tools/duplicates/DuplicateSearch.h"
+#include "tools/duplicates/FolderList.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace {
+
+// Twips are the unit the drive list's scroll values are kept in, 15 to a pixel.
+constexpr int TwipsPerPixel = 15;
+constexpr int DriveRowTwips = 240;
+constexpr int DriveRowPixels = DriveRowTwips / TwipsPerPixel;
+constexpr int NoHighlight = 44;
+
+const QColor Navy(0x1b, 0x2a, 0x57);
+const QColor Steel(0x3a, 0x6e, 0xa5);
+const QColor Shadow(0xc4, 0xcc, 0xdc);
+const QColor DarkShadow(0x80, 0x80, 0x80);
+
+QFont ArtFont(double points, bool bold) {
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+// Draws a caption as the panel's artwork: navy text over a pale offset shadow.
+void DrawCaption(QPainter& p, const QPoint& at, const QString& text, const QFont& font) {
+    p.setFont(font);
+    const QFontMetrics fm(font);
+    const QPoint base = at + QPoint(0, fm.ascent());
+    p.setPen(Shadow);
+    p.drawText(base + QPoint(1, 1), text);
+    p.setPen(Navy);
+    p.drawText(base, text);
+}
+
+QPixmap CaptionPicture(const QSize& size, const QString& text, const QFont& font) {
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    DrawCaption(p, QPoint(0, 0), text, font);
+    return pm;
+}
+
+QPixmap TitlePicture(const QSize& size) {
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont font = ArtFont(16, true);
+    font.setItalic(true);
+    p.setFont(font);
+    const QFontMetrics fm(font);
+    const QString text = QStringLiteral("Duplicate Search");
+    const QPoint base(2, fm.ascent() + 1);
+    p.setPen(Shadow);
+    p.drawText(base + QPoint(2, 2), text);
+    QLinearGradient fill(0, 0, 0, fm.height());
+    fill.setColorAt(0, Steel);
+    fill.setColorAt(1, Navy);
+    p.setPen(QPen(QBrush(fill), 1));
+    p.drawText(base, text);
+    const int width = fm.horizontalAdvance(text);
+    QLinearGradient rule(0, 0, size.width(), 0);
+    rule.setColorAt(0, Navy);
+    rule.setColorAt(1, Qt::transparent);
+    p.fillRect(QRect(2, fm.height() + 3, std::max(width, size.width() - 4), 2), rule);
+    return pm;
+}
+
+void SetLabelColours(QLabel* label, const QColor& text, const QColor& background) {
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, text);
+    pal.setColor(QPalette::Window, background);
+    label->setPalette(pal);
+}
+
+QLabel* MakeDummy(QWidget* parent, const QRect& r, const QColor& colour) {
+    auto* l = new QLabel(parent);
+    l->setGeometry(r);
+    l->setAutoFillBackground(true);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::Window, colour);
+    l->setPalette(pal);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return l;
+}
+
+} // namespace
+
+DuplicateSearchFrame::DuplicateSearchFrame(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("DuplicateSearchFrame"));
+    setFixedSize(480, 287);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setMouseTracking(true);
+    CreateControls();
+    FillDriveCombo();
+    LoadFields();
+}
+
+void DuplicateSearchFrame::CreateControls() {
+    // Frames and shadows first, so everything else lies above them.
+    const QColor boxColour(0xf4, 0xf6, 0xfa);
+    DSDummy[0] = MakeDummy(this, QRect(15, 56, 262, 22), DarkShadow);
+    DSDummy[1] = MakeDummy(this, QRect(15, 100, 246, 134), DarkShadow);
+    DSDummy[2] = MakeDummy(this, QRect(273, 100, 198, 104), DarkShadow);
+    DSDummy[3] = MakeDummy(this, QRect(15, 240, 246, 22), DarkShadow);
+    DSDummy[4] = MakeDummy(this, QRect(270, 97, 198, 104), boxColour);
+    DSDummy[5] = MakeDummy(this, QRect(12, 237, 246, 22), boxColour);
+    DSDummy[4]->setFrameStyle(QFrame::Box | QFrame::Plain);
+    DSDummy[5]->setFrameStyle(QFrame::Box | QFrame::Plain);
+
+    DSClips[0] = new QLabel(this);
+    DSClips[0]->setGeometry(10, 4, 300, 30);
+    DSClips[0]->setPixmap(TitlePicture(DSClips[0]->size()));
+    DSClips[1] = new QLabel(this);
+    DSClips[1]->setGeometry(12, 37, 262, 16);
+    DSClips[1]->setPixmap(CaptionPicture(
+        DSClips[1]->size(), QStringLiteral("File types to compare"), ArtFont(9, true)));
+    DSClips[2] = new QLabel(this);
+    DSClips[2]->setGeometry(12, 81, 246, 16);
+    DSClips[2]->setPixmap(
+        CaptionPicture(DSClips[2]->size(), QStringLiteral("Look in"), ArtFont(9, true)));
+    for (QLabel* clip : {DSClips[0], DSClips[1], DSClips[2]})
+        clip->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    DSTypes = new QComboBox(this);
+    DSTypes->setObjectName(QStringLiteral("DSTypes"));
+    DSTypes->setEditable(true);
+    DSTypes->setInsertPolicy(QComboBox::NoInsert);
+    // The field keeps the text as typed: completing it to a listed name would change its case.
+    DSTypes->setCompleter(nullptr);
+    DSTypes->setGeometry(12, 53, 262, 22);
+    DSTypes->lineEdit()->installEventFilter(this);
+    DSTypes->installEventFilter(this);
+    connect(DSTypes->lineEdit(), &QLineEdit::textChanged, this, [this] { StoreFields(); });
+
+    m_buttons = new QButtonGroup(this);
+    const char* captions[] = {"&Edit", "&Begin", "&Cancel"};
+    const QRect places[] = {QRect(282, 52, 64, 24), QRect(398, 250, 72, 26),
+                            QRect(318, 250, 72, 26)};
+    for (int i = 0; i < 3; ++i) {
+        DSButton[size_t(i)] = new QPushButton(QString::fromLatin1(captions[i]), this);
+        DSButton[size_t(i)]->setGeometry(places[i]);
+        DSButton[size_t(i)]->setObjectName(QString::fromLatin1(captions[i] + 1));
+        m_buttons->addButton(DSButton[size_t(i)], i);
+    }
+    DSButton[0]->setEnabled(false);
+    connect(m_buttons, &QButtonGroup::idClicked, this, &DuplicateSearchFrame::OnButton);
+
+    DSDrive = new QComboBox(this);
+    DSDrive->setObjectName(QStringLiteral("DSDrive"));
+    DSDrive->setGeometry(12, 97, 246, 22);
+    DSDir = new FolderList(this);
+    DSDir->setObjectName(QStringLiteral("DSDir"));
+    DSDir->setGeometry(12, 121, 246, 110);
+    connect(DSDir, &FolderList::FolderClicked, this, &DuplicateSearchFrame::OnFolderClicked);
+
+    // The drive list covers exactly the drive and folder lists while Span Drives is chosen.
+    SpanFrame = new QFrame(this);
+    SpanFrame->setObjectName(QStringLiteral("SpanFrame"));
+    SpanFrame->setGeometry(12, 97, 246, 134);
+    SpanFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    SpanFrame->setAutoFillBackground(true);
+    QPalette white = SpanFrame->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, QColor(0x70, 0x70, 0x70));
+    SpanFrame->setPalette(white);
+    SpanFrame->hide();
+    const QRect inside = SpanFrame->contentsRect();
+    SpoolB = new QWidget(SpanFrame);
+    SpoolB->setGeometry(inside.left(), inside.top(), inside.width(), inside.height());
+    SpoolB->setAutoFillBackground(true);
+    QPalette spool = SpoolB->palette();
+    spool.setColor(QPalette::Window, Qt::white);
+    SpoolB->setPalette(spool);
+    VScroll1 = new QScrollBar(Qt::Vertical, SpanFrame);
+    VScroll1->setGeometry(inside.right() - 15, inside.top(), 16, inside.height());
+    VScroll1->setRange(0, 1500);
+    VScroll1->setSingleStep(240);
+    VScroll1->setPageStep(1440);
+    VScroll1->setEnabled(false);
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this](int value) {
+        SpoolB->move(SpoolB->x(), SpanFrame->contentsRect().top() - value / TwipsPerPixel);
+    });
+
+    m_options = new QButtonGroup(this);
+    SingleOption[0] = new QRadioButton(this);
+    SingleOption[0]->setGeometry(18, 240, 16, 16);
+    SingleOption[1] = new QRadioButton(this);
+    SingleOption[1]->setGeometry(126, 240, 16, 16);
+    m_options->addButton(SingleOption[0], 0);
+    m_options->addButton(SingleOption[1], 1);
+    SingleOption[0]->setChecked(true);
+    connect(m_options, &QButtonGroup::idClicked, this, [this] { OnOptionClicked(); });
+
+    DSIgnoreFile = new QCheckBox(this);
+    DSIgnoreDIR = new QCheckBox(this);
+    DSSize = new QCheckBox(this);
+    DSVersion = new QCheckBox(this);
+    const std::pair<QCheckBox*, const char*> boxes[] = {
+        {DSIgnoreFile, "Ignore hidden and system files"},
+        {DSIgnoreDIR, "Ignore hidden directories"},
+        {DSSize, "Matching file sizes"},
+        {DSVersion, "Matching versions"}};
+
+    // One picture holds the captions of the four boxes and the two options, as drawn artwork.
+    DSClips[6] = new QLabel(this);
+    DSClips[6]->setGeometry(rect());
+    DSClips[6]->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPixmap captions6(size());
+    captions6.fill(Qt::transparent);
+    {
+        QPainter p(&captions6);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const QFont heading = ArtFont(9, true);
+        DrawCaption(p, QPoint(272, 81), QStringLiteral("Options"), heading);
+        const QFont font = ArtFont(8.25, true);
+        const QFontMetrics fm(font);
+        int y = 108;
+        for (const auto& [box, text] : boxes) {
+            box->setGeometry(278, y, 16, 16);
+            const QString caption = QString::fromLatin1(text);
+            const QRect r(298, y, fm.horizontalAdvance(caption) + 2, 16);
+            DrawCaption(p, r.topLeft() + QPoint(0, (16 - fm.height()) / 2), caption, font);
+            m_captionTargets.emplace_back(r, box);
+            connect(box, &QCheckBox::toggled, this, [this] { StoreFields(); });
+            y += 22;
+        }
+        const std::pair<QRadioButton*, const char*> options[] = {{SingleOption[0], "Single Path"},
+                                                                 {SingleOption[1], "Span Drives"}};
+        for (const auto& [option, text] : options) {
+            const QString caption = QString::fromLatin1(text);
+            const QRect r(option->x() + 20, 240, fm.horizontalAdvance(caption) + 2, 16);
+            DrawCaption(p, r.topLeft() + QPoint(0, (16 - fm.height()) / 2), caption, font);
+            m_captionTargets.emplace_back(r, option);
+        }
+    }
+    DSClips[6]->setPixmap(captions6);
+    // From the bottom: the shadows, the boxes over them, the captions, then the controls.
+    DSClips[6]->lower();
+    for (int i = 5; i >= 0; --i)
+        DSDummy[size_t(i)]->lower();
+}
+
+void DuplicateSearchFrame::BuildDriveRows() {
+    for (QCheckBox* c : DriveCheck)
+        delete c;
+    for (QLabel* l : DriveLabel)
+        delete l;
+    DriveCheck.clear();
+    DriveLabel.clear();
+    m_highlighted = NoHighlight;
+
+    BuildDriveList();
+    const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    const int n = int(d.DriveLabel.size());
+    const int labelWidth = SpoolB->width() - 22 - VScroll1->width();
+    for (int i = 0; i < n; ++i) {
+        auto* check = new QCheckBox(SpoolB);
+        check->setGeometry(4, i * DriveRowPixels + 1, 14, 14);
+        connect(check, &QCheckBox::toggled, this, [this] { StoreFields(); });
+        auto* label = new QLabel(PathCodec::DisplayText(d.DriveLabel.at(i)), SpoolB);
+        label->setGeometry(22, i * DriveRowPixels, labelWidth, DriveRowPixels);
+        label->setAutoFillBackground(true);
+        label->setToolTip(label->text()); // long mount paths do not fit the row
+        SetLabelColours(label, Qt::black, Qt::white);
+        label->installEventFilter(this);
+        check->show();
+        label->show();
+        DriveCheck.push_back(check);
+        DriveLabel.push_back(label);
+    }
+    // From six drives on the rows no longer fit: the list scrolls a row per small step.
+    if (n > 5) {
+        SpoolB->resize(SpoolB->width(), n * DriveRowPixels);
+        VScroll1->setMaximum(n * DriveRowTwips - DriveRowTwips);
+        VScroll1->setEnabled(true);
+    } else {
+        SpoolB->resize(SpoolB->width(), SpanFrame->contentsRect().height());
+        VScroll1->setMaximum(1500);
+        VScroll1->setEnabled(false);
+    }
+    VScroll1->setValue(0);
+}
+
+void DuplicateSearchFrame::PanelReset(int panel) {
+    if (panel == DuplicateSearchPanel)
+        LoadFields();
+}
+
+void DuplicateSearchFrame::FillDriveCombo() {
+    const QSignalBlocker block(DSDrive);
+    DSDrive->clear();
+    for (const DriveInfo& drive : ThePlatform().Drives())
+        DSDrive->addItem(PathCodec::DisplayText(drive.root), drive.root);
+
+    QString start = QDir::currentPath();
+    if (!start.endsWith(QLatin1Char('/')))
+        start += QLatin1Char('/');
+    QString root = ThePlatform().MountRootOf(start);
+    if (!DSDir->SetPath(root, start)) {
+        start = QDir::homePath() + QLatin1Char('/');
+        root = ThePlatform().MountRootOf(start);
+        if (!DSDir->SetPath(root, start)) {
+            root = QStringLiteral("/");
+            DSDir->SetPath(root, root);
+        }
+    }
+    int at = DSDrive->findData(root);
+    if (at < 0) {
+        DSDrive->addItem(PathCodec::DisplayText(root), root);
+        at = DSDrive->count() - 1;
+    }
+    DSDrive->setCurrentIndex(at);
+    connect(DSDrive, &QComboBox::currentIndexChanged, this, &DuplicateSearchFrame::OnDriveChanged,
+            Qt::UniqueConnection);
+    TheSearch().Panels.duplicates.DSDir = DSDir->Path();
+}
+
+void DuplicateSearchFrame::LoadFields() {
+    m_loading = true;
+    const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    if (DSTypes->currentText() != d.DSTypes)
+        DSTypes->setEditText(d.DSTypes);
+    DSIgnoreFile->setChecked(d.DSIgnoreFile);
+    DSIgnoreDIR->setChecked(d.DSIgnoreDIR);
+    DSSize->setChecked(d.DSSize);
+    DSVersion->setChecked(d.DSVersion);
+    SingleOption[d.SingleOption == 1 ? 1 : 0]->setChecked(true);
+    for (size_t i = 0; i < DriveCheck.size(); ++i)
+        DriveCheck[i]->setChecked(i < d.DriveCheck.size() && d.DriveCheck[i]);
+    SpanFrame->setVisible(SingleOption[1]->isChecked());
+    m_loading = false;
+}
+
+void DuplicateSearchFrame::StoreFields() {
+    if (m_loading)
+        return;
+    DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    d.DSTypes = DSTypes->currentText();
+    d.DSIgnoreFile = DSIgnoreFile->isChecked();
+    d.DSIgnoreDIR = DSIgnoreDIR->isChecked();
+    d.DSSize = DSSize->isChecked();
+    d.DSVersion = DSVersion->isChecked();
+    d.SingleOption = SingleOption[1]->isChecked() ? 1 : 0;
+    d.DriveCheck.resize(DriveCheck.size());
+    for (size_t i = 0; i < DriveCheck.size(); ++i)
+        d.DriveCheck[i] = DriveCheck[i]->isChecked();
+    d.DSDir = DSDir->Path();
+}
+
+void DuplicateSearchFrame::SetEditGroupsHandler(std::function<void()> handler) {
+    m_editGroups = std::move(handler);
+    DSButton[0]->setEnabled(bool(m_editGroups));
+}
+
+void DuplicateSearchFrame::OnOptionClicked() {
+    SpanFrame->setVisible(SingleOption[1]->isChecked());
+    StoreFields();
+}
+
+void DuplicateSearchFrame::OnDriveChanged(int index) {
+    const QString root = DSDrive->itemData(index).toString();
+    if (ThePlatform().DriveReady(root) && DSDir->SetPath(root, root)) {
+        StoreFields();
+        return;
+    }
+    MessageRequest m;
+    m.text = QStringLiteral("This drive is unavailable.");
+    m.title = QStringLiteral("Error.");
+    m.icon = MsgIcon::Critical;
+    TheHost().MessageBox(m);
+    const QString back = ThePlatform().MountRootOf(DSDir->Path());
+    const QSignalBlocker block(DSDrive);
+    const int at = DSDrive->findData(back);
+    if (at >= 0)
+        DSDrive->setCurrentIndex(at);
+}
+
+void DuplicateSearchFrame::OnFolderClicked(const QString& path) {
+    TheSearch().Panels.duplicates.DSDir = path;
+    TheSearch().PathChosen = true;
+}
+
+void DuplicateSearchFrame::OnButton(int index) {
+    StoreFields();
+    switch (index) {
+    case 0:
+        if (m_editGroups)
+            m_editGroups();
+        break;
+    case 1:
+        DuplicateBegin();
+        break;
+    case 2:
+        DuplicateCancel();
+        LoadFields();
+        break;
+    default:
+        break;
+    }
+}
+
+void DuplicateSearchFrame::HighlightDrive(int row) {
+    if (m_highlighted != NoHighlight && m_highlighted < int(DriveLabel.size()))
+        SetLabelColours(DriveLabel[size_t(m_highlighted)], Qt::black, Qt::white);
+    SetLabelColours(DriveLabel[size_t(row)], Qt::white, QColor(0, 0, 128));
+    m_highlighted = row;
+}
+
+void DuplicateSearchFrame::FillTypeList(const QStringList& names) {
+    const QString text = DSTypes->currentText();
+    const bool loading = m_loading;
+    m_loading = true; // the field's text is put back below; nothing the user did changed
+    DSTypes->clear();
+    QStringList sorted = names;
+    sorted.sort(Qt::CaseInsensitive);
+    DSTypes->addItems(sorted);
+    DSTypes->setEditText(text);
+    m_loading = loading;
+}
+
+void DuplicateSearchFrame::ResolveTypes() {
+    QStringList list;
+    for (int i = 0; i < DSTypes->count(); ++i)
+        list << DSTypes->itemText(i);
+    DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    d.DSTypes = DSTypes->currentText();
+    if (ResolveTypeField(d.DSTypes, d.DSTypesTag, list) == TypeFieldResolution::Refused) {
+        // Back into the field once the focus change that asked has finished.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                DSTypes->setFocus();
+                DSTypes->lineEdit()->selectAll();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+bool DuplicateSearchFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DSTypes->lineEdit() || watched == DSTypes) {
+        if (event->type() == QEvent::FocusIn && watched == DSTypes) {
+            TypeFieldGotFocus();
+        } else if (event->type() == QEvent::FocusOut && watched == DSTypes) {
+            // The combo box loses the focus as a whole; its popup taking it is no leaving.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason)
+                ResolveTypes();
+        } else if (event->type() == QEvent::KeyPress && watched == DSTypes->lineEdit()) {
+            const QString typed = static_cast<QKeyEvent*>(event)->text();
+            if (typed.size() == 1 && typed.at(0).isPrint() &&
+                !TypeFieldKeyPress(DSTypes->currentText(), typed.at(0)))
+                return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        const auto it = std::find(DriveLabel.begin(), DriveLabel.end(), watched);
+        if (it != DriveLabel.end()) {
+            const int row = int(it - DriveLabel.begin());
+            if (event->type() == QEvent::MouseButtonPress)
+                HighlightDrive(row);
+            else
+                DriveCheck[size_t(row)]->toggle();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DuplicateSearchFrame::mouseMoveEvent(QMouseEvent* event) {
+    TheHost().ShowMessage(QString());
+    QWidget::mouseMoveEvent(event);
+}
+
+void DuplicateSearchFrame::mousePressEvent(QMouseEvent* event) {
+    for (const auto& [r, target] : m_captionTargets) {
+        if (r.contains(event->position().toPoint()) && target->isEnabled()) {
+            if (auto* box = qobject_cast<QAbstractButton*>(target))
+                box->click();
+            return;
+        }
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void DuplicateSearchFrame::showEvent(QShowEvent* event) {
+    // A Done on the summary panel resets the fields while this panel is hidden.
+    LoadFields();
+    QWidget::showEvent(event);
+}

@@ -1,0 +1,425 @@
+#include "tools/duplicates/DuplicateVerification.h"
+
+#include "platform/PathCodec.h"
+#include "search/SearchHost.h"
+#include "tools/duplicates/DuplicateVerificationLogic.h"
+#include "ui/TypeIcon.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+constexpr int RowTwips = 225; // the icon's 210 and 15 between rows
+constexpr int IconTwips = 210;
+constexpr int RowPixels = RowTwips / TwipsPerPixel;
+constexpr int NameFitTwips = 1590;
+constexpr int LocationFitTwips = 2445;
+constexpr int GridWidth = 8550 / TwipsPerPixel;
+constexpr int HeadingHeight = 240 / TwipsPerPixel;
+// Wide enough to show every column without scrolling; the scroll bars still move the grid.
+constexpr int DialogWidth = 590;
+
+// Column places in pixels: icon, name, location, version, size, last accessed.
+constexpr int ColumnX[6] = {0, 16, 124, 287, 367, 474};
+constexpr int ColumnW[6] = {16, 108, 163, 80, 107, 90};
+
+const QColor White(255, 255, 255);
+const QColor LightGrey(224, 224, 224);
+const QColor Selected(0, 0, 255);
+const QColor LinkBlue(0, 0, 255);
+const QColor Purple(128, 0, 128);
+
+const char* const ButtonHints[6] = {"Click here to view the next group of duplicates",
+                                    "Click here to view the selected file.",
+                                    "Click here to move the selected file to a different location.",
+                                    "Click here to send the selected file to the Recycle Bin.",
+                                    "Click here to permanently remove the selected file.",
+                                    "Click here to cancel the search."};
+
+void Colour(QLabel* label, const QColor& text, const QColor& background) {
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, text);
+    pal.setColor(QPalette::Window, background);
+    label->setPalette(pal);
+}
+
+QPixmap IconPixmap(const DuplicateRow& row) {
+    return TypeIcon(row.icon).pixmap(16, 16).scaled(16, 14, Qt::IgnoreAspectRatio,
+                                                    Qt::SmoothTransformation);
+}
+
+// The folder picture under the grid: an open manila folder.
+QPixmap FolderPixmap() {
+    QPixmap pm(32, 28);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor outline(0x8a, 0x64, 0x12);
+    p.setPen(QPen(outline, 1));
+    p.setBrush(QColor(0xe0, 0xb0, 0x3c));
+    p.drawPath([] {
+        QPainterPath back;
+        back.moveTo(2.5, 25.5);
+        back.lineTo(2.5, 4.5);
+        back.lineTo(11.5, 4.5);
+        back.lineTo(14.5, 7.5);
+        back.lineTo(27.5, 7.5);
+        back.lineTo(27.5, 25.5);
+        back.closeSubpath();
+        return back;
+    }());
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(5.5, 9.5, 19, 8));
+    QLinearGradient front(0, 12, 0, 26);
+    front.setColorAt(0, QColor(0xff, 0xdc, 0x70));
+    front.setColorAt(1, QColor(0xf0, 0xbc, 0x40));
+    p.setPen(QPen(outline, 1));
+    p.setBrush(front);
+    p.drawPolygon(QPolygonF(
+        {QPointF(2.5, 25.5), QPointF(6.5, 12.5), QPointF(30.5, 12.5), QPointF(27.5, 25.5)}));
+    return pm;
+}
+
+} // namespace
+
+DuplicateVerification::DuplicateVerification(DuplicateVerificationLogic& review, QWidget* parent)
+    : QDialog(parent), m_review(review) {
+    setObjectName(QStringLiteral("DuplicateVerification"));
+    setWindowTitle(QStringLiteral("File Verification"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setModal(true);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+    setFixedSize(DialogWidth, 262);
+    CreateControls();
+}
+
+void DuplicateVerification::CreateControls() {
+    MainFrame = new QFrame(this);
+    MainFrame->setGeometry(0, 0, DialogWidth, 170);
+    MainFrame->setAutoFillBackground(true);
+    QPalette dark = MainFrame->palette();
+    dark.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    MainFrame->setPalette(dark);
+
+    GridFrame = new QFrame(MainFrame);
+    GridFrame->setObjectName(QStringLiteral("GridFrame"));
+    GridFrame->setAutoFillBackground(true);
+    QPalette grey = GridFrame->palette();
+    grey.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
+    GridFrame->setPalette(grey);
+    GridFrame->setFocusPolicy(Qt::StrongFocus);
+    GridFrame->setMouseTracking(true);
+    GridFrame->installEventFilter(this);
+
+    ButtonsFrame = new QFrame(MainFrame);
+    ButtonsFrame->setAutoFillBackground(true);
+    ButtonsFrame->setPalette(grey);
+    const char* headings[6] = {"Name", "Location", "Version", "Size ", "Last Accessed", ""};
+    const int columnOf[6] = {1, 2, 3, 4, 5, 0};
+    for (int i = 0; i < 6; ++i) {
+        auto* b = new QPushButton(QString::fromLatin1(headings[i]), ButtonsFrame);
+        const int c = columnOf[i];
+        b->setGeometry(ColumnX[c], 0, ColumnW[c], HeadingHeight);
+        b->setFocusPolicy(Qt::NoFocus); // the headings do nothing
+        b->setAutoDefault(false);
+        GridButtons[size_t(i)] = b;
+    }
+
+    VScroll1 = new QScrollBar(Qt::Vertical, MainFrame);
+    VScroll1->setGeometry(DialogWidth - 16, 0, 16, 154);
+    VScroll1->setRange(0, 5000);
+    VScroll1->setSingleStep(225);
+    VScroll1->setPageStep(1800);
+    HScroll1 = new QScrollBar(Qt::Horizontal, MainFrame);
+    HScroll1->setGeometry(0, 154, DialogWidth - 16, 16);
+    HScroll1->setRange(0, 4550);
+    HScroll1->setSingleStep(120);
+    HScroll1->setPageStep(2275);
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { PlaceGrid(); });
+    connect(HScroll1, &QScrollBar::valueChanged, this, [this] { PlaceGrid(); });
+    auto* corner = new QLabel(MainFrame);
+    corner->setGeometry(DialogWidth - 16, 154, 16, 16);
+    corner->setAutoFillBackground(true);
+    corner->setPalette(grey);
+
+    FileNameLabel = new QLabel(this);
+    FileNameLabel->setGeometry(0, 176, DialogWidth, 16);
+    FileNameLabel->setAlignment(Qt::AlignCenter);
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    FileNameLabel->setFont(underlined);
+    Colour(FileNameLabel, LinkBlue, palette().color(QPalette::Window));
+    FileNameLabel->setCursor(Qt::PointingHandCursor);
+    FileNameLabel->setMouseTracking(true);
+    FileNameLabel->installEventFilter(this);
+    FileNameLabel->hide();
+
+    FoldersIcon = new QLabel(this);
+    m_foldersIconHome = QPoint(10, 196);
+    FoldersIcon->setGeometry(QRect(m_foldersIconHome, QSize(32, 28)));
+    FoldersIcon->setPixmap(FolderPixmap());
+    FoldersIcon->setMouseTracking(true);
+    FoldersIcon->installEventFilter(this);
+    FoldersIcon->hide();
+
+    m_buttons = new QButtonGroup(this);
+    const char* captions[6] = {"&Next", "&Explore", "&Move", "&Recycle", "&Delete", "&Cancel"};
+    for (int i = 0; i < 6; ++i) {
+        auto* b = new QPushButton(QString::fromLatin1(captions[i]), this);
+        b->setGeometry(DialogWidth - 80 - i * 78, 230, 72, 26);
+        b->setAutoDefault(false);
+        b->installEventFilter(this);
+        m_buttons->addButton(b, i);
+        FVButtons[size_t(i)] = b;
+    }
+    connect(m_buttons, &QButtonGroup::idClicked, this, &DuplicateVerification::OnButton);
+
+    ButtonsFrame->raise();
+    VScroll1->raise();
+    HScroll1->raise();
+    corner->raise();
+    PlaceGrid();
+}
+
+void DuplicateVerification::PlaceGrid() {
+    const int left = -(HScroll1->value() + 15) / TwipsPerPixel;
+    ButtonsFrame->setGeometry(left, 0, GridWidth, HeadingHeight);
+    const int rows = int(NameLabel.size());
+    const int height = (rows * RowTwips + 1800) / TwipsPerPixel;
+    GridFrame->setGeometry(left, HeadingHeight - VScroll1->value() / TwipsPerPixel, GridWidth,
+                           height);
+}
+
+void DuplicateVerification::EnsureRows(int count) {
+    while (int(NameLabel.size()) < count) {
+        const int top = int(NameLabel.size()) * RowPixels;
+        auto make = [&](int column, Qt::Alignment align) {
+            auto* l = new QLabel(GridFrame);
+            l->setGeometry(ColumnX[column], top, ColumnW[column], IconTwips / TwipsPerPixel);
+            l->setAlignment(align | Qt::AlignVCenter);
+            l->setAutoFillBackground(true);
+            l->setMouseTracking(true);
+            l->installEventFilter(this);
+            l->show();
+            return l;
+        };
+        IconImage.push_back(make(0, Qt::AlignLeft));
+        NameLabel.push_back(make(1, Qt::AlignLeft));
+        LocationLabel.push_back(make(2, Qt::AlignLeft));
+        VersionLabel.push_back(make(3, Qt::AlignHCenter));
+        SizeLabel.push_back(make(4, Qt::AlignHCenter));
+        AccessLabel.push_back(make(5, Qt::AlignHCenter));
+    }
+    while (int(NameLabel.size()) > count) {
+        for (auto* column :
+             {&IconImage, &NameLabel, &LocationLabel, &VersionLabel, &SizeLabel, &AccessLabel}) {
+            delete column->back();
+            column->pop_back();
+        }
+    }
+}
+
+QString DuplicateVerification::Shorten(const QString& text, int width) const {
+    const QFontMetrics fm(font());
+    if (fm.horizontalAdvance(text) <= width)
+        return text;
+    QString rest = text;
+    while (!rest.isEmpty() && fm.horizontalAdvance(rest + QStringLiteral("...")) > width)
+        rest.chop(1);
+    return rest + QStringLiteral("...");
+}
+
+void DuplicateVerification::Refresh() {
+    const auto& rows = m_review.Rows();
+    EnsureRows(int(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const DuplicateRow& row = rows[i];
+        IconImage[i]->setPixmap(IconPixmap(row));
+        NameLabel[i]->setText(
+            Shorten(PathCodec::DisplayText(row.name), NameFitTwips / TwipsPerPixel));
+        LocationLabel[i]->setText(
+            Shorten(PathCodec::DisplayText(row.location), LocationFitTwips / TwipsPerPixel));
+        VersionLabel[i]->setText(row.version);
+        SizeLabel[i]->setText(row.size);
+        AccessLabel[i]->setText(row.date);
+        const bool selected = int(i) == m_review.SelectedRow();
+        const QColor background =
+            selected ? Selected : (m_review.RowShaded(int(i)) ? LightGrey : White);
+        for (QLabel* l :
+             {NameLabel[i], LocationLabel[i], VersionLabel[i], SizeLabel[i], AccessLabel[i]})
+            Colour(l, selected ? White : Qt::black, background);
+        Colour(IconImage[i], Qt::black, White);
+    }
+    // A path wider than the dialog keeps both ends in sight; the whole of it is the tooltip.
+    const QString path = PathCodec::DisplayText(m_review.FileNameLabel());
+    FileNameLabel->setText(
+        FileNameLabel->fontMetrics().elidedText(path, Qt::ElideMiddle, FileNameLabel->width() - 8));
+    FileNameLabel->setToolTip(path);
+    FileNameLabel->setVisible(m_review.FileNameLabelVisible());
+    FoldersIcon->setVisible(m_review.FoldersIconVisible());
+    FVButtons[2]->setEnabled(DuplicateVerificationLogic::HasMoveToHook());
+    PlaceGrid();
+}
+
+void DuplicateVerification::Review() {
+    Refresh();
+    // The scroll range covers the rows of the set as it was handed over.
+    VScroll1->setMaximum(m_review.RowCount() * RowTwips + IconTwips);
+    VScroll1->setValue(0);
+    HScroll1->setValue(0);
+    if (m_review.Visible())
+        exec();
+}
+
+void DuplicateVerification::showEvent(QShowEvent* event) {
+    const QScreen* screen =
+        parentWidget() ? parentWidget()->screen() : QApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->geometry();
+        const int top = parentWidget()
+                            ? parentWidget()->window()->frameGeometry().top() + 1375 / TwipsPerPixel
+                            : area.top() + (area.height() - height()) / 2;
+        move(area.left() + (area.width() - frameGeometry().width()) / 2, top);
+    }
+    GridFrame->setFocus();
+    QDialog::showEvent(event);
+}
+
+void DuplicateVerification::AfterAction() {
+    Refresh();
+    if (!m_review.Visible())
+        done(QDialog::Accepted);
+}
+
+void DuplicateVerification::OnButton(int index) {
+    m_review.PressButton(index);
+    AfterAction();
+}
+
+int DuplicateVerification::RowOf(QObject* watched) const {
+    for (const auto* column :
+         {&IconImage, &NameLabel, &LocationLabel, &VersionLabel, &SizeLabel, &AccessLabel}) {
+        const auto it = std::find(column->begin(), column->end(), watched);
+        if (it != column->end())
+            return int(it - column->begin());
+    }
+    return -1;
+}
+
+bool DuplicateVerification::eventFilter(QObject* watched, QEvent* event) {
+    SearchHost& host = TheHost();
+    const QEvent::Type type = event->type();
+
+    if (watched == GridFrame) {
+        if (type == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                key == Qt::Key_Up ? m_review.KeyUp() : m_review.KeyDown();
+                Refresh();
+                return true;
+            }
+        } else if (type == QEvent::MouseMove) {
+            host.ShowMessage(QString());
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+    if (watched == FileNameLabel) {
+        if (type == QEvent::MouseButtonPress) {
+            Colour(FileNameLabel, Purple, palette().color(QPalette::Window));
+            return true;
+        }
+        if (type == QEvent::MouseButtonRelease) {
+            Colour(FileNameLabel, LinkBlue, palette().color(QPalette::Window));
+            if (FileNameLabel->rect().contains(
+                    static_cast<QMouseEvent*>(event)->position().toPoint()))
+                OnButton(1);
+            return true;
+        }
+        if (type == QEvent::MouseMove)
+            host.ShowMessage(QString());
+        return QDialog::eventFilter(watched, event);
+    }
+    if (watched == FoldersIcon) {
+        if (type == QEvent::MouseButtonPress) {
+            FoldersIcon->move(m_foldersIconHome + QPoint(2, 2));
+            return true;
+        }
+        if (type == QEvent::MouseButtonRelease) {
+            FoldersIcon->move(m_foldersIconHome);
+            if (FoldersIcon->rect().contains(
+                    static_cast<QMouseEvent*>(event)->position().toPoint())) {
+                m_review.OpenFolder();
+                AfterAction();
+            }
+            return true;
+        }
+        if (type == QEvent::MouseMove || type == QEvent::Enter)
+            host.ShowMessage(
+                QStringLiteral("Click here to view the selected folder with Windows Explorer."));
+        return QDialog::eventFilter(watched, event);
+    }
+    for (int i = 0; i < 6; ++i) {
+        if (watched == FVButtons[size_t(i)] && (type == QEvent::Enter || type == QEvent::MouseMove))
+            host.ShowMessage(QString::fromLatin1(ButtonHints[i]));
+    }
+    const int row = RowOf(watched);
+    if (row >= 0) {
+        if (type == QEvent::MouseButtonPress) {
+            m_review.SelectRow(row);
+            Refresh();
+            GridFrame->setFocus();
+            return true;
+        }
+        if (type == QEvent::MouseButtonDblClick) {
+            m_review.ShowProperties();
+            return true;
+        }
+        if ((type == QEvent::MouseMove || type == QEvent::Enter) &&
+            watched == IconImage[size_t(row)])
+            host.ShowMessage(QStringLiteral("Double-click here to view the properties dialog."));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void DuplicateVerification::closeEvent(QCloseEvent* event) {
+    if (m_review.Visible())
+        m_review.Unload();
+    Refresh();
+    event->accept();
+    QDialog::closeEvent(event);
+}
+
+void DuplicateVerification::keyPressEvent(QKeyEvent* event) {
+    // Escape closes nothing: the set ends only by a button or the close box.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ShowDuplicateVerification(DuplicateVerificationLogic& review, QWidget* parent) {
+    DuplicateVerification dialog(review, parent);
+    review.SetOwner(&dialog);
+    // The search shows the hourglass; the dialog waits for the user, so it gets the arrow.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    dialog.Review();
+    QApplication::restoreOverrideCursor();
+    review.SetOwner(nullptr);
+}

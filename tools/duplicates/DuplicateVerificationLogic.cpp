@@ -1,0 +1,237 @@
+#include "tools/duplicates/DuplicateVerificationLogic.h"
+
+#include "search/RemoveFile.h"
+#include "search/SearchHost.h"
+#include "search/SearchLog.h"
+#include "search/SearchState.h"
+
+namespace {
+
+DuplicateVerificationLogic::MoveToHook g_moveToHook;
+
+} // namespace
+
+void DuplicateVerificationLogic::SetMoveToHook(MoveToHook hook) {
+    g_moveToHook = std::move(hook);
+}
+
+bool DuplicateVerificationLogic::HasMoveToHook() {
+    return bool(g_moveToHook);
+}
+
+void DuplicateVerificationLogic::AddInformation(const QString& aName, const QString& aLocation,
+                                                const QString& aVersion, qint64 aSize,
+                                                const QVariant& aDate) {
+    DuplicateRow row;
+    row.name = aName;
+    row.location = aLocation;
+    row.version = aVersion;
+    row.size = QString::number(aSize);
+    row.date = DayValueText(aDate);
+    if (aDate.typeId() == QMetaType::QDate)
+        row.day = aDate.toDate();
+    row.icon = TypeNameAndIcon(row.FullPath());
+    TheHost().Yield();
+    m_rows.push_back(row);
+    LogDuplicateMember(row.FullPath(), row.version, aSize, aDate);
+}
+
+void DuplicateVerificationLogic::ShadeAll() {
+    m_shaded = true;
+}
+
+void DuplicateVerificationLogic::ClearGrid() {
+    m_rows.clear();
+    m_selectedRow = NoRow;
+    m_shaded = false;
+    m_fileNameLabel.clear();
+    m_fileNameVisible = false;
+    m_foldersIconVisible = false;
+}
+
+void DuplicateVerificationLogic::SelectRow(int k) {
+    if (k < 0 || k > LastRow())
+        return;
+    m_selectedRow = k;
+    m_fileNameLabel = m_rows[size_t(k)].FullPath();
+    m_fileNameVisible = true;
+    m_foldersIconVisible = true;
+}
+
+void DuplicateVerificationLogic::RelocateRow(int row, const QString& folder) {
+    if (row < 0 || row > LastRow())
+        return;
+    m_rows[size_t(row)].location = folder;
+}
+
+void DuplicateVerificationLogic::PressButton(int index) {
+    switch (index) {
+    case 0:
+        Next();
+        break;
+    case 1:
+        Explore();
+        break;
+    case 2:
+        Move();
+        break;
+    case 3:
+        Recycle();
+        break;
+    case 4:
+        Delete();
+        break;
+    case 5:
+        Cancel();
+        break;
+    default:
+        break;
+    }
+}
+
+void DuplicateVerificationLogic::Next() {
+    ClearGrid();
+    TheHost().ShowMessage(QStringLiteral("Checking..."));
+    m_visible = false;
+}
+
+void DuplicateVerificationLogic::Unload() {
+    ClearGrid();
+    PutBack();
+    m_visible = false;
+}
+
+void DuplicateVerificationLogic::Release() {
+    PutBack();
+    m_visible = false;
+}
+
+void DuplicateVerificationLogic::PutBack() {
+    PutBackAccessDate(m_rememberedPath, m_rememberedDay);
+}
+
+void DuplicateVerificationLogic::Remember(const DuplicateRow& row) {
+    TheSearch().RestoreAccessDate = true;
+    m_rememberedPath = row.FullPath();
+    m_rememberedDay = row.day;
+}
+
+void DuplicateVerificationLogic::Explore() {
+    PutBack();
+    if (m_fileNameLabel.isEmpty() || !RowSelected()) {
+        TheHost().Beep();
+        return;
+    }
+    const DuplicateRow& row = m_rows[size_t(m_selectedRow)];
+    const QString path = row.FullPath();
+    if (ThePlatform().OpenAssociated(path) == 31) {
+        TheHost().ShowOpenWith(path);
+        if (row.day.isValid())
+            Remember(row);
+        else
+            TheSearch().RestoreAccessDate = false;
+    } else if (row.day.isValid()) {
+        Remember(row);
+    }
+}
+
+void DuplicateVerificationLogic::Move() {
+    if (m_fileNameLabel.isEmpty() || !RowSelected()) {
+        TheHost().Beep();
+        return;
+    }
+    const int row = m_selectedRow;
+    TheSearch().RestoreAccessDate = false;
+    if (g_moveToHook)
+        g_moveToHook(*this, row, m_rows[size_t(row)].FullPath());
+    if (row <= LastRow())
+        m_fileNameLabel = m_rows[size_t(row)].FullPath();
+}
+
+void DuplicateVerificationLogic::Recycle() {
+    if (m_fileNameLabel.isEmpty() || !RowSelected()) {
+        TheHost().Beep();
+        return;
+    }
+    SearchState& s = TheSearch();
+    const QString path = m_rows[size_t(m_selectedRow)].FullPath();
+    const qint64 actual = FileInfo(path, 5).toLongLong();
+    if (RemoveFile(path, QString(), m_owner, RecycleOperation) != 0)
+        return;
+    s.BytesReclaimed += actual;
+    ++s.RemovedCount;
+    s.RestoreAccessDate = false;
+    LogDuplicateAction(true, path);
+    RemoveSelectedRow();
+}
+
+void DuplicateVerificationLogic::Delete() {
+    if (m_fileNameLabel.isEmpty() || !RowSelected()) {
+        TheHost().Beep();
+        return;
+    }
+    SearchState& s = TheSearch();
+    if (s.ShowRemoveWarning) {
+        TheHost().AskMessageForm(
+            QStringLiteral("This will permanently remove the file. Do you wish to continue?"),
+            QStringLiteral("2"));
+        if (s.MessageAnswer == 2)
+            return;
+    }
+    const QString path = m_rows[size_t(m_selectedRow)].FullPath();
+    const qint64 actual = FileInfo(path, 5).toLongLong();
+    if (RemoveFile(path, QString(), m_owner, DeleteOperation) != 0)
+        return;
+    s.BytesReclaimed += actual;
+    ++s.RemovedCount;
+    s.RestoreAccessDate = false;
+    LogDuplicateAction(false, path);
+    RemoveSelectedRow();
+}
+
+void DuplicateVerificationLogic::RemoveSelectedRow() {
+    if (!RowSelected()) {
+        TheHost().Beep();
+        return;
+    }
+    if (LastRow() == 0) {
+        Next();
+        return;
+    }
+    m_rows.erase(m_rows.begin() + m_selectedRow);
+    if (m_selectedRow > LastRow())
+        m_selectedRow = NoRow;
+    m_fileNameLabel = RowSelected() ? m_rows[size_t(m_selectedRow)].FullPath() : QString();
+}
+
+void DuplicateVerificationLogic::Cancel() {
+    MessageRequest question;
+    question.text = QStringLiteral("Are you sure you want to cancel the search?");
+    question.buttons = MsgButtons::YesNo;
+    question.icon = MsgIcon::Question;
+    question.defaultButton = MsgResult::No;
+    if (TheHost().MessageBox(question) != MsgResult::Yes)
+        return;
+    ClearGrid();
+    LogVerifiedFile(1, ActionCancelSearch);
+    TheSearch().CancelRequested = true;
+    PutBack();
+    m_visible = false;
+}
+
+void DuplicateVerificationLogic::OpenFolder() {
+    if (!RowSelected())
+        return;
+    if (ThePlatform().OpenAssociated(m_rows[size_t(m_selectedRow)].location) == 2) {
+        SearchHost& host = TheHost();
+        host.Beep();
+        host.ShowMessage(QStringLiteral("Tidymoor was unable to open this folder."));
+        host.Sleep(1000);
+    }
+}
+
+void DuplicateVerificationLogic::ShowProperties() {
+    if (m_fileNameLabel.isEmpty() || !RowSelected())
+        return;
+    TheHost().ShowProperties(m_rows[size_t(m_selectedRow)].FullPath());
+}

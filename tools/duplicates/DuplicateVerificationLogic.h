@@ -1,0 +1,114 @@
+#pragma once
+
+#include "search/FileInfo.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+class QObject;
+
+// One file of the set under review: what its grid row shows and keeps in its tags.
+struct DuplicateRow {
+    QString name;     // the whole name (the name label's tag)
+    QString location; // the whole folder, "/"-ended (the location label's tag)
+    QString version;
+    QString size; // bare decimal digits
+    QString date; // the last-access cell as shown
+    QDate day;    // the day in the last-access cell; invalid when it holds none
+    TypeAndIcon icon;
+
+    QString FullPath() const { return location + name; }
+};
+
+// The Duplicate Verification dialog without its widgets: the rows of one set of duplicates,
+// the selection and every button. The widget forwards clicks and keys here and shows the
+// result, so tests press buttons by calling these functions.
+//
+// One object serves a whole run: the file opened by Explore is remembered across sets, as
+// the dialog itself is only hidden between them.
+class DuplicateVerificationLogic {
+public:
+    static constexpr int NoRow = 4444;
+
+    // Shows the Move To dialog for the file of row. After a successful move that dialog logs
+    // the move and calls RelocateRow; after a failed one it changes nothing. The Move To
+    // dialog installs the hook; until one is installed the Move button cannot be used.
+    using MoveToHook =
+        std::function<void(DuplicateVerificationLogic& review, int row, const QString& path)>;
+    static void SetMoveToHook(MoveToHook hook);
+    static bool HasMoveToHook();
+
+    // Filling a set
+    void AddInformation(const QString& aName, const QString& aLocation, const QString& aVersion,
+                        qint64 aSize, const QVariant& aDate);
+    void ShadeAll();
+    void ClearGrid();
+
+    // The buttons, by their index: 0 Next, 1 Explore, 2 Move, 3 Recycle, 4 Delete, 5 Cancel.
+    void Next();
+    void Explore();
+    void Move();
+    void Recycle();
+    void Delete();
+    void Cancel();
+    void PressButton(int index);
+    // The close box.
+    void Unload();
+    // The folder picture.
+    void OpenFolder();
+    // A double click on a row shows the Properties of the selected file.
+    void ShowProperties();
+
+    void SelectRow(int k);
+    void KeyUp() { SelectRow(m_selectedRow - 1); }
+    void KeyDown() { SelectRow(m_selectedRow + 1); }
+
+    // The Move To dialog calls this after it moved the file of row to folder ("/"-ended).
+    void RelocateRow(int row, const QString& folder);
+
+    // Called when a run's review is over: a file opened in the last set gets its date back.
+    void Release();
+
+    // Shown: between the host's show and Next, Cancel, the close box or an emptied set.
+    bool Visible() const { return m_visible; }
+    void SetVisible(bool visible) { m_visible = visible; }
+
+    const std::vector<DuplicateRow>& Rows() const { return m_rows; }
+    int RowCount() const { return int(m_rows.size()); }
+    int LastRow() const { return int(m_rows.size()) - 1; }
+    int SelectedRow() const { return m_selectedRow; }
+    bool Shaded() const { return m_shaded; }
+    // Light grey on odd rows after shading; the selection is drawn over it.
+    bool RowShaded(int row) const { return m_shaded && row % 2 == 1; }
+
+    const QString& FileNameLabel() const { return m_fileNameLabel; }
+    bool FileNameLabelVisible() const { return m_fileNameVisible; }
+    bool FoldersIconVisible() const { return m_foldersIconVisible; }
+
+    // The file opened by Explore whose last-access day is put back later.
+    const QString& RememberedPath() const { return m_rememberedPath; }
+    const QDate& RememberedDay() const { return m_rememberedDay; }
+
+    // The window that owns questions and progress of RemoveFile.
+    void SetOwner(QObject* owner) { m_owner = owner; }
+
+private:
+    bool RowSelected() const { return m_selectedRow >= 0 && m_selectedRow < RowCount(); }
+    void RemoveSelectedRow();
+    void Remember(const DuplicateRow& row);
+    void PutBack();
+
+    std::vector<DuplicateRow> m_rows;
+    int m_selectedRow = NoRow;
+    bool m_shaded = false;
+    bool m_visible = false;
+    QString m_fileNameLabel;
+    bool m_fileNameVisible = false;
+    bool m_foldersIconVisible = false;
+    QString m_rememberedPath;
+    QDate m_rememberedDay;
+    QObject* m_owner = nullptr;
+};

@@ -1,0 +1,107 @@
+#include "tools/duplicates/FolderList.h"
+
+#include "platform/PathCodec.h"
+#include "platform/Platform.h"
+
+#include <QApplication>
+#include <QCollator>
+#include <QStyle>
+#include <QTreeWidgetItemIterator>
+#include <algorithm>
+
+namespace {
+
+constexpr int PathRole = Qt::UserRole;
+
+QStringList Subfolders(const QString& folder) {
+    QStringList names;
+    std::unique_ptr<Folder> handle = ThePlatform().OpenFolder(folder);
+    if (!handle)
+        return names;
+    const auto& entries = handle->Entries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const FolderEntry& e = entries[i];
+        // Dot folders are never walked into, so offering them would only clutter the list.
+        if (e.name.startsWith(QLatin1Char('.')))
+            continue;
+        if (e.kind == EntryKind::Folder) {
+            names << e.name;
+        } else if (e.kind == EntryKind::Unknown || e.kind == EntryKind::Link) {
+            if (ThePlatform().IsFolder(folder + e.name + QLatin1Char('/')))
+                names << e.name;
+        }
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::sort(names.begin(), names.end(), collator);
+    return names;
+}
+
+} // namespace
+
+FolderList::FolderList(QWidget* parent) : QTreeWidget(parent) {
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setIndentation(10);
+    setUniformRowHeights(true);
+    setIconSize(QSize(16, 16));
+    connect(this, &QTreeWidget::itemClicked, this, &FolderList::OnItemClicked);
+}
+
+QTreeWidgetItem* FolderList::ItemFor(const QString& path) const {
+    for (QTreeWidgetItemIterator it(const_cast<FolderList*>(this)); *it; ++it) {
+        if ((*it)->data(0, PathRole).toString() == path)
+            return *it;
+    }
+    return nullptr;
+}
+
+bool FolderList::SetPath(const QString& root, const QString& folder) {
+    QString path = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    if (!path.startsWith(root))
+        path = root;
+    if (!ThePlatform().OpenFolder(path))
+        return false;
+    m_root = root;
+    m_path = path;
+    Fill();
+    return true;
+}
+
+void FolderList::Fill() {
+    clear();
+    QStyle* style = QApplication::style();
+    const QIcon open = style->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style->standardIcon(QStyle::SP_DirClosedIcon);
+
+    // The chain from the root down to the open folder, each one step further in.
+    QTreeWidgetItem* parent = new QTreeWidgetItem(this, {PathCodec::DisplayText(m_root)});
+    parent->setIcon(0, open);
+    parent->setData(0, PathRole, m_root);
+    QString walked = m_root;
+    for (const QString& name :
+         m_path.mid(m_root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        walked += name + QLatin1Char('/');
+        auto* item = new QTreeWidgetItem(parent, {PathCodec::DisplayText(name)});
+        item->setIcon(0, open);
+        item->setData(0, PathRole, walked);
+        parent = item;
+    }
+    for (const QString& name : Subfolders(m_path)) {
+        auto* item = new QTreeWidgetItem(parent, {PathCodec::DisplayText(name)});
+        item->setIcon(0, closed);
+        item->setData(0, PathRole, m_path + name + QLatin1Char('/'));
+    }
+    expandAll();
+    setCurrentItem(parent);
+    scrollToItem(parent, QAbstractItemView::PositionAtTop);
+}
+
+void FolderList::OnItemClicked(QTreeWidgetItem* item) {
+    const QString path = item->data(0, PathRole).toString();
+    if (path != m_path && !SetPath(m_root, path))
+        return;
+    Q_EMIT FolderClicked(m_path);
+}
