@@ -4,14 +4,15 @@
 #include "groups/Groups.h"
 #include "platform/Platform.h"
 #include "search/SearchState.h"
+#include "tools/diskinfo/StatsFrame.h"
+#include "tools/duplicates/DuplicateSearchFrame.h"
+#include "tools/filesearch/Results2Frame.h"
 #include "ui/Artwork.h"
+#include "ui/DIRForm.h"
 #include "ui/Fonts.h"
 #include "ui/HelpCommands.h"
 #include "ui/LogPrinter.h"
 #include "ui/PictureBox.h"
-#include "tools/duplicates/DuplicateSearchFrame.h"
-#include "tools/filesearch/Results2Frame.h"
-#include "ui/DIRForm.h"
 #include "ui/PlaceholderPanel.h"
 #include "ui/Startup.h"
 #include "ui/StatusStrip.h"
@@ -239,7 +240,7 @@ void MainWindow::CreatePanels() {
     at(PanelId::ResultsFrame) = new PlaceholderPanel(PanelId::ResultsFrame, m_workArea);
     at(PanelId::LogFrame) = new PlaceholderPanel(PanelId::LogFrame, m_workArea);
     at(PanelId::DuplicateSearchFrame) = new DuplicateSearchFrame(m_workArea);
-    at(PanelId::StatsFrame) = new PlaceholderPanel(PanelId::StatsFrame, m_workArea);
+    at(PanelId::StatsFrame) = new StatsFrame(m_workArea);
     at(PanelId::QuickFrame) = new PlaceholderPanel(PanelId::QuickFrame, m_workArea);
     at(PanelId::Results2Frame) = new Results2Frame(m_workArea);
 
