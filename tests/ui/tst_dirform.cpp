@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -87,6 +88,8 @@ class DIRFormTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        // The icon theme the program falls back to at its start.
+        QIcon::setFallbackThemeName("Adwaita");
         QVERIFY(m_home.isValid());
         qputenv("TIDYMOOR_HOME", m_home.path().toUtf8());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

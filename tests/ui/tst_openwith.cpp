@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -51,6 +52,8 @@ class OpenWithTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        // The icon theme the program falls back to at its start.
+        QIcon::setFallbackThemeName("Adwaita");
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + QLatin1Char('/');
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

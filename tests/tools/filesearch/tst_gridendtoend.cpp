@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -75,6 +76,8 @@ class GridEndToEndTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        // The icon theme the program falls back to at its start.
+        QIcon::setFallbackThemeName("Adwaita");
         QVERIFY(m_home.isValid());
         QVERIFY(m_data.isValid());
         qputenv("TIDYMOOR_HOME", m_home.path().toUtf8());

@@ -7,6 +7,7 @@
 #include "tools/filesearch/Results2Frame.h"
 
 #include <QCheckBox>
+#include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -113,6 +114,8 @@ class Results2FrameTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        // The icon theme the program falls back to at its start.
+        QIcon::setFallbackThemeName("Adwaita");
         QVERIFY(m_home.isValid());
         qputenv("TIDYMOOR_HOME", m_home.path().toUtf8());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
