@@ -10,7 +10,11 @@
 #include "ui/LogPrinter.h"
 #include "ui/PictureBox.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
+#include "groups/TypeGroups.h"
+#include "tools/filesearch/FileSearchFrame.h"
+#include "ui/LogFrame.h"
 #include "ui/PlaceholderPanel.h"
+#include "ui/ResultsFrame.h"
 #include "ui/Startup.h"
 #include "ui/StatusStrip.h"
 #include "ui/WorkPanel.h"
@@ -231,10 +235,12 @@ void MainWindow::CreatePanels() {
 
     auto at = [this](PanelId id) -> QWidget*& { return m_panels[size_t(id)]; };
     at(PanelId::MainFrame) = m_mainFrame;
-    at(PanelId::FileSearchFrame) = new PlaceholderPanel(PanelId::FileSearchFrame, m_workArea);
-    at(PanelId::ResultsFrame) = new PlaceholderPanel(PanelId::ResultsFrame, m_workArea);
-    at(PanelId::LogFrame) = new PlaceholderPanel(PanelId::LogFrame, m_workArea);
-    at(PanelId::DuplicateSearchFrame) = new DuplicateSearchFrame(m_workArea);
+    at(PanelId::FileSearchFrame) = new FileSearchFrame(m_workArea);
+    at(PanelId::ResultsFrame) = new ResultsFrame(m_workArea);
+    at(PanelId::LogFrame) = new LogFrame(m_workArea);
+    auto* duplicates = new DuplicateSearchFrame(m_workArea);
+    duplicates->SetEditGroupsHandler([this] { ShowTypeGroups(this); });
+    at(PanelId::DuplicateSearchFrame) = duplicates;
     at(PanelId::StatsFrame) = new PlaceholderPanel(PanelId::StatsFrame, m_workArea);
     at(PanelId::QuickFrame) = new PlaceholderPanel(PanelId::QuickFrame, m_workArea);
     at(PanelId::Results2Frame) = new PlaceholderPanel(PanelId::Results2Frame, m_workArea);

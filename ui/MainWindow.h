@@ -54,6 +54,8 @@ public:
     void SetToolbarMode(int mode) override;
     void ShowResultsGrid(int fillMode) override;
     void ReviewDuplicateSet(DuplicateVerificationLogic& review) override;
+    void ReviewFile() override;
+    void RefillFileTypes() override;
     void ShowProperties(const QString& path) override;
 
     // The logo reveal's timer tick, every 25 ms from the end of the load until it has run.

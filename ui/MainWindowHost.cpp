@@ -4,6 +4,7 @@
 
 #include "search/SearchState.h"
 #include "tools/duplicates/DuplicateVerification.h"
+#include "tools/filesearch/FileVerification.h"
 #include "ui/MessageForm.h"
 #include "ui/StatusStrip.h"
 #include "ui/WorkPanel.h"
@@ -173,6 +174,14 @@ void MainWindow::ShowResultsGrid(int fillMode) {
 
 void MainWindow::ReviewDuplicateSet(DuplicateVerificationLogic& review) {
     ShowDuplicateVerification(review, this);
+}
+
+void MainWindow::ReviewFile() {
+    ShowFileVerification(this);
+}
+
+void MainWindow::RefillFileTypes() {
+    AddFileTypes();
 }
 
 void MainWindow::ShowProperties(const QString& path) {
