@@ -44,6 +44,7 @@ void FileTypeField::SetGroupNames(const QStringList& names) {
 }
 
 void FileTypeField::ShowFields() {
+    m_refused = false;
     if (currentText() != *m_text) {
         const QSignalBlocker blocker(this);
         setCurrentIndex(-1);
@@ -60,7 +61,8 @@ QStringList FileTypeField::GroupNames() const {
 
 void FileTypeField::Resolve() {
     *m_text = currentText();
-    if (ResolveTypeField(*m_text, *m_tag, GroupNames()) != TypeFieldResolution::Refused)
+    m_refused = ResolveTypeField(*m_text, *m_tag, GroupNames()) == TypeFieldResolution::Refused;
+    if (!m_refused)
         return;
     // Taken back once the focus change that is under way has ended.
     QTimer::singleShot(0, this, [this] {

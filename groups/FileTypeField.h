@@ -21,6 +21,9 @@ public:
     void ShowFields();
 
     QStringList GroupNames() const;
+    // The user was last sent back into the field (answered No to the group question); the
+    // panel's buttons wait until the field is left again.
+    bool Refused() const { return m_refused; }
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -32,4 +35,5 @@ private:
 
     QString* m_text;
     QString* m_tag;
+    bool m_refused = false;
 };

@@ -2,10 +2,12 @@
 
 #include "app/Settings.h"
 #include "groups/Groups.h"
+#include "groups/TypeGroups.h"
 #include "platform/Platform.h"
 #include "search/SearchState.h"
 #include "tools/diskinfo/StatsFrame.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
+#include "tools/filesearch/FileSearchFrame.h"
 #include "tools/filesearch/Results2Frame.h"
 #include "tools/quickclean/CacheDirectoryPrompt.h"
 #include "tools/quickclean/QuickFrame.h"
@@ -13,9 +15,11 @@
 #include "ui/DIRForm.h"
 #include "ui/Fonts.h"
 #include "ui/HelpCommands.h"
+#include "ui/LogFrame.h"
 #include "ui/LogPrinter.h"
 #include "ui/PictureBox.h"
 #include "ui/PlaceholderPanel.h"
+#include "ui/ResultsFrame.h"
 #include "ui/Startup.h"
 #include "ui/StatusStrip.h"
 #include "ui/WorkPanel.h"
@@ -238,10 +242,12 @@ void MainWindow::CreatePanels() {
 
     auto at = [this](PanelId id) -> QWidget*& { return m_panels[size_t(id)]; };
     at(PanelId::MainFrame) = m_mainFrame;
-    at(PanelId::FileSearchFrame) = new PlaceholderPanel(PanelId::FileSearchFrame, m_workArea);
-    at(PanelId::ResultsFrame) = new PlaceholderPanel(PanelId::ResultsFrame, m_workArea);
-    at(PanelId::LogFrame) = new PlaceholderPanel(PanelId::LogFrame, m_workArea);
-    at(PanelId::DuplicateSearchFrame) = new DuplicateSearchFrame(m_workArea);
+    at(PanelId::FileSearchFrame) = new FileSearchFrame(m_workArea);
+    at(PanelId::ResultsFrame) = new ResultsFrame(m_workArea);
+    at(PanelId::LogFrame) = new LogFrame(m_workArea);
+    auto* duplicates = new DuplicateSearchFrame(m_workArea);
+    duplicates->SetEditGroupsHandler([this] { ShowTypeGroups(this); });
+    at(PanelId::DuplicateSearchFrame) = duplicates;
     at(PanelId::StatsFrame) = new StatsFrame(m_workArea);
     at(PanelId::QuickFrame) = new QuickFrame(m_workArea);
     at(PanelId::Results2Frame) = new Results2Frame(m_workArea);

@@ -55,6 +55,8 @@ public:
     void ShowResultsGrid(int fillMode) override;
     bool ResultsGridAvailable() override;
     void ReviewDuplicateSet(DuplicateVerificationLogic& review) override;
+    void ReviewFile() override;
+    void RefillFileTypes() override;
     void ShowProperties(const QString& path) override;
     void ShowOpenWith(const QString& path) override;
     bool AskReplace(const QString& existingTarget, const QString& source) override;

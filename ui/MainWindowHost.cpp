@@ -4,6 +4,7 @@
 
 #include "search/SearchState.h"
 #include "tools/duplicates/DuplicateVerification.h"
+#include "tools/filesearch/FileVerification.h"
 #include "tools/filesearch/Results2Frame.h"
 #include "ui/DIRForm.h"
 #include "ui/MessageForm.h"
@@ -181,6 +182,14 @@ bool MainWindow::ResultsGridAvailable() {
 
 void MainWindow::ReviewDuplicateSet(DuplicateVerificationLogic& review) {
     ShowDuplicateVerification(review, this);
+}
+
+void MainWindow::ReviewFile() {
+    ShowFileVerification(this);
+}
+
+void MainWindow::RefillFileTypes() {
+    AddFileTypes();
 }
 
 QWidget* MainWindow::WindowInFront() {

@@ -359,7 +359,8 @@ private Q_SLOTS:
         QCOMPARE(HelpOpens(), 2);
         if (searching) {
             // The hourglass over the window, the arrow over the Help icon.
-            QTest::mouseMove(Window().Form(), QPoint(240, 200));
+            // On the toolbar band between two icons: the tool panel's controls keep their own.
+            QTest::mouseMove(Window().Form(), QPoint(240, 20));
             QCOMPARE(Window().cursor().shape(), Qt::WaitCursor);
             QTest::mouseMove(Window().MyIcons(5), Inside);
             QCOMPARE(Window().cursor().shape(), Qt::ArrowCursor);

@@ -1,0 +1,157 @@
+// Takes the File Search screenshots under docs/screenshots: the real main window over a small
+// folder tree, driven by real clicks and keys. Run under Xvfb (xvfb-run) with the program
+// folder in TIDYMOOR_HOME: tidymoor_filesearch_screenshots <output folder>.
+
+#include "groups/FileTypeField.h"
+#include "groups/TypeGroups.h"
+#include "search/FileInfo.h"
+#include "search/SearchState.h"
+#include "tools/duplicates/FolderList.h"
+#include "tools/filesearch/FileSearchFrame.h"
+#include "tools/filesearch/FileVerification.h"
+#include "ui/LogFrame.h"
+#include "ui/MainWindow.h"
+#include "ui/ResultsFrame.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+bool g_ok = true;
+
+void Settle(int ms = 150) {
+    QTest::qWait(ms);
+}
+
+void Save(QWidget* w, const QString& path) {
+    const bool ok = w->grab().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    g_ok &= ok;
+}
+
+// A whole screen, so that the dialog is seen over the window it belongs to.
+void SaveScreen(const QString& path) {
+    const bool ok = QGuiApplication::primaryScreen()->grabWindow(0).save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    g_ok &= ok;
+}
+
+void Fixture(const QString& path, int bytes, int daysAgo) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(QByteArray(bytes, 'x'));
+    f.close();
+    const qint64 when = QDateTime::currentDateTime().addDays(-daysAgo).toSecsSinceEpoch();
+    timespec times[2] = {{when, 0}, {when, 0}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QTemporaryDir dir;
+    const QString tree = dir.path() + QStringLiteral("/Projects/");
+    Fixture(tree + "Report draft.tmp", 48213, 40);
+    Fixture(tree + "notes/~Meeting notes.docx", 1204, 75);
+    Fixture(tree + "notes/todo.txt", 310, 2);
+    Fixture(tree + "site/build/cache.tmp", 812345, 120);
+
+    MainWindow window;
+    window.move(40, 40);
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    if (!QTest::qWaitForWindowActive(&window))
+        std::printf("the window did not become active\n");
+    Settle(800);
+
+    auto* panel = qobject_cast<FileSearchFrame*>(window.Panel(PanelId::FileSearchFrame));
+    window.MyIcons_Click(0);
+    Settle();
+    panel->FSFileTypes->setFocus();
+    QTest::keyClicks(panel->FSFileTypes, "Temporary Files");
+    panel->FSCriterion->setFocus();
+    panel->FSCriterion->setCurrentIndex(0);
+    panel->FSDate->setFocus();
+    QTest::keyClicks(panel->FSDate, DayText(QDate::currentDate().addDays(-30)));
+    panel->FSFileSize->setFocus();
+    QTest::keyClicks(panel->FSFileSize, "1000");
+    panel->FSGrid->setFocus();
+    panel->FSDir->SetPath(QStringLiteral("/"), tree);
+    if (QTreeWidgetItem* item = panel->FSDir->ItemFor(tree)) {
+        const QRect r = panel->FSDir->visualItemRect(item);
+        QTest::mouseClick(panel->FSDir->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    Settle();
+    Save(&window, out + "/file-search.png");
+
+    // The group editor over the panel.
+    QTimer::singleShot(400, [&] {
+        if (auto* editor = qobject_cast<TypeGroups*>(QApplication::activeModalWidget())) {
+            QTest::mouseClick(editor->GroupNames[8], Qt::LeftButton);
+            Settle();
+            QTest::keyClicks(editor->GroupNames[8], "Disc Images");
+            QTest::keyClick(editor->GroupNames[8], Qt::Key_Tab);
+            QTest::keyClicks(editor->GroupPatterns[8], "*.iso;*.img");
+            Settle();
+            Save(editor, out + "/type-groups.png");
+            QTest::mouseClick(editor->Command4, Qt::LeftButton);
+        }
+    });
+    QTest::mouseClick(panel->FSButton[0], Qt::LeftButton);
+    Settle();
+
+    // One file at a time: the dialog over the summary panel, then Ignore for every file.
+    int reviews = 0;
+    std::function<void()> review = [&] {
+        auto* dialog = qobject_cast<FileVerification*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (TheSearch().SearchIdle)
+                return;
+            QTimer::singleShot(200, review);
+            return;
+        }
+        if (reviews++ == 0) {
+            Settle(300);
+            SaveScreen(out + "/file-verification-screen.png");
+            Save(dialog, out + "/file-verification.png");
+            Save(&window, out + "/summary-running.png");
+        }
+        QTest::mouseClick(dialog->VWButtons[0], Qt::LeftButton);
+        QTimer::singleShot(200, review);
+    };
+    QTimer::singleShot(300, review);
+    QTest::mouseClick(panel->FSButton[1], Qt::LeftButton);
+    Settle(900);
+    Save(&window, out + "/summary-done.png");
+
+    auto* summary = qobject_cast<ResultsFrame*>(window.Panel(PanelId::ResultsFrame));
+    QTest::mouseClick(summary->SRButton[0], Qt::LeftButton);
+    Settle();
+    Save(&window, out + "/log-viewer.png");
+
+    const QString pdf = qEnvironmentVariable("TIDYMOOR_PRINT_PDF");
+    if (!pdf.isEmpty()) {
+        auto* viewer = qobject_cast<LogFrame*>(window.Panel(PanelId::LogFrame));
+        QTest::mouseClick(viewer->LFButton[1], Qt::LeftButton);
+        std::printf("%s %s\n", QFile::exists(pdf) ? "printed" : "FAILED to print", qPrintable(pdf));
+    }
+    return g_ok ? 0 : 1;
+}

@@ -1,0 +1,461 @@
+#include "tools/filesearch/FileSearchFrame.h"
+
+#include "groups/FileTypeField.h"
+#include "groups/TypeGroups.h"
+#include "platform/PathCodec.h"
+#include "search/SearchHost.h"
+#include "search/SearchState.h"
+#include "tools/duplicates/FolderList.h"
+#include "tools/filesearch/FileSearch.h"
+#include "ui/Fonts.h"
+#include "ui/ToolbarDrawing.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+
+namespace {
+
+const QColor Navy(0x1b, 0x2a, 0x57);
+const QColor Steel(0x3a, 0x6e, 0xa5);
+const QColor Shadow(0xc4, 0xcc, 0xdc);
+const QColor DarkShadow(0x80, 0x80, 0x80);
+const QColor BoxColour(0xf4, 0xf6, 0xfa);
+
+// The captions are artwork: navy letters over a pale shadow, drawn once into a picture.
+void DrawCaption(QPainter& p, const QPoint& at, const QString& text, const QFont& font) {
+    p.setFont(font);
+    const QFontMetrics metrics(font);
+    const QPoint base = at + QPoint(0, metrics.ascent());
+    p.setPen(Shadow);
+    p.drawText(base + QPoint(1, 1), text);
+    p.setPen(Navy);
+    p.drawText(base, text);
+}
+
+QLabel* Caption(QWidget* parent, const QRect& place, const QString& text) {
+    auto* label = new QLabel(parent);
+    label->setGeometry(place);
+    QPixmap picture(place.size());
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        DrawCaption(p, QPoint(0, 0), text, ArialFont(9, true));
+    }
+    label->setPixmap(picture);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+QLabel* Title(QWidget* parent, const QRect& place, const QString& text) {
+    auto* label = new QLabel(parent);
+    label->setGeometry(place);
+    QPixmap picture(place.size());
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        QFont font = ArialFont(16, true);
+        font.setItalic(true);
+        p.setFont(font);
+        const QFontMetrics metrics(font);
+        const QPoint base(2, metrics.ascent() + 1);
+        p.setPen(Shadow);
+        p.drawText(base + QPoint(2, 2), text);
+        QLinearGradient fill(0, 0, 0, metrics.height());
+        fill.setColorAt(0, Steel);
+        fill.setColorAt(1, Navy);
+        p.setPen(QPen(QBrush(fill), 1));
+        p.drawText(base, text);
+        QLinearGradient rule(0, 0, place.width(), 0);
+        rule.setColorAt(0, Navy);
+        rule.setColorAt(1, Qt::transparent);
+        p.fillRect(QRect(2, metrics.height() + 3, place.width() - 4, 2), rule);
+    }
+    label->setPixmap(picture);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+QLabel* Dummy(QWidget* parent, const QRect& place, const QColor& colour) {
+    auto* label = new QLabel(parent);
+    label->setGeometry(place);
+    label->setAutoFillBackground(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, colour);
+    label->setPalette(palette);
+    label->setMouseTracking(true);
+    return label;
+}
+
+// Focus that comes and goes with a drop-down list or another window is no leaving of a field.
+bool LeavesField(const QEvent* event) {
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+} // namespace
+
+FileSearchFrame::FileSearchFrame(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("FileSearchFrame"));
+    setFixedSize(Twips(7200), Twips(4305));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    setMouseTracking(true);
+    CreateControls();
+    LoadFields();
+}
+
+void FileSearchFrame::CreateControls() {
+    // Shadows and boxes first, so that everything else lies above them.
+    FSDummy[0] = Dummy(this, QRect(15, 56, 262, 22), DarkShadow);
+    FSDummy[1] = Dummy(this, QRect(15, 100, 262, 22), DarkShadow);
+    FSDummy[2] = Dummy(this, QRect(15, 144, 125, 22), DarkShadow);
+    FSDummy[3] = Dummy(this, QRect(152, 144, 125, 22), DarkShadow);
+    FSDummy[4] = Dummy(this, QRect(15, 192, 262, 76), DarkShadow);
+    FSDummy[5] = Dummy(this, QRect(12, 189, 262, 76), BoxColour);
+    FSDummy[5]->setFrameStyle(QFrame::Box | QFrame::Plain);
+    FSDummy[6] = Dummy(this, QRect(285, 100, 188, 146), DarkShadow);
+    FSDummy[7] = Dummy(this, QRect(285, 55, 64, 24), DarkShadow);
+    for (QLabel* dummy : FSDummy)
+        dummy->installEventFilter(this);
+
+    FTClip[0] = Title(this, QRect(10, 4, 300, 30), QStringLiteral("File Search"));
+    FTClip[1] = Caption(this, QRect(12, 37, 262, 16), QStringLiteral("Find files of type"));
+    FTClip[2] = Caption(this, QRect(12, 81, 262, 16), QStringLiteral("Find the files"));
+    FTClip[3] = Caption(this, QRect(12, 125, 125, 16), QStringLiteral("Date"));
+    FTClip[4] = Caption(this, QRect(149, 125, 125, 16), QStringLiteral("Larger than (bytes)"));
+    FTClip[5] = Caption(this, QRect(282, 81, 188, 16), QStringLiteral("Look in"));
+
+    FileSearchFields& f = TheSearch().Panels.fileSearch;
+    FSFileTypes = new FileTypeField(&f.FSFileTypes, &f.FSFileTypesTag, this);
+    FSFileTypes->setObjectName(QStringLiteral("FSFileTypes"));
+    FSFileTypes->setGeometry(12, 53, 262, 22);
+
+    m_buttons = new QButtonGroup(this);
+    const char* captions[3] = {"&Edit", "&Begin", "&Cancel"};
+    const QRect places[3] = {QRect(282, 52, 64, 24), QRect(398, 252, 72, 26),
+                             QRect(318, 252, 72, 26)};
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new QPushButton(QString::fromLatin1(captions[i]), this);
+        // Named by caption, as every panel's buttons are, so "Cancel" is found on each.
+        button->setObjectName(QString::fromLatin1(captions[i] + 1));
+        button->setGeometry(places[i]);
+        m_buttons->addButton(button, i);
+        FSButton[size_t(i)] = button;
+    }
+    connect(m_buttons, &QButtonGroup::idClicked, this, &FileSearchFrame::OnButton);
+
+    FSCriterion = new QComboBox(this);
+    FSCriterion->setObjectName(QStringLiteral("FSCriterion"));
+    FSCriterion->setEditable(true);
+    FSCriterion->setInsertPolicy(QComboBox::NoInsert);
+    FSCriterion->setCompleter(nullptr);
+    FSCriterion->setGeometry(12, 97, 262, 22);
+    FSCriterion->installEventFilter(this);
+    connect(FSCriterion, &QComboBox::editTextChanged, this, [this] { StoreFields(); });
+
+    FSDate = new QLineEdit(this);
+    FSDate->setObjectName(QStringLiteral("FSDate"));
+    FSDate->setGeometry(12, 141, 125, 22);
+    FSDate->installEventFilter(this);
+    connect(FSDate, &QLineEdit::textChanged, this, [this] { StoreFields(); });
+
+    FSFileSize = new QLineEdit(this);
+    FSFileSize->setObjectName(QStringLiteral("FSFileSize"));
+    FSFileSize->setGeometry(149, 141, 125, 22);
+    // Pasted text meets the same rule as typed keys; 18 digits always fit the matcher's number.
+    FSFileSize->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), FSFileSize));
+    FSFileSize->setMaxLength(18);
+    FSFileSize->installEventFilter(this);
+    connect(FSFileSize, &QLineEdit::textChanged, this, [this] { StoreFields(); });
+
+    FSHiddenFiles = new QCheckBox(this);
+    FSHiddenFiles->setObjectName(QStringLiteral("FSHiddenFiles"));
+    FSHiddenDir = new QCheckBox(this);
+    FSHiddenDir->setObjectName(QStringLiteral("FSHiddenDir"));
+    FSGrid = new QCheckBox(this);
+    FSGrid->setObjectName(QStringLiteral("FSGrid"));
+    const std::pair<QCheckBox*, const char*> boxes[3] = {
+        {FSHiddenFiles, "Ignore hidden and system files"},
+        {FSHiddenDir, "Ignore hidden directories"},
+        {FSGrid, "Show the files found in a grid"}};
+
+    // One picture holds the options heading and the three boxes' captions.
+    FTClip[7] = new QLabel(this);
+    FTClip[7]->setGeometry(rect());
+    FTClip[7]->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPixmap captions7(size());
+    captions7.fill(Qt::transparent);
+    {
+        QPainter p(&captions7);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        DrawCaption(p, QPoint(12, 169), QStringLiteral("Options"), ArialFont(9, true));
+        const QFont font = ArialFont(8.25, true);
+        const QFontMetrics metrics(font);
+        int y = 196;
+        for (const auto& [box, text] : boxes) {
+            box->setGeometry(20, y, 16, 16);
+            const QString caption = QString::fromLatin1(text);
+            const QRect r(40, y, metrics.horizontalAdvance(caption) + 2, 16);
+            DrawCaption(p, r.topLeft() + QPoint(0, (16 - metrics.height()) / 2), caption, font);
+            m_captionTargets.emplace_back(r, box);
+            connect(box, &QCheckBox::toggled, this, [this] { StoreFields(); });
+            y += 22;
+        }
+    }
+    FTClip[7]->setPixmap(captions7);
+
+    FSDrive = new QComboBox(this);
+    FSDrive->setObjectName(QStringLiteral("FSDrive"));
+    FSDrive->setGeometry(282, 97, 188, 22);
+    FSDir = new FolderList(this);
+    FSDir->setObjectName(QStringLiteral("FSDir"));
+    FSDir->setGeometry(282, 121, 188, 122);
+    connect(FSDir, &FolderList::FolderClicked, this, &FileSearchFrame::OnFolderClicked);
+
+    // From the bottom: the shadows, the boxes on them, the captions, then the controls.
+    FTClip[7]->lower();
+    for (int i = 7; i >= 0; --i)
+        FSDummy[size_t(i)]->lower();
+
+    setTabOrder(FSFileTypes, FSButton[0]);
+    setTabOrder(FSButton[0], FSCriterion);
+    setTabOrder(FSCriterion, FSDate);
+    setTabOrder(FSDate, FSFileSize);
+    setTabOrder(FSFileSize, FSHiddenFiles);
+    setTabOrder(FSHiddenFiles, FSHiddenDir);
+    setTabOrder(FSHiddenDir, FSGrid);
+    setTabOrder(FSGrid, FSDrive);
+    setTabOrder(FSDrive, FSDir);
+    setTabOrder(FSDir, FSButton[2]);
+    setTabOrder(FSButton[2], FSButton[1]);
+}
+
+void FileSearchFrame::FillCriterionList() {
+    const QSignalBlocker blocker(FSCriterion);
+    FSCriterion->clear();
+    FSCriterion->addItems(CriterionList());
+    FSCriterion->setCurrentIndex(-1);
+    FSCriterion->setEditText(TheSearch().Panels.fileSearch.FSCriterion);
+}
+
+void FileSearchFrame::FillFileTypes(const QStringList& groupNames) {
+    FSFileTypes->SetGroupNames(groupNames);
+}
+
+void FileSearchFrame::ShowFirstFolder() {
+    QString start = QDir::currentPath();
+    if (!start.endsWith(QLatin1Char('/')))
+        start += QLatin1Char('/');
+    FillDriveList(start);
+}
+
+void FileSearchFrame::FillDriveList(const QString& folder) {
+    const QSignalBlocker blocker(FSDrive);
+    FSDrive->clear();
+    for (const DriveInfo& drive : ThePlatform().Drives())
+        FSDrive->addItem(PathCodec::DisplayText(drive.root), drive.root);
+    QString start = folder;
+    QString root = ThePlatform().MountRootOf(start);
+    if (!FSDir->SetPath(root, start)) {
+        start = QDir::homePath() + QLatin1Char('/');
+        root = ThePlatform().MountRootOf(start);
+        if (!FSDir->SetPath(root, start)) {
+            root = QStringLiteral("/");
+            FSDir->SetPath(root, root);
+        }
+    }
+    int at = FSDrive->findData(root);
+    if (at < 0) {
+        FSDrive->addItem(PathCodec::DisplayText(root), root);
+        at = FSDrive->count() - 1;
+    }
+    FSDrive->setCurrentIndex(at);
+    connect(FSDrive, &QComboBox::currentIndexChanged, this, &FileSearchFrame::OnDriveChanged,
+            Qt::UniqueConnection);
+    TheSearch().Panels.fileSearch.FSDir = FSDir->Path();
+}
+
+void FileSearchFrame::PanelReset(int panel) {
+    if (panel == FileSearchPanel)
+        LoadFields();
+}
+
+void FileSearchFrame::LoadFields() {
+    m_loading = true;
+    const FileSearchFields& f = TheSearch().Panels.fileSearch;
+    FSFileTypes->ShowFields();
+    if (FSCriterion->currentText() != f.FSCriterion) {
+        FSCriterion->setCurrentIndex(-1);
+        FSCriterion->setEditText(f.FSCriterion);
+    }
+    if (FSDate->text() != f.FSDate)
+        FSDate->setText(f.FSDate);
+    ShowDateState();
+    if (FSFileSize->text() != f.FSFileSize)
+        FSFileSize->setText(f.FSFileSize);
+    FSHiddenFiles->setChecked(f.FSHiddenFiles);
+    FSHiddenDir->setChecked(f.FSHiddenDir);
+    FSGrid->setChecked(f.FSGrid);
+    if (FSDir->Path().isEmpty())
+        ShowFirstFolder();
+    m_refused = nullptr;
+    m_loading = false;
+}
+
+void FileSearchFrame::StoreFields() {
+    if (m_loading)
+        return;
+    FileSearchFields& f = TheSearch().Panels.fileSearch;
+    f.FSCriterion = FSCriterion->currentText();
+    f.FSDate = FSDate->text();
+    f.FSFileSize = FSFileSize->text();
+    f.FSHiddenFiles = FSHiddenFiles->isChecked();
+    f.FSHiddenDir = FSHiddenDir->isChecked();
+    f.FSGrid = FSGrid->isChecked();
+    f.FSDir = FSDir->Path();
+}
+
+void FileSearchFrame::ShowDateState() {
+    const FileSearchFields& f = TheSearch().Panels.fileSearch;
+    FSDate->setEnabled(f.FSDateEnabled);
+    QPalette palette = FSDate->palette();
+    const QColor background =
+        f.FSDateWhite ? QColor(Qt::white) : QColor::fromRgb(Colour::LightGrey);
+    palette.setColor(QPalette::Active, QPalette::Base, background);
+    palette.setColor(QPalette::Inactive, QPalette::Base, background);
+    palette.setColor(QPalette::Disabled, QPalette::Base, background);
+    FSDate->setPalette(palette);
+}
+
+void FileSearchFrame::SendBack(QWidget* field) {
+    m_refused = field;
+    // Back into the field once the focus change that is under way has ended.
+    QTimer::singleShot(0, this, [field] {
+        field->setFocus(Qt::OtherFocusReason);
+        if (auto* combo = qobject_cast<QComboBox*>(field))
+            combo->lineEdit()->selectAll();
+        else if (auto* line = qobject_cast<QLineEdit*>(field))
+            line->selectAll();
+    });
+}
+
+void FileSearchFrame::CriterionLeft() {
+    StoreFields();
+    const bool accepted = CheckCriterion();
+    m_loading = true;
+    FSDate->setText(TheSearch().Panels.fileSearch.FSDate);
+    m_loading = false;
+    ShowDateState();
+    if (accepted) {
+        if (m_refused == FSCriterion)
+            m_refused = nullptr;
+    } else {
+        SendBack(FSCriterion);
+    }
+}
+
+void FileSearchFrame::DateLeft() {
+    StoreFields();
+    if (CheckDate()) {
+        if (m_refused == FSDate)
+            m_refused = nullptr;
+    } else {
+        SendBack(FSDate);
+    }
+}
+
+void FileSearchFrame::OnDriveChanged(int index) {
+    const QString root = FSDrive->itemData(index).toString();
+    if (ThePlatform().DriveReady(root) && FSDir->SetPath(root, root)) {
+        StoreFields();
+        return;
+    }
+    MessageRequest m;
+    m.text = QStringLiteral("This drive is unavailable.");
+    m.title = QStringLiteral("Error.");
+    m.icon = MsgIcon::Critical;
+    TheHost().MessageBox(m);
+    const QSignalBlocker blocker(FSDrive);
+    const int at = FSDrive->findData(ThePlatform().MountRootOf(FSDir->Path()));
+    if (at >= 0)
+        FSDrive->setCurrentIndex(at);
+}
+
+void FileSearchFrame::OnFolderClicked(const QString& path) {
+    TheSearch().Panels.fileSearch.FSDir = path;
+    TheSearch().PathChosen = true;
+}
+
+void FileSearchFrame::OnButton(int index) {
+    StoreFields();
+    // A field that has just sent the user back keeps them there; its message said why.
+    if (index != 2 && (m_refused || FSFileTypes->Refused()))
+        return;
+    switch (index) {
+    case 0:
+        ShowTypeGroups(window());
+        break;
+    case 1:
+        BeginFileSearch();
+        break;
+    case 2:
+        CancelFileSearch();
+        LoadFields();
+        break;
+    default:
+        break;
+    }
+}
+
+bool FileSearchFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FSCriterion && LeavesField(event)) {
+        CriterionLeft();
+    } else if (watched == FSDate && LeavesField(event)) {
+        DateLeft();
+    } else if (watched == FSFileSize && event->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (typed.size() == 1 && (typed.at(0).isPrint() || typed.at(0) == QChar(8)) &&
+            !SizeKeyAllowed(typed.at(0)))
+            return true;
+    } else if (event->type() == QEvent::MouseMove &&
+               std::find(FSDummy.begin(), FSDummy.end(), watched) != FSDummy.end()) {
+        TheHost().ShowMessage(QString());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FileSearchFrame::mousePressEvent(QMouseEvent* event) {
+    for (const auto& [r, box] : m_captionTargets) {
+        if (r.contains(event->position().toPoint()) && box->isEnabled()) {
+            box->click();
+            return;
+        }
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void FileSearchFrame::showEvent(QShowEvent* event) {
+    // A Done on the summary panel resets the fields while this panel is hidden.
+    LoadFields();
+    QWidget::showEvent(event);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ui/WorkPanel.h"
+
+#include <QWidget>
+#include <array>
+
+class FileTypeField;
+class FolderList;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The File Search panel. It edits TheSearch().Panels.fileSearch and hands its checks and
+// buttons to the launch logic (FileSearch.h); LoadFields shows the fields again after a reset.
+class FileSearchFrame : public QWidget, public WorkPanel {
+    Q_OBJECT
+public:
+    explicit FileSearchFrame(QWidget* parent);
+
+    // WorkPanel
+    void FillCriterionList() override;
+    void FillFileTypes(const QStringList& groupNames) override;
+    void ShowFirstFolder() override;
+    void Shown() override { LoadFields(); }
+    void PanelReset(int panel) override;
+
+    // Shows the panel's fields as TheSearch().Panels.fileSearch holds them.
+    void LoadFields();
+
+    FileTypeField* FSFileTypes = nullptr;
+    std::array<QPushButton*, 3> FSButton{};
+    QComboBox* FSCriterion = nullptr;
+    QLineEdit* FSDate = nullptr;
+    QLineEdit* FSFileSize = nullptr;
+    QCheckBox* FSHiddenFiles = nullptr;
+    QCheckBox* FSHiddenDir = nullptr;
+    QCheckBox* FSGrid = nullptr;
+    QComboBox* FSDrive = nullptr;
+    FolderList* FSDir = nullptr;
+    std::array<QLabel*, 8> FTClip{}; // 0 to 5 and 7 are used
+    std::array<QLabel*, 8> FSDummy{};
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateControls();
+    void FillDriveList(const QString& folder);
+    void StoreFields();
+    void ShowDateState();
+    void CriterionLeft();
+    void DateLeft();
+    void OnDriveChanged(int index);
+    void OnFolderClicked(const QString& path);
+    void OnButton(int index);
+    void SendBack(QWidget* field);
+
+    QButtonGroup* m_buttons = nullptr;
+    bool m_loading = false;
+    // A field whose check sent the user back into it; the buttons wait until it passes.
+    QWidget* m_refused = nullptr;
+    std::vector<std::pair<QRect, QCheckBox*>> m_captionTargets;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ui/WorkPanel.h"
+
+#include <QWidget>
+#include <array>
+
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+
+// The summary panel every walking tool shows while it searches and after: the criteria, the
+// five counters printed live, Cancel (then Done) and View Log. Its texts and button states are
+// TheSearch().Panels.summary; the buttons go to SearchSummary.h.
+class ResultsFrame : public QWidget, public WorkPanel {
+    Q_OBJECT
+public:
+    explicit ResultsFrame(QWidget* parent);
+
+    // WorkPanel: the counters and texts follow the search.
+    void RefreshCounters() override { ShowFields(); }
+    void PanelReset(int panel) override;
+
+    // Shows TheSearch().Panels.summary and repaints the counters.
+    void ShowFields();
+
+    std::array<QLabel*, 9> SRDummy{}; // 1 to 5, 7 and 8 are used
+    QLabel* CriteriaLabel = nullptr;
+    std::array<QPushButton*, 2> SRButton{};
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void UpdatePointer();
+
+    QButtonGroup* m_buttons = nullptr;
+};
