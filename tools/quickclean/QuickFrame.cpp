@@ -1,6 +1,7 @@
 #include "tools/quickclean/QuickFrame.h"
 
 #include "groups/FileTypeField.h"
+#include "groups/TypeGroups.h"
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
 #include "search/SearchHost.h"
@@ -173,7 +174,6 @@ void QuickFrame::CreateControls() {
         m_buttons->addButton(button, i);
         QCButtons[size_t(i)] = button;
     }
-    QCButtons[0]->setEnabled(false);
     connect(m_buttons, &QButtonGroup::idClicked, this, &QuickFrame::OnButton);
 
     DrawCaptions();
@@ -268,11 +268,6 @@ void QuickFrame::PanelReset(int panel) {
         LoadFields();
 }
 
-void QuickFrame::SetEditGroupsHandler(std::function<void()> handler) {
-    m_editGroups = std::move(handler);
-    QCButtons[0]->setEnabled(bool(m_editGroups));
-}
-
 void QuickFrame::StoreFolder() {
     TheSearch().Panels.quickClean.QuickDir = FolderShown(QuickDir->Path(), m_root);
 }
@@ -302,10 +297,12 @@ void QuickFrame::OnFolderClicked(const QString& path) {
 }
 
 void QuickFrame::OnButton(int index) {
+    // A type field that has just sent the user back keeps them there; its question said why.
+    if (index != 2 && QuickTypes->Refused())
+        return;
     switch (index) {
     case 0:
-        if (m_editGroups)
-            m_editGroups();
+        ShowTypeGroups(window());
         break;
     case 1:
         RunQuickClean();

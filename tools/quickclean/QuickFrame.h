@@ -4,7 +4,6 @@
 
 #include <QWidget>
 #include <array>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -31,8 +30,6 @@ public:
     // shown again after the tool's reset.
     void FillFileTypes(const QStringList& groupNames) override;
     void PanelReset(int panel) override;
-    // The File Type Groups editor behind "&Edit"; the button stays disabled until one is set.
-    void SetEditGroupsHandler(std::function<void()> handler);
 
     QComboBox* QuickDrive = nullptr;
     FolderList* QuickDir = nullptr;
@@ -61,7 +58,6 @@ private:
 
     QButtonGroup* m_options = nullptr;
     QButtonGroup* m_buttons = nullptr;
-    std::function<void()> m_editGroups;
     QString m_root; // the drive of the folder the list shows
     // The caption rectangles drawn in QCClips(1), so that they answer for their boxes.
     std::vector<std::pair<QRect, int>> m_captions;

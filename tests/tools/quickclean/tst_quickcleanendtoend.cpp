@@ -1,6 +1,8 @@
 #include "QuickCleanFixture.h"
 
+#include "groups/FileTypeField.h"
 #include "groups/Groups.h"
+#include "groups/TypeGroups.h"
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -8,6 +10,7 @@
 #include "tools/filesearch/Results2Frame.h"
 #include "tools/quickclean/QuickFrame.h"
 #include "ui/MainWindow.h"
+#include "ui/ResultsFrame.h"
 #include "ui/Startup.h"
 
 #include <QAction>
@@ -193,7 +196,64 @@ private Q_SLOTS:
                  << "Files removed:  5"
                  << "Files ignored:  0";
         QCOMPARE(LogAfterHeader(), CrLfLines(expected));
-        Save(&window, "e2e-quick-clean-removed.png");
+
+        // The summary panel shows the criteria and the counters; Done leaves the window idle
+        // with the tool's defaults back.
+        auto* summary = qobject_cast<ResultsFrame*>(window.Panel(PanelId::ResultsFrame));
+        QVERIFY2(summary, "the main window has no summary panel");
+        QCOMPARE(summary->CriteriaLabel->text(), s.Panels.summary.CriteriaLabel);
+        QCOMPARE(summary->SRButton[1]->text(), "&Done");
+        QVERIFY(summary->SRButton[0]->isEnabled());
+        Save(&window, "quick-clean-removed.png");
+        QTest::mouseClick(summary->SRButton[1], Qt::LeftButton);
+        QVERIFY(!summary->isVisible());
+        QCOMPARE(TheSearch().ToolbarMode, 1);
+        QCOMPARE(TheSearch().Panels.quickClean.QuickCleanOptions[9], true);
+        QVERIFY(OpenQuickClean(window));
+        QVERIFY(f->QuickCleanOptions[9]->isChecked());
+        QVERIFY(!f->QuickCleanOptions[8]->isEnabled());
+        QCOMPARE(f->QCButtons[1]->text(), "&Search");
+    }
+
+    // Edit: a group added in the editor is offered by the type field at once and cleans by
+    // its patterns.
+    void groupFromTheEditor() {
+        MainWindow window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QuickFrame* f = OpenQuickClean(window);
+        QVERIFY(f);
+        ChooseFolder(f, m_tree);
+        bool edited = false;
+        WhenModal([&](QWidget* modal) {
+            auto* editor = qobject_cast<TypeGroups*>(modal);
+            if (!editor) {
+                modal->close();
+                return;
+            }
+            QTest::mouseClick(editor->GroupNames[1], Qt::LeftButton);
+            QTest::keyClicks(editor->GroupNames[1], "Pictures");
+            QTest::mouseClick(editor->GroupPatterns[1], Qt::LeftButton);
+            QTest::keyClicks(editor->GroupPatterns[1], "*.jpg;*.png");
+            QTest::mouseClick(editor->Command2, Qt::LeftButton);
+            edited = !editor->isVisible();
+        });
+        QTest::mouseClick(f->QCButtons[0], Qt::LeftButton);
+        QVERIFY(edited);
+        // The window is in front again once the editor has gone, as a desktop brings it back.
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(f->QuickTypes->GroupNames(), (QStringList{"Backups", "Pictures"}));
+
+        SetOption(f, 0, false);
+        SetOption(f, 7, true);
+        f->QuickTypes->setFocus();
+        QTest::keyClicks(f->QuickTypes->lineEdit(), "pictures");
+        QTest::mouseClick(f->QCButtons[1], Qt::LeftButton);
+        QCOMPARE(TheSearch().Panels.quickClean.QuickTypesTag, "*.jpg;*.png");
+        QCOMPARE(TheSearch().ResultTable.RowCount(), 1);
+        QCOMPARE(TheSearch().ResultTable.Cell(0, 0), "photo.jpg");
     }
 
     // Review on: the matches fill the grid, every row is checked and Recycle All sends them to
@@ -221,7 +281,7 @@ private Q_SLOTS:
         QVERIFY(SearchLogIsOpen());
         for (const QString& path : Removed())
             QVERIFY2(QFile::exists(path), qPrintable(path));
-        Save(&window, "e2e-quick-clean-grid.png");
+        Save(&window, "quick-clean-review-grid.png");
 
         QTest::mouseClick(grid->CheckButton, Qt::LeftButton);
         for (int row = 0; row < 5; ++row)

@@ -3,6 +3,7 @@
 #include "app/ProgramFolder.h"
 #include "groups/FileTypeField.h"
 #include "groups/Groups.h"
+#include "groups/TypeGroups.h"
 #include "platform/FakePlatform.h"
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
@@ -11,12 +12,14 @@
 #include "tools/quickclean/QuickClean.h"
 #include "tools/quickclean/QuickFrame.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -545,6 +548,44 @@ private Q_SLOTS:
         QVERIFY(m_host.panels.isEmpty());
         QVERIFY(m_host.hidden.isEmpty());
         QVERIFY(QFile::exists(m_tree + "a.tmp"));
+    }
+
+    // Edit opens the File Type Groups editor over the panel, modally, on the groups file.
+    void editOpensTheGroupEditor() {
+        QString firstGroup;
+        bool modal = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* editor = qobject_cast<TypeGroups*>(QApplication::activeModalWidget());
+            if (!editor || !editor->isVisible())
+                return;
+            poll.stop();
+            modal = editor->isModal();
+            firstGroup = editor->GroupNames[0]->text() + "|" + editor->GroupPatterns[0]->text();
+            editor->Command4->click();
+        });
+        poll.start(10);
+        Click(Frame().QCButtons[0]);
+        QVERIFY(modal);
+        QCOMPARE(firstGroup, "Log Files|*.log;*.lg1");
+        QVERIFY(m_host.panels.isEmpty());
+    }
+
+    // A type field answered No to the group question keeps the user there: the click that
+    // left it does not start the run.
+    void typeFieldSentBack() {
+        TheSearch().ShowGroupNotFound = true;
+        m_host.formAnswer = 2;
+        ChooseTreeFolder();
+        ClickOption(7);
+        Frame().QuickTypes->setFocus();
+        QTest::keyClicks(Frame().QuickTypes->lineEdit(), "no such group");
+        Search();
+        QCOMPARE(m_host.questions.size(), 1);
+        QVERIFY(m_host.questions[0].startsWith("1: The group name specified was not found."));
+        QVERIFY(m_host.panels.isEmpty());
+        QVERIFY(!SearchLogIsOpen());
+        QCOMPARE(Fields().QuickTypesTag, "");
     }
 
     // Cancel: the tool's defaults come back, the window goes idle and the panel away.
