@@ -333,6 +333,12 @@ private Q_SLOTS:
         QVERIFY(seen);
         QCOMPARE(offered, "/HOME/U/.CACHE/OLD/");
         QCOMPARE(TheSearch().CacheDirectory, "/HOME/U/.CACHE/MOZILLA/FIREFOX/X1/CACHE2/ENTRIES/");
+        // Closing the window writes it to the settings file, for the next start.
+        window.close();
+        QFile settings(m_home.path() + "/TM.ini");
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QCOMPARE(settings.readAll().split('\n').value(5),
+                 "/HOME/U/.CACHE/MOZILLA/FIREFOX/X1/CACHE2/ENTRIES/\r");
     }
 };
 
