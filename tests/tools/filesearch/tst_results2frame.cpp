@@ -448,7 +448,9 @@ private Q_SLOTS:
         QCOMPARE(lines.count(" ACTION: Recycle Bin\r"), 1);
         QCOMPARE(lines.count(" ACTION: Ignored\r"), 2);
         QVERIFY(lines.contains(QByteArray("Total space reclaimed:  8192\r")));
-        QCOMPARE(m_host.messages.size(), 1); // the vanished file's facts could not be read
+        // The vanished file's facts could not be read, and it could not be sent to the trash.
+        QCOMPARE(m_host.messages.size(), 2);
+        QVERIFY(m_host.messages.last().contains("' to the Recycle Bin."));
     }
 
     void deleteAll_data() {
