@@ -54,8 +54,11 @@ void GroupBox::focusInEvent(QFocusEvent* event) {
 
 void GroupBox::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();
-    const bool character = typed.size() == 1 && typed.at(0).isPrint();
-    if (!typed.isEmpty() && !TypeGroupsLogic::KeyPress(m_column, text(), typed.at(0))) {
+    const bool shortcut =
+        event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier);
+    const bool character = !shortcut && typed.size() == 1 && typed.at(0).isPrint();
+    if (!shortcut && !typed.isEmpty() &&
+        !TypeGroupsLogic::KeyPress(m_column, text(), typed.at(0))) {
         event->accept();
         return;
     }
