@@ -54,8 +54,11 @@ void GroupBox::focusInEvent(QFocusEvent* event) {
 
 void GroupBox::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();
-    const bool character = typed.size() == 1 && typed.at(0).isPrint();
-    if (!typed.isEmpty() && !TypeGroupsLogic::KeyPress(m_column, text(), typed.at(0))) {
+    const bool shortcut =
+        event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier);
+    const bool character = !shortcut && typed.size() == 1 && typed.at(0).isPrint();
+    if (!shortcut && !typed.isEmpty() &&
+        !TypeGroupsLogic::KeyPress(m_column, text(), typed.at(0))) {
         event->accept();
         return;
     }
@@ -154,6 +157,7 @@ void TypeGroups::CreateControls() {
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(0, height() + 20, 20, 20);
+    setTabOrder(Text1, GroupNames[0]);
 
     const auto button = [this](const char* caption, int left) {
         auto* b = new QPushButton(QString::fromLatin1(caption), this);
@@ -242,6 +246,8 @@ void TypeGroups::paintEvent(QPaintEvent* event) {
 
 void TypeGroups::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The dialog opens with no box focused, so Clear does nothing until the user picks one.
+    Text1->setFocus(Qt::OtherFocusReason);
     if (const QScreen* screen =
             parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();

@@ -433,9 +433,13 @@ bool FileSearchFrame::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == FSDate && LeavesField(event)) {
         DateLeft();
     } else if (watched == FSFileSize && event->type() == QEvent::KeyPress) {
-        const QString typed = static_cast<QKeyEvent*>(event)->text();
-        if (typed.size() == 1 && (typed.at(0).isPrint() || typed.at(0) == QChar(8)) &&
-            !SizeKeyAllowed(typed.at(0)))
+        // Typed characters only: shortcuts such as Ctrl+V reach the field, whose validator
+        // keeps a paste to digits as well.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString typed = key->text();
+        const bool shortcut =
+            key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier);
+        if (!shortcut && typed.size() == 1 && typed.at(0).isPrint() && !SizeKeyAllowed(typed.at(0)))
             return true;
     } else if (event->type() == QEvent::MouseMove &&
                std::find(FSDummy.begin(), FSDummy.end(), watched) != FSDummy.end()) {

@@ -1,0 +1,99 @@
+#pragma once
+
+// A small stand-in for the main window: the File Search panel, the summary panel and the log
+// viewer on one window, with a host that shows and hides them, reviews files in the real File
+// Verification dialog and answers questions as the test scripts them.
+
+#include "EngineFixtures.h"
+#include "tools/filesearch/FileSearchFrame.h"
+#include "tools/filesearch/FileVerification.h"
+#include "ui/LogFrame.h"
+#include "ui/ResultsFrame.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class FileSearchBench : public RecordingHost {
+public:
+    std::unique_ptr<QWidget> window;
+    FileSearchFrame* panel = nullptr;
+    ResultsFrame* summary = nullptr;
+    LogFrame* viewer = nullptr;
+
+    // Message box answers in order; once they run out, the default button.
+    std::deque<MsgResult> answers;
+    // Called with the dialog each time a file is shown in File Verification.
+    std::function<void(FileVerification&)> onFileShown;
+    QList<int> toolbarModes;
+    int openWith = 0;
+
+    void Build() {
+        window = std::make_unique<QWidget>();
+        window->resize(480, 287);
+        panel = new FileSearchFrame(window.get());
+        summary = new ResultsFrame(window.get());
+        viewer = new LogFrame(window.get());
+        summary->hide();
+        viewer->hide();
+        panel->FillCriterionList();
+        window->show();
+    }
+
+    MsgResult MessageBox(const MessageRequest& request) override {
+        messages << request.text;
+        requests << request;
+        if (answers.empty())
+            return request.defaultButton;
+        const MsgResult answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void Yield() override {
+        QApplication::processEvents();
+        RecordingHost::Yield();
+    }
+    QWidget* Panel(PanelId id) const {
+        switch (id) {
+        case PanelId::FileSearchFrame:
+            return panel;
+        case PanelId::ResultsFrame:
+            return summary;
+        case PanelId::LogFrame:
+            return viewer;
+        default:
+            return nullptr;
+        }
+    }
+    void ShowPanel(PanelId id) override {
+        RecordingHost::ShowPanel(id);
+        if (QWidget* w = Panel(id)) {
+            w->show();
+            w->raise();
+        }
+    }
+    void HidePanel(PanelId id) override {
+        if (QWidget* w = Panel(id))
+            w->hide();
+    }
+    void SetToolbarMode(int mode) override { toolbarModes << mode; }
+    void RefreshCounters() override { summary->RefreshCounters(); }
+    void PanelReset(int p) override {
+        panel->PanelReset(p);
+        summary->PanelReset(p);
+        viewer->PanelReset(p);
+    }
+    void ShowOpenWith(const QString&) override { ++openWith; }
+    void ReviewFile() override {
+        ++reviews;
+        if (onFileShown)
+            QTimer::singleShot(0, [this] {
+                if (FileVerification* dialog = CurrentFileVerification())
+                    onFileShown(*dialog);
+            });
+        ShowFileVerification(window.get());
+    }
+};
