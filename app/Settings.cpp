@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 
+#include "app/DataFile.h"
 #include "app/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -13,36 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::optional<QStringList> ReadLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
-    for (QString& line : lines)
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    // The last line end closes the last line; it opens no empty one.
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-bool IsBlank(QChar c) {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
-// A text field: leading blanks skipped, ended by the line end or a comma.
-QString TextField(const QString& line) {
-    qsizetype start = 0;
-    while (start < line.size() && IsBlank(line.at(start)))
-        ++start;
-    const qsizetype comma = line.indexOf(QLatin1Char(','), start);
-    return line.mid(start, comma < 0 ? -1 : comma - start);
-}
 
 bool FlagField(const QString& line) {
     bool ok = false;
@@ -91,7 +62,7 @@ bool ReadSettings(const QString& path) {
     SearchState& s = TheSearch();
     s.ShowGroupNotFound = s.ShowRemoveWarning = s.ShowLogTooLarge = s.ShowColourWarning = false;
     s.CacheDirectory.clear();
-    const std::optional<QStringList> lines = ReadLines(path);
+    const std::optional<QStringList> lines = ReadDataFileLines(path);
     if (!lines)
         return false;
     const auto field = [&](int i) { return i < lines->size() ? lines->at(i) : QString(); };
@@ -99,12 +70,12 @@ bool ReadSettings(const QString& path) {
     s.ShowRemoveWarning = FlagField(field(2));
     s.ShowLogTooLarge = FlagField(field(3));
     s.ShowColourWarning = FlagField(field(4));
-    s.CacheDirectory = TextField(field(5));
+    s.CacheDirectory = DataField(field(5));
     return true;
 }
 
 std::optional<std::vector<qint16>> ReadSettingsNumbers(const QString& path) {
-    const std::optional<QStringList> lines = ReadLines(path);
+    const std::optional<QStringList> lines = ReadDataFileLines(path);
     if (!lines)
         return std::nullopt;
     return NumbersOf(*lines);

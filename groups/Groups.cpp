@@ -1,5 +1,6 @@
 #include "groups/Groups.h"
 
+#include "app/DataFile.h"
 #include "app/ProgramFolder.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
@@ -8,37 +9,13 @@
 
 namespace {
 
-bool IsBlank(QChar c) {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
-QString Field(const QString& line) {
-    qsizetype start = 0;
-    while (start < line.size() && IsBlank(line.at(start)))
-        ++start;
-    const qsizetype comma = line.indexOf(QLatin1Char(','), start);
-    return line.mid(start, comma < 0 ? -1 : comma - start);
-}
-
+// Every line of the file is one field: a name or a pattern text.
 std::optional<QStringList> ReadFields(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
-    // Line ends after the last pair (a final CR LF, or a few empty lines an editor left) end
-    // the file rather than start a nameless group.
-    while (!lines.isEmpty() && (lines.last().isEmpty() || lines.last() == QLatin1String("\r")))
-        lines.removeLast();
-    QStringList fields;
-    for (QString& line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        fields << Field(line);
-    }
-    return fields;
+    std::optional<QStringList> lines = ReadDataFileLines(path);
+    if (lines)
+        for (QString& line : *lines)
+            line = DataField(line);
+    return lines;
 }
 
 } // namespace
