@@ -5,7 +5,6 @@
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 
-#include <QFile>
 
 namespace {
 
