@@ -5,7 +5,7 @@
 #include "search/SearchHost.h"
 #include "search/TextFormats.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
-#include "tools/duplicates/FolderList.h"
+#include "ui/FolderList.h"
 #include "tools/filesearch/FileVerificationLogic.h"
 #include "ui/Artwork.h"
 #include "ui/Fonts.h"

@@ -5,7 +5,7 @@
 #include "search/SearchLog.h"
 #include "search/TextFormats.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
-#include "tools/duplicates/FolderList.h"
+#include "ui/FolderList.h"
 #include "tools/filesearch/FileVerificationLogic.h"
 #include "tools/filesearch/Results2Frame.h"
 #include "ui/DIRForm.h"

@@ -5,7 +5,7 @@
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 #include "tools/duplicates/DuplicateSearch.h"
-#include "tools/duplicates/FolderList.h"
+#include "ui/FolderList.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 #include "platform/PathCodec.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
-#include "tools/duplicates/FolderList.h"
+#include "ui/FolderList.h"
 #include "tools/filesearch/FileSearch.h"
 #include "ui/Fonts.h"
 #include "ui/ToolbarDrawing.h"

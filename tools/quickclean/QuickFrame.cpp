@@ -6,7 +6,7 @@
 #include "platform/Platform.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
-#include "tools/duplicates/FolderList.h"
+#include "ui/FolderList.h"
 #include "tools/quickclean/QuickClean.h"
 #include "tools/quickclean/QuickFrameLogic.h"
 

@@ -6,7 +6,7 @@
 #include "tools/duplicates/DuplicateSearchFrame.h"
 #include "tools/duplicates/DuplicateVerification.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
-#include "tools/duplicates/FolderList.h"
+#include "ui/FolderList.h"
 #include "ui/MainWindow.h"
 #include "ui/Startup.h"
 

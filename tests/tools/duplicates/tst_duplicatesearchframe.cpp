@@ -6,7 +6,7 @@
 #include "search/SearchLog.h"
 #include "tools/duplicates/DuplicateSearch.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
-#include "tools/duplicates/FolderList.h"
+#include "ui/FolderList.h"
 
 #include <QCheckBox>
 #include <QComboBox>

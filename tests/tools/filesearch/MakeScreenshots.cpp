@@ -6,7 +6,7 @@
 #include "groups/TypeGroups.h"
 #include "search/FileInfo.h"
 #include "search/SearchState.h"
-#include "tools/duplicates/FolderList.h"
+#include "ui/FolderList.h"
 #include "tools/filesearch/FileSearchFrame.h"
 #include "tools/filesearch/FileVerification.h"
 #include "ui/LogFrame.h"

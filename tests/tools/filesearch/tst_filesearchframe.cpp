@@ -6,7 +6,7 @@
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
-#include "tools/duplicates/FolderList.h"
+#include "ui/FolderList.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -7,7 +7,7 @@
 #include "platform/FakePlatform.h"
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
-#include "tools/duplicates/FolderList.h"
+#include "ui/FolderList.h"
 #include "tools/filesearch/SearchSummary.h"
 #include "tools/quickclean/QuickClean.h"
 #include "tools/quickclean/QuickFrame.h"

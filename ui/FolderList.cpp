@@ -1,4 +1,4 @@
-#include "tools/duplicates/FolderList.h"
+#include "ui/FolderList.h"
 
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
