@@ -1,6 +1,13 @@
 #include "platform/Platform.h"
 
 #include "platform/LinuxPlatform.h"
+#include "platform/PathCodec.h"
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 Platform* g_platform = nullptr;
@@ -26,6 +33,28 @@ const char* DriveKindText(DriveKind kind) {
         break;
     }
     return "(Cannot Determine Drive)";
+}
+
+std::optional<FileOwnership> Platform::Ownership(const QString& path) {
+    struct stat st;
+    if (::lstat(PathCodec::Encode(path).constData(), &st) != 0)
+        return std::nullopt;
+    FileOwnership out;
+    out.mode = quint32(st.st_mode);
+    std::vector<char> buffer(16384);
+    struct passwd pw;
+    struct passwd* user = nullptr;
+    if (::getpwuid_r(st.st_uid, &pw, buffer.data(), buffer.size(), &user) == 0 && user)
+        out.owner = QString::fromLocal8Bit(user->pw_name);
+    else
+        out.owner = QString::number(st.st_uid);
+    struct group gr;
+    struct group* group = nullptr;
+    if (::getgrgid_r(st.st_gid, &gr, buffer.data(), buffer.size(), &group) == 0 && group)
+        out.group = QString::fromLocal8Bit(group->gr_name);
+    else
+        out.group = QString::number(st.st_gid);
+    return out;
 }
 
 Platform& ThePlatform() {

@@ -95,6 +95,13 @@ struct FileOpResult {
     bool ok() const { return code == Done; }
 };
 
+// Who owns a file and its permission bits (st_mode), for Tidymoor's own Properties window.
+struct FileOwnership {
+    quint32 mode = 0;
+    QString owner; // the user's name, or the number when it has none
+    QString group;
+};
+
 // Asked when a move's target folder already has a file of that name: true replaces it.
 using ReplaceQuestion = std::function<bool(const QString& existingTarget, const QString& source)>;
 
@@ -135,6 +142,8 @@ public:
     virtual bool StartProgram(const QString& program, const QStringList& arguments) = 0;
     // Asks the desktop's file manager; false when none answered.
     virtual bool ShowProperties(const QString& path) = 0;
+    // lstat of path: nothing when it cannot be asked.
+    virtual std::optional<FileOwnership> Ownership(const QString& path);
 };
 
 const char* DriveKindText(DriveKind kind);

@@ -46,6 +46,17 @@ struct DiskInfoFields {
     bool Percentage2Visible = false;
     QString ResultsDummy1;
     QString CODIR; // the chosen drive's root
+
+    // Drive statistics and the waste analysis; ResetSearch leaves these alone.
+    QString LastGoodDrive;
+    qint64 DriveTotal = 0;
+    bool FloodVisible = false;
+    int FloodWidth = 0; // twips, 0 to 4607
+    QString Percentage = "0%";
+    QString COUsed;
+    qint64 ReportedClusterSize = 0; // the "Cluster Size:" line; 0 shows no number
+    QString COButtons1Caption = "&Close";
+    bool WasteResultsDrawn = false; // the count lines carry the finished run's forms
 };
 
 struct QuickCleanFields {

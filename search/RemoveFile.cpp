@@ -4,6 +4,23 @@
 #include "platform/Platform.h"
 #include "search/SearchHost.h"
 
+namespace {
+
+// The desktop tells the user when a trash or a move fails; without it the user would see the
+// file simply stay where it was. A declined replace is the user's own answer and needs none.
+void ReportFailure(const QString& before, const QString& path, const QString& after,
+                   const FileOpResult& result) {
+    MessageRequest request;
+    request.text = before + PathCodec::DisplayText(path) + after;
+    if (!result.message.isEmpty())
+        request.text += QStringLiteral("\n\n") + result.message;
+    request.title = QStringLiteral("Tidymoor");
+    request.icon = MsgIcon::Critical;
+    TheHost().MessageBox(request);
+}
+
+} // namespace
+
 qint32 RemoveFile(const QString& path, const QString& destination, QObject* owner,
                   quint8 operation) {
     // Questions go through the host, which knows the window in front; owner only matters to
@@ -11,8 +28,14 @@ qint32 RemoveFile(const QString& path, const QString& destination, QObject* owne
     (void)owner;
     Platform& platform = ThePlatform();
     switch (operation) {
-    case RecycleOperation:
-        return platform.MoveToTrash(path).ok() ? 0 : 1;
+    case RecycleOperation: {
+        const FileOpResult result = platform.MoveToTrash(path);
+        if (result.ok())
+            return 0;
+        ReportFailure(QStringLiteral("Could not send '"), path,
+                      QStringLiteral("' to the Recycle Bin."), result);
+        return 1;
+    }
     case DeleteOperation: {
         if (platform.DeleteFile(path).ok())
             return 0;
@@ -28,7 +51,12 @@ qint32 RemoveFile(const QString& path, const QString& destination, QObject* owne
         const ReplaceQuestion ask = [](const QString& existing, const QString& source) {
             return TheHost().AskReplace(existing, source);
         };
-        return platform.MoveFile(path, destination, ask).ok() ? 0 : 1;
+        const FileOpResult result = platform.MoveFile(path, destination, ask);
+        if (result.ok())
+            return 0;
+        if (result.code == FileOpResult::Failed)
+            ReportFailure(QStringLiteral("Could not move '"), path, QStringLiteral("'."), result);
+        return 1;
     }
     default:
         return 0;

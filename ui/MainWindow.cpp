@@ -2,17 +2,20 @@
 
 #include "app/Settings.h"
 #include "groups/Groups.h"
+#include "groups/TypeGroups.h"
 #include "platform/Platform.h"
 #include "search/SearchState.h"
+#include "tools/diskinfo/StatsFrame.h"
+#include "tools/duplicates/DuplicateSearchFrame.h"
+#include "tools/filesearch/FileSearchFrame.h"
+#include "tools/filesearch/Results2Frame.h"
 #include "ui/Artwork.h"
+#include "ui/DIRForm.h"
 #include "ui/Fonts.h"
 #include "ui/HelpCommands.h"
+#include "ui/LogFrame.h"
 #include "ui/LogPrinter.h"
 #include "ui/PictureBox.h"
-#include "tools/duplicates/DuplicateSearchFrame.h"
-#include "groups/TypeGroups.h"
-#include "tools/filesearch/FileSearchFrame.h"
-#include "ui/LogFrame.h"
 #include "ui/PlaceholderPanel.h"
 #include "ui/ResultsFrame.h"
 #include "ui/Startup.h"
@@ -95,7 +98,8 @@ private:
 // The surfaces whose mouse moves count as moves over the window itself.
 bool ForwardsMouseMoves(PanelId id) {
     return id == PanelId::MainFrame || id == PanelId::FileSearchFrame ||
-           id == PanelId::QuickFrame || id == PanelId::StatsFrame;
+           id == PanelId::QuickFrame || id == PanelId::StatsFrame ||
+           id == PanelId::Results2Frame;
 }
 
 } // namespace
@@ -133,6 +137,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(&m_timer1, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
 
     SetHost(this);
+    InstallMoveToDialog();
     Load();
 }
 
@@ -241,9 +246,9 @@ void MainWindow::CreatePanels() {
     auto* duplicates = new DuplicateSearchFrame(m_workArea);
     duplicates->SetEditGroupsHandler([this] { ShowTypeGroups(this); });
     at(PanelId::DuplicateSearchFrame) = duplicates;
-    at(PanelId::StatsFrame) = new PlaceholderPanel(PanelId::StatsFrame, m_workArea);
+    at(PanelId::StatsFrame) = new StatsFrame(m_workArea);
     at(PanelId::QuickFrame) = new PlaceholderPanel(PanelId::QuickFrame, m_workArea);
-    at(PanelId::Results2Frame) = new PlaceholderPanel(PanelId::Results2Frame, m_workArea);
+    at(PanelId::Results2Frame) = new Results2Frame(m_workArea);
 
     for (size_t i = 0; i < m_panels.size(); ++i) {
         QWidget* panel = m_panels[i];

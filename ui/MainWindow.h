@@ -53,10 +53,13 @@ public:
     void HidePanel(PanelId panel) override;
     void SetToolbarMode(int mode) override;
     void ShowResultsGrid(int fillMode) override;
+    bool ResultsGridAvailable() override;
     void ReviewDuplicateSet(DuplicateVerificationLogic& review) override;
     void ReviewFile() override;
     void RefillFileTypes() override;
     void ShowProperties(const QString& path) override;
+    void ShowOpenWith(const QString& path) override;
+    bool AskReplace(const QString& existingTarget, const QString& source) override;
 
     // The logo reveal's timer tick, every 25 ms from the end of the load until it has run.
     void Timer1_Timer();
@@ -89,6 +92,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window that owns what a command opens: a review dialog when one is up.
+    QWidget* WindowInFront();
     void CreateMenus();
     void CreatePanels();
     void CreateToolbar();

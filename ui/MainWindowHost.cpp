@@ -5,7 +5,11 @@
 #include "search/SearchState.h"
 #include "tools/duplicates/DuplicateVerification.h"
 #include "tools/filesearch/FileVerification.h"
+#include "tools/filesearch/Results2Frame.h"
+#include "ui/DIRForm.h"
 #include "ui/MessageForm.h"
+#include "ui/OpenWithDialog.h"
+#include "ui/PropertiesWindow.h"
 #include "ui/StatusStrip.h"
 #include "ui/WorkPanel.h"
 
@@ -172,6 +176,10 @@ void MainWindow::ShowResultsGrid(int fillMode) {
     ShowPanel(PanelId::Results2Frame);
 }
 
+bool MainWindow::ResultsGridAvailable() {
+    return qobject_cast<Results2Frame*>(Panel(PanelId::Results2Frame)) != nullptr;
+}
+
 void MainWindow::ReviewDuplicateSet(DuplicateVerificationLogic& review) {
     ShowDuplicateVerification(review, this);
 }
@@ -184,8 +192,22 @@ void MainWindow::RefillFileTypes() {
     AddFileTypes();
 }
 
+QWidget* MainWindow::WindowInFront() {
+    // A review dialog is in front while it runs; what it opens belongs over it.
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front)
+        front = QApplication::activeWindow();
+    return front ? front : this;
+}
+
 void MainWindow::ShowProperties(const QString& path) {
-    // The file manager's own Properties window; Tidymoor's fallback window comes with the
-    // results actions.
-    ThePlatform().ShowProperties(path);
+    ShowFileProperties(path, WindowInFront());
+}
+
+void MainWindow::ShowOpenWith(const QString& path) {
+    ShowOpenWithDialog(path, WindowInFront());
+}
+
+bool MainWindow::AskReplace(const QString& existingTarget, const QString& source) {
+    return AskReplaceFile(WindowInFront(), existingTarget, source);
 }

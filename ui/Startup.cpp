@@ -7,6 +7,7 @@
 #include "ui/MessageForm.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QWidget>
 #include <cmath>
@@ -41,6 +42,10 @@ bool PassColourWarning() {
 
 int RunWindowed(QApplication& app) {
     QApplication::setWindowIcon(Artwork::WindowIcon());
+    // Outside a full desktop session the theme is plain hicolor, which has no file-type icons.
+    if (QIcon::fallbackThemeName().isEmpty() ||
+        QIcon::fallbackThemeName() == QLatin1String("hicolor"))
+        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     // Answering No ends the program here: no window, and the settings stay as they were.
     if (!PassColourWarning())
         return 0;

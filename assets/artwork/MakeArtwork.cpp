@@ -616,7 +616,7 @@ int main(int argc, char** argv) {
     ok &= Save(Heading(150, 30, QStringLiteral("Support"), 22), dir, "support-heading.png");
     ok &= Save(Heading(226, 60, QStringLiteral("Tidymoor"), 34,
                        QStringLiteral("Clears the clutter from your disks")),
-                dir, "about-heading.png");
+               dir, "about-heading.png");
     ok &= Save(ProductPicture(), dir, "product.png");
     ok &= Save(Envelope(), dir, "envelope.png");
     return ok ? 0 : 1;

@@ -368,7 +368,8 @@ private Q_SLOTS:
     void removalRefused_data() {
         QTest::addColumn<bool>("toTrash");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("trash refused") << true << QStringList();
+        QTest::newRow("trash refused")
+            << true << QStringList{"Could not send '%1' to the Recycle Bin.\n\nrefused"};
         QTest::newRow("delete refused") << false << QStringList{"Could not remove '%1'."};
     }
     void removalRefused() {
@@ -414,8 +415,9 @@ private Q_SLOTS:
         MatchFile(path);
         QVERIFY(QFile::exists(path));
         QCOMPARE(s.RemovedCount + s.IgnoredCount + s.CriteriaMatchCount, 0);
-        QCOMPARE(m_host.messages, QStringList{"An error occurred while extraction information from:" + path +
-                                              " . Tidymoor will resume search."});
+        QCOMPARE(m_host.messages,
+                 QStringList{"An error occurred while extraction information from:" + path +
+                             " . Tidymoor will resume search."});
     }
 
     // Removal needs the actual space used; when it cannot be read the file is left alone and

@@ -164,10 +164,15 @@ private Q_SLOTS:
         QCOMPARE(Content(path), QByteArray("keep me\r\n"));
     }
 
-    void recycleFailureAsksNothing() {
-        QVERIFY(RemoveFile(m_dir.filePath("never there.txt"), QString(), nullptr,
-                           RecycleOperation) != 0);
-        QCOMPARE(m_host.Questions(), 0);
+    // Recycling never asks, but a failure is told: otherwise the file just stays.
+    void recycleFailureIsToldNotAsked() {
+        const QString path = m_dir.filePath("never there.txt");
+        QVERIFY(RemoveFile(path, QString(), nullptr, RecycleOperation) != 0);
+        QVERIFY(m_host.replaceQuestions.isEmpty());
+        QCOMPARE(m_host.messages.size(), 1);
+        QVERIFY(m_host.messages[0].text.startsWith("Could not send '" + path +
+                                                   "' to the Recycle Bin."));
+        QCOMPARE(m_host.messages[0].icon, MsgIcon::Critical);
     }
 
     void deleteReadOnly() {

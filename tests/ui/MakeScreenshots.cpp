@@ -26,7 +26,7 @@ void Settle(int ms = 100) {
 
 bool Save(QWidget* w, const QString& path) {
     const bool ok = w->grab().save(path);
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    std::fprintf(stderr, "%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
     return ok;
 }
 
@@ -75,6 +75,19 @@ int main(int argc, char** argv) {
         }
     });
     TechOption(&window);
+
+    QTimer::singleShot(300, [&] {
+        if (auto* form = qobject_cast<MessageForm*>(QApplication::activeModalWidget())) {
+            ok &= Save(form, out + "/colour-warning.png");
+            form->MessageButtons(0)->click();
+        }
+    });
+    TheSearch().ShowColourWarning = true;
+    AskMessage(&window,
+               QStringLiteral("Tidymoor may not show properly with your current display settings. "
+                              "For best results change your palette to High or True Color (16 or "
+                              "24 bit). Do you still wish to continue?"),
+               QStringLiteral("4"));
 
     QTimer::singleShot(300, [&] {
         if (auto* form = qobject_cast<MessageForm*>(QApplication::activeModalWidget())) {

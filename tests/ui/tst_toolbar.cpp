@@ -194,8 +194,10 @@ private Q_SLOTS:
         for (int i = 0; i < 6; ++i)
             enabledByIcon << Window().MyIcons(i)->isEnabled();
 
-        // The panel's Cancel returns the window to idle, with only MainFrame in front.
-        auto* cancel = Window().Panel(ToolPanels[tool])->findChild<QPushButton*>("Cancel");
+        // The panel's Cancel (Disk Information's Close) returns the window to idle, with only
+        // MainFrame in front.
+        const char* closer = tool == 2 ? "Close" : "Cancel";
+        auto* cancel = Window().Panel(ToolPanels[tool])->findChild<QPushButton*>(closer);
         QVERIFY(cancel);
         QTest::mouseClick(cancel, Qt::LeftButton);
         QCOMPARE(int(TheSearch().ToolbarMode), 1);

@@ -230,7 +230,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("force");
         QTest::addColumn<int>("formAnswer");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("recycling fails") << 3 << true << 1 << QStringList();
+        QTest::newRow("recycling fails")
+            << 3 << true << 1 << QStringList{"Could not send '%1' to the Recycle Bin.\n\nno trash"};
         QTest::newRow("deleting fails")
             << 4 << true << 1 << QStringList{"Could not remove '" + QString("%1") + "'."};
         QTest::newRow("delete refused at the question") << 4 << false << 2 << QStringList();

@@ -22,10 +22,10 @@ class FindDuplicatesTest : public QObject {
 
     // Collects the files (relative paths, "=N" for a size of N bytes) in the order given.
     void CollectAll(const QStringList& files) {
-        for (const QString& spec : files) {
-            const QString rel = spec.section(QLatin1Char('='), 0, 0);
+        for (const QString& entry : files) {
+            const QString rel = entry.section(QLatin1Char('='), 0, 0);
             const qint64 size =
-                spec.contains(QLatin1Char('=')) ? spec.section('=', 1).toLongLong() : 1;
+                entry.contains(QLatin1Char('=')) ? entry.section('=', 1).toLongLong() : 1;
             MakeFile(m_root + rel, size);
             Collect(m_root + rel);
         }

@@ -161,7 +161,10 @@ private Q_SLOTS:
     void failedRemoval_data() {
         QTest::addColumn<int>("button");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("recycle") << 3 << QStringList{};
+        QTest::newRow("recycle") << 3
+                                 << QStringList{
+                                        QStringLiteral("Could not send '") + m_root +
+                                        QStringLiteral("docs/Report.TMP' to the Recycle Bin.")};
         QTest::newRow("delete") << 4
                                 << QStringList{QStringLiteral("Could not remove '") + m_root +
                                                QStringLiteral("docs/Report.TMP'.")};

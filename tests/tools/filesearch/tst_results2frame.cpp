@@ -1,0 +1,697 @@
+#include "GridFixture.h"
+#include "GridTestHost.h"
+
+#include "platform/FakePlatform.h"
+#include "search/SearchLog.h"
+#include "search/TextFormats.h"
+#include "tools/filesearch/Results2Frame.h"
+
+#include <QCheckBox>
+#include <QIcon>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace GridFixture;
+
+namespace {
+
+// The file times a real file system cannot be given: a birth day, and no last access at all.
+class TimesPlatform : public FakePlatform {
+public:
+    QHash<QString, QDate> creation;
+    QSet<QString> accessUnknown;
+
+    bool Describe(const QString& path, FindData& out) override {
+        if (!FakePlatform::Describe(path, out))
+            return false;
+        if (creation.contains(path))
+            out.creationTime = AtLocalNoon(creation.value(path));
+        if (accessUnknown.contains(path))
+            out.lastAccessTime = RawTime();
+        return true;
+    }
+};
+
+const QDateTime LaunchTime(QDate(2024, 3, 4), QTime(14, 7));
+
+QColor Back(QWidget* w) {
+    return w->palette().color(QPalette::Window);
+}
+QColor Fore(QWidget* w) {
+    return w->palette().color(QPalette::WindowText);
+}
+
+} // namespace
+
+// The results grid panel as the user works it: real clicks and keys over fixture tables of
+// files with upper-case names.
+class Results2FrameTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    QTemporaryDir m_dir;
+    QString m_root;
+    TimesPlatform m_platform;
+    GridTestHost m_host;
+    std::unique_ptr<Results2Frame> m_frame;
+
+    Results2Frame& Frame() { return *m_frame; }
+    ResultsGrid& Grid() { return m_frame->Grid(); }
+
+    // What the File Search launch does once the walk found something.
+    void ShowGrid(int searchMode = 1) {
+        SearchState& s = TheSearch();
+        s.SearchMode = quint8(searchMode);
+        s.Panels.summary.CriteriaLabel =
+            QStringLiteral("*.TXT that haven't been used since 3/4/2024");
+        s.Panels.summary.ResultsInfo = ResultsGrid::ResultsSummaryText();
+        QVERIFY(OpenSearchLog({QStringLiteral(" *.TXT")}, ResultsHeading::WithColon, LaunchTime));
+        m_frame->FillResultsGrid(1);
+        m_frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    }
+    QString Path(int row) const {
+        return TheSearch().ResultTable.Cell(row, 1) + TheSearch().ResultTable.Cell(row, 0);
+    }
+    QString Shown(int row) const { return Path(row).toLower(); }
+    int EnabledChecks() {
+        int n = 0;
+        for (QCheckBox* box : Frame().ResultsCheck)
+            n += box->isEnabled() ? 1 : 0;
+        return n;
+    }
+    static QWidget* window(QWidget* w) { return w->window(); }
+    void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    // The status text the mouse over w leaves, not counting the panel's own paint text.
+    QString Hover(QWidget* w, QPoint at = {}) {
+        if (at.isNull())
+            at = w->rect().center();
+        // From somewhere else, so that the mouse really moves onto w.
+        QTest::mouseMove(window(w), QPoint(1, 1));
+        const qsizetype before = m_host.statusLines.size();
+        QTest::mouseMove(w, at);
+        QStringList shown = m_host.statusLines.mid(before);
+        shown.removeAll(ResultsGrid::DoneText());
+        return shown.isEmpty() ? QStringLiteral("(nothing)") : shown.last();
+    }
+    QByteArray Log() {
+        CloseSearchLog();
+        return ReadAll(SearchLogPath());
+    }
+    QStringList LogHead() const {
+        return {LogHeaderLine(LaunchTime), "", "Search Criteria:", " *.TXT", "",
+                "Search Results:",         ""};
+    }
+    void Save(QWidget* w, const QString& name) {
+        const QString dir = qEnvironmentVariable("TIDYMOOR_SCREENSHOTS");
+        if (!dir.isEmpty())
+            QVERIFY(w->grab().save(dir + QLatin1Char('/') + name));
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        // The icon theme the program falls back to at its start.
+        QIcon::setFallbackThemeName("Adwaita");
+        QVERIFY(m_home.isValid());
+        qputenv("TIDYMOOR_HOME", m_home.path().toUtf8());
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void init() {
+        QVERIFY(m_dir.isValid());
+        m_root = m_dir.path() + QStringLiteral("/Search ROOT/");
+        QDir().mkpath(m_root);
+        qputenv("XDG_DATA_HOME", (m_dir.path() + "/xdg").toUtf8());
+        SetPlatform(&m_platform);
+        m_host = GridTestHost();
+        SetHost(&m_host);
+        TheSearch() = SearchState();
+        TheSearch().SearchIdle = true;
+        m_frame = std::make_unique<Results2Frame>(nullptr);
+        m_frame->PrepareAtLoad();
+    }
+    void cleanup() {
+        m_frame.reset();
+        CloseSearchLog();
+        SetHost(nullptr);
+        SetPlatform(nullptr);
+        m_platform.Reset();
+        m_platform.creation.clear();
+        m_platform.accessUnknown.clear();
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+    }
+
+    void fillAndScroll_data() {
+        QTest::addColumn<int>("files");
+        QTest::newRow("1 file") << 1;
+        QTest::newRow("8 files") << 8;
+        QTest::newRow("9 files") << 9;
+        QTest::newRow("20 files") << 20;
+    }
+    // Eight rows of controls whatever the table; the scroll bar reaches the last file alone in
+    // visible row 0, and scrolling back refills the first rows.
+    void fillAndScroll() {
+        QFETCH(int, files);
+        AddFiles(m_root + "Sub DIR/", files);
+        ShowGrid();
+
+        QCOMPARE(EnabledChecks(), qMin(files, 8));
+        QCOMPARE(Frame().SearchScroll->isEnabled(), files > 8);
+        QCOMPARE(Frame().SearchScroll->maximum(), files - 1);
+        QCOMPARE(Frame().FileNames[0]->text(), QStringLiteral("file00.txt"));
+        QCOMPARE(Grid().Row(0).locationTag, (m_root + "Sub DIR/").toLower());
+        QCOMPARE(Frame().Location[0]->text(), Frame().FitToWidth(Grid().Row(0).locationTag, 2));
+        QCOMPARE(Frame().TheSize[0]->text(), QStringLiteral("100"));
+        QCOMPARE(Frame().TheDate[0]->text(), DayText(QDate::currentDate()));
+        for (int i = files; i < 8; ++i) {
+            QVERIFY(Frame().FileNames[size_t(i)]->text().isEmpty());
+            QVERIFY(!Frame().ResultsCheck[size_t(i)]->isEnabled());
+        }
+        if (files <= 8)
+            return;
+
+        Frame().SearchScroll->triggerAction(QAbstractSlider::SliderToMaximum);
+        QCOMPARE(Grid().ScrollValue(), files - 1);
+        QCOMPARE(Frame().FileNames[0]->text(),
+                 QStringLiteral("file%1.txt").arg(files - 1, 2, 10, QLatin1Char('0')));
+        QCOMPARE(EnabledChecks(), 1);
+        for (int i = 1; i < 8; ++i)
+            QVERIFY(Frame().Location[size_t(i)]->text().isEmpty());
+
+        Frame().SearchScroll->triggerAction(QAbstractSlider::SliderToMinimum);
+        QCOMPARE(Frame().FileNames[7]->text(), QStringLiteral("file07.txt"));
+        QCOMPARE(EnabledChecks(), 8);
+    }
+
+    void dateHeader_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("not used since") << 1 << "Access";
+        QTest::newRow("used since") << 2 << "Access";
+        QTest::newRow("modified on") << 3 << "Modified";
+        QTest::newRow("created on") << 4 << "Created";
+        QTest::newRow("never used") << 5 << "Access";
+        QTest::newRow("Quick Clean review") << 9 << "Access";
+    }
+    void dateHeader() {
+        QFETCH(int, mode);
+        QFETCH(QString, header);
+        // An earlier search left another header.
+        TheSearch().SearchMode = mode == 3 ? 4 : 3;
+        Grid().FillResultsGrid(1);
+        AddFiles(m_root, 1);
+        ShowGrid(mode);
+        QCOMPARE(Frame().ResultsDummyButtons[3]->text(), header);
+    }
+
+    // A click selects a row in blue with white text and shows the file's details and icon; a
+    // click on an empty row empties the full path and hides the icon.
+    void selectionColoursAndFullPath() {
+        AddFile(m_root + "Docs/REPORT 2024.TXT", 1200);
+        AddFile(m_root + "Docs/Old/NOTES.TXT", 300);
+        AddFile(m_root + "MIXED Case/Read ME.txt", 10);
+        ShowGrid();
+
+        Click(Frame().FileNames[1]);
+        for (QLabel* l :
+             {Frame().FileNames[1], Frame().Location[1], Frame().TheDate[1], Frame().TheSize[1]}) {
+            QCOMPARE(Back(l), QColor(0, 0, 255));
+            QCOMPARE(Fore(l), QColor(Qt::white));
+        }
+        QCOMPARE(Back(Frame().FileNames[0]), QColor(Qt::white));
+        QCOMPARE(Back(Frame().FileNames[3]), QColor(0xe0, 0xe0, 0xe0));
+        QCOMPARE(Frame().FullPath->text(), (m_root + "docs/old/notes.txt").toLower());
+        QVERIFY(Frame().ResultsInfo->toPlainText().startsWith(
+            (m_root + "Docs/Old/NOTES.TXT").toUpper()));
+        QVERIFY(Frame().IconPicture->isVisible());
+        QVERIFY(!Frame().DummyLabel->text().trimmed().isEmpty());
+        QVERIFY(Frame().FoldersIcon->isVisible());
+        QCOMPARE(Grid().SelectedPath(), m_root + "Docs/Old/NOTES.TXT");
+
+        Click(Frame().TheDate[2]);
+        QCOMPARE(Back(Frame().FileNames[1]), QColor(0xe0, 0xe0, 0xe0));
+        QCOMPARE(Fore(Frame().FileNames[1]), QColor(Qt::black));
+        QCOMPARE(Frame().FullPath->text(), (m_root + "mixed case/read me.txt").toLower());
+        Save(&Frame(), "results-grid-selected.png");
+
+        Click(Frame().Location[5]);
+        QCOMPARE(Back(Frame().Location[5]), QColor(0, 0, 255));
+        QVERIFY(Frame().FullPath->text().isEmpty());
+        QVERIFY(!Frame().IconPicture->isVisible());
+        QCOMPARE(Frame().ResultsInfo->toPlainText(),
+                 ResultsGrid::ResultsSummaryText().replace("\r\n", "\n"));
+    }
+
+    // Arrow keys at the edges of the view and of the table; keys show the summary, not the
+    // details, and leave the icon alone.
+    void arrowKeys() {
+        AddFiles(m_root, 20);
+        ShowGrid();
+        QWidget* grid = Frame().GridArea;
+
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(Grid().GridSelection(), 1);
+        QCOMPARE(Frame().FullPath->text(), Shown(1));
+        QTest::keyClick(grid, Qt::Key_Up);
+        QTest::keyClick(grid, Qt::Key_Up);
+        QCOMPARE(Grid().GridSelection(), 0);
+        QCOMPARE(Grid().ScrollValue(), 0);
+        QCOMPARE(Frame().FullPath->text(), Shown(0));
+
+        Click(Frame().FileNames[7]);
+        QVERIFY(Frame().IconPicture->isVisible());
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(Grid().GridSelection(), 7);
+        QCOMPARE(Grid().ScrollValue(), 1);
+        QCOMPARE(Frame().FullPath->text(), Shown(8));
+        QCOMPARE(Back(Frame().FileNames[7]), QColor(0, 0, 255));
+        QVERIFY(Frame().ResultsInfo->toPlainText().startsWith("The files below match"));
+        QVERIFY(Frame().IconPicture->isVisible());
+
+        for (int i = 0; i < 7; ++i)
+            QTest::keyClick(grid, Qt::Key_Up);
+        QCOMPARE(Grid().GridSelection(), 0);
+        QTest::keyClick(grid, Qt::Key_Up);
+        QCOMPARE(Grid().ScrollValue(), 0);
+        QCOMPARE(Grid().GridSelection(), 0);
+        QCOMPARE(Frame().FullPath->text(), Shown(0));
+
+        Frame().SearchScroll->triggerAction(QAbstractSlider::SliderToMaximum);
+        Click(Frame().FileNames[7]);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(Grid().ScrollValue(), 19);
+        QCOMPARE(Grid().GridSelection(), 7);
+
+        // Other keys do nothing.
+        QTest::keyClick(grid, Qt::Key_Left);
+        QCOMPARE(Grid().GridSelection(), 7);
+    }
+
+    // Scrolling keeps the highlight on its visible row, which then shows another file.
+    void scrollKeepsHighlight() {
+        AddFiles(m_root, 12);
+        ShowGrid();
+        Click(Frame().TheSize[3]);
+        Frame().SearchScroll->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(Grid().GridSelection(), 3);
+        QCOMPARE(Back(Frame().TheSize[3]), QColor(0, 0, 255));
+        QCOMPARE(Frame().FullPath->text(), Shown(4));
+        Frame().SearchScroll->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(Grid().ScrollValue(), 8);
+        QCOMPARE(Frame().FullPath->text(), Shown(11));
+    }
+
+    // Check all, uncheck one, check all again: the toggle is not worked out from the boxes, so
+    // the second click takes every check off. The marks live in column 5.
+    void checkAllToggle() {
+        AddFiles(m_root, 10);
+        ShowGrid();
+        Frame().SearchScroll->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        Click(Frame().FileNames[0]);
+        QCOMPARE(Hover(Frame().CheckButton),
+                 QStringLiteral("Click here to place a check next to all the following files."));
+
+        Click(Frame().CheckButton);
+        for (int r = 0; r < 10; ++r)
+            QCOMPARE(TheSearch().ResultTable.Cell(r, 5), QStringLiteral("1"));
+        QCOMPARE(Grid().ScrollValue(), 0);
+        QCOMPARE(Grid().GridSelection(), 0);
+        QVERIFY(!Frame().IconPicture->isVisible());
+        for (QCheckBox* box : Frame().ResultsCheck)
+            QVERIFY(box->isChecked());
+        QCOMPARE(Hover(Frame().CheckButton),
+                 QStringLiteral("Click here again to remove all the checks."));
+
+        Frame().SearchScroll->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        Click(Frame().ResultsCheck[2]);
+        QCOMPARE(TheSearch().ResultTable.Cell(3, 5), QStringLiteral("0"));
+        QCOMPARE(TheSearch().ResultTable.Cell(2, 5), QStringLiteral("1"));
+
+        Click(Frame().CheckButton);
+        for (int r = 0; r < 10; ++r)
+            QCOMPARE(TheSearch().ResultTable.Cell(r, 5), QStringLiteral("0"));
+        for (QCheckBox* box : Frame().ResultsCheck)
+            QVERIFY(!box->isChecked());
+        QCOMPARE(TheSearch().Panels.summary.CheckButtonTag, QStringLiteral("False"));
+    }
+
+    void fitToWidth_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("file name column") << int(ResultsGrid::FileNameColumn);
+        QTest::newRow("location column") << int(ResultsGrid::LocationColumn);
+    }
+    // A text exactly as wide as its column is shown whole; one character more and it ends in
+    // "...", within the column, with at least one character taken off.
+    void fitToWidth() {
+        QFETCH(int, kind);
+        const int limit = (kind == 1 ? 2040 : 2820) / 15;
+        const QFontMetrics metrics(Frame().font());
+        QString exact;
+        for (int wide = 0; wide < 60 && exact.isEmpty(); ++wide) {
+            // Lower case, as the grid shows every name.
+            QString text(wide, QLatin1Char('m'));
+            while (metrics.horizontalAdvance(text) < limit)
+                text += QLatin1Char('i');
+            if (metrics.horizontalAdvance(text) == limit)
+                exact = text;
+        }
+        QVERIFY2(!exact.isEmpty(), "no text of exactly the column's width in this font");
+
+        QCOMPARE(Frame().FitToWidth(exact, kind), exact);
+        const QString wider = exact + QLatin1Char('i');
+        const QString fitted = Frame().FitToWidth(wider, kind);
+        QVERIFY(fitted.endsWith("..."));
+        QVERIFY(metrics.horizontalAdvance(fitted) <= limit);
+        QVERIFY(fitted.size() - 3 < wider.size());
+        QVERIFY(wider.startsWith(fitted.chopped(3)));
+        // The longest such start: one more character would not fit.
+        QVERIFY(metrics.horizontalAdvance(wider.left(fitted.size() - 2) + "...") > limit);
+
+        if (kind != ResultsGrid::FileNameColumn)
+            return;
+        // And in the grid, on files whose names are upper case on disk.
+        AddFile(m_root + exact.toUpper(), 1);
+        AddFile(m_root + wider.toUpper(), 1);
+        ShowGrid();
+        QCOMPARE(Frame().FileNames[0]->text(), exact.toLower());
+        QVERIFY(Frame().FileNames[1]->text().endsWith("..."));
+        Click(Frame().FileNames[1]);
+        QCOMPARE(Frame().FullPath->text(), (m_root + wider).toLower());
+        QCOMPARE(Grid().SelectedPath(), m_root + wider.toUpper());
+    }
+
+    // Recycle All with nothing checked: every row is logged as ignored, nothing is removed, and
+    // the summary panel takes over with Done.
+    void recycleAllNothingChecked() {
+        AddFile(m_root + "A/ONE.TXT", 10);
+        AddFile(m_root + "B/TWO.TXT", 5000);
+        AddFile(m_root + "THREE.TXT", 0);
+        m_platform.SetFreeSpace(m_platform.MountRootOf(m_root), FreeSpaceBasic{1, 4096, 0, 100});
+        ShowGrid();
+        Click(Frame().Results2Button[4]);
+
+        QCOMPARE(TheSearch().IgnoredCount, 3);
+        QCOMPARE(TheSearch().RemovedCount, 0);
+        for (int r = 0; r < 3; ++r)
+            QVERIFY(QFile::exists(Path(r)));
+        QStringList log = LogHead();
+        const QStringList sizes{"10", "5000", "0"};
+        const QStringList actual{" 4096", " 8192", " 0"};
+        for (int r = 0; r < 3; ++r)
+            log << "#" + NumberText(r + 1) << " " + Path(r).toLower() << " File size: " + sizes[r]
+                << " Actual space used: " + actual[r] << " ACTION: Ignored"
+                << ""
+                << "";
+        log << ""
+            << "Files matching the file type(s) specified:  3"
+            << "Matching the search criteria:  3"
+            << "Total space reclaimed:  0"
+            << "Files removed:  0"
+            << "Files ignored:  3";
+        QCOMPARE(Log(), CrLfLines(log));
+        QVERIFY(!SearchLogIsOpen());
+        QVERIFY(m_host.hidden.contains(PanelId::Results2Frame));
+        QCOMPARE(TheSearch().Panels.summary.SRButton1Caption, QStringLiteral("&Done"));
+        QVERIFY(TheSearch().Panels.summary.SRButton0Enabled);
+        QCOMPARE(m_host.statusLines.first(), QStringLiteral("Working..."));
+        QCOMPARE(m_host.LastStatus(), QStringLiteral("Done."));
+        QVERIFY(m_host.counterRefreshes >= 3);
+        QCOMPARE(EnabledChecks(), 0);
+        QCOMPARE(Grid().GridSelection(), ResultsGrid::NoSelection);
+        QCOMPARE(TheSearch().ResultTable.RowCount(), 3);
+    }
+
+    // Checked rows go to the trash and count; a checked file that is gone by then is logged as
+    // ignored and counted so, and the run goes on.
+    void recycleAllChecked() {
+        AddFile(m_root + "KEEP.TXT", 10);
+        AddFile(m_root + "BIN ME.TXT", 5000);
+        AddFile(m_root + "GONE.TXT", 20);
+        m_platform.SetFreeSpace(m_platform.MountRootOf(m_root), FreeSpaceBasic{1, 4096, 0, 100});
+        ShowGrid();
+        Click(Frame().ResultsCheck[1]);
+        Click(Frame().ResultsCheck[2]);
+        QVERIFY(QFile::remove(Path(2)));
+        Click(Frame().Results2Button[4]);
+
+        QVERIFY(QFile::exists(Path(0)));
+        QVERIFY(!QFile::exists(Path(1)));
+        QVERIFY(QFile::exists(m_dir.path() + "/xdg/Trash/files/BIN ME.TXT"));
+        QCOMPARE(TheSearch().RemovedCount, 1);
+        QCOMPARE(TheSearch().IgnoredCount, 2);
+        QCOMPARE(TheSearch().BytesReclaimed, 8192);
+        const QList<QByteArray> lines = Log().split('\n');
+        QCOMPARE(lines.count(" ACTION: Recycle Bin\r"), 1);
+        QCOMPARE(lines.count(" ACTION: Ignored\r"), 2);
+        QVERIFY(lines.contains(QByteArray("Total space reclaimed:  8192\r")));
+        // The vanished file's facts could not be read, and it could not be sent to the trash.
+        QCOMPARE(m_host.messages.size(), 2);
+        QVERIFY(m_host.messages.last().contains("' to the Recycle Bin."));
+    }
+
+    void deleteAll_data() {
+        QTest::addColumn<bool>("warning");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("warning, Yes") << true << 1 << true;
+        QTest::newRow("warning, No") << true << 2 << false;
+        QTest::newRow("no warning") << false << 2 << true;
+    }
+    // Delete All asks through the message form with tag "2" only while its warning is on; No
+    // changes nothing and the grid stays.
+    void deleteAll() {
+        QFETCH(bool, warning);
+        QFETCH(int, answer);
+        QFETCH(bool, deleted);
+        AddFile(m_root + "DELETE ME.TXT", 10);
+        AddFile(m_root + "LEAVE ME.TXT", 10);
+        ShowGrid();
+        TheSearch().ShowRemoveWarning = warning;
+        m_host.formAnswer = answer;
+        Click(Frame().ResultsCheck[0]);
+        Click(Frame().Results2Button[5]);
+
+        QCOMPARE(m_host.questions.size(), warning ? 1 : 0);
+        if (warning)
+            QCOMPARE(m_host.questions.first(),
+                     QStringLiteral("2: This will permanently remove the files you have "
+                                    "checked. Do you wish to continue?"));
+        QCOMPARE(QFile::exists(Path(0)), !deleted);
+        QVERIFY(QFile::exists(Path(1)));
+        QVERIFY(!QFile::exists(m_dir.path() + "/xdg/Trash/files/DELETE ME.TXT"));
+        QCOMPARE(TheSearch().RemovedCount, deleted ? 1 : 0);
+        QCOMPARE(m_host.hidden.contains(PanelId::Results2Frame), deleted);
+        QCOMPARE(SearchLogIsOpen(), !deleted);
+        if (!deleted) {
+            QCOMPARE(TheSearch().ResultTable.Cell(0, 5), QStringLiteral("1"));
+            QCOMPARE(EnabledChecks(), 2);
+        } else {
+            QVERIFY(Log().contains(" ACTION: Deleted\r\n"));
+        }
+    }
+
+    void exploreThenClose_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("File Search") << 1;
+        QTest::newRow("Quick Clean review") << 9;
+    }
+    // Explore opens the file as it is on disk and arms the restore; Close puts the day back,
+    // closes the log without entries and resets the tools.
+    void exploreThenClose() {
+        QFETCH(int, mode);
+        const QDate day = QDate::currentDate().addDays(-40);
+        AddFile(m_root + "Letters/TO MUM.TXT", 10, day);
+        ShowGrid(mode);
+        Click(Frame().FileNames[0]);
+        Click(Frame().Results2Button[1]);
+
+        QCOMPARE(m_platform.ShellCalls().size(), 1);
+        QCOMPARE(m_platform.ShellCalls().first().function, QStringLiteral("OpenAssociated"));
+        QCOMPARE(m_platform.ShellCalls().first().path, m_root + "Letters/TO MUM.TXT");
+        QVERIFY(TheSearch().RestoreAccessDate);
+        QCOMPARE(Grid().RememberedPath(), m_root + "Letters/TO MUM.TXT");
+        // The program that opened it read it today.
+        QVERIFY(SetFileTimes(Path(0), DaysFromToday(0), QDateTime::currentDateTime()));
+
+        Click(Frame().Results2Button[0]);
+        FindData fd;
+        QVERIFY(m_platform.Describe(m_root + "Letters/TO MUM.TXT", fd));
+        QCOMPARE(FileTimeDay(fd.lastAccessTime), day);
+        QCOMPARE(Log(), CrLfLines(LogHead()));
+        QVERIFY(m_host.hidden.contains(PanelId::ResultsFrame));
+        QVERIFY(m_host.hidden.contains(PanelId::Results2Frame));
+        QCOMPARE(m_host.toolbarModes, QList<int>{1});
+        QCOMPARE(TheSearch().ResultTable.RowCount(), 0);
+        QVERIFY(!TheSearch().RestoreAccessDate);
+        QVERIFY(Frame().FullPath->text().isEmpty());
+    }
+
+    void exploreOpenWith_data() {
+        QTest::addColumn<bool>("dayKnown");
+        QTest::newRow("a day to put back") << true;
+        QTest::newRow("the day is unknown") << false;
+    }
+    // A file without a program of its own gets the Open With dialog, and the restore is armed
+    // only when its row holds a day.
+    void exploreOpenWith() {
+        QFETCH(bool, dayKnown);
+        AddFile(m_root + "DATA.XYZ", 10);
+        if (!dayKnown)
+            TheSearch().ResultTable.Cell(0, 6) = TheSearch().ResultTable.Cell(0, 2) = " Unknown";
+        m_platform.SetOpenResult(m_root + "DATA.XYZ", 31);
+        ShowGrid();
+        Click(Frame().TheSize[0]);
+        Click(Frame().FullPath);
+        QCOMPARE(m_host.openWith, QStringList{m_root + "DATA.XYZ"});
+        QCOMPARE(TheSearch().RestoreAccessDate, dayKnown);
+    }
+
+    // Properties by the button, a double click on a row and the icon; the folder image opens
+    // the row's real folder, and says so when it cannot.
+    void propertiesAndFolder() {
+        AddFile(m_root + "Music/SONG.MP3", 10);
+        AddFile(m_root + "Video/CLIP.MP4", 10);
+        ShowGrid();
+        Click(Frame().Results2Button[2]);
+        Click(Frame().Results2Button[1]);
+        Click(Frame().Results2Button[3]);
+        QCOMPARE(m_host.beeps, 3);
+        QVERIFY(m_host.properties.isEmpty());
+        QVERIFY(m_platform.ShellCalls().isEmpty());
+
+        // A double click comes after the click of its first press.
+        Click(Frame().TheSize[1]);
+        QTest::mouseDClick(Frame().TheSize[1], Qt::LeftButton);
+        QCOMPARE(m_host.properties, QStringList{m_root + "Video/CLIP.MP4"});
+        Click(Frame().IconPicture);
+        Click(Frame().Results2Button[2]);
+        QCOMPARE(m_host.properties.size(), 3);
+        QCOMPARE(m_host.busy, (QList<bool>{true, false, true, false, true, false}));
+
+        Click(Frame().FoldersIcon);
+        QCOMPARE(m_platform.ShellCalls().last().path, m_root + "Video/");
+        QCOMPARE(m_host.sleptMs, 0);
+        m_platform.SetOpenResult(m_root + "Video/", 2);
+        Click(Frame().FoldersIcon);
+        QCOMPARE(m_host.beeps, 4);
+        QCOMPARE(m_host.LastStatus(), QStringLiteral("Tidymoor was unable to open this folder."));
+        QCOMPARE(m_host.sleptMs, 1000);
+
+        // An empty row keeps no folder.
+        Click(Frame().FileNames[6]);
+        Click(Frame().FoldersIcon);
+        QCOMPARE(m_host.beeps, 5);
+    }
+
+    // The details of the selected file, compared whole.
+    void detailsText() {
+        const QString path = m_root + "Reports/Q1 SUMMARY.TXT";
+        AddFile(path, 5000, QDate(2024, 3, 4));
+        m_platform.creation[path] = QDate(2023, 12, 25);
+        m_platform.SetFreeSpace(m_platform.MountRootOf(path), FreeSpaceBasic{1, 4096, 0, 100});
+        AddFile(m_root + "NO DATE.TXT", 0);
+        m_platform.accessUnknown.insert(m_root + "NO DATE.TXT");
+        ShowGrid();
+        FindData fd;
+        QVERIFY(m_platform.Describe(path, fd));
+        const QString modified =
+            QLocale().toString(FileTimeDay(fd.lastWriteTime), " ddd.  MMMM dd, yyyy");
+
+        Click(Frame().FileNames[0]);
+        QCOMPARE(Grid().ResultsInfo(), path.toUpper() + "\r\n" +
+                                           "Last Accessed On:\t Mon.  March 04, 2024\r\n"
+                                           "Last Modified On:\t" +
+                                           modified +
+                                           "\r\n"
+                                           "Created On:\t Mon.  December 25, 2023\r\n"
+                                           "File Size:\t\t 5,000 bytes\r\n"
+                                           "Actual Space Used:\t 8,192 bytes\r\n"
+                                           "Space Wasted:\t 3,192 bytes\r\n"
+                                           "Attributes: \t Normal\r\n"
+                                           "Executable Type: \t Not an executable\r\n"
+                                           "Version: \t\t N/A");
+        // The lower half of the details, the box scrolled down as a user would.
+        Frame().ResultsInfo->verticalScrollBar()->setValue(
+            Frame().ResultsInfo->verticalScrollBar()->maximum());
+        Save(&Frame(), "results-grid-details.png");
+
+        Click(Frame().FileNames[1]);
+        QVERIFY(Grid().ResultsInfo().contains("\r\nLast Accessed On:\t Unknown\r\n"));
+    }
+
+    // Every hover text of the panel.
+    void hoverTexts() {
+        AddFiles(m_root, 2);
+        ShowGrid();
+        Click(Frame().FileNames[0]);
+        const QStringList buttons{"Click here to cancel the search.",
+                                  "Click here to explore the selected file.",
+                                  "Displays extended information about the selected file.",
+                                  "Click here to move the selected file to a different location.",
+                                  "Click here to send all the checked files to the Recycle Bin.",
+                                  "Click here to delete all the checked files."};
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(Hover(Frame().Results2Button[size_t(i)]), buttons[i]);
+        QCOMPARE(Hover(Frame().TheDate[1]),
+                 QStringLiteral("Click here for more information on this file."));
+        QCOMPARE(Hover(Frame().ResultsCheck[4]),
+                 QStringLiteral("Place a check next to all the files you would like removed."));
+        QCOMPARE(Hover(Frame().FoldersIcon),
+                 QStringLiteral("Click here to view the selected folder with Windows Explorer."));
+        QCOMPARE(Hover(Frame().IconPicture), Frame().DummyLabel->text());
+        QVERIFY(Frame().DummyLabel->text().startsWith(' '));
+        QCOMPARE(Hover(Frame().ResultsDummyButtons[2]), QString());
+        QCOMPARE(Hover(Frame().FSDummy16, QPoint(3, 3)), QString());
+        QCOMPARE(Hover(Frame().GridArea, QPoint(100, Frame().GridArea->height() - 2)), QString());
+
+        TheSearch().FolderMatchCount = 3;
+        Frame().repaint();
+        QTRY_COMPARE(m_host.statusLines.last(),
+                     QStringLiteral("Done. 3 folder(s) contained matching file types."));
+    }
+
+    // Pictures move 30 twips right and down while held; the full path turns purple.
+    void pressedLooks() {
+        AddFiles(m_root, 1);
+        ShowGrid();
+        Click(Frame().FileNames[0]);
+        for (QWidget* picture : {static_cast<QWidget*>(Frame().FoldersIcon),
+                                 static_cast<QWidget*>(Frame().IconPicture),
+                                 static_cast<QWidget*>(Frame().CheckButton)}) {
+            const QPoint home = picture->pos();
+            QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(5, 5));
+            QCOMPARE(picture->pos(), home + QPoint(2, 2));
+            // Released outside, the picture comes back without a click.
+            QTest::mouseRelease(picture, Qt::LeftButton, {}, QPoint(-20, -20));
+            QCOMPARE(picture->pos(), home);
+        }
+        QCOMPARE(TheSearch().ResultTable.Cell(0, 5), QStringLiteral("0"));
+        QTest::mousePress(Frame().FullPath, Qt::LeftButton, {}, QPoint(-20, 5));
+        QCOMPARE(Fore(Frame().FullPath), QColor(0x80, 0x00, 0x80));
+        QTest::mouseRelease(Frame().FullPath, Qt::LeftButton, {}, QPoint(-20, 5));
+        QCOMPARE(Fore(Frame().FullPath), QColor(0, 0, 255));
+        QVERIFY(m_platform.ShellCalls().isEmpty());
+    }
+
+    // The panel never lets the details box keep the focus, and a header press only brings it
+    // back to the panel.
+    void focus() {
+        AddFiles(m_root, 3);
+        ShowGrid();
+        Frame().activateWindow();
+        Click(Frame().FileNames[2]);
+        QTRY_VERIFY(Frame().GridArea->hasFocus());
+        Frame().ResultsInfo->setFocus();
+        QTRY_VERIFY(Frame().hasFocus());
+        QTest::mouseClick(Frame().ResultsDummyButtons[1], Qt::LeftButton);
+        QVERIFY(Frame().hasFocus());
+        QCOMPARE(Grid().GridSelection(), 2); // headers do not sort or select
+    }
+};
+
+QTEST_MAIN(Results2FrameTest)
+#include "tst_results2frame.moc"

@@ -1,0 +1,8 @@
+#include "tools/diskinfo/DiskFigures.h"
+
+#include "search/TextFormats.h"
+
+QString GroupedNumber(qint64 n) {
+    const QString text = GroupedNumberText(n);
+    return n < 0 ? text : text.mid(1);
+}

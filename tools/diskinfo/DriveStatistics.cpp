@@ -1,0 +1,130 @@
+#include "tools/diskinfo/DriveStatistics.h"
+
+#include "search/FileInfo.h"
+#include "search/SearchHost.h"
+#include "search/SearchState.h"
+#include "tools/diskinfo/DiskFigures.h"
+
+#include <QVariant>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+void DriveUnavailable() {
+    MessageRequest m;
+    m.text = QStringLiteral("The drive is unavailable.");
+    m.title = QStringLiteral("Error.");
+    m.icon = MsgIcon::Critical;
+    TheHost().MessageBox(m);
+}
+
+// FileInfo has already told the user when it failed; here a failure only ends the figures.
+std::optional<qint64> DriveFigure(const QString& root, int selector) {
+    const QVariant value = FileInfo(root, selector);
+    bool ok = false;
+    const qint64 n = value.toLongLong(&ok);
+    if (!value.isValid() || !ok)
+        return std::nullopt;
+    return n;
+}
+
+struct ByteCounts {
+    qint64 free = 0;
+    qint64 total = 0;
+    qint64 used = 0;
+};
+
+// Blocks that a Linux file system keeps back for the superuser are free but not available to
+// the user. Counted as used they would make an empty disk look five per cent full; left out,
+// the figures agree with what df reports.
+qint64 ReservedBytes(const QString& root) {
+    const std::optional<FreeSpaceEx> ex = ThePlatform().FreeSpaceExtended(root);
+    if (!ex || ex->totalFreeBytes <= ex->freeBytesAvailable)
+        return 0;
+    return qint64(ex->totalFreeBytes - ex->freeBytesAvailable);
+}
+
+std::optional<ByteCounts> MeasureDrive(const QString& root) {
+    ByteCounts c;
+    if (TheSearch().HasFreeSpaceEx) {
+        // The extended call hands back doubles; they hold byte counts exactly up to 2^53.
+        c.free = qint64(DiskSizeEx(root, 1));
+        c.total = qint64(DiskSizeEx(root, 2));
+        c.used = c.total - c.free - ReservedBytes(root);
+        return c;
+    }
+    const auto free = DriveFigure(root, InfoDriveFree);
+    const auto total = free ? DriveFigure(root, InfoDriveTotal) : std::nullopt;
+    const auto used = total ? DriveFigure(root, InfoDriveUsed) : std::nullopt;
+    if (!used)
+        return std::nullopt;
+    c.free = *free;
+    c.total = *total;
+    c.used = *used - ReservedBytes(root);
+    return c;
+}
+
+} // namespace
+
+void DriveStatistics() {
+    SearchState& s = TheSearch();
+    DiskInfoFields& d = s.Panels.diskInfo;
+    const QString root = d.CODIR;
+
+    if (root.isEmpty() || !ThePlatform().DriveReady(root)) {
+        DriveUnavailable();
+        // Going back to the drive shown before recomputes its figures; when that one has
+        // become unready too, the list stays where it is and the second message ends it.
+        if (!d.LastGoodDrive.isEmpty() && d.LastGoodDrive != root) {
+            d.CODIR = d.LastGoodDrive;
+            DriveStatistics();
+        }
+        return;
+    }
+    d.LastGoodDrive = root;
+
+    // From here on a failure leaves the list on this drive and the panel as far as it got.
+    const std::optional<ByteCounts> counts = MeasureDrive(root);
+    if (!counts) {
+        DriveUnavailable();
+        return;
+    }
+    const qint64 used = counts->used;
+    const qint64 total = counts->total;
+    d.DriveTotal = total;
+    d.FloodVisible = used != 0;
+
+    // Bytes per twip, rounded: a drive of less than half of 4607 bytes has no scale at all.
+    const qint64 scale = total > 0 ? (total + FloodFullWidth / 2) / FloodFullWidth : 0;
+    if (scale <= 0 || used < 0) {
+        DriveUnavailable();
+        return;
+    }
+    d.FloodWidth = int(std::min((used + scale / 2) / scale, FloodFullWidth));
+
+    const double percent = double(used) / (double(total) / 100.0);
+    d.Percentage = QString::number(std::llround(percent)) + QStringLiteral("% used space");
+
+    d.COUsed = QStringLiteral("The total amount of space being used is ") + GroupedNumber(used) +
+               QStringLiteral(" bytes. You have ") + GroupedNumber(counts->free) +
+               QStringLiteral(" out of ") + GroupedNumber(total) +
+               QStringLiteral(" bytes available.");
+
+    // The "Cluster Size:" line always shows what the platform reports for the drive; the
+    // waste rule assumes 4096 on a large drive instead.
+    const std::optional<qint64> reported = DriveFigure(d.LastGoodDrive, InfoClusterSize);
+    d.ReportedClusterSize = reported && *reported > 0 ? *reported : 0;
+    if (total > LargeDriveBytes) {
+        s.ClusterSize = LargeDriveClusterSize;
+        return;
+    }
+    s.ClusterSize = d.ReportedClusterSize;
+    if (s.ClusterSize <= 0)
+        DriveUnavailable();
+}
+
+void RememberDrive() {
+    DiskInfoFields& d = TheSearch().Panels.diskInfo;
+    d.LastGoodDrive = d.CODIR;
+}

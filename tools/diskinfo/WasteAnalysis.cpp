@@ -1,0 +1,171 @@
+#include "tools/diskinfo/WasteAnalysis.h"
+
+#include "search/SearchHost.h"
+#include "search/SearchState.h"
+#include "search/TextFormats.h"
+#include "search/Walker.h"
+#include "tools/diskinfo/DiskFigures.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr quint8 WasteScanMode = 7;
+
+void ShowUnavailable() {
+    TheSearch().Panels.diskInfo.ShowPercent = QStringLiteral("Unavailable");
+    TheHost().SetBusyCursor(false);
+}
+
+QString WasteSentence(qint64 driveTotal, qint64 percent, qint64 average) {
+    const QString lead = QStringLiteral("The average amount of wasted space on this drive is ");
+    const QString a = GroupedNumber(average);
+    if (driveTotal > RepartitionLimitBytes) {
+        if (percent > 11)
+            return lead + a + QStringLiteral(" bytes.");
+        return lead + QStringLiteral("only ") + a + QStringLiteral(" bytes.");
+    }
+    if (percent > 11)
+        return lead + a +
+               QStringLiteral(" bytes. Tidymoor recommeds that you repartion this drive to a "
+                              "smaller cluster size.");
+    return lead + a + QStringLiteral(" bytes. You do not need to repartition it.");
+}
+
+} // namespace
+
+bool StartWasteAnalysis() {
+    SearchState& s = TheSearch();
+    DiskInfoFields& d = s.Panels.diskInfo;
+    SearchHost& host = TheHost();
+    if (!s.SearchIdle)
+        return false;
+    // Without a cluster size every file would fail the waste rule; the drive figures have
+    // already said why.
+    if (s.ClusterSize <= 0 || d.CODIR.isEmpty()) {
+        MessageRequest m;
+        m.text = QStringLiteral("The drive is unavailable.");
+        m.title = QStringLiteral("Error.");
+        m.icon = MsgIcon::Critical;
+        host.MessageBox(m);
+        return false;
+    }
+
+    d.CODIREnabled = false;
+    d.BeginEnabled = false;
+    d.COButtons1Caption = QStringLiteral("&Cancel");
+    d.WasteResultsDrawn = false;
+
+    s.SearchMode = WasteScanMode;
+    host.SetBusyCursor(true);
+    // Nothing is passed over for its attributes: hidden files hold space like any other.
+    s.FolderFilter = 55;
+    s.FileFilter = 39;
+    s.PatternText = QStringLiteral("*.*;");
+    s.FoldersPerBlock = 0;
+    s.SearchIdle = false;
+    d.ShowPercent = QStringLiteral("Working...");
+    return true;
+}
+
+void RunWasteAnalysis() {
+    RunWalk(TheSearch().Panels.diskInfo.CODIR);
+    ShowWasteResults();
+}
+
+void BeginWasteAnalysis() {
+    if (StartWasteAnalysis())
+        RunWasteAnalysis();
+}
+
+void ShowWasteResults() {
+    SearchState& s = TheSearch();
+    DiskInfoFields& d = s.Panels.diskInfo;
+    SearchHost& host = TheHost();
+
+    const qint64 files = s.CriteriaMatchCount;
+    const qint64 wasted = s.BytesReclaimed;
+    const qint64 scanned = s.ScannedBytes;
+
+    // Under 100 bytes there is no hundredth to measure by.
+    const qint64 hundredth = scanned / 100;
+    if (hundredth == 0) {
+        ShowUnavailable();
+        return;
+    }
+    const qint64 kept = (scanned - wasted) / hundredth;
+    const qint64 percent = 100 - kept;
+    s.ScannedBytes = percent;
+
+    // Computed wide: a drive of tiny files can waste many times what they hold.
+    const double width = double(percent) * WasteBarTwipsPerPercent;
+    if (width < 0) {
+        ShowUnavailable();
+        return;
+    }
+    d.Percentage2Visible = true;
+    if (width > WasteBarFrameWidth) {
+        d.Percentage2Width = WasteBarUnavailableWidth;
+        d.ShowPercent = QStringLiteral("Unavailable");
+    } else {
+        d.Percentage2Width = int(std::lround(width));
+        d.ShowPercent = NumberText(percent) + QStringLiteral("% Wasted");
+    }
+
+    d.WasteResultsDrawn = true;
+    if (files <= 0) {
+        ShowUnavailable();
+        return;
+    }
+    d.ResultsDummy1 = WasteSentence(d.DriveTotal, percent, wasted / files);
+
+    host.ShowMessage(QStringLiteral("Done.") + NumberText(s.FolderMatchCount) +
+                     QStringLiteral(" folder(s) were checked."));
+    d.COButtons1Caption = QStringLiteral("&Close");
+    host.SetBusyCursor(false);
+}
+
+CloseOutcome CloseOrCancel() {
+    SearchState& s = TheSearch();
+    SearchHost& host = TheHost();
+    if (s.SearchIdle) {
+        ResetSearch(DiskInfoPanel);
+        s.Panels.diskInfo.WasteResultsDrawn = false;
+        host.SetToolbarMode(1);
+        host.HidePanel(PanelId::StatsFrame);
+        return CloseOutcome::Closed;
+    }
+    MessageRequest q;
+    q.text = QStringLiteral("Are you sure you want to cancel the search?");
+    q.buttons = MsgButtons::YesNo;
+    q.icon = MsgIcon::Question;
+    q.defaultButton = MsgResult::No;
+    if (host.MessageBox(q) == MsgResult::Yes)
+        s.CancelRequested = true;
+    return CloseOutcome::Asked;
+}
+
+void ButtonsMouseMove() {
+    if (!TheSearch().SearchIdle)
+        TheHost().SetBusyCursor(false);
+}
+
+DrawnLineValues DrawnLines() {
+    const SearchState& s = TheSearch();
+    const DiskInfoFields& d = s.Panels.diskInfo;
+    DrawnLineValues v;
+    if (d.ReportedClusterSize > 0)
+        v.clusterSize = NumberText(d.ReportedClusterSize) + QStringLiteral("  bytes");
+    if (d.WasteResultsDrawn) {
+        v.filesChecked = GroupedNumber(s.CriteriaMatchCount) + QStringLiteral("  ");
+        v.wastedSpace = GroupedNumber(s.BytesReclaimed) + QStringLiteral(" Bytes");
+    } else if (!s.SearchIdle && s.SearchMode == WasteScanMode) {
+        // The walk's live counts, bare as it prints them.
+        v.filesChecked = NumberText(s.CriteriaMatchCount);
+        v.wastedSpace = NumberText(s.BytesReclaimed);
+    } else {
+        v.filesChecked = GroupedNumber(s.CriteriaMatchCount) + QStringLiteral("  ");
+        v.wastedSpace = GroupedNumber(s.BytesReclaimed);
+    }
+    return v;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+// Above this drive total the repartition advice is never given.
+constexpr qint64 RepartitionLimitBytes = 2097152000;
+// The waste bar: twips per percent, the frame's width, and the width shown for "Unavailable".
+constexpr double WasteBarTwipsPerPercent = 46.65;
+constexpr int WasteBarFrameWidth = 4665;
+constexpr int WasteBarUnavailableWidth = 4620;
+
+// Begin, in two halves so that the panel can show its disabled controls and "Working..."
+// before the walk starts. Start is false when no run can begin (one is already under way, or
+// the drive has no usable cluster size).
+bool StartWasteAnalysis();
+// Walks the drive's root (never leaving its file system) and shows the results.
+void RunWasteAnalysis();
+// Both halves, as a click on Begin does them.
+void BeginWasteAnalysis();
+
+// The results from the totals as they stand: the percentage, the bar, the counts, the
+// average-waste sentence and the status line. Also after a cancelled walk.
+void ShowWasteResults();
+
+// COButtons(1): Close when no run is under way (reset, idle toolbar, panel hidden), else the
+// question whether to cancel the run.
+enum class CloseOutcome { Closed, Asked };
+CloseOutcome CloseOrCancel();
+
+// The mouse over the buttons during a run gets the arrow back, so Cancel looks clickable.
+void ButtonsMouseMove();
+
+// The values of the three lines drawn on the panel, after their captions.
+struct DrawnLineValues {
+    QString clusterSize;  // after "Cluster Size:"
+    QString filesChecked; // after "Files Checked:"
+    QString wastedSpace;  // after "Wasted Space:"
+};
+DrawnLineValues DrawnLines();

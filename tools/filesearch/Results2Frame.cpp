@@ -1,0 +1,601 @@
+#include "tools/filesearch/Results2Frame.h"
+
+#include "search/SearchHost.h"
+#include "search/SearchState.h"
+#include "ui/DIRForm.h"
+#include "ui/Fonts.h"
+#include "ui/TypeIcon.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+constexpr int PressShift = 30 / TwipsPerPixel;
+
+// Column places inside the grid area, in pixels.
+constexpr int CheckLeft = 2;
+constexpr int NameLeft = 18;
+constexpr int NameWidth = ResultsGrid::FileNameLimitTwips / TwipsPerPixel;
+constexpr int LocationLeft = NameLeft + NameWidth;
+constexpr int LocationWidth = ResultsGrid::LocationLimitTwips / TwipsPerPixel;
+constexpr int DateLeft = LocationLeft + LocationWidth;
+constexpr int DateWidth = 64;
+constexpr int SizeLeft = DateLeft + DateWidth;
+constexpr int SizeWidth = 58;
+constexpr int HeaderHeight = 17;
+constexpr int RowHeight = 15;
+
+const QColor White(0xff, 0xff, 0xff);
+const QColor LightGrey(0xe0, 0xe0, 0xe0);
+const QColor Grey(0xc0, 0xc0, 0xc0);
+const QColor Blue(0x00, 0x00, 0xff);
+const QColor Purple(0x80, 0x00, 0x80);
+const QColor DarkBand(0x40, 0x40, 0x40);
+
+void Paint(QWidget* w, const QColor& back, const QColor& text) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, back);
+    p.setColor(QPalette::Base, back);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Text, text);
+    w->setPalette(p);
+}
+
+QLabel* CellLabel(QWidget* parent, const QString& name, int i, const QRect& place) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("%1_%2").arg(name).arg(i));
+    label->setGeometry(place);
+    label->setAutoFillBackground(true);
+    label->setWordWrap(false);
+    label->setTextFormat(Qt::PlainText);
+    label->setMouseTracking(true);
+    return label;
+}
+
+QPixmap CheckButtonPicture(const QWidget* widget) {
+    QPixmap picture(14, 14);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    QStyleOptionButton option;
+    option.rect = picture.rect();
+    option.state = QStyle::State_Enabled | QStyle::State_On;
+    widget->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, widget);
+    return picture;
+}
+
+// The desktop's folder icon; without an icon theme, a folder drawn here.
+QPixmap FolderPicture() {
+    const QIcon icon =
+        QIcon::fromTheme(QStringLiteral("folder-open"), QIcon::fromTheme(QStringLiteral("folder")));
+    if (!icon.isNull())
+        return icon.pixmap(32, 32);
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor outline(0x8a, 0x64, 0x12);
+    p.setPen(QPen(outline, 1));
+    p.setBrush(QColor(0xd8, 0xa8, 0x38));
+    QPainterPath back;
+    back.moveTo(2.5, 27.5);
+    back.lineTo(2.5, 6.5);
+    back.lineTo(11.5, 6.5);
+    back.lineTo(14.5, 9.5);
+    back.lineTo(27.5, 9.5);
+    back.lineTo(27.5, 27.5);
+    back.closeSubpath();
+    p.drawPath(back);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(5.5, 11.5, 19, 8));
+    QLinearGradient front(0, 14, 0, 28);
+    front.setColorAt(0, QColor(0xff, 0xdc, 0x70));
+    front.setColorAt(1, QColor(0xf0, 0xbc, 0x40));
+    p.setPen(QPen(outline, 1));
+    p.setBrush(front);
+    QPainterPath flap;
+    flap.moveTo(2.5, 27.5);
+    flap.lineTo(6.5, 14.5);
+    flap.lineTo(30.5, 14.5);
+    flap.lineTo(27.5, 27.5);
+    flap.closeSubpath();
+    p.drawPath(flap);
+    return picture;
+}
+
+bool Inside(QWidget* w, QEvent* event) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    return w->rect().contains(mouse->position().toPoint());
+}
+
+bool LeftButton(QEvent* event) {
+    return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+}
+
+const char* const ButtonHints[6] = {
+    "Click here to cancel the search.",
+    "Click here to explore the selected file.",
+    "Displays extended information about the selected file.",
+    "Click here to move the selected file to a different location.",
+    "Click here to send all the checked files to the Recycle Bin.",
+    "Click here to delete all the checked files.",
+};
+
+} // namespace
+
+Results2Frame::Results2Frame(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Results2Frame"));
+    setFont(ArialFont(8.25));
+    setFixedSize(7200 / TwipsPerPixel, 4305 / TwipsPerPixel);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    m_grid.SetShortener([this](const QString& text, ResultsGrid::ColumnKind kind) {
+        return FitToWidth(text, kind);
+    });
+    CreateControls();
+    Refresh();
+}
+
+void Results2Frame::CreateControls() {
+    ResultsInfo = new QPlainTextEdit(this);
+    ResultsInfo->setObjectName(QStringLiteral("ResultsInfo"));
+    ResultsInfo->setGeometry(6, 5, 424, 80);
+    ResultsInfo->setReadOnly(true);
+    ResultsInfo->setFrameShape(QFrame::NoFrame);
+    ResultsInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ResultsInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ResultsInfo->setFocusPolicy(Qt::NoFocus);
+    // Every caption of the details ends before the second stop, the two-tab ones before the
+    // first, so that the values line up.
+    ResultsInfo->setTabStopDistance(50);
+    Paint(ResultsInfo, White, Qt::black);
+    ResultsInfo->installEventFilter(this);
+
+    IconPicture = new QLabel(this);
+    IconPicture->setObjectName(QStringLiteral("IconPicture"));
+    IconPicture->setGeometry(440, 16, 32, 32);
+    IconPicture->setMouseTracking(true);
+    IconPicture->installEventFilter(this);
+    IconPicture->hide();
+
+    DummyLabel = new QLabel(this);
+    DummyLabel->setObjectName(QStringLiteral("DummyLabel"));
+    DummyLabel->hide();
+
+    CreateGrid();
+
+    FullPath = new QLabel(this);
+    FullPath->setObjectName(QStringLiteral("FullPath"));
+    FullPath->setGeometry(3, 235, width() - 6, 15);
+    FullPath->setAlignment(Qt::AlignCenter);
+    FullPath->setAutoFillBackground(true);
+    FullPath->setTextFormat(Qt::PlainText);
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    FullPath->setFont(underlined);
+    Paint(FullPath, White, Blue);
+    FullPath->setMouseTracking(true);
+    FullPath->installEventFilter(this);
+
+    CreateActions();
+}
+
+void Results2Frame::CreateGrid() {
+    GridArea = new QFrame(this);
+    GridArea->setObjectName(QStringLiteral("GridArea"));
+    GridArea->setGeometry(0, 89, width(), 2 + HeaderHeight + 8 * RowHeight + 4);
+    GridArea->setFrameShape(QFrame::Box);
+    GridArea->setFrameShadow(QFrame::Sunken);
+    GridArea->setAutoFillBackground(true);
+    GridArea->setFocusPolicy(Qt::StrongFocus);
+    GridArea->setMouseTracking(true);
+    Paint(GridArea, Grey, Qt::black);
+    GridArea->installEventFilter(this);
+
+    CheckButton = new QLabel(GridArea);
+    CheckButton->setObjectName(QStringLiteral("CheckButton"));
+    CheckButton->setPixmap(CheckButtonPicture(this));
+    CheckButton->setGeometry(CheckLeft, 3, 14, 14);
+    CheckButton->setMouseTracking(true);
+    CheckButton->installEventFilter(this);
+
+    const struct {
+        const char* caption;
+        int left;
+        int width;
+    } headers[5] = {{"", 0, 0},
+                    {"File Name", NameLeft, NameWidth},
+                    {"Location", LocationLeft, LocationWidth},
+                    {"Access", DateLeft, DateWidth},
+                    {"Size", SizeLeft, SizeWidth}};
+    for (int i = 1; i <= 4; ++i) {
+        auto* header = new QPushButton(QString::fromLatin1(headers[i].caption), GridArea);
+        header->setObjectName(QStringLiteral("ResultsDummyButtons_%1").arg(i));
+        header->setGeometry(headers[i].left, 2, headers[i].width, HeaderHeight);
+        header->setFocusPolicy(Qt::NoFocus);
+        header->setMouseTracking(true);
+        header->installEventFilter(this);
+        ResultsDummyButtons[size_t(i)] = header;
+    }
+
+    for (int i = 0; i < 8; ++i) {
+        const int top = 2 + HeaderHeight + i * RowHeight;
+        auto* check = new QCheckBox(GridArea);
+        check->setObjectName(QStringLiteral("ResultsCheck_%1").arg(i));
+        check->setGeometry(CheckLeft - 1, top, NameLeft - CheckLeft + 1, RowHeight);
+        check->setAutoFillBackground(true);
+        check->setFocusPolicy(Qt::NoFocus);
+        check->setMouseTracking(true);
+        check->installEventFilter(this);
+        connect(check, &QCheckBox::clicked, this, [this, i](bool checked) {
+            m_grid.CheckRow(i, checked);
+            Refresh();
+        });
+        ResultsCheck[size_t(i)] = check;
+
+        FileNames[size_t(i)] = CellLabel(GridArea, QStringLiteral("FileNames"), i,
+                                         {NameLeft, top, NameWidth, RowHeight});
+        Location[size_t(i)] = CellLabel(GridArea, QStringLiteral("Location"), i,
+                                        {LocationLeft, top, LocationWidth, RowHeight});
+        TheDate[size_t(i)] = CellLabel(GridArea, QStringLiteral("TheDate"), i,
+                                       {DateLeft, top, DateWidth, RowHeight});
+        TheSize[size_t(i)] = CellLabel(GridArea, QStringLiteral("TheSize"), i,
+                                       {SizeLeft, top, SizeWidth, RowHeight});
+        for (QLabel* label :
+             {FileNames[size_t(i)], Location[size_t(i)], TheDate[size_t(i)], TheSize[size_t(i)]})
+            label->installEventFilter(this);
+    }
+
+    SearchScroll = new QScrollBar(Qt::Vertical, GridArea);
+    SearchScroll->setObjectName(QStringLiteral("SearchScroll"));
+    SearchScroll->setGeometry(SizeLeft + SizeWidth, 2 + HeaderHeight,
+                              GridArea->width() - 2 - SizeLeft - SizeWidth, 8 * RowHeight);
+    SearchScroll->setSingleStep(1);
+    SearchScroll->setPageStep(7);
+    SearchScroll->setFocusPolicy(Qt::NoFocus);
+    connect(SearchScroll, &QScrollBar::valueChanged, this, [this](int value) {
+        m_grid.SetScrollValue(value);
+        Refresh();
+    });
+}
+
+void Results2Frame::CreateActions() {
+    FSDummy16 = new QFrame(this);
+    FSDummy16->setObjectName(QStringLiteral("FSDummy16"));
+    FSDummy16->setGeometry(0, 253, width(), height() - 253);
+    FSDummy16->setAutoFillBackground(true);
+    Paint(FSDummy16, DarkBand, White);
+    FSDummy16->setMouseTracking(true);
+    FSDummy16->installEventFilter(this);
+
+    FoldersIcon = new QLabel(FSDummy16);
+    FoldersIcon->setObjectName(QStringLiteral("FoldersIcon"));
+    FoldersIcon->setGeometry(10, 1, 32, 32);
+    FoldersIcon->setPixmap(FolderPicture());
+    FoldersIcon->setMouseTracking(true);
+    FoldersIcon->installEventFilter(this);
+    FoldersIcon->hide();
+
+    m_actions = new QButtonGroup(this);
+    const char* const captions[6] = {"&Close", "&Explore",     "&Properties",
+                                     "&Move",  "&Recycle All", "&Delete All"};
+    constexpr int buttonWidth = 66;
+    constexpr int gap = 3;
+    for (int i = 0; i < 6; ++i) {
+        auto* button = new QPushButton(QString::fromLatin1(captions[i]), FSDummy16);
+        button->setObjectName(QStringLiteral("Results2Button_%1").arg(i));
+        // Delete All stands at the left, Close at the right.
+        button->setGeometry(width() - 6 - (i + 1) * buttonWidth - i * gap, 5, buttonWidth, 25);
+        button->setMouseTracking(true);
+        button->installEventFilter(this);
+        m_actions->addButton(button, i);
+        Results2Button[size_t(i)] = button;
+    }
+    connect(m_actions, &QButtonGroup::idClicked, this, &Results2Frame::Results2Button_Click);
+
+    m_home = {IconPicture->pos(), FoldersIcon->pos(), CheckButton->pos()};
+}
+
+// --- What the main window asks ----------------------------------------------------------
+
+void Results2Frame::PrepareAtLoad() {
+    TheSearch().Panels.summary.CheckButtonTag = QStringLiteral("False");
+    m_grid.FillResultsGrid(ResultsGrid::Clear);
+    Refresh();
+}
+
+void Results2Frame::FillResultsGrid(int fillMode) {
+    m_grid.FillResultsGrid(fillMode);
+    Refresh();
+}
+
+void Results2Frame::PanelReset(int panel) {
+    (void)panel;
+    Refresh();
+}
+
+void Results2Frame::SetBackgroundPicture(const QImage& picture) {
+    m_background = picture;
+    update();
+}
+
+QString Results2Frame::FitToWidth(const QString& text, int kind) const {
+    const int limit = (kind == ResultsGrid::FileNameColumn ? ResultsGrid::FileNameLimitTwips
+                                                           : ResultsGrid::LocationLimitTwips) /
+                      TwipsPerPixel;
+    const QFontMetrics metrics(font());
+    return FitTextToWidth(text, limit,
+                          [&metrics](const QString& t) { return metrics.horizontalAdvance(t); });
+}
+
+// --- Showing the state ------------------------------------------------------------------
+
+void Results2Frame::ShowRow(int i) {
+    const ResultsGrid::VisibleRow& row = m_grid.Row(i);
+    const bool selected = m_grid.HighlightedRow() == i;
+    const QColor back = selected ? Blue : (i % 2 == 0 ? White : LightGrey);
+    const QColor text = selected ? White : QColor(Qt::black);
+    QCheckBox* check = ResultsCheck[size_t(i)];
+    {
+        const QSignalBlocker block(check);
+        check->setEnabled(row.checkEnabled);
+        check->setChecked(row.checked);
+    }
+    Paint(check, i % 2 == 0 ? White : LightGrey, Qt::black);
+    const std::array<std::pair<QLabel*, const QString*>, 4> cells = {
+        std::pair{FileNames[size_t(i)], &row.fileName},
+        std::pair{Location[size_t(i)], &row.location}, std::pair{TheDate[size_t(i)], &row.date},
+        std::pair{TheSize[size_t(i)], &row.size}};
+    for (const auto& [label, caption] : cells) {
+        label->setText(*caption);
+        Paint(label, back, text);
+    }
+}
+
+void Results2Frame::Refresh() {
+    ResultsDummyButtons[3]->setText(m_grid.DateHeader());
+    for (int i = 0; i < 8; ++i)
+        ShowRow(i);
+    {
+        const QSignalBlocker block(SearchScroll);
+        SearchScroll->setRange(0, m_grid.ScrollMax());
+        SearchScroll->setValue(m_grid.ScrollValue());
+        SearchScroll->setEnabled(m_grid.ScrollEnabled());
+    }
+    // Set only when it changed, so the box keeps its scroll position.
+    if (m_shownInfo != m_grid.ResultsInfo()) {
+        m_shownInfo = m_grid.ResultsInfo();
+        ResultsInfo->setPlainText(m_shownInfo);
+    }
+    FullPath->setText(m_grid.FullPath());
+    FoldersIcon->setVisible(m_grid.FoldersIconVisible());
+    IconPicture->setVisible(m_grid.IconPictureVisible());
+    if (m_grid.FocusRequests() != m_focusRequests) {
+        m_focusRequests = m_grid.FocusRequests();
+        if (isVisible())
+            GridArea->setFocus();
+    }
+}
+
+// --- Events -----------------------------------------------------------------------------
+
+void Results2Frame::Hint(const QString& text) {
+    TheHost().ShowMessage(text);
+}
+
+int Results2Frame::RowOf(QObject* watched) const {
+    for (int i = 0; i < 8; ++i)
+        if (watched == FileNames[size_t(i)] || watched == Location[size_t(i)] ||
+            watched == TheDate[size_t(i)] || watched == TheSize[size_t(i)])
+            return i;
+    return -1;
+}
+
+void Results2Frame::Press(QWidget* picture, bool down) {
+    const QPoint home = picture == IconPicture   ? m_home[0]
+                        : picture == FoldersIcon ? m_home[1]
+                                                 : m_home[2];
+    picture->move(down ? home + QPoint(PressShift, PressShift) : home);
+}
+
+bool Results2Frame::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    // A hint belongs to the control under the mouse: the move must not go on to the control's
+    // parent, which would empty the status line again.
+    const bool hover =
+        type == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton;
+
+    if (watched == ResultsInfo && type == QEvent::FocusIn) {
+        setFocus();
+        return false;
+    }
+    if (watched == GridArea) {
+        if (type == QEvent::KeyPress) {
+            keyPressEvent(static_cast<QKeyEvent*>(event));
+            return event->isAccepted();
+        }
+        if (type == QEvent::MouseMove)
+            Hint(QString());
+        return hover;
+    }
+
+    if (const int row = RowOf(watched); row >= 0) {
+        if (type == QEvent::MouseMove) {
+            Hint(QStringLiteral("Click here for more information on this file."));
+            return hover;
+        } else if (type == QEvent::MouseButtonRelease && LeftButton(event) &&
+                   Inside(static_cast<QWidget*>(watched), event)) {
+            m_grid.ClickRow(row);
+            if (!m_grid.FullPath().isEmpty())
+                ShowTypeAndIcon(m_grid.SelectedPath(), IconPicture, DummyLabel);
+            Refresh();
+        } else if (type == QEvent::MouseButtonDblClick && LeftButton(event)) {
+            Results2Button_Click(2);
+            return true;
+        }
+        return false;
+    }
+
+    for (int i = 0; i < 8; ++i)
+        if (watched == ResultsCheck[size_t(i)] && type == QEvent::MouseMove) {
+            Hint(QStringLiteral("Place a check next to all the files you would like removed."));
+            return hover;
+        }
+
+    for (int i = 1; i <= 4; ++i) {
+        if (watched != ResultsDummyButtons[size_t(i)])
+            continue;
+        if (type == QEvent::MouseButtonPress) {
+            // The headers do not sort; a press only brings the focus back to the panel.
+            setFocus();
+            return true;
+        }
+        if (type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick)
+            return true;
+        if (type == QEvent::MouseMove) {
+            Hint(QString());
+            return hover;
+        }
+        return false;
+    }
+
+    for (int i = 0; i < 6; ++i)
+        if (watched == Results2Button[size_t(i)] && type == QEvent::MouseMove) {
+            Hint(QString::fromLatin1(ButtonHints[i]));
+            return hover;
+        }
+
+    if (watched == IconPicture || watched == FoldersIcon || watched == CheckButton) {
+        auto* picture = static_cast<QWidget*>(watched);
+        if (type == QEvent::MouseMove) {
+            if (watched == IconPicture)
+                Hint(DummyLabel->text());
+            else if (watched == FoldersIcon)
+                Hint(QStringLiteral(
+                    "Click here to view the selected folder with Windows Explorer."));
+            else
+                Hint(m_grid.CheckButtonHint());
+            return hover;
+        } else if (type == QEvent::MouseButtonPress && LeftButton(event)) {
+            Press(picture, true);
+        } else if (type == QEvent::MouseButtonRelease && LeftButton(event)) {
+            Press(picture, false);
+            if (Inside(picture, event)) {
+                if (watched == IconPicture) {
+                    Results2Button_Click(2);
+                } else if (watched == FoldersIcon) {
+                    m_grid.OpenFolder();
+                } else {
+                    m_grid.CheckAll();
+                    Refresh();
+                }
+            }
+        }
+        return false;
+    }
+
+    if (watched == FullPath) {
+        if (type == QEvent::MouseButtonPress && LeftButton(event)) {
+            Paint(FullPath, White, Purple);
+        } else if (type == QEvent::MouseButtonRelease && LeftButton(event)) {
+            Paint(FullPath, White, Blue);
+            if (Inside(FullPath, event))
+                Results2Button_Click(1);
+        }
+        return false;
+    }
+
+    if (watched == FSDummy16 && type == QEvent::MouseMove) {
+        Hint(QString());
+        return hover;
+    }
+    return false;
+}
+
+void Results2Frame::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Up:
+        m_grid.ArrowWizard(ResultsGrid::KeyUp);
+        break;
+    case Qt::Key_Down:
+        m_grid.ArrowWizard(ResultsGrid::KeyDown);
+        break;
+    default:
+        event->ignore();
+        return;
+    }
+    Refresh();
+    event->accept();
+}
+
+void Results2Frame::mouseMoveEvent(QMouseEvent* event) {
+    if (!TheSearch().SearchIdle)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+    Hint(QString());
+    QWidget::mouseMoveEvent(event);
+}
+
+void Results2Frame::paintEvent(QPaintEvent* event) {
+    (void)event;
+    QPainter painter(this);
+    painter.fillRect(rect(), White);
+    if (!m_background.isNull())
+        painter.drawImage(QPoint(0, 0), m_background);
+    // The status line is another window's; it is written once this paint is over.
+    QMetaObject::invokeMethod(
+        this, [] { TheHost().ShowMessage(ResultsGrid::DoneText()); }, Qt::QueuedConnection);
+}
+
+// --- The buttons ------------------------------------------------------------------------
+
+void Results2Frame::MoveSelectedFile() {
+    if (!m_grid.BeginMove())
+        return;
+    const MoveToLogic done =
+        DIRForm::Show(window(), MoveCaller::ResultsGrid, m_grid.SelectedPath(), m_grid.MoveRow());
+    if (done.Moved())
+        m_grid.ScrollChange();
+}
+
+void Results2Frame::Results2Button_Click(int index) {
+    switch (index) {
+    case 0:
+        m_grid.Close();
+        break;
+    case 1:
+        m_grid.Explore();
+        break;
+    case 2:
+        m_grid.Properties();
+        break;
+    case 3:
+        MoveSelectedFile();
+        break;
+    case 4:
+        m_grid.RecycleAll();
+        break;
+    case 5:
+        m_grid.DeleteAll();
+        break;
+    default:
+        return;
+    }
+    Refresh();
+}

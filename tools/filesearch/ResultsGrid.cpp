@@ -1,0 +1,426 @@
+#include "tools/filesearch/ResultsGrid.h"
+
+#include "platform/PathCodec.h"
+#include "platform/Platform.h"
+#include "search/FileInfo.h"
+#include "search/RemoveFile.h"
+#include "search/SearchHost.h"
+#include "search/SearchLog.h"
+#include "search/SearchState.h"
+#include "search/TextFormats.h"
+
+#include <QLocale>
+#include <QVariant>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+// A day of the details box: " Mon.  March 04, 2024", or " Unknown".
+QString DetailsDay(const QVariant& value) {
+    if (value.typeId() == QMetaType::QDate && value.toDate().isValid())
+        return QLocale().toString(value.toDate(), QStringLiteral(" ddd.  MMMM dd, yyyy"));
+    if (value.toString().trimmed() == QLatin1String("Unknown"))
+        return QStringLiteral(" Unknown");
+    return value.toString();
+}
+
+QString DetailsBytes(const QVariant& value) {
+    return GroupedNumberText(value.toLongLong()) + QStringLiteral(" bytes");
+}
+
+} // namespace
+
+QString FitTextToWidth(const QString& text, int limit,
+                       const std::function<int(const QString&)>& widthOf) {
+    if (widthOf(text) <= limit)
+        return text;
+    const QString dots = QStringLiteral("...");
+    QString rest = text;
+    do {
+        rest.chop(1);
+    } while (!rest.isEmpty() && widthOf(rest + dots) > limit);
+    return rest + dots;
+}
+
+ResultsGrid::ResultsGrid() = default;
+
+QString ResultsGrid::Shorten(const QString& text, ColumnKind kind) const {
+    return m_shorten ? m_shorten(text, kind) : text;
+}
+
+bool ResultsGrid::IconPictureVisible() const {
+    return TheSearch().Panels.summary.IconPictureVisible;
+}
+
+bool ResultsGrid::CheckAllToggle() const {
+    return TheSearch().Panels.summary.CheckButtonTag == QLatin1String("True");
+}
+
+QString ResultsGrid::CheckButtonHint() const {
+    return CheckAllToggle()
+               ? QStringLiteral("Click here again to remove all the checks.")
+               : QStringLiteral("Click here to place a check next to all the following files.");
+}
+
+QString ResultsGrid::DoneText() {
+    return QStringLiteral("Done.") + NumberText(TheSearch().FolderMatchCount) +
+           QStringLiteral(" folder(s) contained matching file types.");
+}
+
+QString ResultsGrid::ResultsSummaryText() {
+    const SearchState& s = TheSearch();
+    return QStringLiteral("The files below match the following criteria:") + CrLf +
+           s.Panels.summary.CriteriaLabel + CrLf + QString(71, QLatin1Char('-')) + CrLf +
+           QStringLiteral("Files matching the file type(s) specified:") +
+           NumberText(s.TypeMatchCount) + CrLf + QStringLiteral("Files matching the criteria:") +
+           NumberText(s.CriteriaMatchCount) + CrLf;
+}
+
+QString ResultsGrid::TableRowPath(int tableRow) const {
+    const ResultTableType& table = TheSearch().ResultTable;
+    if (tableRow < 0 || tableRow >= table.RowCount())
+        return {};
+    return table.Cell(tableRow, 1) + table.Cell(tableRow, 0);
+}
+
+int ResultsGrid::MoveRow() const {
+    if (m_fullPath.isEmpty() || m_gridSelection == NoSelection)
+        return -1;
+    const int row = m_scrollValue + m_gridSelection;
+    return row < TheSearch().ResultTable.RowCount() ? row : -1;
+}
+
+QString ResultsGrid::SelectedPath() const {
+    return TableRowPath(MoveRow());
+}
+
+// --- The grid -----------------------------------------------------------------------------
+
+void ResultsGrid::FillRow(int visible, int tableRow) {
+    const ResultTableType& table = TheSearch().ResultTable;
+    VisibleRow& row = m_rows[size_t(visible)];
+    row.checkEnabled = true;
+    row.fileNameTag = PathCodec::DisplayText(table.Cell(tableRow, 0)).toLower();
+    row.fileName = Shorten(row.fileNameTag, FileNameColumn);
+    row.locationTag = PathCodec::DisplayText(table.Cell(tableRow, 1)).toLower();
+    row.location = Shorten(row.locationTag, LocationColumn);
+    row.date = table.Cell(tableRow, 2);
+    row.size = table.Cell(tableRow, 3);
+}
+
+void ResultsGrid::EmptyRow(int visible) {
+    m_rows[size_t(visible)] = VisibleRow();
+}
+
+void ResultsGrid::FillResultsGrid(int mode) {
+    const SearchState& s = TheSearch();
+    const int count = s.ResultTable.RowCount();
+    switch (mode) {
+    case FirstFill: {
+        switch (s.SearchMode) {
+        case 1:
+        case 2:
+        case 5:
+        case 8:
+        case 9:
+            m_dateHeader = QStringLiteral("Access");
+            break;
+        case 3:
+            m_dateHeader = QStringLiteral("Modified");
+            break;
+        case 4:
+            m_dateHeader = QStringLiteral("Created");
+            break;
+        default:
+            break;
+        }
+        const int last = count - 1;
+        const int filled = qMin(last, VisibleRows - 1);
+        m_scrollEnabled = last > VisibleRows - 1;
+        m_scrollMax = qMax(last, 0);
+        for (int i = 0; i <= filled; ++i)
+            FillRow(i, i);
+        m_resultsInfo = s.Panels.summary.ResultsInfo;
+        break;
+    }
+    case Refill:
+        for (int j = 0; j < VisibleRows; ++j) {
+            const int r = m_scrollValue + j;
+            if (r < count) {
+                FillRow(j, r);
+                m_rows[size_t(j)].checked = s.ResultTable.Cell(r, 5) == QLatin1String("1");
+            } else {
+                EmptyRow(j);
+            }
+        }
+        break;
+    case Clear:
+        m_highlightedRow = NoSelection;
+        for (int j = 0; j < VisibleRows; ++j)
+            EmptyRow(j);
+        SelectGridRow(HighlightOff);
+        SetFullPath(QString());
+        m_gridSelection = NoSelection;
+        m_scrollEnabled = true;
+        m_foldersIconVisible = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void ResultsGrid::SetFullPath(const QString& text) {
+    if (text == m_fullPath)
+        return;
+    m_fullPath = text;
+    ShowFileDetails(SearchSummary);
+}
+
+void ResultsGrid::SelectGridRow(int row) {
+    if (row != HighlightOff && (row < 0 || row >= VisibleRows))
+        return;
+    m_lastGridRow = row;
+    m_foldersIconVisible = true;
+    if (m_gridSelection != NoSelection)
+        m_highlightedRow = NoSelection;
+    if (row == HighlightOff)
+        return;
+    m_highlightedRow = row;
+    m_gridSelection = row;
+    ++m_focusRequests;
+    const VisibleRow& shown = m_rows[size_t(row)];
+    if (shown.location.isEmpty())
+        SetFullPath(QString());
+    else
+        SetFullPath((shown.locationTag + shown.fileNameTag).toLower());
+}
+
+void ResultsGrid::SetScrollValue(int value) {
+    value = qBound(0, value, m_scrollMax);
+    if (value == m_scrollValue)
+        return;
+    m_scrollValue = value;
+    ScrollChange();
+}
+
+void ResultsGrid::ScrollChange() {
+    FillResultsGrid(Refill);
+    if (m_gridSelection != NoSelection)
+        SelectGridRow(m_gridSelection);
+}
+
+void ResultsGrid::ArrowWizard(int xCode) {
+    const int r = m_gridSelection == NoSelection ? 0 : m_gridSelection;
+    if (xCode == KeyUp) {
+        if (r <= 0) {
+            if (m_scrollValue > 0)
+                SetScrollValue(m_scrollValue - 1);
+        } else {
+            SelectGridRow(r - 1);
+        }
+    } else if (xCode == KeyDown) {
+        if (r == VisibleRows - 1) {
+            if (m_scrollValue < m_scrollMax)
+                SetScrollValue(m_scrollValue + 1);
+        } else {
+            SelectGridRow(r + 1);
+        }
+    }
+}
+
+void ResultsGrid::ClickRow(int i) {
+    SelectGridRow(i);
+    SearchState& s = TheSearch();
+    if (m_fullPath.isEmpty()) {
+        s.Panels.summary.IconPictureVisible = false;
+        return;
+    }
+    ShowFileDetails(FileDetails);
+    s.Panels.summary.IconPictureVisible = true;
+}
+
+void ResultsGrid::CheckRow(int i, bool checked) {
+    if (i < 0 || i >= VisibleRows)
+        return;
+    m_rows[size_t(i)].checked = checked;
+    ResultTableType& table = TheSearch().ResultTable;
+    const int r = m_scrollValue + i;
+    if (r < table.RowCount())
+        table.Cell(r, 5) = checked ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void ResultsGrid::CheckAll() {
+    SearchState& s = TheSearch();
+    s.Panels.summary.IconPictureVisible = false;
+    const bool wasChecked = CheckAllToggle();
+    const int last = qMin(m_scrollMax, s.ResultTable.RowCount() - 1);
+    for (int r = 0; r <= last; ++r)
+        s.ResultTable.Cell(r, 5) = wasChecked ? QStringLiteral("0") : QStringLiteral("1");
+    s.Panels.summary.CheckButtonTag = wasChecked ? QStringLiteral("False") : QStringLiteral("True");
+    SetScrollValue(0);
+    FillResultsGrid(Refill);
+    SelectGridRow(0);
+}
+
+// --- The actions --------------------------------------------------------------------------
+
+void ResultsGrid::CarryOutPendingRestore() {
+    if (!TheSearch().RestoreAccessDate)
+        return;
+    const QDate day = DayFromText(m_rememberedDay);
+    if (day.isValid())
+        PutBackAccessDate(m_rememberedPath, day);
+}
+
+void ResultsGrid::Close() {
+    CloseSearchLog();
+    CarryOutPendingRestore();
+    SetScrollValue(0);
+    FillResultsGrid(Clear);
+    SearchHost& host = TheHost();
+    host.HidePanel(PanelId::ResultsFrame);
+    host.HidePanel(PanelId::Results2Frame);
+    ResetSearch(FileSearchPanel);
+    ResetSearch(QuickCleanPanel);
+    host.SetToolbarMode(1);
+}
+
+void ResultsGrid::Explore() {
+    if (m_fullPath.isEmpty()) {
+        TheHost().Beep();
+        return;
+    }
+    CarryOutPendingRestore();
+    // Column 6 holds the day the search found: a day text, or " Unknown".
+    const int row = MoveRow();
+    const QString path = TableRowPath(row);
+    const QString day = row >= 0 ? TheSearch().ResultTable.Cell(row, 6) : QString();
+    SearchState& s = TheSearch();
+    if (ThePlatform().OpenAssociated(path) == 31) {
+        TheHost().ShowOpenWith(path);
+        if (!DayFromText(day).isValid()) {
+            s.RestoreAccessDate = false;
+            return;
+        }
+    }
+    s.RestoreAccessDate = true;
+    m_rememberedPath = path;
+    m_rememberedDay = day;
+}
+
+void ResultsGrid::Properties() {
+    SearchHost& host = TheHost();
+    if (m_fullPath.isEmpty()) {
+        host.Beep();
+        return;
+    }
+    host.SetBusyCursor(true);
+    host.Yield();
+    host.ShowProperties(SelectedPath());
+    host.SetBusyCursor(false);
+}
+
+bool ResultsGrid::BeginMove() {
+    if (m_fullPath.isEmpty()) {
+        TheHost().Beep();
+        return false;
+    }
+    return true;
+}
+
+void ResultsGrid::RecycleAll() {
+    CarryOutPendingRestore();
+    RemoveCheckedFiles(ToRecycleBin);
+}
+
+void ResultsGrid::DeleteAll() {
+    CarryOutPendingRestore();
+    SearchState& s = TheSearch();
+    if (s.ShowRemoveWarning &&
+        TheHost().AskMessageForm(QStringLiteral("This will permanently remove the files you have "
+                                                "checked. Do you wish to continue?"),
+                                 QStringLiteral("2")) == 2)
+        return;
+    RemoveCheckedFiles(Permanently);
+}
+
+void ResultsGrid::RemoveCheckedFiles(int how) {
+    SearchState& s = TheSearch();
+    SearchHost& host = TheHost();
+    s.Panels.summary.SRButton1Caption = QStringLiteral("&Done");
+    s.Panels.summary.SRButton0Enabled = false;
+    host.HidePanel(PanelId::Results2Frame);
+    host.RefreshCounters();
+    host.ShowMessage(QStringLiteral("Working..."));
+    host.Yield();
+
+    for (int r = 0; r < s.ResultTable.RowCount(); ++r) {
+        const QString path = TableRowPath(r);
+        const qint64 actual = FileInfo(path, InfoActualSpace).toLongLong();
+        LogGridRow(r, path, s.ResultTable.Cell(r, 3), actual);
+        host.ShowMessage(PathCodec::DisplayText(path));
+        quint8 action = ActionIgnored;
+        if (s.ResultTable.Cell(r, 5) == QLatin1String("1") &&
+            RemoveFile(path, QString(), nullptr, quint8(how)) == 0) {
+            s.BytesReclaimed += actual;
+            ++s.RemovedCount;
+            action = how == ToRecycleBin ? ActionRecycled : ActionDeleted;
+        } else {
+            ++s.IgnoredCount;
+        }
+        LogVerifiedFile(1, action);
+        host.RefreshCounters();
+        host.Yield();
+    }
+
+    WriteLogSummary();
+    CloseSearchLog();
+    s.Panels.summary.SRButton0Enabled = true;
+    host.RefreshCounters();
+    host.ShowMessage(QStringLiteral("Done."));
+    SetScrollValue(0);
+    FillResultsGrid(Clear);
+}
+
+void ResultsGrid::ShowFileDetails(int mode) {
+    if (mode == SearchSummary) {
+        m_resultsInfo = ResultsSummaryText();
+        return;
+    }
+    if (mode != FileDetails)
+        return;
+    const QString path = SelectedPath();
+    SearchState& s = TheSearch();
+    // The facts of this file, not of whatever the walk looked at last.
+    if (!ThePlatform().Describe(path, s.FindData))
+        s.FindData = ::FindData();
+    m_resultsInfo =
+        PathCodec::DisplayText(path).toUpper() + CrLf + QStringLiteral("Last Accessed On:\t") +
+        DetailsDay(FileInfo(path, InfoLastAccess)) + CrLf + QStringLiteral("Last Modified On:\t") +
+        DetailsDay(FileInfo(path, InfoLastWrite)) + CrLf + QStringLiteral("Created On:\t") +
+        DetailsDay(FileInfo(path, InfoCreation)) + CrLf + QStringLiteral("File Size:\t\t") +
+        DetailsBytes(FileInfo(path, InfoSize)) + CrLf + QStringLiteral("Actual Space Used:\t") +
+        DetailsBytes(FileInfo(path, InfoActualSpace)) + CrLf + QStringLiteral("Space Wasted:\t") +
+        DetailsBytes(FileInfo(path, InfoWastedSpace)) + CrLf + QStringLiteral("Attributes: \t") +
+        FileInfo(path, InfoAttributes).toString() + CrLf + QStringLiteral("Executable Type: \t ") +
+        FileInfo(path, InfoExecutableType).toString() + CrLf + QStringLiteral("Version: \t\t ") +
+        FileInfo(path, InfoVersion).toString();
+}
+
+void ResultsGrid::OpenFolder() {
+    QString folder;
+    if (m_lastGridRow >= 0 && m_lastGridRow < VisibleRows) {
+        const int row = m_scrollValue + m_lastGridRow;
+        if (row < TheSearch().ResultTable.RowCount())
+            folder = TheSearch().ResultTable.Cell(row, 1);
+    }
+    // An empty row keeps no folder: that is a folder that cannot be opened.
+    const int result = folder.isEmpty() ? 2 : ThePlatform().OpenAssociated(folder);
+    if (result == 2 || result == 31) {
+        SearchHost& host = TheHost();
+        host.Beep();
+        host.ShowMessage(QStringLiteral("Tidymoor was unable to open this folder."));
+        host.Sleep(1000);
+    }
+}
