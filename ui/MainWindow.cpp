@@ -9,6 +9,8 @@
 #include "tools/duplicates/DuplicateSearchFrame.h"
 #include "tools/filesearch/FileSearchFrame.h"
 #include "tools/filesearch/Results2Frame.h"
+#include "tools/quickclean/CacheDirectoryPrompt.h"
+#include "tools/quickclean/QuickFrame.h"
 #include "ui/Artwork.h"
 #include "ui/DIRForm.h"
 #include "ui/Fonts.h"
@@ -247,7 +249,7 @@ void MainWindow::CreatePanels() {
     duplicates->SetEditGroupsHandler([this] { ShowTypeGroups(this); });
     at(PanelId::DuplicateSearchFrame) = duplicates;
     at(PanelId::StatsFrame) = new StatsFrame(m_workArea);
-    at(PanelId::QuickFrame) = new PlaceholderPanel(PanelId::QuickFrame, m_workArea);
+    at(PanelId::QuickFrame) = new QuickFrame(m_workArea);
     at(PanelId::Results2Frame) = new Results2Frame(m_workArea);
 
     for (size_t i = 0; i < m_panels.size(); ++i) {
@@ -632,7 +634,9 @@ void MainWindow::PrintSearchLog() {
 }
 
 // The cache directory prompt belongs to the Quick Clean tool and arrives with it.
-void MainWindow::CDIR_Click() {}
+void MainWindow::CDIR_Click() {
+    AskCacheDirectory(this);
+}
 
 QAction* MainWindow::Option(const char* name) const {
     return findChild<QAction*>(QLatin1String(name));

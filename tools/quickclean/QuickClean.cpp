@@ -86,14 +86,24 @@ QuickCleanOutcome RunQuickClean() {
         patterns += q.QuickTypesTag + QLatin1Char(';');
     s.PatternText = patterns;
 
-    summary.CriteriaLabel = QuickCleanCriteriaText(q, patterns);
-    summary.SRDummy1 = QString::fromLatin1(QuickCleanSearchingText);
-    host.ShowPanel(PanelId::ResultsFrame);
-
+    // The log comes first: a folder that cannot take it leaves the user on the panel with the
+    // reason, not on a summary panel whose search never starts.
     if (!OpenSearchLog(QuickCleanCriteriaLines(q, patterns, q.QuickDir))) {
         CloseSearchLog();
+        MessageRequest message;
+        message.text = QStringLiteral("Tidymoor could not create the search log '") +
+                       PathCodec::DisplayText(SearchLogPath()) + QStringLiteral("'.");
+        message.icon = MsgIcon::Critical;
+        host.MessageBox(message);
         return QuickCleanOutcome::LogFailed;
     }
+
+    summary.CriteriaLabel = QuickCleanCriteriaText(q, patterns);
+    summary.SRDummy1 = QString::fromLatin1(QuickCleanSearchingText);
+    summary.SRButton1Caption = QStringLiteral("&Cancel");
+    summary.SRButton0Enabled = false;
+    host.ShowPanel(PanelId::ResultsFrame);
+    host.HidePanel(PanelId::QuickFrame);
     host.SetBusyCursor(true);
     s.FolderFilter = 55;
     s.FileFilter = 39;

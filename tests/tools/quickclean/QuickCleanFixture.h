@@ -1,0 +1,44 @@
+#pragma once
+
+#include "EngineFixtures.h"
+
+#include "search/SearchState.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+// A host that also records what the panels and the toolbar were told, and the removal
+// counters at every refresh of the summary panel's numbers.
+class QuickCleanHost : public RecordingHost {
+public:
+    QList<PanelId> hidden;
+    QList<int> toolbarModes;
+    QList<qint64> removedAtRefresh;
+
+    void HidePanel(PanelId panel) override { hidden << panel; }
+    void SetToolbarMode(int mode) override {
+        toolbarModes << mode;
+        TheSearch().ToolbarMode = quint8(mode);
+    }
+    void RefreshCounters() override { removedAtRefresh << TheSearch().RemovedCount; }
+};
+
+namespace QuickCleanFixture {
+
+// What a real trash client lists in the trash of this environment, sorted.
+inline QStringList Trashed() {
+    QProcess p;
+    p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    p.start(QStringLiteral("trash-list"), {});
+    if (!p.waitForFinished(30000))
+        return {QStringLiteral("trash-list did not finish")};
+    QStringList paths;
+    // "2024-03-05 14:07:00 /the/path"
+    for (const QString& line :
+         QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        paths << line.section(QLatin1Char(' '), 2, -1);
+    paths.sort();
+    return paths;
+}
+
+} // namespace QuickCleanFixture

@@ -1,0 +1,359 @@
+#include "tools/quickclean/QuickFrame.h"
+
+#include "groups/FileTypeField.h"
+#include "groups/TypeGroups.h"
+#include "platform/PathCodec.h"
+#include "platform/Platform.h"
+#include "search/SearchHost.h"
+#include "search/SearchState.h"
+#include "tools/duplicates/FolderList.h"
+#include "tools/quickclean/QuickClean.h"
+#include "tools/quickclean/QuickFrameLogic.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+const QColor Navy(0x1b, 0x2a, 0x57);
+const QColor Steel(0x3a, 0x6e, 0xa5);
+const QColor Shadow(0xc4, 0xcc, 0xdc);
+const QColor DarkShadow(0x80, 0x80, 0x80);
+const QColor BoxColour(0xf4, 0xf6, 0xfa);
+const QColor DisabledText(0xa0, 0xa4, 0xb0);
+
+constexpr int BoxSize = 16;
+
+// Where each option's box stands; its caption is drawn to the right of it.
+const QPoint OptionPlace[10] = {{212, 60}, {212, 82},  {212, 104}, {212, 126}, {340, 60},
+                                {340, 82}, {340, 104}, {206, 152}, {206, 206}, {206, 228}};
+const char* const OptionCaption[10] = {"*.tmp files",
+                                       "*.$$$ files",
+                                       "*.bak files",
+                                       "*.old files",
+                                       "*.fts files",
+                                       "Browser cache",
+                                       "Zero length files",
+                                       "Other file types or group:",
+                                       "Send the files to the Recycle Bin",
+                                       "List the files for review first"};
+
+QFont ArtFont(double points, bool bold) {
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+// A caption as the panel's artwork: navy text over a pale offset shadow.
+void DrawCaption(QPainter& p, const QPoint& at, const QString& text, const QFont& font,
+                 const QColor& colour = Navy) {
+    p.setFont(font);
+    const QPoint base = at + QPoint(0, QFontMetrics(font).ascent());
+    p.setPen(Shadow);
+    p.drawText(base + QPoint(1, 1), text);
+    p.setPen(colour);
+    p.drawText(base, text);
+}
+
+QPixmap TitlePicture(const QSize& size) {
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont font = ArtFont(16, true);
+    font.setItalic(true);
+    p.setFont(font);
+    const QFontMetrics fm(font);
+    const QString text = QStringLiteral("Quick Clean");
+    const QPoint base(2, fm.ascent() + 1);
+    p.setPen(Shadow);
+    p.drawText(base + QPoint(2, 2), text);
+    QLinearGradient fill(0, 0, 0, fm.height());
+    fill.setColorAt(0, Steel);
+    fill.setColorAt(1, Navy);
+    p.setPen(QPen(QBrush(fill), 1));
+    p.drawText(base, text);
+    QLinearGradient rule(0, 0, size.width(), 0);
+    rule.setColorAt(0, Navy);
+    rule.setColorAt(1, Qt::transparent);
+    p.fillRect(QRect(2, fm.height() + 3, size.width() - 4, 2), rule);
+    return pm;
+}
+
+QLabel* MakeBox(QWidget* parent, const QRect& r, const QColor& colour, bool framed) {
+    auto* l = new QLabel(parent);
+    l->setGeometry(r);
+    l->setAutoFillBackground(true);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::Window, colour);
+    l->setPalette(pal);
+    if (framed)
+        l->setFrameStyle(QFrame::Box | QFrame::Plain);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return l;
+}
+
+// The folder as the panel's fields keep it: a drive root as it is, any other folder without
+// its final "/".
+QString FolderShown(const QString& path, const QString& root) {
+    if (path == root || !path.endsWith(QLatin1Char('/')))
+        return path;
+    return path.chopped(1);
+}
+
+} // namespace
+
+QuickFrame::QuickFrame(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("QuickFrame"));
+    setFixedSize(480, 287);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setMouseTracking(true);
+    CreateControls();
+    FillDriveList();
+    LoadFields();
+}
+
+void QuickFrame::CreateControls() {
+    // The shadowed boxes behind the options first, so that everything else lies above them.
+    QWidget* backdrop[] = {MakeBox(this, QRect(207, 56, 266, 94), DarkShadow, false),
+                           MakeBox(this, QRect(204, 53, 266, 94), BoxColour, true)};
+
+    QCClips[0] = new QLabel(this);
+    QCClips[0]->setGeometry(10, 4, 300, 30);
+    QCClips[0]->setPixmap(TitlePicture(QCClips[0]->size()));
+    QCClips[0]->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    QuickDrive = new QComboBox(this);
+    QuickDrive->setObjectName(QStringLiteral("QuickDrive"));
+    QuickDrive->setGeometry(12, 53, 180, 22);
+    QuickDir = new FolderList(this);
+    QuickDir->setObjectName(QStringLiteral("QuickDir"));
+    QuickDir->setGeometry(12, 77, 180, 199);
+    QuickDir->viewport()->setMouseTracking(true);
+    QuickDir->viewport()->installEventFilter(this);
+    connect(QuickDir, &FolderList::FolderClicked, this, &QuickFrame::OnFolderClicked);
+
+    m_options = new QButtonGroup(this);
+    m_options->setExclusive(false);
+    for (int i = 0; i < 10; ++i) {
+        auto* box = new QCheckBox(this);
+        box->setObjectName(QStringLiteral("QuickCleanOptions%1").arg(i));
+        box->setGeometry(QRect(OptionPlace[i], QSize(BoxSize, BoxSize)));
+        m_options->addButton(box, i);
+        QuickCleanOptions[size_t(i)] = box;
+    }
+    connect(m_options, &QButtonGroup::idClicked, this, &QuickFrame::OnOptionClicked);
+
+    QuickCleanFields& q = TheSearch().Panels.quickClean;
+    QuickTypes = new FileTypeField(&q.QuickTypes, &q.QuickTypesTag, this);
+    QuickTypes->setObjectName(QStringLiteral("QuickTypes"));
+    QuickTypes->setGeometry(226, 172, 176, 22);
+
+    m_buttons = new QButtonGroup(this);
+    const char* captions[] = {"&Edit", "&Search", "&Cancel"};
+    const QRect places[] = {QRect(408, 171, 62, 24), QRect(398, 250, 72, 26),
+                            QRect(318, 250, 72, 26)};
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new QPushButton(QString::fromLatin1(captions[i]), this);
+        // Named by their first captions, as the other panels name their buttons.
+        button->setObjectName(QString::fromLatin1(captions[i] + 1));
+        button->setGeometry(places[i]);
+        m_buttons->addButton(button, i);
+        QCButtons[size_t(i)] = button;
+    }
+    connect(m_buttons, &QButtonGroup::idClicked, this, &QuickFrame::OnButton);
+
+    DrawCaptions();
+    // From the bottom: the shadow, the box over it, the captions, then the controls.
+    QCClips[1]->lower();
+    for (QWidget* w : {backdrop[1], backdrop[0]})
+        w->lower();
+}
+
+void QuickFrame::DrawCaptions() {
+    if (!QCClips[1]) {
+        QCClips[1] = new QLabel(this);
+        QCClips[1]->setGeometry(rect());
+        QCClips[1]->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    m_captions.clear();
+    QPixmap picture(size());
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QFont heading = ArtFont(9, true);
+    DrawCaption(p, QPoint(12, 37), QStringLiteral("Clean in"), heading);
+    DrawCaption(p, QPoint(204, 37), QStringLiteral("Remove"), heading);
+    const QFont font = ArtFont(8.25, true);
+    const QFontMetrics fm(font);
+    for (int i = 0; i < 10; ++i) {
+        const QString caption = QString::fromLatin1(OptionCaption[i]);
+        const QRect r(OptionPlace[i].x() + BoxSize + 4, OptionPlace[i].y(),
+                      fm.horizontalAdvance(caption) + 2, BoxSize);
+        // A box that cannot be chosen has its caption greyed, or the picture would invite a
+        // click that does nothing.
+        const bool enabled = QuickCleanOptions[size_t(i)]->isEnabled();
+        DrawCaption(p, r.topLeft() + QPoint(0, (BoxSize - fm.height()) / 2), caption, font,
+                    enabled ? Navy : DisabledText);
+        m_captions.emplace_back(r, i);
+    }
+    p.end();
+    QCClips[1]->setPixmap(picture);
+}
+
+void QuickFrame::FillDriveList() {
+    const QSignalBlocker block(QuickDrive);
+    QuickDrive->clear();
+    for (const DriveInfo& drive : ThePlatform().Drives())
+        QuickDrive->addItem(PathCodec::DisplayText(drive.root), drive.root);
+
+    // The panel opens on the folder the program was started in, as a folder list does.
+    QString start = QDir::currentPath();
+    if (!start.endsWith(QLatin1Char('/')))
+        start += QLatin1Char('/');
+    QString root = ThePlatform().MountRootOf(start);
+    if (!QuickDir->SetPath(root, start)) {
+        start = QDir::homePath() + QLatin1Char('/');
+        root = ThePlatform().MountRootOf(start);
+        if (!QuickDir->SetPath(root, start)) {
+            root = QStringLiteral("/");
+            QuickDir->SetPath(root, root);
+        }
+    }
+    m_root = root;
+    int at = QuickDrive->findData(root);
+    if (at < 0) {
+        QuickDrive->addItem(PathCodec::DisplayText(root), root);
+        at = QuickDrive->count() - 1;
+    }
+    QuickDrive->setCurrentIndex(at);
+    connect(QuickDrive, &QComboBox::currentIndexChanged, this, &QuickFrame::OnDriveChanged,
+            Qt::UniqueConnection);
+    StoreFolder();
+}
+
+void QuickFrame::LoadFields() {
+    const QuickCleanFields& q = TheSearch().Panels.quickClean;
+    bool enabledChanged = false;
+    for (size_t i = 0; i < QuickCleanOptions.size(); ++i) {
+        QuickCleanOptions[i]->setChecked(q.QuickCleanOptions[i]);
+        enabledChanged |= QuickCleanOptions[i]->isEnabled() != q.OptionEnabled[i];
+        QuickCleanOptions[i]->setEnabled(q.OptionEnabled[i]);
+    }
+    if (enabledChanged)
+        DrawCaptions();
+    QCButtons[1]->setText(q.QCButton1Caption);
+    QuickTypes->ShowFields();
+}
+
+void QuickFrame::FillFileTypes(const QStringList& groupNames) {
+    QuickTypes->SetGroupNames(groupNames);
+}
+
+void QuickFrame::PanelReset(int panel) {
+    if (panel == QuickCleanPanel)
+        LoadFields();
+}
+
+void QuickFrame::StoreFolder() {
+    TheSearch().Panels.quickClean.QuickDir = FolderShown(QuickDir->Path(), m_root);
+}
+
+void QuickFrame::OnOptionClicked(int index) {
+    QuickOptionClicked(index, QuickCleanOptions[size_t(index)]->isChecked());
+    if (index == 9)
+        LoadFields();
+}
+
+void QuickFrame::OnDriveChanged(int index) {
+    const QString root = QuickDrive->itemData(index).toString();
+    if (ThePlatform().DriveReady(root) && QuickDir->SetPath(root, root)) {
+        m_root = root;
+        StoreFolder();
+        return;
+    }
+    QuickDriveUnavailable();
+    const QSignalBlocker block(QuickDrive);
+    QuickDrive->setCurrentIndex(QuickDrive->findData(m_root));
+}
+
+void QuickFrame::OnFolderClicked(const QString& path) {
+    (void)path;
+    StoreFolder();
+    TheSearch().PathChosen = true;
+}
+
+void QuickFrame::OnButton(int index) {
+    // A type field that has just sent the user back keeps them there; its question said why.
+    if (index != 2 && QuickTypes->Refused())
+        return;
+    switch (index) {
+    case 0:
+        ShowTypeGroups(window());
+        break;
+    case 1:
+        RunQuickClean();
+        break;
+    case 2:
+        QuickCleanCancel();
+        break;
+    default:
+        break;
+    }
+    LoadFields();
+}
+
+int QuickFrame::CaptionAt(const QPoint& pos) const {
+    for (const auto& [r, option] : m_captions)
+        if (r.contains(pos))
+            return option;
+    return -1;
+}
+
+bool QuickFrame::eventFilter(QObject* watched, QEvent* event) {
+    // The list takes its mouse moves for itself, so they are watched on their way to it.
+    if (watched == QuickDir->viewport() && event->type() == QEvent::MouseMove)
+        TheHost().ShowMessage(QString::fromLatin1(QuickDirHint));
+    return QWidget::eventFilter(watched, event);
+}
+
+// Moves over the boxes come here too, since a box passes on what it does not use; so do those
+// over the other controls, which leave the status line alone. A caption is its box's picture
+// and says what its box says; the plain panel says nothing.
+void QuickFrame::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    QWidget* child = childAt(pos);
+    if (!child)
+        TheHost().ShowMessage(QuickOptionHint(CaptionAt(pos)));
+    else if (const int box = m_options->id(qobject_cast<QAbstractButton*>(child)); box >= 0)
+        TheHost().ShowMessage(QuickOptionHint(box));
+    QWidget::mouseMoveEvent(event);
+}
+
+void QuickFrame::mousePressEvent(QMouseEvent* event) {
+    const int option = CaptionAt(event->position().toPoint());
+    if (option >= 0 && QuickCleanOptions[size_t(option)]->isEnabled()) {
+        QuickCleanOptions[size_t(option)]->click();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void QuickFrame::showEvent(QShowEvent* event) {
+    // A Done on the summary panel resets the fields while this panel is hidden.
+    LoadFields();
+    QWidget::showEvent(event);
+}

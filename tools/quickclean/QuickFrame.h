@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ui/WorkPanel.h"
+
+#include <QWidget>
+#include <array>
+#include <utility>
+#include <vector>
+
+class FileTypeField;
+class FolderList;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+// The Quick Clean panel. It edits TheSearch().Panels.quickClean and hands its buttons to the
+// run (QuickClean.h) and the panel logic (QuickFrameLogic.h); LoadFields shows the fields
+// again after a reset.
+class QuickFrame : public QWidget, public WorkPanel {
+    Q_OBJECT
+public:
+    explicit QuickFrame(QWidget* parent);
+
+    // Shows the panel's fields as TheSearch().Panels.quickClean holds them.
+    void LoadFields();
+
+    // WorkPanel: the group names of the type field's drop-down list, shown sorted; the fields
+    // shown again after the tool's reset.
+    void FillFileTypes(const QStringList& groupNames) override;
+    void PanelReset(int panel) override;
+
+    QComboBox* QuickDrive = nullptr;
+    FolderList* QuickDir = nullptr;
+    std::array<QCheckBox*, 10> QuickCleanOptions{};
+    FileTypeField* QuickTypes = nullptr;
+    std::array<QPushButton*, 3> QCButtons{};
+    std::array<QLabel*, 2> QCClips{}; // 0 the title, 1 the captions
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateControls();
+    void DrawCaptions();
+    void FillDriveList();
+    void OnOptionClicked(int index);
+    void OnDriveChanged(int index);
+    void OnFolderClicked(const QString& path);
+    void OnButton(int index);
+    void StoreFolder();
+    // The option whose caption lies under pos, or -1.
+    int CaptionAt(const QPoint& pos) const;
+
+    QButtonGroup* m_options = nullptr;
+    QButtonGroup* m_buttons = nullptr;
+    QString m_root; // the drive of the folder the list shows
+    // The caption rectangles drawn in QCClips(1), so that they answer for their boxes.
+    std::vector<std::pair<QRect, int>> m_captions;
+};

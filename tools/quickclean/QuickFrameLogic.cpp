@@ -1,0 +1,69 @@
+#include "tools/quickclean/QuickFrameLogic.h"
+
+#include "search/PanelOptions.h"
+#include "search/SearchHost.h"
+#include "search/SearchState.h"
+
+QString QuickOptionHint(int index) {
+    switch (index) {
+    case 5:
+        return QStringLiteral("Removes all Netscape and Internet Explorer cache files.");
+    case 6:
+        return QStringLiteral("Removes all zero length files.");
+    case 7:
+        return QStringLiteral("Removes all the files matching the following file type or group.");
+    default:
+        return QString();
+    }
+}
+
+void QuickOptionClicked(int index, bool checked) {
+    QuickCleanFields& q = TheSearch().Panels.quickClean;
+    if (index < 0 || index >= int(q.QuickCleanOptions.size()) || !q.OptionEnabled[size_t(index)])
+        return;
+    q.QuickCleanOptions[size_t(index)] = checked;
+    if (index == 9)
+        ApplyQuickOption9Rule(q);
+}
+
+void QuickDriveUnavailable() {
+    MessageRequest message;
+    message.text = QStringLiteral("This drive is unavailable.");
+    message.title = QStringLiteral("Error.");
+    message.icon = MsgIcon::Critical;
+    TheHost().MessageBox(message);
+}
+
+void QuickCleanCancel() {
+    ResetSearch(QuickCleanPanel);
+    SearchHost& host = TheHost();
+    host.SetToolbarMode(1);
+    host.HidePanel(PanelId::QuickFrame);
+}
+
+QString CacheDirectoryPrompt() {
+    return QStringLiteral("Here you can specify the directory in which your browser saves "
+                          "temporary Internet files (Tidymoor's Quick Clean will also check for "
+                          "IE and  Netscape 3.0 files).\n\nExample    "
+                          "c:\\windows\\mybrowser\\user1\\cache\\");
+}
+
+CacheDirectoryAnswer StoreCacheDirectory(const std::optional<QString>& answer) {
+    if (!answer || answer->isEmpty())
+        return CacheDirectoryAnswer::Kept;
+    // The settings file keeps the folder on one line and ends the field at a comma: such an
+    // answer would come back after a restart as a different folder, maybe a parent whose
+    // files would then be cleaned.
+    for (const QChar c : *answer) {
+        if (c == QLatin1Char(',') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            MessageRequest message;
+            message.text = QStringLiteral("Tidymoor cannot store a cache directory that "
+                                          "contains a comma or a line break.");
+            message.icon = MsgIcon::Exclamation;
+            TheHost().MessageBox(message);
+            return CacheDirectoryAnswer::Refused;
+        }
+    }
+    TheSearch().CacheDirectory = answer->toUpper();
+    return CacheDirectoryAnswer::Stored;
+}
