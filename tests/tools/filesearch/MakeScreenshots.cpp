@@ -18,7 +18,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -30,6 +32,14 @@
 namespace {
 
 bool g_ok = true;
+
+// Clicks the given button of the next message box once it is up.
+void AnswerNextQuestion(QMessageBox::StandardButton button) {
+    QTimer::singleShot(300, [button] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            QTest::mouseClick(box->button(button), Qt::LeftButton);
+    });
+}
 
 void Settle(int ms = 150) {
     QTest::qWait(ms);
@@ -85,20 +95,23 @@ int main(int argc, char** argv) {
     auto* panel = qobject_cast<FileSearchFrame*>(window.Panel(PanelId::FileSearchFrame));
     window.MyIcons_Click(0);
     Settle();
-    panel->FSFileTypes->setFocus();
-    QTest::keyClicks(panel->FSFileTypes, "Temporary Files");
-    panel->FSCriterion->setFocus();
-    panel->FSCriterion->setCurrentIndex(0);
-    panel->FSDate->setFocus();
-    QTest::keyClicks(panel->FSDate, DayText(QDate::currentDate().addDays(-30)));
-    panel->FSFileSize->setFocus();
-    QTest::keyClicks(panel->FSFileSize, "1000");
-    panel->FSGrid->setFocus();
-    panel->FSDir->SetPath(QStringLiteral("/"), tree);
-    if (QTreeWidgetItem* item = panel->FSDir->ItemFor(tree)) {
-        const QRect r = panel->FSDir->visualItemRect(item);
-        QTest::mouseClick(panel->FSDir->viewport(), Qt::LeftButton, {}, r.center());
-    }
+    const auto FillIn = [&] {
+        panel->FSFileTypes->setFocus();
+        QTest::keyClicks(panel->FSFileTypes, "Temporary Files");
+        panel->FSCriterion->setFocus();
+        panel->FSCriterion->setCurrentIndex(0);
+        panel->FSDate->setFocus();
+        QTest::keyClicks(panel->FSDate, DayText(QDate::currentDate().addDays(-30)));
+        panel->FSFileSize->setFocus();
+        QTest::keyClicks(panel->FSFileSize, "1000");
+        panel->FSGrid->setFocus();
+        panel->FSDir->SetPath(QStringLiteral("/"), tree);
+        if (QTreeWidgetItem* item = panel->FSDir->ItemFor(tree)) {
+            const QRect r = panel->FSDir->visualItemRect(item);
+            QTest::mouseClick(panel->FSDir->viewport(), Qt::LeftButton, {}, r.center());
+        }
+    };
+    FillIn();
     Settle();
     Save(&window, out + "/file-search.png");
 
@@ -118,40 +131,72 @@ int main(int argc, char** argv) {
     QTest::mouseClick(panel->FSButton[0], Qt::LeftButton);
     Settle();
 
-    // One file at a time: the dialog over the summary panel, then Ignore for every file.
-    int reviews = 0;
-    std::function<void()> review = [&] {
+    auto* summary = qobject_cast<ResultsFrame*>(window.Panel(PanelId::ResultsFrame));
+    auto* viewer = qobject_cast<LogFrame*>(window.Panel(PanelId::LogFrame));
+
+    // First run: the dialog over the summary panel, then the search cancelled from it.
+    QTimer::singleShot(300, [&] {
         auto* dialog = qobject_cast<FileVerification*>(QApplication::activeModalWidget());
         if (!dialog) {
-            if (TheSearch().SearchIdle)
-                return;
-            QTimer::singleShot(200, review);
+            std::printf("FAILED: no File Verification dialog\n");
+            g_ok = false;
             return;
         }
-        if (reviews++ == 0) {
-            Settle(300);
-            SaveScreen(out + "/file-verification-screen.png");
-            Save(dialog, out + "/file-verification.png");
-            Save(&window, out + "/summary-running.png");
-        }
-        QTest::mouseClick(dialog->VWButtons[0], Qt::LeftButton);
-        QTimer::singleShot(200, review);
-    };
-    QTimer::singleShot(300, review);
+        Settle(300);
+        SaveScreen(out + "/file-verification-screen.png");
+        Save(dialog, out + "/file-verification.png");
+        Save(&window, out + "/summary-running.png");
+        AnswerNextQuestion(QMessageBox::Yes);
+        QTest::mouseClick(dialog->VWButtons[5], Qt::LeftButton);
+    });
     QTest::mouseClick(panel->FSButton[1], Qt::LeftButton);
     Settle(900);
+    std::printf("cancelled after %lld of the files\n", TheSearch().TypeMatchCount);
+    Save(&window, out + "/summary-cancelled.png");
+    QTest::mouseClick(summary->SRButton[1], Qt::LeftButton); // Done
+
+    // Second run: every file ignored, to the end.
+    window.MyIcons_Click(0);
+    Settle();
+    // Without a window manager nothing gives the window its focus back after a dialog; the
+    // fields are left (and their texts resolved) only in an active window.
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        std::printf("the window did not become active again\n");
+    FillIn();
+    std::function<void()> ignoreAll = [&] {
+        if (auto* dialog = qobject_cast<FileVerification*>(QApplication::activeModalWidget()))
+            QTest::mouseClick(dialog->VWButtons[0], Qt::LeftButton);
+        if (!TheSearch().SearchIdle)
+            QTimer::singleShot(200, ignoreAll);
+    };
+    QTimer::singleShot(300, ignoreAll);
+    QTest::mouseClick(panel->FSButton[1], Qt::LeftButton);
+    Settle(900);
+    std::printf("finished after %lld files\n", TheSearch().TypeMatchCount);
     Save(&window, out + "/summary-done.png");
 
-    auto* summary = qobject_cast<ResultsFrame*>(window.Panel(PanelId::ResultsFrame));
     QTest::mouseClick(summary->SRButton[0], Qt::LeftButton);
     Settle();
     Save(&window, out + "/log-viewer.png");
 
+    const QString saved = out + "/saved-log.txt";
+    QTimer::singleShot(400, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            name->setText(saved);
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+    });
+    QTest::mouseClick(viewer->LFButton[2], Qt::LeftButton);
+    std::printf("%s %s\n", QFile::exists(saved) ? "saved" : "FAILED to save", qPrintable(saved));
+    g_ok &= QFile::exists(saved);
+
     const QString pdf = qEnvironmentVariable("TIDYMOOR_PRINT_PDF");
     if (!pdf.isEmpty()) {
-        auto* viewer = qobject_cast<LogFrame*>(window.Panel(PanelId::LogFrame));
         QTest::mouseClick(viewer->LFButton[1], Qt::LeftButton);
         std::printf("%s %s\n", QFile::exists(pdf) ? "printed" : "FAILED to print", qPrintable(pdf));
+        g_ok &= QFile::exists(pdf);
     }
     return g_ok ? 0 : 1;
 }

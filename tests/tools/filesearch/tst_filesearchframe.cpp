@@ -158,6 +158,40 @@ private Q_SLOTS:
         QCOMPARE(TheSearch().Panels.fileSearch.FSFileSize, QStringLiteral("1234"));
     }
 
+    // A drive that cannot be read is refused and the list goes back to the folder's drive; a
+    // click in the folder list opens the folder and counts as choosing it.
+    void driveAndFolder() {
+        const QString usb = m_root + QStringLiteral("usb/");
+        QDir().mkpath(usb);
+        const QString home = ThePlatform().MountRootOf(m_root);
+        m_platform.SetDrives({DriveInfo{home, "/dev/sda1", "ext4", DriveKind::Fixed},
+                              DriveInfo{usb, "/dev/sdb1", "vfat", DriveKind::Removable}});
+        m_platform.SetDriveReady(usb, false);
+        QDir::setCurrent(m_root);
+        Panel().ShowFirstFolder();
+        QComboBox* drives = Panel().FSDrive;
+        QCOMPARE(drives->count(), 2);
+        const QString before = Panel().FSDir->Path();
+        drives->setFocus();
+        QTest::keyClick(drives, Qt::Key_Down);
+        QCOMPARE(m_bench.messages, QStringList{"This drive is unavailable."});
+        QCOMPARE(m_bench.requests.first().title, QStringLiteral("Error."));
+        QCOMPARE(m_bench.requests.first().icon, MsgIcon::Critical);
+        QCOMPARE(drives->currentData().toString(), home);
+        QCOMPARE(Panel().FSDir->Path(), before);
+        QVERIFY(!TheSearch().PathChosen);
+
+        WriteFixture(m_root + "chosen/inner/a.txt", "x");
+        ChooseFolder(m_root + "chosen/");
+        QTreeWidgetItem* inner = Panel().FSDir->ItemFor(m_root + "chosen/inner/");
+        QVERIFY(inner);
+        QTest::mouseClick(Panel().FSDir->viewport(), Qt::LeftButton, {},
+                          Panel().FSDir->visualItemRect(inner).center());
+        QCOMPARE(Panel().FSDir->Path(), m_root + "chosen/inner/");
+        QCOMPARE(TheSearch().Panels.fileSearch.FSDir, m_root + "chosen/inner/");
+        QVERIFY(TheSearch().PathChosen);
+    }
+
     // Begin with a field missing says so and does nothing else.
     void beginWithInformationMissing() {
         TypeInto(Panel().FSFileTypes, QStringLiteral("*.txt"));
