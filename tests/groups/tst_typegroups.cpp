@@ -2,6 +2,7 @@
 #include "groups/FileTypeField.h"
 #include "groups/Groups.h"
 #include "groups/TypeGroups.h"
+#include "tools/duplicates/DuplicateSearchFrame.h"
 #include "tools/filesearch/FileSearchFrame.h"
 #include "ui/MainWindow.h"
 #include "ui/UiFixture.h"
@@ -217,6 +218,31 @@ private Q_SLOTS:
             listed << types->itemText(i);
         QCOMPARE(listed, names);
         QCOMPARE(types->currentText(), QString());
+        QVERIFY(TheSearch().Panels.duplicates.DSTypesTag.isEmpty());
+    }
+
+    // A group resolved in Duplicate Search's own field before its Edit button's Apply: the
+    // field must come back empty, not show the old name with no patterns behind it.
+    void duplicateFieldEmptiedByItsOwnEdit() {
+        SetHost(nullptr);
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.MyIcons_Click(1);
+        auto* panel =
+            qobject_cast<DuplicateSearchFrame*>(window.Panel(PanelId::DuplicateSearchFrame));
+        QVERIFY(panel);
+        panel->DSTypes->setFocus();
+        QTest::keyClicks(panel->DSTypes, QStringLiteral("Logs"));
+        UiFixture::ModalAnswer edit([&](QWidget* w) {
+            auto* editor = qobject_cast<TypeGroups*>(w);
+            QVERIFY(editor);
+            QTest::mouseClick(editor->Command2, Qt::LeftButton);
+        });
+        QTest::mouseClick(panel->DSButton[0], Qt::LeftButton);
+        QVERIFY(edit.Seen());
+        QCOMPARE(panel->DSTypes->currentText(), QString());
+        QVERIFY(TheSearch().Panels.duplicates.DSTypes.isEmpty());
         QVERIFY(TheSearch().Panels.duplicates.DSTypesTag.isEmpty());
     }
 };

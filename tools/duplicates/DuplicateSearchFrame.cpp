@@ -435,9 +435,11 @@ void DuplicateSearchFrame::HighlightDrive(int row) {
 }
 
 void DuplicateSearchFrame::FillTypeList(const QStringList& names) {
-    const QString text = DSTypes->currentText();
+    // The field shows its value as the engine holds it: the group editor's Apply empties it
+    // with its pattern list, and an old name left standing would search for nothing.
+    const QString text = TheSearch().Panels.duplicates.DSTypes;
     const bool loading = m_loading;
-    m_loading = true; // the field's text is put back below; nothing the user did changed
+    m_loading = true; // the field's text is set below; nothing the user did changed
     DSTypes->clear();
     QStringList sorted = names;
     sorted.sort(Qt::CaseInsensitive);
