@@ -56,6 +56,8 @@ class CommandLineTest : public QObject {
         run.err = p.readAllStandardError();
         return run;
     }
+    // Only what this test trashed: the client lists every mount's trash, where tests running
+    // beside this one trash too.
     QStringList Trashed() {
         QProcess p;
         p.setProcessEnvironment(Environment());
@@ -66,7 +68,8 @@ class CommandLineTest : public QObject {
         // "2024-03-05 14:07:00 /the/path"
         for (const QString& line :
              QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
-            paths << line.section(' ', 2);
+            if (const QString path = line.section(' ', 2); path.startsWith(m_tree + "/"))
+                paths << path;
         paths.sort();
         return paths;
     }

@@ -25,8 +25,9 @@ public:
 
 namespace QuickCleanFixture {
 
-// What a real trash client lists in the trash of this environment, sorted.
-inline QStringList Trashed() {
+// What a real trash client lists in the trash of this environment under folder, sorted. The
+// client lists every trash can of every mount, where tests running beside this one trash too.
+inline QStringList Trashed(const QString& folder) {
     QProcess p;
     p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     p.start(QStringLiteral("trash-list"), {});
@@ -36,7 +37,8 @@ inline QStringList Trashed() {
     // "2024-03-05 14:07:00 /the/path"
     for (const QString& line :
          QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        paths << line.section(QLatin1Char(' '), 2, -1);
+        if (const QString path = line.section(QLatin1Char(' '), 2, -1); path.startsWith(folder))
+            paths << path;
     paths.sort();
     return paths;
 }

@@ -6,9 +6,9 @@
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
-#include "ui/FolderList.h"
 #include "tools/filesearch/Results2Frame.h"
 #include "tools/quickclean/QuickFrame.h"
+#include "ui/FolderList.h"
 #include "ui/MainWindow.h"
 #include "ui/ResultsFrame.h"
 #include "ui/Startup.h"
@@ -158,7 +158,7 @@ private Q_SLOTS:
         SetOption(f, 9, false);
         SetOption(f, 8, true);
         QCOMPARE(f->QCButtons[1]->text(), "&Remove");
-        const QStringList before = Trashed();
+        const QStringList before = Trashed(m_tree);
         QTest::mouseClick(f->QCButtons[1], Qt::LeftButton);
 
         QVERIFY(!f->isVisible());
@@ -170,7 +170,7 @@ private Q_SLOTS:
             QVERIFY2(!QFile::exists(path), qPrintable(path));
         QVERIFY(QFile::exists(m_tree + "report.txt"));
         QVERIFY(QFile::exists(m_tree + "sub/photo.jpg"));
-        QStringList trashed = Trashed();
+        QStringList trashed = Trashed(m_tree);
         for (const QString& old : before)
             trashed.removeOne(old);
         QCOMPARE(trashed, Removed());
@@ -270,7 +270,7 @@ private Q_SLOTS:
         SetOption(f, 6, true);
         QCOMPARE(f->QCButtons[1]->text(), "&Search");
         Save(&window, "quick-clean-panel.png");
-        const QStringList before = Trashed();
+        const QStringList before = Trashed(m_tree);
         QTest::mouseClick(f->QCButtons[1], Qt::LeftButton);
 
         auto* grid = qobject_cast<Results2Frame*>(window.Panel(PanelId::Results2Frame));
@@ -294,7 +294,7 @@ private Q_SLOTS:
         QVERIFY(!SearchLogIsOpen());
         for (const QString& path : Removed())
             QVERIFY2(!QFile::exists(path), qPrintable(path));
-        QStringList trashed = Trashed();
+        QStringList trashed = Trashed(m_tree);
         for (const QString& old : before)
             trashed.removeOne(old);
         QCOMPARE(trashed, Removed());

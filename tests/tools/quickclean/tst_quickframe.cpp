@@ -7,10 +7,10 @@
 #include "platform/FakePlatform.h"
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
-#include "ui/FolderList.h"
 #include "tools/filesearch/SearchSummary.h"
 #include "tools/quickclean/QuickClean.h"
 #include "tools/quickclean/QuickFrame.h"
+#include "ui/FolderList.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -467,7 +467,7 @@ private Q_SLOTS:
     }
     void removalRun() {
         QFETCH(bool, toTrash);
-        const QStringList trashedBefore = Trashed();
+        const QStringList trashedBefore = Trashed(m_tree);
         ChooseTreeFolder();
         ClickOption(2);
         ClickOption(6);
@@ -485,7 +485,7 @@ private Q_SLOTS:
             QVERIFY2(!QFile::exists(path), qPrintable(path));
         QVERIFY(QFile::exists(m_tree + "Keep.txt"));
         QVERIFY(QFile::exists(m_tree + "sub/app.log"));
-        QStringList trashed = Trashed();
+        QStringList trashed = Trashed(m_tree);
         for (const QString& old : trashedBefore)
             trashed.removeOne(old);
         QStringList expectedTrash = toTrash ? removed : QStringList();
