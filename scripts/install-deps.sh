@@ -9,7 +9,7 @@ packages=(
     fonts-liberation
     xvfb xauth imagemagick
     trash-cli gvfs libglib2.0-bin dbus dbus-x11
-    util-linux xdg-utils shared-mime-info adwaita-icon-theme
+    util-linux mount coreutils xdg-utils shared-mime-info adwaita-icon-theme
 )
 
 missing=()
