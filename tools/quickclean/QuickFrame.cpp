@@ -6,9 +6,10 @@
 #include "platform/Platform.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
-#include "ui/FolderList.h"
 #include "tools/quickclean/QuickClean.h"
 #include "tools/quickclean/QuickFrameLogic.h"
+#include "ui/FolderList.h"
+#include "ui/PanelArt.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -16,18 +17,14 @@
 #include <QDir>
 #include <QEvent>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 
 namespace {
 
-const QColor Navy(0x1b, 0x2a, 0x57);
-const QColor Steel(0x3a, 0x6e, 0xa5);
-const QColor Shadow(0xc4, 0xcc, 0xdc);
-const QColor DarkShadow(0x80, 0x80, 0x80);
-const QColor BoxColour(0xf4, 0xf6, 0xfa);
+using namespace PanelArt;
+
 const QColor DisabledText(0xa0, 0xa4, 0xb0);
 
 constexpr int BoxSize = 16;
@@ -45,63 +42,6 @@ const char* const OptionCaption[10] = {"*.tmp files",
                                        "Other file types or group:",
                                        "Send the files to the Recycle Bin",
                                        "List the files for review first"};
-
-QFont ArtFont(double points, bool bold) {
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
-// A caption as the panel's artwork: navy text over a pale offset shadow.
-void DrawCaption(QPainter& p, const QPoint& at, const QString& text, const QFont& font,
-                 const QColor& colour = Navy) {
-    p.setFont(font);
-    const QPoint base = at + QPoint(0, QFontMetrics(font).ascent());
-    p.setPen(Shadow);
-    p.drawText(base + QPoint(1, 1), text);
-    p.setPen(colour);
-    p.drawText(base, text);
-}
-
-QPixmap TitlePicture(const QSize& size) {
-    QPixmap pm(size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    QFont font = ArtFont(16, true);
-    font.setItalic(true);
-    p.setFont(font);
-    const QFontMetrics fm(font);
-    const QString text = QStringLiteral("Quick Clean");
-    const QPoint base(2, fm.ascent() + 1);
-    p.setPen(Shadow);
-    p.drawText(base + QPoint(2, 2), text);
-    QLinearGradient fill(0, 0, 0, fm.height());
-    fill.setColorAt(0, Steel);
-    fill.setColorAt(1, Navy);
-    p.setPen(QPen(QBrush(fill), 1));
-    p.drawText(base, text);
-    QLinearGradient rule(0, 0, size.width(), 0);
-    rule.setColorAt(0, Navy);
-    rule.setColorAt(1, Qt::transparent);
-    p.fillRect(QRect(2, fm.height() + 3, size.width() - 4, 2), rule);
-    return pm;
-}
-
-QLabel* MakeBox(QWidget* parent, const QRect& r, const QColor& colour, bool framed) {
-    auto* l = new QLabel(parent);
-    l->setGeometry(r);
-    l->setAutoFillBackground(true);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::Window, colour);
-    l->setPalette(pal);
-    if (framed)
-        l->setFrameStyle(QFrame::Box | QFrame::Plain);
-    l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return l;
-}
 
 // The folder as the panel's fields keep it: a drive root as it is, any other folder without
 // its final "/".
@@ -128,13 +68,13 @@ QuickFrame::QuickFrame(QWidget* parent) : QWidget(parent) {
 
 void QuickFrame::CreateControls() {
     // The shadowed boxes behind the options first, so that everything else lies above them.
-    QWidget* backdrop[] = {MakeBox(this, QRect(207, 56, 266, 94), DarkShadow, false),
-                           MakeBox(this, QRect(204, 53, 266, 94), BoxColour, true)};
+    QLabel* backdrop[] = {
+        FilledBox(this, QRect(207, 56, 266, 94), DarkShadow, BoxMouse::PassThrough),
+        FilledBox(this, QRect(204, 53, 266, 94), BoxColour, BoxMouse::PassThrough)};
+    backdrop[1]->setFrameStyle(QFrame::Box | QFrame::Plain);
 
-    QCClips[0] = new QLabel(this);
-    QCClips[0]->setGeometry(10, 4, 300, 30);
-    QCClips[0]->setPixmap(TitlePicture(QCClips[0]->size()));
-    QCClips[0]->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QCClips[0] =
+        TitleLabel(this, QRect(10, 4, 300, 30), QStringLiteral("Quick Clean"), ArtFont(16, true));
 
     QuickDrive = new QComboBox(this);
     QuickDrive->setObjectName(QStringLiteral("QuickDrive"));

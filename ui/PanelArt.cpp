@@ -1,0 +1,86 @@
+#include "ui/PanelArt.h"
+
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
+
+namespace PanelArt {
+
+QFont ArtFont(double points, bool bold) {
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+void DrawCaption(QPainter& p, const QPoint& at, const QString& text, const QFont& font,
+                 const QColor& colour) {
+    p.setFont(font);
+    const QPoint base = at + QPoint(0, QFontMetrics(font).ascent());
+    p.setPen(Shadow);
+    p.drawText(base + QPoint(1, 1), text);
+    p.setPen(colour);
+    p.drawText(base, text);
+}
+
+QLabel* CaptionLabel(QWidget* parent, const QRect& place, const QString& text, const QFont& font) {
+    auto* label = new QLabel(parent);
+    label->setGeometry(place);
+    QPixmap picture(place.size());
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        DrawCaption(p, QPoint(0, 0), text, font);
+    }
+    label->setPixmap(picture);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+QLabel* TitleLabel(QWidget* parent, const QRect& place, const QString& text, QFont font) {
+    auto* label = new QLabel(parent);
+    label->setGeometry(place);
+    QPixmap picture(place.size());
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        font.setItalic(true);
+        p.setFont(font);
+        const QFontMetrics metrics(font);
+        const QPoint base(2, metrics.ascent() + 1);
+        p.setPen(Shadow);
+        p.drawText(base + QPoint(2, 2), text);
+        QLinearGradient fill(0, 0, 0, metrics.height());
+        fill.setColorAt(0, Steel);
+        fill.setColorAt(1, Navy);
+        p.setPen(QPen(QBrush(fill), 1));
+        p.drawText(base, text);
+        QLinearGradient rule(0, 0, place.width(), 0);
+        rule.setColorAt(0, Navy);
+        rule.setColorAt(1, Qt::transparent);
+        p.fillRect(QRect(2, metrics.height() + 3, place.width() - 4, 2), rule);
+    }
+    label->setPixmap(picture);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+QLabel* FilledBox(QWidget* parent, const QRect& place, const QColor& colour, BoxMouse mouse) {
+    auto* label = new QLabel(parent);
+    label->setGeometry(place);
+    label->setAutoFillBackground(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, colour);
+    label->setPalette(palette);
+    if (mouse == BoxMouse::PassThrough)
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    else
+        label->setMouseTracking(true);
+    return label;
+}
+
+} // namespace PanelArt
