@@ -11,7 +11,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -239,29 +238,7 @@ void DuplicateSearchFrame::PanelReset(int panel) {
 }
 
 void DuplicateSearchFrame::FillDriveCombo() {
-    const QSignalBlocker block(DSDrive);
-    DSDrive->clear();
-    for (const DriveInfo& drive : ThePlatform().Drives())
-        DSDrive->addItem(PathCodec::DisplayText(drive.root), drive.root);
-
-    QString start = QDir::currentPath();
-    if (!start.endsWith(QLatin1Char('/')))
-        start += QLatin1Char('/');
-    QString root = ThePlatform().MountRootOf(start);
-    if (!DSDir->SetPath(root, start)) {
-        start = QDir::homePath() + QLatin1Char('/');
-        root = ThePlatform().MountRootOf(start);
-        if (!DSDir->SetPath(root, start)) {
-            root = QStringLiteral("/");
-            DSDir->SetPath(root, root);
-        }
-    }
-    int at = DSDrive->findData(root);
-    if (at < 0) {
-        DSDrive->addItem(PathCodec::DisplayText(root), root);
-        at = DSDrive->count() - 1;
-    }
-    DSDrive->setCurrentIndex(at);
+    ShowDrivesAndFolder(DSDrive, DSDir, StartFolder());
     connect(DSDrive, &QComboBox::currentIndexChanged, this, &DuplicateSearchFrame::OnDriveChanged,
             Qt::UniqueConnection);
     TheSearch().Panels.duplicates.DSDir = DSDir->Path();

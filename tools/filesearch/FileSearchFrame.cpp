@@ -2,7 +2,6 @@
 
 #include "groups/FileTypeField.h"
 #include "groups/TypeGroups.h"
-#include "platform/PathCodec.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 #include "tools/filesearch/FileSearch.h"
@@ -14,7 +13,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -196,33 +194,11 @@ void FileSearchFrame::FillFileTypes(const QStringList& groupNames) {
 }
 
 void FileSearchFrame::ShowFirstFolder() {
-    QString start = QDir::currentPath();
-    if (!start.endsWith(QLatin1Char('/')))
-        start += QLatin1Char('/');
-    FillDriveList(start);
+    FillDriveList(StartFolder());
 }
 
 void FileSearchFrame::FillDriveList(const QString& folder) {
-    const QSignalBlocker blocker(FSDrive);
-    FSDrive->clear();
-    for (const DriveInfo& drive : ThePlatform().Drives())
-        FSDrive->addItem(PathCodec::DisplayText(drive.root), drive.root);
-    QString start = folder;
-    QString root = ThePlatform().MountRootOf(start);
-    if (!FSDir->SetPath(root, start)) {
-        start = QDir::homePath() + QLatin1Char('/');
-        root = ThePlatform().MountRootOf(start);
-        if (!FSDir->SetPath(root, start)) {
-            root = QStringLiteral("/");
-            FSDir->SetPath(root, root);
-        }
-    }
-    int at = FSDrive->findData(root);
-    if (at < 0) {
-        FSDrive->addItem(PathCodec::DisplayText(root), root);
-        at = FSDrive->count() - 1;
-    }
-    FSDrive->setCurrentIndex(at);
+    ShowDrivesAndFolder(FSDrive, FSDir, folder);
     connect(FSDrive, &QComboBox::currentIndexChanged, this, &FileSearchFrame::OnDriveChanged,
             Qt::UniqueConnection);
     TheSearch().Panels.fileSearch.FSDir = FSDir->Path();

@@ -2,7 +2,6 @@
 
 #include "groups/FileTypeField.h"
 #include "groups/TypeGroups.h"
-#include "platform/PathCodec.h"
 #include "platform/Platform.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
@@ -14,7 +13,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -155,31 +153,8 @@ void QuickFrame::DrawCaptions() {
 }
 
 void QuickFrame::FillDriveList() {
-    const QSignalBlocker block(QuickDrive);
-    QuickDrive->clear();
-    for (const DriveInfo& drive : ThePlatform().Drives())
-        QuickDrive->addItem(PathCodec::DisplayText(drive.root), drive.root);
-
     // The panel opens on the folder the program was started in, as a folder list does.
-    QString start = QDir::currentPath();
-    if (!start.endsWith(QLatin1Char('/')))
-        start += QLatin1Char('/');
-    QString root = ThePlatform().MountRootOf(start);
-    if (!QuickDir->SetPath(root, start)) {
-        start = QDir::homePath() + QLatin1Char('/');
-        root = ThePlatform().MountRootOf(start);
-        if (!QuickDir->SetPath(root, start)) {
-            root = QStringLiteral("/");
-            QuickDir->SetPath(root, root);
-        }
-    }
-    m_root = root;
-    int at = QuickDrive->findData(root);
-    if (at < 0) {
-        QuickDrive->addItem(PathCodec::DisplayText(root), root);
-        at = QuickDrive->count() - 1;
-    }
-    QuickDrive->setCurrentIndex(at);
+    m_root = ShowDrivesAndFolder(QuickDrive, QuickDir, StartFolder());
     connect(QuickDrive, &QComboBox::currentIndexChanged, this, &QuickFrame::OnDriveChanged,
             Qt::UniqueConnection);
     StoreFolder();
