@@ -1,9 +1,11 @@
 #include "ui/PanelArt.h"
 
+#include <QButtonGroup>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 
 namespace PanelArt {
 
@@ -81,6 +83,23 @@ QLabel* FilledBox(QWidget* parent, const QRect& place, const QColor& colour, Box
     else
         label->setMouseTracking(true);
     return label;
+}
+
+void PaintPanel(QWidget* panel) {
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(palette);
+    panel->setMouseTracking(true);
+}
+
+QPushButton* ArrayButton(QWidget* parent, QButtonGroup* group, int id, const char* caption,
+                         const QRect& place) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setObjectName(QString::fromLatin1(caption).remove(QLatin1Char('&')));
+    button->setGeometry(place);
+    group->addButton(button, id);
+    return button;
 }
 
 } // namespace PanelArt

@@ -3,9 +3,11 @@
 #include <QColor>
 #include <QFont>
 
+class QButtonGroup;
 class QLabel;
 class QPainter;
 class QPoint;
+class QPushButton;
 class QRect;
 class QString;
 class QWidget;
@@ -13,6 +15,7 @@ class QWidget;
 // The drawn look the tool panels share: navy captions over a pale offset shadow, an italic
 // title with a fading rule under it, and plain coloured boxes as frames and their shadows.
 // Each panel passes its own fonts, as some size them in points and some in pixels.
+// Also the set-up they share: the white ground and the buttons of a control array.
 namespace PanelArt {
 
 inline const QColor Navy(0x1b, 0x2a, 0x57);
@@ -41,5 +44,14 @@ QLabel* TitleLabel(QWidget* parent, const QRect& place, const QString& text, QFo
 // the mouse events for the panel that watches them.
 enum class BoxMouse { PassThrough, Tracked };
 QLabel* FilledBox(QWidget* parent, const QRect& place, const QColor& colour, BoxMouse mouse);
+
+// A panel's white ground, which follows the mouse for its hints.
+void PaintPanel(QWidget* panel);
+
+// One button of a panel's control array: captioned (with its "&" key), placed, added to group
+// as number id, and named by its caption without the "&", as every panel names its buttons, so
+// that "Cancel" is found on each.
+QPushButton* ArrayButton(QWidget* parent, QButtonGroup* group, int id, const char* caption,
+                         const QRect& place);
 
 } // namespace PanelArt

@@ -44,11 +44,7 @@ void SetLabelColours(QLabel* label, const QColor& text, const QColor& background
 DuplicateSearchFrame::DuplicateSearchFrame(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("DuplicateSearchFrame"));
     setFixedSize(480, 287);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setMouseTracking(true);
+    PaintPanel(this);
     CreateControls();
     FillDriveCombo();
     LoadFields();
@@ -87,12 +83,8 @@ void DuplicateSearchFrame::CreateControls() {
     const char* captions[] = {"&Edit", "&Begin", "&Cancel"};
     const QRect places[] = {QRect(282, 52, 64, 24), QRect(398, 250, 72, 26),
                             QRect(318, 250, 72, 26)};
-    for (int i = 0; i < 3; ++i) {
-        DSButton[size_t(i)] = new QPushButton(QString::fromLatin1(captions[i]), this);
-        DSButton[size_t(i)]->setGeometry(places[i]);
-        DSButton[size_t(i)]->setObjectName(QString::fromLatin1(captions[i] + 1));
-        m_buttons->addButton(DSButton[size_t(i)], i);
-    }
+    for (int i = 0; i < 3; ++i)
+        DSButton[size_t(i)] = ArrayButton(this, m_buttons, i, captions[i], places[i]);
     DSButton[0]->setEnabled(false);
     connect(m_buttons, &QButtonGroup::idClicked, this, &DuplicateSearchFrame::OnButton);
 

@@ -40,11 +40,7 @@ bool LeavesField(const QEvent* event) {
 FileSearchFrame::FileSearchFrame(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FileSearchFrame"));
     setFixedSize(Twips(7200), Twips(4305));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
-    setMouseTracking(true);
+    PaintPanel(this);
     CreateControls();
     LoadFields();
 }
@@ -84,14 +80,8 @@ void FileSearchFrame::CreateControls() {
     const char* captions[3] = {"&Edit", "&Begin", "&Cancel"};
     const QRect places[3] = {QRect(282, 52, 64, 24), QRect(398, 252, 72, 26),
                              QRect(318, 252, 72, 26)};
-    for (int i = 0; i < 3; ++i) {
-        auto* button = new QPushButton(QString::fromLatin1(captions[i]), this);
-        // Named by caption, as every panel's buttons are, so "Cancel" is found on each.
-        button->setObjectName(QString::fromLatin1(captions[i] + 1));
-        button->setGeometry(places[i]);
-        m_buttons->addButton(button, i);
-        FSButton[size_t(i)] = button;
-    }
+    for (int i = 0; i < 3; ++i)
+        FSButton[size_t(i)] = ArrayButton(this, m_buttons, i, captions[i], places[i]);
     connect(m_buttons, &QButtonGroup::idClicked, this, &FileSearchFrame::OnButton);
 
     FSCriterion = new QComboBox(this);

@@ -54,11 +54,7 @@ QString FolderShown(const QString& path, const QString& root) {
 QuickFrame::QuickFrame(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("QuickFrame"));
     setFixedSize(480, 287);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setMouseTracking(true);
+    PaintPanel(this);
     CreateControls();
     FillDriveList();
     LoadFields();
@@ -104,14 +100,9 @@ void QuickFrame::CreateControls() {
     const char* captions[] = {"&Edit", "&Search", "&Cancel"};
     const QRect places[] = {QRect(408, 171, 62, 24), QRect(398, 250, 72, 26),
                             QRect(318, 250, 72, 26)};
-    for (int i = 0; i < 3; ++i) {
-        auto* button = new QPushButton(QString::fromLatin1(captions[i]), this);
-        // Named by their first captions, as the other panels name their buttons.
-        button->setObjectName(QString::fromLatin1(captions[i] + 1));
-        button->setGeometry(places[i]);
-        m_buttons->addButton(button, i);
-        QCButtons[size_t(i)] = button;
-    }
+    // Named by their first captions: the search button is later captioned otherwise.
+    for (int i = 0; i < 3; ++i)
+        QCButtons[size_t(i)] = ArrayButton(this, m_buttons, i, captions[i], places[i]);
     connect(m_buttons, &QButtonGroup::idClicked, this, &QuickFrame::OnButton);
 
     DrawCaptions();
