@@ -26,28 +26,34 @@ void DrawCaption(QPainter& p, const QPoint& at, const QString& text, const QFont
     p.drawText(base, text);
 }
 
-QLabel* CaptionLabel(QWidget* parent, const QRect& place, const QString& text, const QFont& font) {
+namespace {
+
+// A label showing a picture of its size, drawn once by paint; clicks pass through it.
+template <typename Paint> QLabel* DrawnLabel(QWidget* parent, const QRect& place, Paint paint) {
     auto* label = new QLabel(parent);
     label->setGeometry(place);
     QPixmap picture(place.size());
     picture.fill(Qt::transparent);
     {
         QPainter p(&picture);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        DrawCaption(p, QPoint(0, 0), text, font);
+        paint(p);
     }
     label->setPixmap(picture);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
 
+} // namespace
+
+QLabel* CaptionLabel(QWidget* parent, const QRect& place, const QString& text, const QFont& font) {
+    return DrawnLabel(parent, place, [&](QPainter& p) {
+        p.setRenderHint(QPainter::TextAntialiasing);
+        DrawCaption(p, QPoint(0, 0), text, font);
+    });
+}
+
 QLabel* TitleLabel(QWidget* parent, const QRect& place, const QString& text, QFont font) {
-    auto* label = new QLabel(parent);
-    label->setGeometry(place);
-    QPixmap picture(place.size());
-    picture.fill(Qt::transparent);
-    {
-        QPainter p(&picture);
+    return DrawnLabel(parent, place, [&](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         font.setItalic(true);
@@ -65,10 +71,7 @@ QLabel* TitleLabel(QWidget* parent, const QRect& place, const QString& text, QFo
         rule.setColorAt(0, Navy);
         rule.setColorAt(1, Qt::transparent);
         p.fillRect(QRect(2, metrics.height() + 3, place.width() - 4, 2), rule);
-    }
-    label->setPixmap(picture);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
+    });
 }
 
 QLabel* FilledBox(QWidget* parent, const QRect& place, const QColor& colour, BoxMouse mouse) {
