@@ -1,27 +1,18 @@
 #include "ui/AboutForm.h"
 
 #include "ui/Artwork.h"
+#include "ui/DialogLook.h"
 #include "ui/Fonts.h"
 #include "ui/HelpCommands.h"
 #include "ui/ToolbarDrawing.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
 const QString InfoHint = QStringLiteral("Click here for more information.");
-
-void Paint(QWidget* widget, QRgb background, QRgb text) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, QColor(background));
-    palette.setColor(QPalette::WindowText, QColor(text));
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 } // namespace
 
@@ -30,7 +21,7 @@ AboutForm::AboutForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     setWindowTitle(QStringLiteral("About Tidymoor"));
     setFixedSize(Twips(4710), Twips(2685));
     setFont(ArialFont(8.25, true));
-    Paint(this, Colour::Black, Colour::White);
+    PaintColours(this, Colour::Black, Colour::White);
     setMouseTracking(true);
 
     m_image1 = new QLabel(this);
@@ -54,13 +45,13 @@ AboutForm::AboutForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     m_aboutframe->setGeometry(0, Twips(1170), Twips(4710), Twips(525));
     m_aboutframe->setMouseTracking(true);
     m_aboutframe->installEventFilter(this);
-    Paint(m_aboutframe, Colour::White, Colour::Black);
+    PaintColours(m_aboutframe, Colour::White, Colour::Black);
 
     m_label2 = new QLabel(this);
     m_label2->setObjectName(QStringLiteral("Label2"));
     m_label2->setFont(ArialFont(9));
     m_label2->setGeometry(0, Twips(2445), Twips(4710), Twips(240));
-    Paint(m_label2, Colour::LightGrey, Colour::Grey);
+    PaintColours(m_label2, Colour::LightGrey, Colour::Grey);
 
     m_command1 = new QPushButton(QStringLiteral("&OK"), this);
     m_command1->setObjectName(QStringLiteral("Command1"));
@@ -100,9 +91,5 @@ void AboutForm::mouseMoveEvent(QMouseEvent* event) {
 
 void AboutForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - width()) / 2,
-             area.top() + (area.height() - height()) / 2);
-    }
+    CentreOnScreen(this);
 }

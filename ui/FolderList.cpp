@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QCollator>
+#include <QComboBox>
+#include <QDir>
 #include <QStyle>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
@@ -104,4 +106,35 @@ void FolderList::OnItemClicked(QTreeWidgetItem* item) {
     if (path != m_path && !SetPath(m_root, path))
         return;
     Q_EMIT FolderClicked(m_path);
+}
+
+QString StartFolder() {
+    QString start = QDir::currentPath();
+    if (!start.endsWith(QLatin1Char('/')))
+        start += QLatin1Char('/');
+    return start;
+}
+
+QString ShowDrivesAndFolder(QComboBox* drives, FolderList* folders, const QString& start) {
+    const QSignalBlocker blocker(drives);
+    drives->clear();
+    for (const DriveInfo& drive : ThePlatform().Drives())
+        drives->addItem(PathCodec::DisplayText(drive.root), drive.root);
+    QString folder = start;
+    QString root = ThePlatform().MountRootOf(folder);
+    if (!folders->SetPath(root, folder)) {
+        folder = QDir::homePath() + QLatin1Char('/');
+        root = ThePlatform().MountRootOf(folder);
+        if (!folders->SetPath(root, folder)) {
+            root = QStringLiteral("/");
+            folders->SetPath(root, root);
+        }
+    }
+    int at = drives->findData(root);
+    if (at < 0) {
+        drives->addItem(PathCodec::DisplayText(root), root);
+        at = drives->count() - 1;
+    }
+    drives->setCurrentIndex(at);
+    return root;
 }

@@ -2,6 +2,8 @@
 
 #include <QTreeWidget>
 
+class QComboBox;
+
 // A folder list: the chain of folders from the drive's root down to the open folder, then the
 // open folder's subfolders. One click opens an entry. Paths are "/"-ended.
 class FolderList : public QTreeWidget {
@@ -27,3 +29,12 @@ private:
     QString m_root;
     QString m_path;
 };
+
+// The folder the program was started in, "/"-ended.
+QString StartFolder();
+
+// Fills a panel's drive box with the drives and opens start in its folder list, or the home
+// folder, or "/" when neither can be read; the drive box then shows the opened folder's drive,
+// added to the box when it is not among the drives. Returns that drive's root. Sends no
+// signal of the drive box.
+QString ShowDrivesAndFolder(QComboBox* drives, FolderList* folders, const QString& start);

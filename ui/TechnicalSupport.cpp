@@ -1,16 +1,15 @@
 #include "ui/TechnicalSupport.h"
 
 #include "ui/Artwork.h"
+#include "ui/DialogLook.h"
 #include "ui/Fonts.h"
 #include "ui/HelpCommands.h"
 #include "ui/ToolbarDrawing.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -24,14 +23,6 @@ QLabel* Label(const QString& name, QWidget* parent, const QRect& twips) {
     return label;
 }
 
-void Paint(QWidget* widget, QRgb background, QRgb text) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, QColor(background));
-    palette.setColor(QPalette::WindowText, QColor(text));
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 } // namespace
 
 TechnicalSupport::TechnicalSupport(QWidget* parent)
@@ -40,11 +31,11 @@ TechnicalSupport::TechnicalSupport(QWidget* parent)
     setWindowTitle(QStringLiteral("Technical Support"));
     setFixedSize(Twips(3315), Twips(1845));
     setFont(ArialFont(8.25, true));
-    Paint(this, Colour::Black, Colour::White);
+    PaintColours(this, Colour::Black, Colour::White);
     setMouseTracking(true);
 
     QLabel* band = Label(QStringLiteral("Label1"), this, {0, 0, 870, 1845});
-    Paint(band, Colour::Grey, Colour::White);
+    PaintColours(band, Colour::Grey, Colour::White);
 
     QLabel* icon = Label(QStringLiteral("Image2"), this, {135, 120, 600, 450});
     icon->setPixmap(QPixmap::fromImage(Artwork::Envelope()));
@@ -56,7 +47,7 @@ TechnicalSupport::TechnicalSupport(QWidget* parent)
     text->setText(QStringLiteral("Please mail your questions and comments to:"));
     text->setFont(ArialFont(9));
     text->setWordWrap(true);
-    Paint(text, Colour::Black, Colour::White);
+    PaintColours(text, Colour::Black, Colour::White);
 
     m_sendEmail = Label(QStringLiteral("SendEmail"), this, {960, 1005, 2280, 240});
     m_sendEmail->setText(SupportMailAddress());
@@ -70,7 +61,7 @@ TechnicalSupport::TechnicalSupport(QWidget* parent)
 
     m_label2 = Label(QStringLiteral("Label2"), this, {870, 1605, 2445, 240});
     m_label2->setFont(ArialFont(9));
-    Paint(m_label2, Colour::LightGrey, Colour::Grey);
+    PaintColours(m_label2, Colour::LightGrey, Colour::Grey);
 
     m_command1 = new QPushButton(QStringLiteral("&OK"), this);
     m_command1->setObjectName(QStringLiteral("Command1"));
@@ -80,7 +71,7 @@ TechnicalSupport::TechnicalSupport(QWidget* parent)
 }
 
 void TechnicalSupport::SetMailColour(QRgb colour) {
-    Paint(m_sendEmail, Colour::Black, colour);
+    PaintColours(m_sendEmail, Colour::Black, colour);
 }
 
 bool TechnicalSupport::eventFilter(QObject* watched, QEvent* event) {
@@ -116,9 +107,5 @@ void TechnicalSupport::mouseMoveEvent(QMouseEvent* event) {
 
 void TechnicalSupport::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - width()) / 2,
-             area.top() + (area.height() - height()) / 2);
-    }
+    CentreOnScreen(this);
 }

@@ -6,17 +6,16 @@
 #include "search/SearchState.h"
 #include "tools/duplicates/DuplicateSearch.h"
 #include "ui/FolderList.h"
+#include "ui/PanelArt.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -25,70 +24,13 @@
 
 namespace {
 
+using namespace PanelArt;
+
 // Twips are the unit the drive list's scroll values are kept in, 15 to a pixel.
 constexpr int TwipsPerPixel = 15;
 constexpr int DriveRowTwips = 240;
 constexpr int DriveRowPixels = DriveRowTwips / TwipsPerPixel;
 constexpr int NoHighlight = 44;
-
-const QColor Navy(0x1b, 0x2a, 0x57);
-const QColor Steel(0x3a, 0x6e, 0xa5);
-const QColor Shadow(0xc4, 0xcc, 0xdc);
-const QColor DarkShadow(0x80, 0x80, 0x80);
-
-QFont ArtFont(double points, bool bold) {
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
-// Draws a caption as the panel's artwork: navy text over a pale offset shadow.
-void DrawCaption(QPainter& p, const QPoint& at, const QString& text, const QFont& font) {
-    p.setFont(font);
-    const QFontMetrics fm(font);
-    const QPoint base = at + QPoint(0, fm.ascent());
-    p.setPen(Shadow);
-    p.drawText(base + QPoint(1, 1), text);
-    p.setPen(Navy);
-    p.drawText(base, text);
-}
-
-QPixmap CaptionPicture(const QSize& size, const QString& text, const QFont& font) {
-    QPixmap pm(size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    DrawCaption(p, QPoint(0, 0), text, font);
-    return pm;
-}
-
-QPixmap TitlePicture(const QSize& size) {
-    QPixmap pm(size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    QFont font = ArtFont(16, true);
-    font.setItalic(true);
-    p.setFont(font);
-    const QFontMetrics fm(font);
-    const QString text = QStringLiteral("Duplicate Search");
-    const QPoint base(2, fm.ascent() + 1);
-    p.setPen(Shadow);
-    p.drawText(base + QPoint(2, 2), text);
-    QLinearGradient fill(0, 0, 0, fm.height());
-    fill.setColorAt(0, Steel);
-    fill.setColorAt(1, Navy);
-    p.setPen(QPen(QBrush(fill), 1));
-    p.drawText(base, text);
-    const int width = fm.horizontalAdvance(text);
-    QLinearGradient rule(0, 0, size.width(), 0);
-    rule.setColorAt(0, Navy);
-    rule.setColorAt(1, Qt::transparent);
-    p.fillRect(QRect(2, fm.height() + 3, std::max(width, size.width() - 4), 2), rule);
-    return pm;
-}
 
 void SetLabelColours(QLabel* label, const QColor& text, const QColor& background) {
     QPalette pal = label->palette();
@@ -97,27 +39,12 @@ void SetLabelColours(QLabel* label, const QColor& text, const QColor& background
     label->setPalette(pal);
 }
 
-QLabel* MakeDummy(QWidget* parent, const QRect& r, const QColor& colour) {
-    auto* l = new QLabel(parent);
-    l->setGeometry(r);
-    l->setAutoFillBackground(true);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::Window, colour);
-    l->setPalette(pal);
-    l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return l;
-}
-
 } // namespace
 
 DuplicateSearchFrame::DuplicateSearchFrame(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("DuplicateSearchFrame"));
     setFixedSize(480, 287);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setMouseTracking(true);
+    PaintPanel(this);
     CreateControls();
     FillDriveCombo();
     LoadFields();
@@ -125,29 +52,21 @@ DuplicateSearchFrame::DuplicateSearchFrame(QWidget* parent) : QWidget(parent) {
 
 void DuplicateSearchFrame::CreateControls() {
     // Frames and shadows first, so everything else lies above them.
-    const QColor boxColour(0xf4, 0xf6, 0xfa);
-    DSDummy[0] = MakeDummy(this, QRect(15, 56, 262, 22), DarkShadow);
-    DSDummy[1] = MakeDummy(this, QRect(15, 100, 246, 134), DarkShadow);
-    DSDummy[2] = MakeDummy(this, QRect(273, 100, 198, 104), DarkShadow);
-    DSDummy[3] = MakeDummy(this, QRect(15, 240, 246, 22), DarkShadow);
-    DSDummy[4] = MakeDummy(this, QRect(270, 97, 198, 104), boxColour);
-    DSDummy[5] = MakeDummy(this, QRect(12, 237, 246, 22), boxColour);
+    DSDummy[0] = FilledBox(this, QRect(15, 56, 262, 22), DarkShadow, BoxMouse::PassThrough);
+    DSDummy[1] = FilledBox(this, QRect(15, 100, 246, 134), DarkShadow, BoxMouse::PassThrough);
+    DSDummy[2] = FilledBox(this, QRect(273, 100, 198, 104), DarkShadow, BoxMouse::PassThrough);
+    DSDummy[3] = FilledBox(this, QRect(15, 240, 246, 22), DarkShadow, BoxMouse::PassThrough);
+    DSDummy[4] = FilledBox(this, QRect(270, 97, 198, 104), BoxColour, BoxMouse::PassThrough);
+    DSDummy[5] = FilledBox(this, QRect(12, 237, 246, 22), BoxColour, BoxMouse::PassThrough);
     DSDummy[4]->setFrameStyle(QFrame::Box | QFrame::Plain);
     DSDummy[5]->setFrameStyle(QFrame::Box | QFrame::Plain);
 
-    DSClips[0] = new QLabel(this);
-    DSClips[0]->setGeometry(10, 4, 300, 30);
-    DSClips[0]->setPixmap(TitlePicture(DSClips[0]->size()));
-    DSClips[1] = new QLabel(this);
-    DSClips[1]->setGeometry(12, 37, 262, 16);
-    DSClips[1]->setPixmap(CaptionPicture(
-        DSClips[1]->size(), QStringLiteral("File types to compare"), ArtFont(9, true)));
-    DSClips[2] = new QLabel(this);
-    DSClips[2]->setGeometry(12, 81, 246, 16);
-    DSClips[2]->setPixmap(
-        CaptionPicture(DSClips[2]->size(), QStringLiteral("Look in"), ArtFont(9, true)));
-    for (QLabel* clip : {DSClips[0], DSClips[1], DSClips[2]})
-        clip->setAttribute(Qt::WA_TransparentForMouseEvents);
+    DSClips[0] = TitleLabel(this, QRect(10, 4, 300, 30), QStringLiteral("Duplicate Search"),
+                            ArtFont(16, true));
+    DSClips[1] = CaptionLabel(this, QRect(12, 37, 262, 16), QStringLiteral("File types to compare"),
+                              ArtFont(9, true));
+    DSClips[2] =
+        CaptionLabel(this, QRect(12, 81, 246, 16), QStringLiteral("Look in"), ArtFont(9, true));
 
     DSTypes = new QComboBox(this);
     DSTypes->setObjectName(QStringLiteral("DSTypes"));
@@ -164,12 +83,8 @@ void DuplicateSearchFrame::CreateControls() {
     const char* captions[] = {"&Edit", "&Begin", "&Cancel"};
     const QRect places[] = {QRect(282, 52, 64, 24), QRect(398, 250, 72, 26),
                             QRect(318, 250, 72, 26)};
-    for (int i = 0; i < 3; ++i) {
-        DSButton[size_t(i)] = new QPushButton(QString::fromLatin1(captions[i]), this);
-        DSButton[size_t(i)]->setGeometry(places[i]);
-        DSButton[size_t(i)]->setObjectName(QString::fromLatin1(captions[i] + 1));
-        m_buttons->addButton(DSButton[size_t(i)], i);
-    }
+    for (int i = 0; i < 3; ++i)
+        DSButton[size_t(i)] = ArrayButton(this, m_buttons, i, captions[i], places[i]);
     DSButton[0]->setEnabled(false);
     connect(m_buttons, &QButtonGroup::idClicked, this, &DuplicateSearchFrame::OnButton);
 
@@ -315,29 +230,7 @@ void DuplicateSearchFrame::PanelReset(int panel) {
 }
 
 void DuplicateSearchFrame::FillDriveCombo() {
-    const QSignalBlocker block(DSDrive);
-    DSDrive->clear();
-    for (const DriveInfo& drive : ThePlatform().Drives())
-        DSDrive->addItem(PathCodec::DisplayText(drive.root), drive.root);
-
-    QString start = QDir::currentPath();
-    if (!start.endsWith(QLatin1Char('/')))
-        start += QLatin1Char('/');
-    QString root = ThePlatform().MountRootOf(start);
-    if (!DSDir->SetPath(root, start)) {
-        start = QDir::homePath() + QLatin1Char('/');
-        root = ThePlatform().MountRootOf(start);
-        if (!DSDir->SetPath(root, start)) {
-            root = QStringLiteral("/");
-            DSDir->SetPath(root, root);
-        }
-    }
-    int at = DSDrive->findData(root);
-    if (at < 0) {
-        DSDrive->addItem(PathCodec::DisplayText(root), root);
-        at = DSDrive->count() - 1;
-    }
-    DSDrive->setCurrentIndex(at);
+    ShowDrivesAndFolder(DSDrive, DSDir, StartFolder());
     connect(DSDrive, &QComboBox::currentIndexChanged, this, &DuplicateSearchFrame::OnDriveChanged,
             Qt::UniqueConnection);
     TheSearch().Panels.duplicates.DSDir = DSDir->Path();

@@ -2,23 +2,21 @@
 
 #include "groups/FileTypeField.h"
 #include "groups/TypeGroups.h"
-#include "platform/PathCodec.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
-#include "ui/FolderList.h"
 #include "tools/filesearch/FileSearch.h"
+#include "ui/FolderList.h"
 #include "ui/Fonts.h"
+#include "ui/PanelArt.h"
 #include "ui/ToolbarDrawing.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -27,79 +25,7 @@
 
 namespace {
 
-const QColor Navy(0x1b, 0x2a, 0x57);
-const QColor Steel(0x3a, 0x6e, 0xa5);
-const QColor Shadow(0xc4, 0xcc, 0xdc);
-const QColor DarkShadow(0x80, 0x80, 0x80);
-const QColor BoxColour(0xf4, 0xf6, 0xfa);
-
-// The captions are artwork: navy letters over a pale shadow, drawn once into a picture.
-void DrawCaption(QPainter& p, const QPoint& at, const QString& text, const QFont& font) {
-    p.setFont(font);
-    const QFontMetrics metrics(font);
-    const QPoint base = at + QPoint(0, metrics.ascent());
-    p.setPen(Shadow);
-    p.drawText(base + QPoint(1, 1), text);
-    p.setPen(Navy);
-    p.drawText(base, text);
-}
-
-QLabel* Caption(QWidget* parent, const QRect& place, const QString& text) {
-    auto* label = new QLabel(parent);
-    label->setGeometry(place);
-    QPixmap picture(place.size());
-    picture.fill(Qt::transparent);
-    {
-        QPainter p(&picture);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        DrawCaption(p, QPoint(0, 0), text, ArialFont(9, true));
-    }
-    label->setPixmap(picture);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
-
-QLabel* Title(QWidget* parent, const QRect& place, const QString& text) {
-    auto* label = new QLabel(parent);
-    label->setGeometry(place);
-    QPixmap picture(place.size());
-    picture.fill(Qt::transparent);
-    {
-        QPainter p(&picture);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        QFont font = ArialFont(16, true);
-        font.setItalic(true);
-        p.setFont(font);
-        const QFontMetrics metrics(font);
-        const QPoint base(2, metrics.ascent() + 1);
-        p.setPen(Shadow);
-        p.drawText(base + QPoint(2, 2), text);
-        QLinearGradient fill(0, 0, 0, metrics.height());
-        fill.setColorAt(0, Steel);
-        fill.setColorAt(1, Navy);
-        p.setPen(QPen(QBrush(fill), 1));
-        p.drawText(base, text);
-        QLinearGradient rule(0, 0, place.width(), 0);
-        rule.setColorAt(0, Navy);
-        rule.setColorAt(1, Qt::transparent);
-        p.fillRect(QRect(2, metrics.height() + 3, place.width() - 4, 2), rule);
-    }
-    label->setPixmap(picture);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
-
-QLabel* Dummy(QWidget* parent, const QRect& place, const QColor& colour) {
-    auto* label = new QLabel(parent);
-    label->setGeometry(place);
-    label->setAutoFillBackground(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, colour);
-    label->setPalette(palette);
-    label->setMouseTracking(true);
-    return label;
-}
+using namespace PanelArt;
 
 // Focus that comes and goes with a drop-down list or another window is no leaving of a field.
 bool LeavesField(const QEvent* event) {
@@ -114,35 +40,36 @@ bool LeavesField(const QEvent* event) {
 FileSearchFrame::FileSearchFrame(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FileSearchFrame"));
     setFixedSize(Twips(7200), Twips(4305));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
-    setMouseTracking(true);
+    PaintPanel(this);
     CreateControls();
     LoadFields();
 }
 
 void FileSearchFrame::CreateControls() {
     // Shadows and boxes first, so that everything else lies above them.
-    FSDummy[0] = Dummy(this, QRect(15, 56, 262, 22), DarkShadow);
-    FSDummy[1] = Dummy(this, QRect(15, 100, 262, 22), DarkShadow);
-    FSDummy[2] = Dummy(this, QRect(15, 144, 125, 22), DarkShadow);
-    FSDummy[3] = Dummy(this, QRect(152, 144, 125, 22), DarkShadow);
-    FSDummy[4] = Dummy(this, QRect(15, 192, 262, 76), DarkShadow);
-    FSDummy[5] = Dummy(this, QRect(12, 189, 262, 76), BoxColour);
+    FSDummy[0] = FilledBox(this, QRect(15, 56, 262, 22), DarkShadow, BoxMouse::Tracked);
+    FSDummy[1] = FilledBox(this, QRect(15, 100, 262, 22), DarkShadow, BoxMouse::Tracked);
+    FSDummy[2] = FilledBox(this, QRect(15, 144, 125, 22), DarkShadow, BoxMouse::Tracked);
+    FSDummy[3] = FilledBox(this, QRect(152, 144, 125, 22), DarkShadow, BoxMouse::Tracked);
+    FSDummy[4] = FilledBox(this, QRect(15, 192, 262, 76), DarkShadow, BoxMouse::Tracked);
+    FSDummy[5] = FilledBox(this, QRect(12, 189, 262, 76), BoxColour, BoxMouse::Tracked);
     FSDummy[5]->setFrameStyle(QFrame::Box | QFrame::Plain);
-    FSDummy[6] = Dummy(this, QRect(285, 100, 188, 146), DarkShadow);
-    FSDummy[7] = Dummy(this, QRect(285, 55, 64, 24), DarkShadow);
+    FSDummy[6] = FilledBox(this, QRect(285, 100, 188, 146), DarkShadow, BoxMouse::Tracked);
+    FSDummy[7] = FilledBox(this, QRect(285, 55, 64, 24), DarkShadow, BoxMouse::Tracked);
     for (QLabel* dummy : FSDummy)
         dummy->installEventFilter(this);
 
-    FTClip[0] = Title(this, QRect(10, 4, 300, 30), QStringLiteral("File Search"));
-    FTClip[1] = Caption(this, QRect(12, 37, 262, 16), QStringLiteral("Find files of type"));
-    FTClip[2] = Caption(this, QRect(12, 81, 262, 16), QStringLiteral("Find the files"));
-    FTClip[3] = Caption(this, QRect(12, 125, 125, 16), QStringLiteral("Date"));
-    FTClip[4] = Caption(this, QRect(149, 125, 125, 16), QStringLiteral("Larger than (bytes)"));
-    FTClip[5] = Caption(this, QRect(282, 81, 188, 16), QStringLiteral("Look in"));
+    FTClip[0] =
+        TitleLabel(this, QRect(10, 4, 300, 30), QStringLiteral("File Search"), ArialFont(16, true));
+    const QFont heading = ArialFont(9, true);
+    FTClip[1] =
+        CaptionLabel(this, QRect(12, 37, 262, 16), QStringLiteral("Find files of type"), heading);
+    FTClip[2] =
+        CaptionLabel(this, QRect(12, 81, 262, 16), QStringLiteral("Find the files"), heading);
+    FTClip[3] = CaptionLabel(this, QRect(12, 125, 125, 16), QStringLiteral("Date"), heading);
+    FTClip[4] = CaptionLabel(this, QRect(149, 125, 125, 16), QStringLiteral("Larger than (bytes)"),
+                             heading);
+    FTClip[5] = CaptionLabel(this, QRect(282, 81, 188, 16), QStringLiteral("Look in"), heading);
 
     FileSearchFields& f = TheSearch().Panels.fileSearch;
     FSFileTypes = new FileTypeField(&f.FSFileTypes, &f.FSFileTypesTag, this);
@@ -153,14 +80,8 @@ void FileSearchFrame::CreateControls() {
     const char* captions[3] = {"&Edit", "&Begin", "&Cancel"};
     const QRect places[3] = {QRect(282, 52, 64, 24), QRect(398, 252, 72, 26),
                              QRect(318, 252, 72, 26)};
-    for (int i = 0; i < 3; ++i) {
-        auto* button = new QPushButton(QString::fromLatin1(captions[i]), this);
-        // Named by caption, as every panel's buttons are, so "Cancel" is found on each.
-        button->setObjectName(QString::fromLatin1(captions[i] + 1));
-        button->setGeometry(places[i]);
-        m_buttons->addButton(button, i);
-        FSButton[size_t(i)] = button;
-    }
+    for (int i = 0; i < 3; ++i)
+        FSButton[size_t(i)] = ArrayButton(this, m_buttons, i, captions[i], places[i]);
     connect(m_buttons, &QButtonGroup::idClicked, this, &FileSearchFrame::OnButton);
 
     FSCriterion = new QComboBox(this);
@@ -263,33 +184,11 @@ void FileSearchFrame::FillFileTypes(const QStringList& groupNames) {
 }
 
 void FileSearchFrame::ShowFirstFolder() {
-    QString start = QDir::currentPath();
-    if (!start.endsWith(QLatin1Char('/')))
-        start += QLatin1Char('/');
-    FillDriveList(start);
+    FillDriveList(StartFolder());
 }
 
 void FileSearchFrame::FillDriveList(const QString& folder) {
-    const QSignalBlocker blocker(FSDrive);
-    FSDrive->clear();
-    for (const DriveInfo& drive : ThePlatform().Drives())
-        FSDrive->addItem(PathCodec::DisplayText(drive.root), drive.root);
-    QString start = folder;
-    QString root = ThePlatform().MountRootOf(start);
-    if (!FSDir->SetPath(root, start)) {
-        start = QDir::homePath() + QLatin1Char('/');
-        root = ThePlatform().MountRootOf(start);
-        if (!FSDir->SetPath(root, start)) {
-            root = QStringLiteral("/");
-            FSDir->SetPath(root, root);
-        }
-    }
-    int at = FSDrive->findData(root);
-    if (at < 0) {
-        FSDrive->addItem(PathCodec::DisplayText(root), root);
-        at = FSDrive->count() - 1;
-    }
-    FSDrive->setCurrentIndex(at);
+    ShowDrivesAndFolder(FSDrive, FSDir, folder);
     connect(FSDrive, &QComboBox::currentIndexChanged, this, &FileSearchFrame::OnDriveChanged,
             Qt::UniqueConnection);
     TheSearch().Panels.fileSearch.FSDir = FSDir->Path();

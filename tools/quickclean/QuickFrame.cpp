@@ -2,32 +2,27 @@
 
 #include "groups/FileTypeField.h"
 #include "groups/TypeGroups.h"
-#include "platform/PathCodec.h"
 #include "platform/Platform.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
-#include "ui/FolderList.h"
 #include "tools/quickclean/QuickClean.h"
 #include "tools/quickclean/QuickFrameLogic.h"
+#include "ui/FolderList.h"
+#include "ui/PanelArt.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QEvent>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 
 namespace {
 
-const QColor Navy(0x1b, 0x2a, 0x57);
-const QColor Steel(0x3a, 0x6e, 0xa5);
-const QColor Shadow(0xc4, 0xcc, 0xdc);
-const QColor DarkShadow(0x80, 0x80, 0x80);
-const QColor BoxColour(0xf4, 0xf6, 0xfa);
+using namespace PanelArt;
+
 const QColor DisabledText(0xa0, 0xa4, 0xb0);
 
 constexpr int BoxSize = 16;
@@ -46,63 +41,6 @@ const char* const OptionCaption[10] = {"*.tmp files",
                                        "Send the files to the Recycle Bin",
                                        "List the files for review first"};
 
-QFont ArtFont(double points, bool bold) {
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
-// A caption as the panel's artwork: navy text over a pale offset shadow.
-void DrawCaption(QPainter& p, const QPoint& at, const QString& text, const QFont& font,
-                 const QColor& colour = Navy) {
-    p.setFont(font);
-    const QPoint base = at + QPoint(0, QFontMetrics(font).ascent());
-    p.setPen(Shadow);
-    p.drawText(base + QPoint(1, 1), text);
-    p.setPen(colour);
-    p.drawText(base, text);
-}
-
-QPixmap TitlePicture(const QSize& size) {
-    QPixmap pm(size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    QFont font = ArtFont(16, true);
-    font.setItalic(true);
-    p.setFont(font);
-    const QFontMetrics fm(font);
-    const QString text = QStringLiteral("Quick Clean");
-    const QPoint base(2, fm.ascent() + 1);
-    p.setPen(Shadow);
-    p.drawText(base + QPoint(2, 2), text);
-    QLinearGradient fill(0, 0, 0, fm.height());
-    fill.setColorAt(0, Steel);
-    fill.setColorAt(1, Navy);
-    p.setPen(QPen(QBrush(fill), 1));
-    p.drawText(base, text);
-    QLinearGradient rule(0, 0, size.width(), 0);
-    rule.setColorAt(0, Navy);
-    rule.setColorAt(1, Qt::transparent);
-    p.fillRect(QRect(2, fm.height() + 3, size.width() - 4, 2), rule);
-    return pm;
-}
-
-QLabel* MakeBox(QWidget* parent, const QRect& r, const QColor& colour, bool framed) {
-    auto* l = new QLabel(parent);
-    l->setGeometry(r);
-    l->setAutoFillBackground(true);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::Window, colour);
-    l->setPalette(pal);
-    if (framed)
-        l->setFrameStyle(QFrame::Box | QFrame::Plain);
-    l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return l;
-}
-
 // The folder as the panel's fields keep it: a drive root as it is, any other folder without
 // its final "/".
 QString FolderShown(const QString& path, const QString& root) {
@@ -116,11 +54,7 @@ QString FolderShown(const QString& path, const QString& root) {
 QuickFrame::QuickFrame(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("QuickFrame"));
     setFixedSize(480, 287);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setMouseTracking(true);
+    PaintPanel(this);
     CreateControls();
     FillDriveList();
     LoadFields();
@@ -128,13 +62,13 @@ QuickFrame::QuickFrame(QWidget* parent) : QWidget(parent) {
 
 void QuickFrame::CreateControls() {
     // The shadowed boxes behind the options first, so that everything else lies above them.
-    QWidget* backdrop[] = {MakeBox(this, QRect(207, 56, 266, 94), DarkShadow, false),
-                           MakeBox(this, QRect(204, 53, 266, 94), BoxColour, true)};
+    QLabel* backdrop[] = {
+        FilledBox(this, QRect(207, 56, 266, 94), DarkShadow, BoxMouse::PassThrough),
+        FilledBox(this, QRect(204, 53, 266, 94), BoxColour, BoxMouse::PassThrough)};
+    backdrop[1]->setFrameStyle(QFrame::Box | QFrame::Plain);
 
-    QCClips[0] = new QLabel(this);
-    QCClips[0]->setGeometry(10, 4, 300, 30);
-    QCClips[0]->setPixmap(TitlePicture(QCClips[0]->size()));
-    QCClips[0]->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QCClips[0] =
+        TitleLabel(this, QRect(10, 4, 300, 30), QStringLiteral("Quick Clean"), ArtFont(16, true));
 
     QuickDrive = new QComboBox(this);
     QuickDrive->setObjectName(QStringLiteral("QuickDrive"));
@@ -166,14 +100,9 @@ void QuickFrame::CreateControls() {
     const char* captions[] = {"&Edit", "&Search", "&Cancel"};
     const QRect places[] = {QRect(408, 171, 62, 24), QRect(398, 250, 72, 26),
                             QRect(318, 250, 72, 26)};
-    for (int i = 0; i < 3; ++i) {
-        auto* button = new QPushButton(QString::fromLatin1(captions[i]), this);
-        // Named by their first captions, as the other panels name their buttons.
-        button->setObjectName(QString::fromLatin1(captions[i] + 1));
-        button->setGeometry(places[i]);
-        m_buttons->addButton(button, i);
-        QCButtons[size_t(i)] = button;
-    }
+    // Named by their first captions: the search button is later captioned otherwise.
+    for (int i = 0; i < 3; ++i)
+        QCButtons[size_t(i)] = ArrayButton(this, m_buttons, i, captions[i], places[i]);
     connect(m_buttons, &QButtonGroup::idClicked, this, &QuickFrame::OnButton);
 
     DrawCaptions();
@@ -215,31 +144,8 @@ void QuickFrame::DrawCaptions() {
 }
 
 void QuickFrame::FillDriveList() {
-    const QSignalBlocker block(QuickDrive);
-    QuickDrive->clear();
-    for (const DriveInfo& drive : ThePlatform().Drives())
-        QuickDrive->addItem(PathCodec::DisplayText(drive.root), drive.root);
-
     // The panel opens on the folder the program was started in, as a folder list does.
-    QString start = QDir::currentPath();
-    if (!start.endsWith(QLatin1Char('/')))
-        start += QLatin1Char('/');
-    QString root = ThePlatform().MountRootOf(start);
-    if (!QuickDir->SetPath(root, start)) {
-        start = QDir::homePath() + QLatin1Char('/');
-        root = ThePlatform().MountRootOf(start);
-        if (!QuickDir->SetPath(root, start)) {
-            root = QStringLiteral("/");
-            QuickDir->SetPath(root, root);
-        }
-    }
-    m_root = root;
-    int at = QuickDrive->findData(root);
-    if (at < 0) {
-        QuickDrive->addItem(PathCodec::DisplayText(root), root);
-        at = QuickDrive->count() - 1;
-    }
-    QuickDrive->setCurrentIndex(at);
+    m_root = ShowDrivesAndFolder(QuickDrive, QuickDir, StartFolder());
     connect(QuickDrive, &QComboBox::currentIndexChanged, this, &QuickFrame::OnDriveChanged,
             Qt::UniqueConnection);
     StoreFolder();

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+class QButtonGroup;
+class QLabel;
+class QPainter;
+class QPoint;
+class QPushButton;
+class QRect;
+class QString;
+class QWidget;
+
+// The drawn look the tool panels share: navy captions over a pale offset shadow, an italic
+// title with a fading rule under it, and plain coloured boxes as frames and their shadows.
+// Each panel passes its own fonts, as some size them in points and some in pixels.
+// Also the set-up they share: the white ground and the buttons of a control array.
+namespace PanelArt {
+
+inline const QColor Navy(0x1b, 0x2a, 0x57);
+inline const QColor Steel(0x3a, 0x6e, 0xa5);
+inline const QColor Shadow(0xc4, 0xcc, 0xdc);
+inline const QColor DarkShadow(0x80, 0x80, 0x80);
+inline const QColor BoxColour(0xf4, 0xf6, 0xfa);
+
+// Liberation Sans at a size in points.
+QFont ArtFont(double points, bool bold);
+
+// A caption with its top left at `at`: the text in `colour` over its shadow one pixel down
+// and right.
+void DrawCaption(QPainter& p, const QPoint& at, const QString& text, const QFont& font,
+                 const QColor& colour = Navy);
+
+// A label showing a caption drawn once into a picture of the label's size; clicks pass
+// through it to what lies below.
+QLabel* CaptionLabel(QWidget* parent, const QRect& place, const QString& text, const QFont& font);
+
+// The panel's title in `font` made italic, shaded from steel to navy, over a rule that fades
+// out to the right.
+QLabel* TitleLabel(QWidget* parent, const QRect& place, const QString& text, QFont font);
+
+// A box filled with one colour. PassThrough lets the mouse reach what lies below; Tracked keeps
+// the mouse events for the panel that watches them.
+enum class BoxMouse { PassThrough, Tracked };
+QLabel* FilledBox(QWidget* parent, const QRect& place, const QColor& colour, BoxMouse mouse);
+
+// A panel's white ground, which follows the mouse for its hints.
+void PaintPanel(QWidget* panel);
+
+// One button of a panel's control array: captioned (with its "&" key), placed, added to group
+// as number id, and named by its caption without the "&", as every panel names its buttons, so
+// that "Cancel" is found on each.
+QPushButton* ArrayButton(QWidget* parent, QButtonGroup* group, int id, const char* caption,
+                         const QRect& place);
+
+} // namespace PanelArt
