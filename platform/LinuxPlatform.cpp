@@ -636,7 +636,9 @@ std::unique_ptr<Folder> LinuxPlatform::OpenFolder(const QString& path) {
     const QByteArray bytes = StripSlashes(PathCodec::Encode(path));
     const qsizetype slash = bytes.lastIndexOf('/');
     const QByteArray ownName = bytes == "/" ? QByteArray() : bytes.mid(slash + 1);
-    return LinuxFolder::Read(OpenFolderPath(bytes, O_RDONLY | O_NOFOLLOW), ownName);
+    // A folder the user named by a link is the folder it leads to, as a shell's cd takes it;
+    // below it the walk never follows a link (OpenChild).
+    return LinuxFolder::Read(OpenFolderPath(bytes, O_RDONLY), ownName);
 }
 
 bool LinuxPlatform::Describe(const QString& path, FindData& out) {

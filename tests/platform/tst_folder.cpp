@@ -165,7 +165,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::newRow("missing") << "nothing-here/";
         QTest::newRow("a file") << "plain.txt";
-        QTest::newRow("a link to a folder") << "dirlink/";
         QTest::newRow("a FIFO") << "pipe";
     }
     void notOpened() {
@@ -177,6 +176,18 @@ private Q_SLOTS:
         if (name.endsWith('/'))
             name.chop(1);
         QVERIFY(!top->OpenChild(name));
+    }
+
+    // A folder named by a link opens as the folder it leads to; inside a folder a link is
+    // never opened as a subfolder.
+    void linkToAFolder() {
+        std::unique_ptr<Folder> linked = m_platform.OpenFolder(m_root + "dirlink/");
+        std::unique_ptr<Folder> real = m_platform.OpenFolder(m_root + "sub/");
+        QVERIFY(linked && real);
+        QCOMPARE(linked->Entries().size(), real->Entries().size());
+        std::unique_ptr<Folder> top = m_platform.OpenFolder(m_root);
+        QVERIFY(top);
+        QVERIFY(!top->OpenChild("dirlink"));
     }
 
     void isFolderFollowsLinks() {

@@ -171,7 +171,7 @@ private Q_SLOTS:
         MakeFile(m_root + "other/b.tmp");
         MakeFile(m_root + "locked/c.tmp");
         MakeFile(m_root + "ok/d.tmp");
-        QVERIFY(QFile::link(m_root, m_root + "ok/loop"));      // a link back to the top
+        QVERIFY(QFile::link(m_root, m_root + "ok/loop"));         // a link back to the top
         QVERIFY(QFile::link(m_root + "a.tmp", m_root + "l.tmp")); // a link is a file entry
         m_platform.SetFolderDevice(m_root + "other/", 4242);
         m_platform.SetUnreadableFolder(m_root + "locked/");
@@ -179,6 +179,18 @@ private Q_SLOTS:
         QStringList got = Relative(Walk(m_root, "*.tmp;"));
         got.sort();
         QCOMPARE(got, QStringList({"a.tmp", "l.tmp", "ok/d.tmp"}));
+    }
+
+    // A start folder named by a link is walked as the folder it leads to, under the name the
+    // user gave; links inside it are still never followed.
+    void startFolderGivenByALink() {
+        MakeFile(m_root + "real/a.tmp");
+        MakeFile(m_root + "real/sub/b.tmp");
+        QVERIFY(QFile::link(m_root + "real", m_root + "shortcut"));
+        QVERIFY(QFile::link(m_root + "real", m_root + "real/sub/back"));
+        QStringList got = Relative(Walk(m_root + "shortcut/", "*.tmp;"));
+        got.sort();
+        QCOMPARE(got, QStringList({"shortcut/a.tmp", "shortcut/sub/b.tmp"}));
     }
 
     void cancelFromYield() {
@@ -229,7 +241,8 @@ private Q_SLOTS:
         QString path = m_root;
         QVERIFY(::chdir(QFile::encodeName(m_root).constData()) == 0);
         for (int level = 0; level < 30; ++level) {
-            const QByteArray name = QByteArray(199, char('a' + level % 26)) + QByteArray::number(level % 10);
+            const QByteArray name =
+                QByteArray(199, char('a' + level % 26)) + QByteArray::number(level % 10);
             QVERIFY(::mkdir(name.constData(), 0755) == 0);
             QVERIFY(::chdir(name.constData()) == 0);
             path += QString::fromLatin1(name) + "/";
