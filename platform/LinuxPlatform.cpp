@@ -133,7 +133,7 @@ quint32 AttributesFor(mode_t mode, const QByteArray& name) {
 bool StatEntry(int dirfd, const QByteArray& name, FindData& out) {
     struct statx stx;
     if (::statx(dirfd, name.constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                STATX_BASIC_STATS | STATX_BTIME, &stx) != 0)
+                STATX_BASIC_STATS | STATX_BTIME | STATX_MNT_ID, &stx) != 0)
         return false;
     const mode_t mode = stx.stx_mode;
     if (!S_ISDIR(mode) && !S_ISREG(mode) && !S_ISLNK(mode))
@@ -147,6 +147,13 @@ bool StatEntry(int dirfd, const QByteArray& name, FindData& out) {
     out.size = S_ISDIR(mode) ? 0 : quint64(stx.stx_size);
     out.device = quint64(makedev(stx.stx_dev_major, stx.stx_dev_minor));
     out.isLink = S_ISLNK(mode);
+    out.inode = quint64(stx.stx_ino);
+    out.mountId = (stx.stx_mask & STATX_MNT_ID) ? quint64(stx.stx_mnt_id) : 0;
+    out.fileType = quint32(mode & S_IFMT);
+    out.changeTime = ToRawTime(stx.stx_ctime, stx.stx_mask & STATX_CTIME);
+    out.allocatedBlocks = quint64(stx.stx_blocks);
+    out.mountRoot = (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) &&
+                    (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
     return true;
 }
 
