@@ -1,5 +1,7 @@
 #include "app/ProgramFolder.h"
 
+#include "platform/DataHome.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -20,14 +22,6 @@ QString WithSlash(QString path) {
 QString& ResolvedFolder() {
     static QString folder;
     return folder;
-}
-
-QString DataHome() {
-    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    // An XDG_DATA_HOME that is not absolute is to be ignored (XDG base directories).
-    if (!dataHome.isEmpty() && QDir::isAbsolutePath(dataHome))
-        return dataHome;
-    return QDir::homePath() + QStringLiteral("/.local/share");
 }
 
 QString Resolve() {

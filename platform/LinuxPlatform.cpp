@@ -1,5 +1,6 @@
 #include "platform/LinuxPlatform.h"
 
+#include "platform/DataHome.h"
 #include "platform/MountTable.h"
 #include "platform/PathCodec.h"
 
@@ -277,16 +278,7 @@ bool MakeFolders(const QByteArray& path, mode_t mode) {
 }
 
 QByteArray HomeTrashPath() {
-    QByteArray dataHome = qgetenv("XDG_DATA_HOME");
-    if (!dataHome.startsWith('/')) {
-        QByteArray home = qgetenv("HOME");
-        if (home.isEmpty()) {
-            if (const passwd* pw = ::getpwuid(::getuid()))
-                home = pw->pw_dir;
-        }
-        dataHome = home + "/.local/share";
-    }
-    return StripSlashes(dataHome) + "/Trash";
+    return PathCodec::Encode(DataHome()) + "/Trash";
 }
 
 // The device the home trash lives on: its own, or that of the nearest folder above it that

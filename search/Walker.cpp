@@ -1,5 +1,6 @@
 #include "search/Walker.h"
 
+#include "platform/DataHome.h"
 #include "platform/PathCodec.h"
 #include "platform/WildcardMatch.h"
 #include "search/MatchFile.h"
@@ -185,12 +186,7 @@ void ScanFiles(const QString& folder, Folder* handle) {
 }
 
 QString HomeTrashFiles() {
-    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (dataHome.isEmpty())
-        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-    if (!dataHome.endsWith(QLatin1Char('/')))
-        dataHome += QLatin1Char('/');
-    return dataHome + QStringLiteral("Trash/files/");
+    return DataHome() + QStringLiteral("/Trash/files/");
 }
 
 } // namespace
