@@ -135,7 +135,8 @@ QString HelpText() {
         "\n"
         "The log of every run is temp.doc in the program folder: $TIDYMOOR_HOME, the program's\n"
         "own folder when it holds TM.ini, or $XDG_DATA_HOME/tidymoor (~/.local/share/tidymoor).\n"
-        "Exit status: 0 when the run completed, 1 when it could not be carried out.\n");
+        "Exit status: 0 when every match was removed (or was already gone), 1 when the run\n"
+        "could not be carried out or a match could not be removed.\n");
 }
 
 int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err) {
@@ -171,13 +172,24 @@ int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err) 
     SetHost(nullptr);
     // A dry run that found something leaves the log as a review does before any action.
     CloseSearchLog();
-    if (outcome != QuickCleanOutcome::Finished && outcome != QuickCleanOutcome::GridShown)
+    // A log that failed midway stopped the run: what was done by then is still worth a summary.
+    const bool stoppedMidway = SearchLogFailed();
+    if (outcome != QuickCleanOutcome::Finished && outcome != QuickCleanOutcome::GridShown &&
+        !stoppedMidway)
         return Fail(err);
 
     if (!listing) {
         for (const QString& line : LogSummaryLines())
             WriteLine(out, line);
         WriteLine(out, QStringLiteral("Log: ") + PathCodec::DisplayText(SearchLogPath()));
+    }
+    if (stoppedMidway)
+        return Fail(err);
+    // Only a run that handled every match succeeded; a file already gone counts as handled.
+    if (s.NotRemovedCount > 0) {
+        WriteLine(err, NumberText(s.NotRemovedCount).trimmed() +
+                           QStringLiteral(" file(s) could not be removed."));
+        return 1;
     }
     return 0;
 }

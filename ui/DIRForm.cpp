@@ -32,9 +32,10 @@ QString WithSlash(const QString& path) {
 
 } // namespace
 
-DIRForm::DIRForm(MoveCaller caller, const QString& source, int row, QWidget* parent)
+DIRForm::DIRForm(MoveCaller caller, const QString& source, int row, QWidget* parent,
+                 const FileIdentity& identity)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_logic(caller, source, row) {
+      m_logic(caller, source, row, identity) {
     setObjectName(QStringLiteral("DIRForm"));
     setWindowTitle(QStringLiteral("Move To..."));
     setFont(ArialFont(8.25));
@@ -151,8 +152,9 @@ void DIRForm::paintEvent(QPaintEvent* event) {
     painter.drawImage(QPoint(-400 / TwipsPerPixel, 1900 / TwipsPerPixel), picture);
 }
 
-MoveToLogic DIRForm::Show(QWidget* parent, MoveCaller caller, const QString& source, int row) {
-    DIRForm form(caller, source, row, parent);
+MoveToLogic DIRForm::Show(QWidget* parent, MoveCaller caller, const QString& source, int row,
+                          const FileIdentity& identity) {
+    DIRForm form(caller, source, row, parent, identity);
     form.exec();
     return form.Logic();
 }
@@ -167,8 +169,12 @@ void InstallMoveToDialog() {
     });
     DuplicateVerificationLogic::SetMoveToHook(
         [](DuplicateVerificationLogic& review, int row, const QString& path) {
-            const MoveToLogic done = DIRForm::Show(QApplication::activeWindow(),
-                                                   MoveCaller::DuplicateVerification, path, row);
+            const FileIdentity identity =
+                row >= 0 && row < review.RowCount() ? review.Rows()[size_t(row)].identity
+                                                    : FileIdentity();
+            const MoveToLogic done =
+                DIRForm::Show(QApplication::activeWindow(), MoveCaller::DuplicateVerification,
+                              path, row, identity);
             if (done.Moved())
                 review.RelocateRow(row, done.NewFolder());
         });

@@ -48,6 +48,18 @@ void FindAndReview(const QString& status) {
     s.SearchIdle = true;
 }
 
+// Another run is writing the log: this one must not search without one, nor take it over.
+bool RefusedByLock() {
+    if (!SearchLogLocked())
+        return false;
+    MessageRequest message;
+    message.text = SearchLogLockedText();
+    message.icon = MsgIcon::Critical;
+    TheHost().MessageBox(message);
+    TheSearch().CancelRequested = true;
+    return true;
+}
+
 QStringList CheckedDriveRoots() {
     const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
     QStringList roots;
@@ -66,7 +78,8 @@ void RunSinglePath() {
     const QString folder = DuplicateFolderText(d.DSDir.isEmpty() ? QDir::currentPath() : d.DSDir);
 
     s.Panels.summary.CriteriaLabel = DuplicateCriteriaText();
-    OpenSearchLog(DuplicateCriteriaLines(d, folder));
+    if (!OpenSearchLog(DuplicateCriteriaLines(d, folder)) && RefusedByLock())
+        return;
     s.Panels.summary.SRDummy1 = QStringLiteral(
         "Tidymoor is now searching for duplicate files in the path specified. You may cancel "
         "the search at any time by clicking on the Cancel button.  TM will generate a log, click "
@@ -85,7 +98,10 @@ void RunSpanDrives() {
     const DuplicateSearchFields& d = s.Panels.duplicates;
 
     s.Panels.summary.CriteriaLabel = DuplicateCriteriaText();
-    OpenSearchLog(DuplicateSpanCriteriaLines(d, CheckedDriveRoots()), ResultsHeading::WithoutColon);
+    if (!OpenSearchLog(DuplicateSpanCriteriaLines(d, CheckedDriveRoots()),
+                       ResultsHeading::WithoutColon) &&
+        RefusedByLock())
+        return;
     s.Panels.summary.SRDummy1 = QStringLiteral(
         "Tidymoor is now searching for duplicate files in the drive(s) specified. You may cancel "
         "the search at any time by clicking on the Cancel button.  TM will generate a log, click "

@@ -142,9 +142,7 @@ BeginResult BeginFileSearch() {
     // it leaves the user on the panel with the reason, not in a search that records nothing.
     if (!OpenSearchLog(FileSearchCriteriaLines(f, FolderShown(f.FSDir)))) {
         CloseSearchLog();
-        Notice(QStringLiteral("Tidymoor could not create the search log '") +
-                   PathCodec::DisplayText(SearchLogPath()) + QStringLiteral("'."),
-               MsgIcon::Critical);
+        Notice(SearchLogOpenFailureText(), MsgIcon::Critical);
         return BeginResult::LogFailed;
     }
 

@@ -448,9 +448,9 @@ private Q_SLOTS:
         QCOMPARE(lines.count(" ACTION: Recycle Bin\r"), 1);
         QCOMPARE(lines.count(" ACTION: Ignored\r"), 2);
         QVERIFY(lines.contains(QByteArray("Total space reclaimed:  8192\r")));
-        // The vanished file's facts could not be read, and it could not be sent to the trash.
+        // The vanished file's facts could not be read, and it is told to be gone.
         QCOMPARE(m_host.messages.size(), 2);
-        QVERIFY(m_host.messages.last().contains("' to the Recycle Bin."));
+        QVERIFY(m_host.messages.last().endsWith("' is already gone."));
     }
 
     void deleteAll_data() {
