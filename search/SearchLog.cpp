@@ -100,26 +100,24 @@ bool WriteOut(LogWriter& w) {
     return true;
 }
 
-// Makes sure the next `more` bytes have their room on the disk before they are taken, so a
+// Whether the next `more` bytes have their room on the disk before they are taken, so a
 // full disk shows at the line that does not fit, not at a later flush after removals it would
 // have recorded.
 bool Reserve(LogWriter& w, qint64 more) {
     const qint64 end = w.written + w.buffer.size() + more;
     if (end <= w.reserved)
         return true;
-    if (w.canReserve) {
-        const qint64 target = end + ReserveStep;
-        if (::fallocate(w.fd, FALLOC_FL_KEEP_SIZE, off_t(w.reserved), off_t(target - w.reserved)) ==
-            0) {
-            w.reserved = target;
-            return true;
-        }
-        if (errno == EOPNOTSUPP || errno == ENOSYS)
-            w.canReserve = false;
+    if (!w.canReserve)
+        return false;
+    const qint64 target = end + ReserveStep;
+    if (::fallocate(w.fd, FALLOC_FL_KEEP_SIZE, off_t(w.reserved), off_t(target - w.reserved)) ==
+        0) {
+        w.reserved = target;
+        return true;
     }
-    // Without reserved room every line goes straight to the file, so a failure still shows
-    // at the line that fails.
-    return WriteOut(w);
+    if (errno == EOPNOTSUPP || errno == ENOSYS)
+        w.canReserve = false;
+    return false;
 }
 
 // Reserved room past the end is given back.
@@ -273,10 +271,11 @@ bool WriteLogLine(const QString& line) {
     if (w.fd < 0 || w.failed)
         return false;
     const QByteArray bytes = EscapedLogText(line).toUtf8() + "\r\n";
-    if (!Reserve(w, bytes.size()))
-        return false;
+    const bool roomReserved = Reserve(w, bytes.size());
     w.buffer += bytes;
-    return w.buffer.size() < BufferLimit || WriteOut(w);
+    // Without reserved room the line goes straight to the file, so a failure still shows at
+    // the line that fails.
+    return (roomReserved && w.buffer.size() < BufferLimit) || WriteOut(w);
 }
 
 bool FlushSearchLog() {

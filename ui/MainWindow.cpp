@@ -367,7 +367,8 @@ bool MainWindow::AddFileTypes() {
 // A settings file without its 64 numbers only costs the reveal: the logo is shown at once
 // and the load goes on.
 bool MainWindow::ReadRevealOrder() {
-    const std::optional<std::vector<qint16>> numbers = ReadSettingsNumbers(SettingsFilePath());
+    const std::optional<std::vector<qint16>> numbers =
+        SettingsNumbersWithDefaults(SettingsFilePath());
     if (!numbers || numbers->size() < m_revealOrder.size()) {
         ShowLogoAtOnce();
         return true;
