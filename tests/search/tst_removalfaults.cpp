@@ -11,7 +11,11 @@
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/Walker.h"
+#include "tools/duplicates/DuplicateVerificationLogic.h"
+#include "tools/filesearch/FileVerificationLogic.h"
+#include "tools/filesearch/ResultsGrid.h"
 #include "tools/quickclean/QuickClean.h"
+#include "ui/MoveToLogic.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -272,6 +276,73 @@ private Q_SLOTS:
         default:
             break;
         }
+    }
+
+    // Every review place acts on the record it kept, not on whatever has the name now.
+    void reviewPlacesKeepTheirRecord_data() {
+        QTest::addColumn<QString>("place");
+        QTest::newRow("grid Recycle All") << "grid";
+        QTest::newRow("File Verification Recycle") << "verification recycle";
+        QTest::newRow("File Verification Delete") << "verification delete";
+        QTest::newRow("Duplicate Verification Recycle") << "duplicates";
+        QTest::newRow("Move To from the grid") << "move";
+    }
+    void reviewPlacesKeepTheirRecord() {
+        QFETCH(QString, place);
+        const QString folder = m_tree + "sub/";
+        const QString file = folder + "a.tmp";
+        const FileIdentity id = Walked(m_tree).value(file);
+        QVERIFY(id.known);
+        WriteFixture(file + ".new", "other");
+        QVERIFY(::rename(Native(file + ".new").constData(), Native(file).constData()) == 0);
+        QVERIFY(OpenSearchLog({}));
+
+        SearchState& s = TheSearch();
+        ResultTableType::Row& row = s.ResultTable.AppendRow();
+        row[0] = "a.tmp";
+        row[1] = folder;
+        row[3] = "5";
+        row[5] = "1";
+        row.Identity = id;
+        if (place == "grid") {
+            ResultsGrid grid;
+            grid.RecycleAll();
+        } else if (place.startsWith("verification")) {
+            s.CurrentFilePath = file;
+            s.CurrentFolder = folder;
+            s.Panels.fileVerification.Identity = id;
+            FileVerificationLogic review;
+            const auto outcome = place.endsWith("recycle") ? review.Recycle() : review.Delete();
+            QCOMPARE(outcome, FileVerificationLogic::Outcome::Hide);
+        } else if (place == "duplicates") {
+            WriteFixture(m_tree + "a.tmp", "twin");
+            DuplicateVerificationLogic review;
+            review.AddInformation("a.tmp", folder, "N/A", 5, QVariant(QString(" Unknown")), id);
+            review.AddInformation("a.tmp", m_tree, "N/A", 4, QVariant(QString(" Unknown")),
+                                  IdentityOfPath(m_tree + "a.tmp"));
+            review.SelectRow(0);
+            review.Recycle();
+            QCOMPARE(review.RowCount(), 1);
+        } else {
+            MoveToLogic move(MoveCaller::ResultsGrid, file, 0);
+            move.Apply(m_target, nullptr);
+            QVERIFY(!move.Moved());
+            QCOMPARE(Names(m_target), QStringList());
+        }
+        FlushSearchLog();
+        const QByteArray log = ReadAll(SearchLogPath());
+        CloseSearchLog();
+
+        QCOMPARE(ReadAll(file), QByteArray("other"));
+        QCOMPARE(Names(TrashFiles()), QStringList());
+        QVERIFY(m_host.messages.contains("'" + file +
+                                         "' has changed since the search and was left alone."));
+        QCOMPARE(s.RemovedCount, 0);
+        QVERIFY2(!log.contains("Recycle Bin") && !log.contains("Deleted") &&
+                     !log.contains("Moved"),
+                 log.constData());
+        if (place != "move")
+            QCOMPARE(s.IgnoredCount, 1);
     }
 
     // A link found by the walk is removed as a link: what it leads to stays.
@@ -549,7 +620,9 @@ private Q_SLOTS:
         QVERIFY(lock >= 0 && ::flock(lock, LOCK_EX) == 0);
         QByteArray out, err;
         const int status = RunRequest("?QK " + m_tree + ",*.tmp", out, err);
+        const bool keptAtExit = DeleteSearchLog() && Exists(home + "temp.doc");
         ::close(lock);
+        QVERIFY(keptAtExit); // an exit meanwhile leaves the other run's log too
         QCOMPARE(status, 1);
         QVERIFY2(err.contains("Another Tidymoor search is writing its log in " +
                               Native(m_dir.path() + "/home") + ".\n"),
