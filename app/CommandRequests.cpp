@@ -60,8 +60,9 @@ QString RequestSynopsis(const CommandRequest& request) {
 }
 
 QString OptionColumn(const CommandOption& option) {
-    const QString shortPart =
-        option.shortName.isEmpty() ? QStringLiteral("    ") : QStringLiteral("-%1, ").arg(option.shortName);
+    const QString shortPart = option.shortName.isEmpty()
+                                  ? QStringLiteral("    ")
+                                  : QStringLiteral("-%1, ").arg(option.shortName);
     return QStringLiteral("  ") + shortPart + OptionSynopsis(option);
 }
 
@@ -95,9 +96,8 @@ Invocation PrintOut(const QString& text) {
 }
 
 QString OperandCountProblem(const CommandRequest& request, qsizetype count) {
-    const QString who = request.option.name.isEmpty()
-                            ? QStringLiteral("the request")
-                            : QStringLiteral("--") + request.option.name;
+    const QString who = request.option.name.isEmpty() ? QStringLiteral("the request")
+                                                      : QStringLiteral("--") + request.option.name;
     if (count < request.minOperands)
         return who + QStringLiteral(" needs ") + request.operandsSynopsis;
     if (request.maxOperands >= 0 && count > request.maxOperands)
@@ -111,14 +111,18 @@ QString OperandCountProblem(const CommandRequest& request, qsizetype count) {
 
 // A new request is one entry here and one function that carries it out.
 const std::vector<CommandRequest>& CommandRequests() {
+    // clang-format off
     static const std::vector<CommandRequest> requests{
-        {{QString(), QString(), QString(),
-          QStringLiteral("Quick Clean: QR sends the matching files to the trash, QK deletes them")},
-         QuickCleanOperand, 1, -1, {}, &CheckQuickCleanRequest, &RunQuickCleanRequest},
-        {{QStringLiteral("list"), QString(), QString(),
-          QStringLiteral("list what the Quick Clean request would remove; remove nothing")},
-         QuickCleanOperand, 1, -1, {}, &CheckQuickCleanRequest, &RunDryRun},
+        {.option = {.description = QStringLiteral(
+             "Quick Clean: QR sends the matching files to the trash, QK deletes them")},
+         .operandsSynopsis = QuickCleanOperand, .minOperands = 1, .maxOperands = -1,
+         .check = &CheckQuickCleanRequest, .run = &RunQuickCleanRequest},
+        {.option = {.name = QStringLiteral("list"), .description = QStringLiteral(
+             "list what the Quick Clean request would remove; remove nothing")},
+         .operandsSynopsis = QuickCleanOperand, .minOperands = 1, .maxOperands = -1,
+         .check = &CheckQuickCleanRequest, .run = &RunDryRun},
     };
+    // clang-format on
     return requests;
 }
 

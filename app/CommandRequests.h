@@ -21,18 +21,17 @@ struct RequestArguments {
 
 // Carries a request out, writing its results on out and its messages on err; returns the exit
 // code.
-using RequestFunction = int (*)(const RequestArguments& arguments, QIODevice& out,
-                                QIODevice& err);
+using RequestFunction = int (*)(const RequestArguments& arguments, QIODevice& out, QIODevice& err);
 // Why the arguments do not make a sound request, or an empty text when they do. It runs before
 // anything is touched, so a typing error never creates the program folder.
 using RequestCheck = QString (*)(const RequestArguments& arguments);
 
 // An option as the help shows it.
 struct CommandOption {
-    QString name;        // long name, without "--"
-    QString shortName;   // one letter, or empty
-    QString valueName;   // the value it takes ("N"), or empty for a switch
-    QString description; // one line of help
+    QString name{};        // long name, without "--"
+    QString shortName{};   // one letter, or empty
+    QString valueName{};   // the value it takes ("N"), or empty for a switch
+    QString description{}; // one line of help
 };
 
 // One thing the command line can ask for: the option that asks for it (none for the "?QR" /
@@ -40,10 +39,10 @@ struct CommandOption {
 // this request takes, and the one function that does it.
 struct CommandRequest {
     CommandOption option;
-    QString operandsSynopsis;
+    QString operandsSynopsis{};
     int minOperands = 0;
     int maxOperands = 0; // -1: any number
-    std::vector<CommandOption> modifiers;
+    std::vector<CommandOption> modifiers{};
     RequestCheck check = nullptr;
     RequestFunction run = nullptr;
 };

@@ -62,15 +62,13 @@ int RunNothing(const RequestArguments&, QIODevice&, QIODevice&) {
 const std::vector<CommandRequest>& SampleRequests() {
     static const std::vector<CommandRequest> requests = [] {
         std::vector<CommandRequest> table = CommandRequests();
-        table.push_back({{"usage", "", "FOLDER", "space map"},
-                         "",
-                         0,
-                         0,
-                         {{"depth", "", "N", "levels"}, {"apparent", "", "", "sizes"}},
-                         &RejectX,
-                         &RunNothing});
-        table.push_back({{"disk-info", "", "", "figures"}, "[FOLDER]", 0, 1, {}, nullptr,
-                         &RunNothing});
+        // clang-format off
+        table.push_back({.option = {.name = "usage", .valueName = "FOLDER"},
+                         .modifiers = {{.name = "depth", .valueName = "N"}, {.name = "apparent"}},
+                         .check = &RejectX, .run = &RunNothing});
+        table.push_back({.option = {.name = "disk-info"}, .operandsSynopsis = "[FOLDER]",
+                         .maxOperands = 1, .run = &RunNothing});
+        // clang-format on
         return table;
     }();
     return requests;
@@ -254,41 +252,38 @@ private Q_SLOTS:
         QTest::newRow("--help") << QStringList{"--help"} << 0 << true << "Usage:\n";
         QTest::newRow("-h") << QStringList{"-h"} << 0 << true << "Usage:\n";
         QTest::newRow("--help wins") << QStringList{"?QR", "--help"} << 0 << true << "Usage:\n";
-        QTest::newRow("--version") << QStringList{"--version"} << 0 << true
-                                   << "Tidymoor " TIDYMOOR_PROJECT_VERSION "\n";
+        QTest::newRow("--version")
+            << QStringList{"--version"} << 0 << true << "Tidymoor " TIDYMOOR_PROJECT_VERSION "\n";
         QTest::newRow("-V") << QStringList{"-V"} << 0 << true
                             << "Tidymoor " TIDYMOOR_PROJECT_VERSION "\n";
         QTest::newRow("unknown long option")
             << QStringList{"--bogus"} << 2 << false << usage + "Unknown option 'bogus'.";
-        QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << false
-                                              << usage + "Unknown option 'x'.";
+        QTest::newRow("unknown short option")
+            << QStringList{"-x"} << 2 << false << usage + "Unknown option 'x'.";
         QTest::newRow("unknown option with a request")
             << QStringList{"--frobnicate", "?QK %1,*.tmp"} << 2 << false << usage;
-        QTest::newRow("value for a switch")
-            << QStringList{"--version=2"} << 2 << false << usage;
-        QTest::newRow("--list alone") << QStringList{"--list"} << 2 << false
-                                      << usage + "--list needs";
+        QTest::newRow("value for a switch") << QStringList{"--version=2"} << 2 << false << usage;
+        QTest::newRow("--list alone")
+            << QStringList{"--list"} << 2 << false << usage + "--list needs";
         QTest::newRow("nothing after ?QR") << QStringList{"?QR"} << 2 << false << usage;
         QTest::newRow("no comma") << QStringList{"?QR %1"} << 2 << false << usage;
         QTest::newRow("no folder") << QStringList{"?QK ,*.tmp"} << 2 << false << usage;
-        QTest::newRow("--list, no comma") << QStringList{"--list", "?QK %1"} << 2 << false
-                                          << usage;
-        QTest::newRow("not a request") << QStringList{"?QX %1,*.tmp"} << 2 << false
-                                       << usage + "not a request";
-        QTest::newRow("a stray word") << QStringList{"Tree"} << 2 << false
-                                      << usage + "not a request";
-        QTest::newRow("request further on") << QStringList{"x ?QK %1,*.tmp"} << 2 << false
-                                            << usage + "not a request";
+        QTest::newRow("--list, no comma") << QStringList{"--list", "?QK %1"} << 2 << false << usage;
+        QTest::newRow("not a request")
+            << QStringList{"?QX %1,*.tmp"} << 2 << false << usage + "not a request";
+        QTest::newRow("a stray word")
+            << QStringList{"Tree"} << 2 << false << usage + "not a request";
+        QTest::newRow("request further on")
+            << QStringList{"x ?QK %1,*.tmp"} << 2 << false << usage + "not a request";
         QTest::newRow("no arguments: the window needs a display")
             << QStringList{} << 1 << false << "tidymoor: no display";
         QTest::newRow("a run that cannot be carried out")
             << QStringList{"?QK %1/missing,*.tmp"} << 1 << false << FailureText;
-        QTest::newRow("dry run") << QStringList{"--list", "?QK %1,*.tmp"} << 0 << true
-                                 << "5\t";
+        QTest::newRow("dry run") << QStringList{"--list", "?QK %1,*.tmp"} << 0 << true << "5\t";
         QTest::newRow("dry run, request first")
             << QStringList{"?QK %1,*.tmp", "--list"} << 0 << true << "5\t";
-        QTest::newRow("-- before a request") << QStringList{"--", "?QK", "%1,*.tmp", "--list"}
-                                             << 0 << true << "Files matching";
+        QTest::newRow("-- before a request")
+            << QStringList{"--", "?QK", "%1,*.tmp", "--list"} << 0 << true << "Files matching";
     }
     void answers() {
         QFETCH(QStringList, arguments);
@@ -342,8 +337,8 @@ private Q_SLOTS:
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 1);
-        const QByteArray err = terminalFd == STDERR_FILENO ? terminal.Written()
-                                                           : p.readAllStandardError();
+        const QByteArray err =
+            terminalFd == STDERR_FILENO ? terminal.Written() : p.readAllStandardError();
         QCOMPARE(err, FailureText.toUtf8() + "\n");
     }
 
@@ -429,35 +424,33 @@ private Q_SLOTS:
                                            << QStringList{"?qk", "/t,*.a"} << "";
         QTest::newRow("anything after ?QR, with a comma")
             << QStringList{"?QRS/t,"} << int(K::Run) << "?" << QStringList{"?QRS/t,"} << "";
-        QTest::newRow("dry run") << QStringList{"--list", "?QR", "/t,*"} << int(K::Run)
-                                 << "list" << QStringList{"?QR", "/t,*"} << "";
-        QTest::newRow("a word beginning with -") << QStringList{"--", "?QR", "-t,*"}
-                                                 << int(K::Run) << "?"
-                                                 << QStringList{"?QR", "-t,*"} << "";
+        QTest::newRow("dry run") << QStringList{"--list", "?QR", "/t,*"} << int(K::Run) << "list"
+                                 << QStringList{"?QR", "/t,*"} << "";
+        QTest::newRow("a word beginning with -") << QStringList{"--", "?QR", "-t,*"} << int(K::Run)
+                                                 << "?" << QStringList{"?QR", "-t,*"} << "";
         QTest::newRow("help") << QStringList{"--help"} << int(K::Print) << "" << none << "";
         QTest::newRow("value and switch")
-            << QStringList{"--usage", "/x", "--apparent", "--depth", "3"} << int(K::Run)
-            << "usage" << none << "apparent=,depth=3,usage=/x";
+            << QStringList{"--usage", "/x", "--apparent", "--depth", "3"} << int(K::Run) << "usage"
+            << none << "apparent=,depth=3,usage=/x";
         QTest::newRow("value written with =")
             << QStringList{"--usage=/x", "--depth=2"} << int(K::Run) << "usage" << none
             << "depth=2,usage=/x";
-        QTest::newRow("the request's check") << QStringList{"--usage", "/x", "--depth", "x"}
-                                             << int(K::Print) << "" << none << "";
-        QTest::newRow("an option without its request") << QStringList{"--depth", "3"}
-                                                       << int(K::Print) << "" << none << "";
+        QTest::newRow("the request's check")
+            << QStringList{"--usage", "/x", "--depth", "x"} << int(K::Print) << "" << none << "";
+        QTest::newRow("an option without its request")
+            << QStringList{"--depth", "3"} << int(K::Print) << "" << none << "";
         QTest::newRow("an option with another request")
             << QStringList{"--disk-info", "--apparent"} << int(K::Print) << "" << none << "";
-        QTest::newRow("two requests") << QStringList{"--disk-info", "--usage", "/x"}
-                                      << int(K::Print) << "" << none << "";
-        QTest::newRow("a request and ?QR")
-            << QStringList{"--disk-info", "?QR /t,*"} << int(K::Run) << "disk-info"
-            << QStringList{"?QR /t,*"} << "";
-        QTest::newRow("too many operands") << QStringList{"--disk-info", "/a", "/b"}
-                                           << int(K::Print) << "" << none << "";
-        QTest::newRow("missing value") << QStringList{"--usage"} << int(K::Print) << "" << none
-                                       << "";
-        QTest::newRow("operand where none is taken") << QStringList{"--usage", "/x", "/y"}
-                                                     << int(K::Print) << "" << none << "";
+        QTest::newRow("two requests")
+            << QStringList{"--disk-info", "--usage", "/x"} << int(K::Print) << "" << none << "";
+        QTest::newRow("a request and ?QR") << QStringList{"--disk-info", "?QR /t,*"} << int(K::Run)
+                                           << "disk-info" << QStringList{"?QR /t,*"} << "";
+        QTest::newRow("too many operands")
+            << QStringList{"--disk-info", "/a", "/b"} << int(K::Print) << "" << none << "";
+        QTest::newRow("missing value")
+            << QStringList{"--usage"} << int(K::Print) << "" << none << "";
+        QTest::newRow("operand where none is taken")
+            << QStringList{"--usage", "/x", "/y"} << int(K::Print) << "" << none << "";
     }
     void readArguments() {
         QFETCH(QStringList, arguments);
