@@ -16,8 +16,8 @@ QString RequestText(const RequestArguments& arguments) {
     return arguments.operands.join(QLatin1Char(' '));
 }
 
-// The Windows original took its whole command line as one text, so a request split by the
-// shell at its blanks is joined again with single blanks.
+// A request is one text, as a launcher passes it; one that the shell split at its blanks is
+// joined again with single blanks.
 QString CheckQuickCleanRequest(const RequestArguments& arguments) {
     const QString line = RequestText(arguments);
     if (!IsQuickCleanRequest(line))
