@@ -1,12 +1,14 @@
 #include "app/CommandLine.h"
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
+#include "tools/spacemap/UsageCommand.h"
 #include "ui/Startup.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QTextStream>
 #include <cstdio>
 
 namespace {
@@ -33,6 +35,13 @@ int RunWithoutWindow(int argc, char** argv, const StartRequest& request) {
 } // namespace
 
 int main(int argc, char** argv) {
+    {
+        // A measurement for a terminal or a script: no window, no display, no settings.
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        if (const std::optional<int> status = RunUsageArguments(ArgumentsOf(argc, argv), out, err))
+            return *status;
+    }
     const StartRequest request = ReadArguments(ArgumentsOf(argc, argv));
     if (request.kind == StartKind::Help) {
         std::fputs(HelpText().toUtf8().constData(), stdout);
