@@ -366,3 +366,13 @@ void SpaceMapWindow::closeEvent(QCloseEvent* event) {
     }
     QWidget::closeEvent(event);
 }
+
+SpaceMapWindow* ShowSpaceMap(QWidget* owner) {
+    auto* window = owner->findChild<SpaceMapWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!window)
+        window = new SpaceMapWindow(owner);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}

@@ -84,3 +84,7 @@ private:
     QString m_measuring;
     quint32 m_selected;
 };
+
+// Tools, Space Map...: the one Space Map window of owner, made at the first call, brought to
+// the front at every later one.
+SpaceMapWindow* ShowSpaceMap(QWidget* owner);
