@@ -206,11 +206,10 @@ void SpaceMapWindow::Cancel() {
 
 void SpaceMapWindow::ShowProgress() {
     const quint64 bytes = m_progress.bytes.load(std::memory_order_relaxed);
-    StatusLine->setText(QStringLiteral("Measuring ") + PathCodec::DisplayText(m_measuring) +
-                        QStringLiteral(": ") +
-                        QLocale().toString(m_progress.folders.load(std::memory_order_relaxed)) +
-                        QStringLiteral(" folders, ") + FullSizeText(bytes) +
-                        QStringLiteral(" so far"));
+    StatusLine->setText(
+        QStringLiteral("Measuring ") + PathCodec::DisplayText(m_measuring) + QStringLiteral(": ") +
+        QLocale().toString(m_progress.folders.load(std::memory_order_relaxed)) +
+        QStringLiteral(" folders, ") + FullSizeText(bytes) + QStringLiteral(" so far"));
 }
 
 void SpaceMapWindow::Finished() {
@@ -275,9 +274,9 @@ void SpaceMapWindow::FillList(QTreeWidget* list, bool folders) {
     const quint32 shown = Map->Shown();
     const qsizetype base = m_tree->Path(shown).size();
     for (quint32 node : m_tree->Largest(shown, folders, Apparent(), ListLength)) {
-        auto* item = new QTreeWidgetItem(
-            list, {ShortSizeText(m_tree->Node(node).bytes(Apparent())),
-                   PathCodec::DisplayText(m_tree->Path(node).mid(base))});
+        auto* item =
+            new QTreeWidgetItem(list, {ShortSizeText(m_tree->Node(node).bytes(Apparent())),
+                                       PathCodec::DisplayText(m_tree->Path(node).mid(base))});
         item->setData(0, NodeRole, node);
         item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
         if (node == m_selected)

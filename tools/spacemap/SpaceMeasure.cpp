@@ -76,6 +76,8 @@ public:
             node.size = fd.size;
             node.writeSec = fd.lastWriteTime.sec;
             node.writeNsec = fd.lastWriteTime.nsec;
+            node.changeSec = fd.changeTime.sec;
+            node.changeNsec = fd.changeTime.nsec;
             if (isFolder)
                 node.flags |= SpaceNode::IsFolder;
             if (fd.isLink)
@@ -154,6 +156,8 @@ MeasureResult MeasureSpace(const QString& folder, const MeasureOptions& options)
     root.inode = self.inode;
     root.writeSec = self.lastWriteTime.sec;
     root.writeNsec = self.lastWriteTime.nsec;
+    root.changeSec = self.changeTime.sec;
+    root.changeNsec = self.changeTime.nsec;
     root.allocated = self.allocatedBlocks * 512;
     root.apparent = self.folderBytes;
     tree->Add(root, QByteArray());

@@ -15,7 +15,8 @@ bool SameEntry(const SpaceTree& tree, const SpaceNode& n, const FindData& now) {
                                                        : quint32(S_IFREG);
     return now.device == tree.Device() && now.inode == n.inode && now.fileType == type &&
            now.size == n.size && now.lastWriteTime.sec == n.writeSec &&
-           now.lastWriteTime.nsec == n.writeNsec;
+           now.lastWriteTime.nsec == n.writeNsec && now.changeTime.sec == n.changeSec &&
+           now.changeTime.nsec == n.changeNsec;
 }
 
 } // namespace

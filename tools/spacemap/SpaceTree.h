@@ -13,9 +13,9 @@ struct SpaceNode {
     enum Flag : quint8 {
         IsFolder = 1,
         IsLink = 2,
-        Unreadable = 4, // a folder whose listing could not be read: only its own blocks count
+        Unreadable = 4,    // a folder whose listing could not be read: only its own blocks count
         RepeatedInode = 8, // another link to an inode counted elsewhere: adds nothing
-        Removed = 16,   // recycled from the map
+        Removed = 16,      // recycled from the map
     };
     static constexpr quint32 NoNode = 0xFFFFFFFFu;
     static constexpr quint8 NoGroup = 0xFF;
@@ -26,7 +26,9 @@ struct SpaceNode {
     quint64 inode = 0;
     quint64 size = 0; // the entry's own length (a folder's is 0, as FindData keeps it)
     qint64 writeSec = 0;
-    quint32 writeNsec = 0;
+    qint64 changeSec = 0;  // a file put in the place of a removed one can get its inode back,
+    quint32 writeNsec = 0; // with size and write time set to match; its change time is new
+    quint32 changeNsec = 0;
     quint32 parent = NoNode;
     quint32 firstChild = 0;
     quint32 childCount = 0;
@@ -38,6 +40,8 @@ struct SpaceNode {
     bool folder() const { return flags & IsFolder; }
     quint64 bytes(bool apparentSize) const { return apparentSize ? apparent : allocated; }
 };
+// With a name of 15 bytes in the arena, an entry costs under 100 bytes.
+static_assert(sizeof(SpaceNode) <= 80);
 
 class SpaceTree {
 public:

@@ -83,8 +83,8 @@ void TreemapLayout::Build(const SpaceTree& tree, quint32 shown, QSize size, bool
     LayOut(tree, shown, QRectF(0, 0, size.width(), size.height()), 0, apparent);
 }
 
-void TreemapLayout::LayOut(const SpaceTree& tree, quint32 folder, const QRectF& area,
-                           quint16 depth, bool apparent) {
+void TreemapLayout::LayOut(const SpaceTree& tree, quint32 folder, const QRectF& area, quint16 depth,
+                           bool apparent) {
     const SpaceNode& f = tree.Node(folder);
     if (f.childCount == 0)
         return;

@@ -26,8 +26,8 @@ TreemapWidget::TreemapWidget(QWidget* parent)
 
 QColor TreemapWidget::GroupColour(quint8 group) {
     static const std::array<QColor, 12> palette = {
-        QColor(230, 159, 0),  QColor(86, 180, 233),  QColor(0, 158, 115),  QColor(240, 228, 66),
-        QColor(0, 114, 178),  QColor(213, 94, 0),    QColor(204, 121, 167), QColor(120, 190, 60),
+        QColor(230, 159, 0),   QColor(86, 180, 233), QColor(0, 158, 115),   QColor(240, 228, 66),
+        QColor(0, 114, 178),   QColor(213, 94, 0),   QColor(204, 121, 167), QColor(120, 190, 60),
         QColor(150, 110, 200), QColor(90, 200, 190), QColor(190, 140, 90),  QColor(250, 130, 130)};
     if (group == SpaceNode::NoGroup)
         return OtherFiles;
@@ -104,8 +104,8 @@ void TreemapWidget::Render() {
             p.fillRect(r.rect, FolderFrame);
             const QRectF inner = r.rect.adjusted(1, 1, -1, -1);
             if (inner.isValid())
-                p.fillRect(inner, (n.flags & SpaceNode::Unreadable) ? unreadable
-                                                                    : QBrush(FolderGround));
+                p.fillRect(inner,
+                           (n.flags & SpaceNode::Unreadable) ? unreadable : QBrush(FolderGround));
             if (n.flags & SpaceNode::Unreadable)
                 p.fillRect(inner, QColor(UnreadableMark.red(), UnreadableMark.green(),
                                          UnreadableMark.blue(), 40));

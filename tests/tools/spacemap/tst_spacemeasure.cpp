@@ -168,7 +168,8 @@ private Q_SLOTS:
         QVERIFY(Run("mount", {"--bind", top + "tree/source", top + "tree/bound"}));
         mounts.points << top + "tree/bound";
         QVERIFY(QDir().mkpath(top + "tree/other"));
-        QVERIFY(Run("mount", {"-t", "tmpfs", "-o", "size=8m", "tidymoor-other", top + "tree/other"}));
+        QVERIFY(
+            Run("mount", {"-t", "tmpfs", "-o", "size=8m", "tidymoor-other", top + "tree/other"}));
         mounts.points << top + "tree/other";
         WriteBytes(top + "tree/other/elsewhere.bin", 500000);
 
@@ -198,7 +199,8 @@ private Q_SLOTS:
             if (apparent)
                 arguments << "--apparent-size";
             arguments << "--exclude=" + top + "tree/bound"
-                      << "--exclude=" + top + "tree/other" << "--exclude=" + trash << top;
+                      << "--exclude=" + top + "tree/other"
+                      << "--exclude=" + trash << top;
             const auto expected = ReadUsageLines(RunDu(arguments));
             QVERIFY(!expected.empty());
             QCOMPARE(ReadUsageLines(apparent ? m_apparentWithMounts : m_allocatedWithMounts),
@@ -248,8 +250,7 @@ private Q_SLOTS:
         // Everything but the top folder's own blocks, which are counted before the walk.
         struct stat top;
         QVERIFY(::stat(QFile::encodeName(dir.path()).constData(), &top) == 0);
-        const quint64 total =
-            ReadUsageLines(RunDu({"-x", "-B1", "-s", dir.path()})).at(dir.path());
+        const quint64 total = ReadUsageLines(RunDu({"-x", "-B1", "-s", dir.path()})).at(dir.path());
         QCOMPARE(progress.bytes.load(), total - quint64(top.st_blocks) * 512);
     }
 
