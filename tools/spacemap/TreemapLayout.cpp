@@ -117,10 +117,18 @@ void TreemapLayout::LayOut(const SpaceTree& tree, quint32 folder, const QRectF& 
         const quint32 node = m_rects[k].node;
         if (!tree.Node(node).folder())
             continue;
-        const QRectF inner = m_rects[k].rect.adjusted(Frame, Frame, -Frame, -Frame);
+        const QRectF inner = Inner(m_rects[k].rect);
         if (inner.width() >= 1.0 && inner.height() >= 1.0)
             LayOut(tree, node, inner, quint16(depth + 1), apparent);
     }
+}
+
+bool TreemapLayout::HasCaption(const QRectF& rect) {
+    return rect.width() >= 60.0 && rect.height() >= 48.0;
+}
+
+QRectF TreemapLayout::Inner(const QRectF& rect) {
+    return rect.adjusted(Frame, HasCaption(rect) ? Caption : Frame, -Frame, -Frame);
 }
 
 quint32 TreemapLayout::NodeAt(QPointF point) const {

@@ -32,7 +32,12 @@ public:
     // The rectangle of node, or an empty one when it is not drawn.
     QRectF RectOf(quint32 node) const;
 
-    static constexpr double Frame = 2.0; // a folder's border, in pixels, on each side
+    static constexpr double Frame = 2.0;    // a folder's border, in pixels, on each side
+    static constexpr double Caption = 14.0; // its top border when there is room for its name
+    // Where a folder drawn at rect lays out its children: inside its frame, below its name
+    // when the folder is large enough to carry one.
+    static QRectF Inner(const QRectF& rect);
+    static bool HasCaption(const QRectF& rect);
 
 private:
     void LayOut(const SpaceTree& tree, quint32 folder, const QRectF& area, quint16 depth,

@@ -97,6 +97,10 @@ void TreemapWidget::Render() {
 
     QPainter p(&m_picture);
     p.fillRect(QRect(QPoint(0, 0), m_drawnSize), FolderGround);
+    QFont captionFont = font();
+    captionFont.setPixelSize(int(TreemapLayout::Caption) - 3);
+    p.setFont(captionFont);
+    p.setPen(Qt::white);
     const QBrush unreadable(UnreadableMark, Qt::BDiagPattern);
     for (const MapRect& r : m_layout.Rects()) {
         const SpaceNode& n = m_tree->Node(r.node);
@@ -109,6 +113,16 @@ void TreemapWidget::Render() {
             if (n.flags & SpaceNode::Unreadable)
                 p.fillRect(inner, QColor(UnreadableMark.red(), UnreadableMark.green(),
                                          UnreadableMark.blue(), 40));
+            if (TreemapLayout::HasCaption(r.rect)) {
+                const QRectF caption(r.rect.left() + 3, r.rect.top(), r.rect.width() - 6,
+                                     TreemapLayout::Caption - 1);
+                p.fillRect(
+                    QRectF(r.rect.left(), r.rect.top(), r.rect.width(), TreemapLayout::Caption),
+                    FolderFrame);
+                p.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter,
+                           p.fontMetrics().elidedText(m_tree->Name(r.node), Qt::ElideRight,
+                                                      int(caption.width())));
+            }
         } else {
             const QColor colour = GroupColour(n.group);
             // A thin darker edge keeps neighbouring files of one type apart.
