@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -60,6 +61,10 @@ public:
     // Appends a node named by the raw bytes of its name; returns its index.
     quint32 Add(const SpaceNode& node, const QByteArray& rawName);
     QByteArray RawName(quint32 i) const;
+    // The same bytes without a copy, valid until the next Add.
+    QByteArrayView NameBytes(quint32 i) const {
+        return QByteArrayView(m_names.data() + m_nodes[i].nameOffset, m_nodes[i].nameLength);
+    }
     QString Name(quint32 i) const;
     // The full path; a folder's ends with "/".
     QString Path(quint32 i) const;

@@ -76,34 +76,55 @@ std::vector<QRectF> SquarifiedLayout(std::span<const quint64> sizes, const QRect
     return out;
 }
 
+void TreemapLayout::Invalidate() {
+    m_sorted.clear();
+    m_sortedTree = nullptr;
+}
+
 void TreemapLayout::Build(const SpaceTree& tree, quint32 shown, QSize size, bool apparent) {
     m_rects.clear();
+    if (&tree != m_sortedTree || apparent != m_sortedApparent) {
+        m_sorted.clear();
+        m_sortedTree = &tree;
+        m_sortedApparent = apparent;
+    }
     if (size.isEmpty() || shown >= tree.Count())
         return;
     LayOut(tree, shown, QRectF(0, 0, size.width(), size.height()), 0, apparent);
 }
 
-void TreemapLayout::LayOut(const SpaceTree& tree, quint32 folder, const QRectF& area, quint16 depth,
-                           bool apparent) {
+const std::vector<quint32>& TreemapLayout::SortedChildren(const SpaceTree& tree, quint32 folder,
+                                                          bool apparent) {
+    auto [it, added] = m_sorted.try_emplace(folder);
+    std::vector<quint32>& order = it->second;
+    if (!added)
+        return order;
     const SpaceNode& f = tree.Node(folder);
-    if (f.childCount == 0)
-        return;
+    for (quint32 c = f.firstChild; c < f.firstChild + f.childCount; ++c) {
+        const SpaceNode& n = tree.Node(c);
+        if (!(n.flags & SpaceNode::Removed) && n.bytes(apparent) > 0)
+            order.push_back(c);
+    }
     // Largest first, ties by name, so a remeasured tree with the same sizes looks the same
     // whatever order the file system lists it in.
-    std::vector<quint32> order(f.childCount);
-    std::iota(order.begin(), order.end(), f.firstChild);
     std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
         const quint64 sa = tree.Node(a).bytes(apparent);
         const quint64 sb = tree.Node(b).bytes(apparent);
         if (sa != sb)
             return sa > sb;
-        return tree.RawName(a) < tree.RawName(b);
+        return tree.NameBytes(a) < tree.NameBytes(b);
     });
+    return order;
+}
+
+void TreemapLayout::LayOut(const SpaceTree& tree, quint32 folder, const QRectF& area, quint16 depth,
+                           bool apparent) {
+    const std::vector<quint32>& order = SortedChildren(tree, folder, apparent);
+    if (order.empty())
+        return;
     m_sizes.resize(order.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        const SpaceNode& n = tree.Node(order[i]);
-        m_sizes[i] = (n.flags & SpaceNode::Removed) ? 0 : n.bytes(apparent);
-    }
+    for (size_t i = 0; i < order.size(); ++i)
+        m_sizes[i] = tree.Node(order[i]).bytes(apparent);
     const std::vector<QRectF> rects = SquarifiedLayout(m_sizes, area);
     const size_t firstOwn = m_rects.size();
     for (size_t i = 0; i < order.size(); ++i) {

@@ -3,6 +3,7 @@
 #include <QRectF>
 #include <QSize>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 class SpaceTree;
@@ -25,6 +26,9 @@ struct MapRect {
 class TreemapLayout {
 public:
     void Build(const SpaceTree& tree, quint32 shown, QSize size, bool apparent);
+    // Forgets the folders' sorted children, kept from one Build to the next so that a resize
+    // only lays out again; needed when sizes in the tree changed.
+    void Invalidate();
 
     const std::vector<MapRect>& Rects() const { return m_rects; }
     // The deepest node under point, or SpaceNode::NoNode.
@@ -44,5 +48,12 @@ private:
                 bool apparent);
 
     std::vector<MapRect> m_rects;
+    const std::vector<quint32>& SortedChildren(const SpaceTree& tree, quint32 folder,
+                                               bool apparent);
+
     std::vector<quint64> m_sizes; // reused from folder to folder
+    // Each folder's children with a size, largest first; what they were sorted for.
+    std::unordered_map<quint32, std::vector<quint32>> m_sorted;
+    const SpaceTree* m_sortedTree = nullptr;
+    bool m_sortedApparent = false;
 };

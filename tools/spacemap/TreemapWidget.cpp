@@ -39,6 +39,7 @@ void TreemapWidget::SetTree(const SpaceTree* tree) {
     m_shown = 0;
     m_hovered = SpaceNode::NoNode;
     m_marked = SpaceNode::NoNode;
+    m_layout.Invalidate();
     m_stale = true;
     update();
     Q_EMIT ShownChanged(m_shown);
@@ -70,6 +71,7 @@ bool TreemapWidget::GoUp() {
 }
 
 void TreemapWidget::TreeChanged() {
+    m_layout.Invalidate();
     m_stale = true;
     SetHovered(SpaceNode::NoNode);
     update();
