@@ -85,7 +85,8 @@ std::vector<quint32> SpaceTree::Largest(quint32 folder, bool folders, bool appar
                 continue;
             if (n.folder())
                 pending.push_back(c);
-            if (n.folder() != folders || count == 0)
+            // Nothing of size 0 is among the largest, however few entries there are.
+            if (n.folder() != folders || count == 0 || n.bytes(apparent) == 0)
                 continue;
             if (best.size() < count) {
                 best.push_back(c);

@@ -72,7 +72,7 @@ public:
     int Depth(quint32 i) const;
 
     // The count largest folders (or files) anywhere below folder, largest first; removed
-    // entries and repeated links left out.
+    // entries, repeated links and entries of size 0 left out.
     std::vector<quint32> Largest(quint32 folder, bool folders, bool apparent, size_t count) const;
 
     // Takes a node out of the totals of every folder above it and marks it removed.

@@ -1,13 +1,14 @@
 // Draws docs/screenshots/space-map.png: the Space Map of a made-up home folder, measured for
 // real, with the pointer over one file. Run under Xvfb (xvfb-run) with the program folder in
 // TIDYMOOR_HOME, so that the files take their type groups' colours:
-// MakeSpaceMapScreenshot <output folder>.
+// tidymoor_spacemap_screenshot <output folder> [folder to measure instead of the made-up one].
 
 #include "tools/spacemap/SpaceMapWindow.h"
 #include "tools/spacemap/TreemapWidget.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -62,8 +63,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QTemporaryDir dir;
-    const QString home = dir.path() + QStringLiteral("/home/");
-    MakeHome(home);
+    QString home = dir.path() + QStringLiteral("/home/");
+    if (argc > 2)
+        home = QString::fromLocal8Bit(argv[2]);
+    else
+        MakeHome(home);
 
     SpaceMapWindow window;
     window.resize(1180, 660);
@@ -72,9 +76,13 @@ int main(int argc, char** argv) {
         return 1;
     window.ChooseFolder(home);
     QSignalSpy ended(&window, &SpaceMapWindow::MeasureEnded);
+    QElapsedTimer clock;
+    clock.start();
     window.Begin();
-    if (!ended.wait(60000) || !window.Tree())
+    if (!ended.wait(600000) || !window.Tree())
         return 1;
+    window.Map->grab();
+    std::fprintf(stderr, "measured and drawn in %.2f s\n", double(clock.elapsed()) / 1000.0);
     QTest::qWait(100);
     window.Map->grab();
     // Point at the largest file, as a user looking for what to remove would.

@@ -92,7 +92,11 @@ private Q_SLOTS:
         // At the top there is nothing further up.
         QTest::keyClick(map, Qt::Key_Backspace);
         QCOMPARE(map->Shown(), quint32(0));
-        QVERIFY(ListPaths(m_window->LargestFiles).contains(QStringLiteral("docs/report.pdf")));
+        const QStringList files = ListPaths(m_window->LargestFiles);
+        QVERIFY(files.contains(QStringLiteral("docs/report.pdf")));
+        // Empty files are not among the largest, and three links to one file are one file.
+        QVERIFY(!files.contains(QStringLiteral("docs/empty.log")));
+        QCOMPARE(files.filter(QStringLiteral("backup")).size(), 1);
     }
 
     void hoverShowsPathAndSize() {
