@@ -12,7 +12,9 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -74,6 +76,23 @@ int main(int argc, char** argv) {
                 double(measured.MemoryBytes()) / double(measured.Count()), sizeof(SpaceNode));
     std::printf("measure, median    %.3f s\n", Median(walks));
     std::printf("du -x -s, median   %.3f s\n", Median(dus));
+
+    // Cancel in the middle of a measurement: how long until the worker has returned.
+    std::vector<double> cancels;
+    for (int i = 0; i < runs; ++i) {
+        std::atomic<bool> cancel{false};
+        MeasureOptions options;
+        options.cancel = &cancel;
+        QElapsedTimer t;
+        std::thread worker([&] { MeasureSpace(tree, options); });
+        std::this_thread::sleep_for(std::chrono::duration<double>(Median(walks) / 2));
+        t.start();
+        cancel = true;
+        worker.join();
+        cancels.push_back(Seconds(t) * 1000);
+    }
+    std::printf("cancel             median %.2f ms, slowest %.2f ms\n", Median(cancels),
+                *std::max_element(cancels.begin(), cancels.end()));
 
     TreemapWidget map;
     map.resize(1000, 700);

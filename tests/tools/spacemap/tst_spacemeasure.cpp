@@ -3,6 +3,7 @@
 #include "SpaceFixture.h"
 
 #include "groups/Groups.h"
+#include "platform/FakePlatform.h"
 #include "tools/spacemap/SpaceMeasure.h"
 #include "tools/spacemap/TypeClassifier.h"
 #include "tools/spacemap/UsageCommand.h"
@@ -208,24 +209,36 @@ private Q_SLOTS:
         }
     }
 
+    // Root reads every folder, so the platform fakes one it cannot.
     void unreadableFolderIsMarkedNotFatal() {
-        if (::geteuid() == 0)
-            QSKIP("root reads every folder");
         QTemporaryDir dir;
         const QString root = dir.path() + QLatin1Char('/');
         WriteBytes(root + "open/a.txt", 5000);
         WriteBytes(root + "locked/b.txt", 5000);
-        QVERIFY(QFile::setPermissions(root + "locked", QFileDevice::Permissions()));
+        FakePlatform platform;
+        platform.SetUnreadableFolder(root + "locked/");
+        SetPlatform(&platform);
         const MeasureResult result = MeasureSpace(root);
-        QFile::setPermissions(root + "locked", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                   QFileDevice::ExeOwner);
+        QString out;
+        QString err;
+        QTextStream o(&out);
+        QTextStream e(&err);
+        const int status = RunUsage(root, 1, false, o, e);
+        SetPlatform(nullptr);
         QCOMPARE(result.status, MeasureResult::Done);
         QCOMPARE(result.unreadableFolders, quint64(1));
         const QStringList paths = TreePaths(*result.tree);
-        const quint32 locked = quint32(paths.indexOf(root + "locked/"));
-        QVERIFY(locked != quint32(-1));
-        QVERIFY(result.tree->Node(locked).flags & SpaceNode::Unreadable);
+        const qsizetype locked = paths.indexOf(root + "locked/");
+        QVERIFY(locked > 0);
+        QVERIFY(result.tree->Node(quint32(locked)).flags & SpaceNode::Unreadable);
+        QVERIFY(!paths.contains(root + "locked/b.txt"));
         QVERIFY(paths.contains(root + "open/a.txt"));
+        // Its own blocks still count, as du counts them beside its complaint.
+        QVERIFY(result.tree->Node(quint32(locked)).allocated > 0);
+        QCOMPARE(status, 0);
+        o.flush();
+        e.flush();
+        QCOMPARE(err, "Cannot read '" + root + "locked/'.\n");
     }
 
     void cancelledMeasurementGivesNoTree() {
