@@ -41,5 +41,17 @@ SpaceRecycleResult RecycleFromMap(SpaceTree& tree, quint32 node) {
         return {SpaceRecycleResult::Failed,
                 QStringLiteral("Could not remove '") + shown + QStringLiteral("'.")};
     tree.Remove(node);
+    // Taking an entry out changed its folder's times; that change was ours, so the folder is
+    // still the one measured and can itself be recycled later.
+    const quint32 parent = tree.Node(node).parent;
+    FindData folder;
+    if (parent != SpaceNode::NoNode && ThePlatform().Describe(tree.Path(parent) + '.', folder) &&
+        folder.inode == tree.Node(parent).inode && folder.device == tree.Device()) {
+        SpaceNode& p = tree.Node(parent);
+        p.writeSec = folder.lastWriteTime.sec;
+        p.writeNsec = folder.lastWriteTime.nsec;
+        p.changeSec = folder.changeTime.sec;
+        p.changeNsec = folder.changeTime.nsec;
+    }
     return {SpaceRecycleResult::Done, QString()};
 }

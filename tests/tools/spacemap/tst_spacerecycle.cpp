@@ -130,6 +130,21 @@ private Q_SLOTS:
                  "trash-list does not show the file");
     }
 
+    // Recycling from a folder changes the folder's times; the map knows that was its own doing.
+    void folderAfterOneOfItsFiles() {
+        MeasureResult result = MeasureSpace(m_root + "tree");
+        SpaceTree& tree = *result.tree;
+        QTest::qWait(20); // so that the removal gives the folder a later time
+        QCOMPARE(RecycleFromMap(tree, NodeOf(tree, m_root + "tree/sub/target.bin")).code,
+                 SpaceRecycleResult::Done);
+        QCOMPARE(RecycleFromMap(tree, NodeOf(tree, m_root + "tree/sub/")).code,
+                 SpaceRecycleResult::Done);
+        QVERIFY(QFileInfo::exists(m_root + "data/Trash/files/sub/other.bin"));
+        // What is left is what du finds there now.
+        QCOMPARE(tree.Node(0).allocated,
+                 ReadUsageLines(RunDu({"-x", "-B1", "-s", m_root + "tree"})).at(m_root + "tree"));
+    }
+
     void twiceIsRefused() {
         MeasureResult result = MeasureSpace(m_root + "tree");
         const quint32 node = NodeOf(*result.tree, m_root + "tree/keep.bin");
