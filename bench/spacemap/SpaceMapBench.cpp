@@ -107,19 +107,37 @@ int main(int argc, char** argv) {
     std::printf("first picture      %.1f ms at 1000x700 (%zu rectangles)\n", Median(first),
                 map.Layout().Rects().size());
 
-    // A drag of the window's corner: a new size for every frame.
-    std::vector<double> frames;
+    // A drag of the window's corner: a new size for every frame, in both size kinds.
+    for (bool apparent : {false, true}) {
+        map.SetApparent(apparent);
+        std::vector<double> frames;
+        for (int run = 0; run < runs; ++run) {
+            for (int step = 0; step < 40; ++step) {
+                map.resize(800 + step * 20, 500 + step * 12);
+                QElapsedTimer t;
+                t.start();
+                map.grab();
+                frames.push_back(Seconds(t) * 1000);
+            }
+        }
+        std::printf("resize frame, %-9s median %.1f ms, slowest %.1f ms (%zu rectangles)\n",
+                    apparent ? "apparent" : "allocated", Median(frames),
+                    *std::max_element(frames.begin(), frames.end()), map.Layout().Rects().size());
+    }
+    map.SetApparent(false);
+    // The same sizes, layout alone (its sorted folders are kept from the frames above).
+    std::vector<double> layouts;
+    TreemapLayout layout;
     for (int run = 0; run < runs; ++run) {
         for (int step = 0; step < 40; ++step) {
-            map.resize(800 + step * 20, 500 + step * 12);
             QElapsedTimer t;
             t.start();
-            map.grab();
-            frames.push_back(Seconds(t) * 1000);
+            layout.Build(measured, 0, QSize(800 + step * 20, 500 + step * 12), false);
+            layouts.push_back(Seconds(t) * 1000);
         }
     }
-    std::printf("resize frame       median %.1f ms, slowest %.1f ms\n", Median(frames),
-                *std::max_element(frames.begin(), frames.end()));
+    std::printf("  of it, layout    median %.1f ms, slowest %.1f ms\n", Median(layouts),
+                *std::max_element(layouts.begin(), layouts.end()));
     // Hovering and repainting at one size only copy the picture.
     std::vector<double> repaint;
     for (int i = 0; i < 40; ++i) {

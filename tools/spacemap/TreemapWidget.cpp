@@ -103,37 +103,52 @@ void TreemapWidget::Render() {
     captionFont.setPixelSize(int(TreemapLayout::Caption) - 3);
     p.setFont(captionFont);
     p.setPen(Qt::white);
+    const QFontMetrics metrics(captionFont);
     const QBrush unreadable(UnreadableMark, Qt::BDiagPattern);
+    const QColor unreadableTint(UnreadableMark.red(), UnreadableMark.green(), UnreadableMark.blue(),
+                                40);
+    // Whole pixels: solid fills of integer rectangles take the painter's fast path, which keeps
+    // a resize of a map of many thousand rectangles smooth.
+    auto snap = [](const QRectF& r) {
+        return QRect(QPoint(qRound(r.left()), qRound(r.top())),
+                     QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1));
+    };
+    std::array<QColor, 256> fill;
+    std::array<QColor, 256> edge;
+    for (int g = 0; g < 256; ++g) {
+        fill[size_t(g)] = GroupColour(quint8(g));
+        edge[size_t(g)] = fill[size_t(g)].darker(135);
+    }
     for (const MapRect& r : m_layout.Rects()) {
         const SpaceNode& n = m_tree->Node(r.node);
+        const QRect box = snap(r.rect);
+        if (box.isEmpty())
+            continue;
         if (n.folder()) {
-            p.fillRect(r.rect, FolderFrame);
-            const QRectF inner = r.rect.adjusted(1, 1, -1, -1);
-            if (inner.isValid())
-                p.fillRect(inner,
-                           (n.flags & SpaceNode::Unreadable) ? unreadable : QBrush(FolderGround));
-            if (n.flags & SpaceNode::Unreadable)
-                p.fillRect(inner, QColor(UnreadableMark.red(), UnreadableMark.green(),
-                                         UnreadableMark.blue(), 40));
+            p.fillRect(box, FolderFrame);
+            const QRect inner = box.adjusted(1, 1, -1, -1);
+            if (inner.isValid()) {
+                p.fillRect(inner, FolderGround);
+                if (n.flags & SpaceNode::Unreadable) {
+                    p.fillRect(inner, unreadableTint);
+                    p.fillRect(inner, unreadable);
+                }
+            }
             if (TreemapLayout::HasCaption(r.rect)) {
-                const QRectF caption(r.rect.left() + 3, r.rect.top(), r.rect.width() - 6,
-                                     TreemapLayout::Caption - 1);
-                p.fillRect(
-                    QRectF(r.rect.left(), r.rect.top(), r.rect.width(), TreemapLayout::Caption),
-                    FolderFrame);
-                p.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter,
-                           p.fontMetrics().elidedText(m_tree->Name(r.node), Qt::ElideRight,
-                                                      int(caption.width())));
+                p.fillRect(QRect(box.left(), box.top(), box.width(), int(TreemapLayout::Caption)),
+                           FolderFrame);
+                const QRect caption(box.left() + 3, box.top(), box.width() - 6,
+                                    int(TreemapLayout::Caption) - 1);
+                p.drawText(
+                    caption, Qt::AlignLeft | Qt::AlignVCenter,
+                    metrics.elidedText(m_tree->Name(r.node), Qt::ElideRight, caption.width()));
             }
-        } else {
-            const QColor colour = GroupColour(n.group);
+        } else if (box.width() >= 4 && box.height() >= 4) {
             // A thin darker edge keeps neighbouring files of one type apart.
-            if (r.rect.width() >= 4 && r.rect.height() >= 4) {
-                p.fillRect(r.rect, colour.darker(135));
-                p.fillRect(r.rect.adjusted(0.5, 0.5, -0.5, -0.5), colour);
-            } else {
-                p.fillRect(r.rect, colour);
-            }
+            p.fillRect(box, edge[n.group]);
+            p.fillRect(box.adjusted(1, 1, -1, -1), fill[n.group]);
+        } else {
+            p.fillRect(box, fill[n.group]);
         }
     }
 }
