@@ -151,6 +151,7 @@ MeasureResult MeasureSpace(const QString& folder, const MeasureOptions& options)
 
     auto tree = std::make_unique<SpaceTree>(start);
     tree->SetDevice(self.device);
+    tree->SetMountId(self.mountId);
     SpaceNode root;
     root.flags = SpaceNode::IsFolder;
     root.inode = self.inode;

@@ -4,19 +4,14 @@
 #include "platform/Platform.h"
 #include "tools/spacemap/SpaceTree.h"
 
-#include <sys/stat.h>
-
 namespace {
 
-bool SameEntry(const SpaceTree& tree, const SpaceNode& n, const FindData& now) {
-    const bool folder = n.folder();
-    const quint32 type = (n.flags & SpaceNode::IsLink) ? quint32(S_IFLNK)
-                         : folder                      ? quint32(S_IFDIR)
-                                                       : quint32(S_IFREG);
-    return now.device == tree.Device() && now.inode == n.inode && now.fileType == type &&
-           now.size == n.size && now.lastWriteTime.sec == n.writeSec &&
-           now.lastWriteTime.nsec == n.writeNsec && now.changeTime.sec == n.changeSec &&
-           now.changeTime.nsec == n.changeNsec;
+// The same file, unchanged: what a removal must see before it acts. The mount is left out, as
+// the same file reached through another mount of its file system is still that file.
+bool SameEntry(const FindData& then, const FindData& now) {
+    return now.device == then.device && now.inode == then.inode && now.fileType == then.fileType &&
+           now.size == then.size && now.lastWriteTime == then.lastWriteTime &&
+           now.changeTime == then.changeTime;
 }
 
 } // namespace
@@ -32,7 +27,7 @@ SpaceRecycleResult RecycleFromMap(SpaceTree& tree, quint32 node) {
 
     FindData now;
     if ((n.flags & SpaceNode::Removed) || !ThePlatform().Describe(path, now) ||
-        !SameEntry(tree, n, now))
+        !SameEntry(tree.Identity(node), now))
         return {SpaceRecycleResult::Changed,
                 QLatin1Char('\'') + shown + QLatin1String(ChangedSinceSearchText)};
 

@@ -3,6 +3,7 @@
 #include "platform/PathCodec.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 SpaceTree::SpaceTree(const QString& rootPath) : m_rootPath(rootPath) {
     if (!m_rootPath.endsWith(QLatin1Char('/')))
@@ -44,6 +45,23 @@ int SpaceTree::Depth(quint32 i) const {
     for (; i != 0 && i != SpaceNode::NoNode; i = m_nodes[i].parent)
         ++depth;
     return depth;
+}
+
+FindData SpaceTree::Identity(quint32 i) const {
+    const SpaceNode& n = m_nodes[i];
+    FindData fd;
+    fd.name = Name(i);
+    fd.device = m_device;
+    fd.mountId = m_mountId;
+    fd.inode = n.inode;
+    fd.fileType = (n.flags & SpaceNode::IsLink) ? quint32(S_IFLNK)
+                  : n.folder()                  ? quint32(S_IFDIR)
+                                                : quint32(S_IFREG);
+    fd.size = n.size;
+    fd.lastWriteTime = RawTime{n.writeSec, n.writeNsec, true};
+    fd.changeTime = RawTime{n.changeSec, n.changeNsec, true};
+    fd.isLink = n.flags & SpaceNode::IsLink;
+    return fd;
 }
 
 void SpaceTree::Remove(quint32 i) {

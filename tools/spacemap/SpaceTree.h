@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Platform.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -52,6 +54,10 @@ public:
     const QString& RootPath() const { return m_rootPath; }
     quint64 Device() const { return m_device; }
     void SetDevice(quint64 device) { m_device = device; }
+    quint64 MountId() const { return m_mountId; }
+    void SetMountId(quint64 mountId) { m_mountId = mountId; }
+    // The entry as it was measured, in the form a removal compares with what it finds.
+    FindData Identity(quint32 i) const;
 
     size_t Count() const { return m_nodes.size(); }
     const SpaceNode& Node(quint32 i) const { return m_nodes[i]; }
@@ -85,6 +91,7 @@ public:
 private:
     QString m_rootPath;
     quint64 m_device = 0;
+    quint64 m_mountId = 0; // every entry shares the top folder's mount
     std::vector<SpaceNode> m_nodes;
     std::vector<char> m_names;
 };
