@@ -139,6 +139,9 @@ SpaceMapWindow::SpaceMapWindow(QWidget* parent)
     connect(Map, &TreemapWidget::FileClicked, this, &SpaceMapWindow::SelectNode);
     connect(LargestFolders, &QTreeWidget::itemClicked, this, &SpaceMapWindow::ListClicked);
     connect(LargestFiles, &QTreeWidget::itemClicked, this, &SpaceMapWindow::ListClicked);
+    // A double-click on a folder shows it on the map, as a click on the map itself would.
+    connect(LargestFolders, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { Map->SetShown(item->data(0, NodeRole).toUInt()); });
     connect(m_progressTimer, &QTimer::timeout, this, &SpaceMapWindow::ShowProgress);
     connect(OpenButton, &QPushButton::clicked, this,
             [this] { ThePlatform().OpenAssociated(SelectedPath()); });

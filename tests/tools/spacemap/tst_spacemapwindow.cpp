@@ -87,6 +87,17 @@ private Q_SLOTS:
 
         QTest::keyClick(map, Qt::Key_Backspace);
         QCOMPARE(map->Shown(), photos);
+        // A folder from the list, by double-click, and back.
+        QTreeWidgetItem* listed = ListItem(m_window->LargestFolders, "raw/deeper/");
+        QVERIFY(listed);
+        const QPoint onItem = m_window->LargestFolders->visualItemRect(listed).center();
+        // A view takes a double-click only on the item its press went to, as a real one has.
+        QTest::mouseClick(m_window->LargestFolders->viewport(), Qt::LeftButton, {}, onItem);
+        QTest::mouseDClick(m_window->LargestFolders->viewport(), Qt::LeftButton, {}, onItem);
+        QCOMPARE(map->Shown(), deeper);
+        QTest::keyClick(map, Qt::Key_Backspace);
+        QTest::keyClick(map, Qt::Key_Backspace);
+        QCOMPARE(map->Shown(), photos);
         QTest::mouseClick(map, Qt::RightButton, {}, QPoint(5, 5));
         QCOMPARE(map->Shown(), quint32(0));
         // At the top there is nothing further up.
