@@ -84,9 +84,14 @@ private Q_SLOTS:
         duArguments << folder;
 
         int status = -1;
+        const QString duBefore = RunDu(duArguments);
         const QString ours = Usage(folder, depth, apparent, &status);
         QCOMPARE(status, 0);
-        const auto expected = ReadUsageLines(RunDu(duArguments));
+        const QString duAfter = RunDu(duArguments);
+        // A package being installed meanwhile is no fault of the measurement.
+        if (duBefore != duAfter)
+            QSKIP("the folder changed while it was measured");
+        const auto expected = ReadUsageLines(duAfter);
         const auto got = ReadUsageLines(ours);
         QVERIFY(!expected.empty());
         for (const auto& [path, bytes] : expected) {
