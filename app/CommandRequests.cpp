@@ -1,10 +1,12 @@
 #include "app/CommandRequests.h"
 
 #include "app/CommandLine.h"
+#include "tools/spacemap/UsageCommand.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QSet>
+#include <QTextStream>
 
 #ifndef TIDYMOOR_VERSION
 #error "TIDYMOOR_VERSION comes from the project() line of the top CMakeLists.txt"
@@ -37,6 +39,26 @@ int RunQuickCleanRequest(const RequestArguments& arguments, QIODevice& out, QIOD
 
 int RunDryRun(const RequestArguments& arguments, QIODevice& out, QIODevice& err) {
     return RunCommandLine({StartKind::DryRun, RequestText(arguments)}, out, err);
+}
+
+QString CheckUsageRequest(const RequestArguments& arguments) {
+    if (arguments.options.contains(QStringLiteral("depth"))) {
+        bool ok = false;
+        const int depth = arguments.options.value(QStringLiteral("depth")).toInt(&ok);
+        if (!ok || depth < 0)
+            return QStringLiteral("--depth takes a whole number from 0 up");
+    }
+    return {};
+}
+
+int RunUsageRequest(const RequestArguments& arguments, QIODevice& out, QIODevice& err) {
+    QTextStream outText(&out);
+    QTextStream errText(&err);
+    const int depth = arguments.options.contains(QStringLiteral("depth"))
+                          ? arguments.options.value(QStringLiteral("depth")).toInt()
+                          : 1;
+    return RunUsage(arguments.operands.value(0), depth,
+                    arguments.options.contains(QStringLiteral("apparent")), outText, errText);
 }
 
 const QString QuickCleanOperand = QStringLiteral("\"?QR|?QK FOLDER,PATTERNS\"");
@@ -121,6 +143,14 @@ const std::vector<CommandRequest>& CommandRequests() {
              "list what the Quick Clean request would remove; remove nothing")},
          .operandsSynopsis = QuickCleanOperand, .minOperands = 1, .maxOperands = -1,
          .check = &CheckQuickCleanRequest, .run = &RunDryRun},
+        {.option = {.name = QStringLiteral("usage"), .description = QStringLiteral(
+             "print the bytes of FOLDER and of each folder below it, largest first")},
+         .operandsSynopsis = QStringLiteral("FOLDER"), .minOperands = 1, .maxOperands = 1,
+         .modifiers = {{.name = QStringLiteral("depth"), .valueName = QStringLiteral("N"),
+                        .description = QStringLiteral("folders down to N levels below (default 1)")},
+                       {.name = QStringLiteral("apparent"), .description = QStringLiteral(
+                            "apparent sizes instead of allocated bytes")}},
+         .check = &CheckUsageRequest, .run = &RunUsageRequest},
     };
     // clang-format on
     return requests;

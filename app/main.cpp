@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QTextStream>
 #include <cstdio>
 #include <unistd.h>
 

@@ -146,6 +146,8 @@ bool StatEntry(int dirfd, const QByteArray& name, FindData& out) {
     out.allocatedBlocks = quint64(stx.stx_blocks);
     out.mountRoot = (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) &&
                     (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+    out.linkCount = quint32(stx.stx_nlink);
+    out.folderBytes = S_ISDIR(mode) ? quint64(stx.stx_size) : 0;
     return true;
 }
 

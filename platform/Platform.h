@@ -46,6 +46,10 @@ struct FindData {
     RawTime changeTime;      // st_ctime
     quint64 allocatedBlocks = 0; // st_blocks, in 512-byte units
     bool mountRoot = false;  // STATX_ATTR_MOUNT_ROOT: the root of a mount (bind mounts too)
+    // For measuring space as du does: a file with more than one link is counted once, and a
+    // folder's own length counts in apparent sizes although size keeps it at 0.
+    quint32 linkCount = 0;   // st_nlink
+    quint64 folderBytes = 0; // st_size of a folder, 0 for anything else
 };
 
 enum class EntryKind { Folder, File, Link, Other, Unknown };

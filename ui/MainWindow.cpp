@@ -11,6 +11,7 @@
 #include "tools/filesearch/Results2Frame.h"
 #include "tools/quickclean/CacheDirectoryPrompt.h"
 #include "tools/quickclean/QuickFrame.h"
+#include "tools/spacemap/SpaceMapWindow.h"
 #include "ui/Artwork.h"
 #include "ui/DIRForm.h"
 #include "ui/Fonts.h"
@@ -203,6 +204,7 @@ void MainWindow::CreateMenus() {
             MyIcons_Click(i);
             Refresh();
         });
+    addOption(toolsMenu, "SpaceMapOption", "Space &Map...", {}, [this] { ShowSpaceMap(this); });
     toolsMenu->addSeparator();
     addOption(toolsMenu, "CDIR", "&Cache Directory...", {}, [this] { CDIR_Click(); });
     addOption(toolsMenu, "RefreshOption", "Refresh", QKeySequence(Qt::Key_F5),
