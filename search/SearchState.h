@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 // A table of texts with a fixed number of columns, rows numbered from 0.
@@ -70,6 +71,9 @@ struct SearchState {
     qint64 FolderMatchCount = 0;
     qint64 ScannedBytes = 0;
     qint64 ClusterSize = 0;
+    // (device, inode) of the files with more than one name that the waste analysis has
+    // counted; emptied when an analysis starts.
+    std::set<std::pair<quint64, quint64>> CountedLinks;
 
     ResultTableType ResultTable;
     DuplicateTableType DuplicateTable;
@@ -93,7 +97,12 @@ struct SearchState {
 SearchState& TheSearch();
 
 // Panel numbers of ResetSearch.
-enum Panel { FileSearchPanel = 1, DuplicateSearchPanel = 2, DiskInfoPanel = 3, QuickCleanPanel = 4 };
+enum Panel {
+    FileSearchPanel = 1,
+    DuplicateSearchPanel = 2,
+    DiskInfoPanel = 3,
+    QuickCleanPanel = 4
+};
 
 // Clears what a finished or abandoned search leaves behind, and the given panel's fields.
 void ResetSearch(int panel);
