@@ -242,6 +242,20 @@ qint64 StoredSlack(qint64 length, quint64 allocatedBlocks, qint64 clusterSize) {
     return qBound<qint64>(0, beyond, slack);
 }
 
+QString AccessTimesHint(AccessTimes policy) {
+    switch (policy) {
+    case AccessTimes::NoAtime:
+        return QStringLiteral(
+            "Access dates are not kept on this drive: files may look unused when they are not.");
+    case AccessTimes::RelAtime:
+        return QStringLiteral("Access dates on this drive are kept to within a day.");
+    case AccessTimes::StrictAtime:
+    case AccessTimes::LazyTime:
+        break;
+    }
+    return {};
+}
+
 QString VersionText(const QString& path) {
     const auto version = ReadFileVersion(path);
     return version ? version->Text() : QStringLiteral("N/A");

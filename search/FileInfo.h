@@ -65,6 +65,10 @@ qint64 StoredSlack(qint64 length, quint64 allocatedBlocks, qint64 clusterSize);
 QString VersionText(const QString& path);
 QString AttributeText(quint32 attributes);
 
+// What a search by last access should know of a drive's policy, in the panel's words: on
+// noatime and relatime a sentence, otherwise nothing (the times are what they seem).
+QString AccessTimesHint(AccessTimes policy);
+
 // Puts the last-access time of path back to a moment on day, when RestoreAccessDate is set.
 void PutBackAccessDate(const QString& path, const QDate& day);
 
