@@ -86,6 +86,7 @@ struct SummaryFields {
     QString LogText;
     QString CriteriaLabel; // the criteria text of the running search
     QString SRDummy1;      // the panel's large message
+    QString AccessWarning; // while a search by last access runs on a drive that keeps none
     QString ResultsInfo;   // the text above the results grid
 };
 
