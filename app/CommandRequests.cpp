@@ -1,6 +1,7 @@
 #include "app/CommandRequests.h"
 
 #include "app/CommandLine.h"
+#include "tools/diskinfo/DiskInfoCommand.h"
 #include "tools/spacemap/UsageCommand.h"
 
 #include <QCommandLineOption>
@@ -59,6 +60,12 @@ int RunUsageRequest(const RequestArguments& arguments, QIODevice& out, QIODevice
                           : 1;
     return RunUsage(arguments.operands.value(0), depth,
                     arguments.options.contains(QStringLiteral("apparent")), outText, errText);
+}
+
+int RunDiskInfoRequest(const RequestArguments& arguments, QIODevice& out, QIODevice& err) {
+    QTextStream outText(&out);
+    QTextStream errText(&err);
+    return RunDiskInfo(arguments.operands.value(0, QStringLiteral("/")), outText, errText);
 }
 
 const QString QuickCleanOperand = QStringLiteral("\"?QR|?QK FOLDER,PATTERNS\"");
@@ -143,6 +150,10 @@ const std::vector<CommandRequest>& CommandRequests() {
              "list what the Quick Clean request would remove; remove nothing")},
          .operandsSynopsis = QuickCleanOperand, .minOperands = 1, .maxOperands = -1,
          .check = &CheckQuickCleanRequest, .run = &RunDryRun},
+        {.option = {.name = QStringLiteral("disk-info"), .description = QStringLiteral(
+             "print how full FOLDER's drive is and the space lost to cluster slack below FOLDER")},
+         .operandsSynopsis = QStringLiteral("[FOLDER]"), .minOperands = 0, .maxOperands = 1,
+         .run = &RunDiskInfoRequest},
         {.option = {.name = QStringLiteral("usage"), .description = QStringLiteral(
              "print the bytes of FOLDER and of each folder below it, largest first")},
          .operandsSynopsis = QStringLiteral("FOLDER"), .minOperands = 1, .maxOperands = 1,

@@ -44,6 +44,7 @@ private:
 
 void FakePlatform::Reset() {
     *this = FakePlatform();
+    ++s_changes;
 }
 
 void FakePlatform::SetFolderDevice(const QString& folder, quint64 device) {
@@ -113,6 +114,23 @@ std::optional<FreeSpaceEx> FakePlatform::FreeSpaceExtended(const QString& root) 
 
 int FakePlatform::OsBuildNumber() {
     return m_osBuild.value_or(LinuxPlatform::OsBuildNumber());
+}
+
+AccessTimes FakePlatform::AccessTimesOf(const QString& path) {
+    qsizetype best = -1;
+    std::optional<AccessTimes> policy;
+    const QString key = WithSlash(path);
+    for (auto it = m_accessTimes.cbegin(); it != m_accessTimes.cend(); ++it) {
+        if (key.startsWith(it.key()) && it.key().size() > best) {
+            best = it.key().size();
+            policy = it.value();
+        }
+    }
+    return policy ? *policy : LinuxPlatform::AccessTimesOf(path);
+}
+
+quint64 FakePlatform::MountGeneration() {
+    return LinuxPlatform::MountGeneration() + s_changes;
 }
 
 FileIdentity FakePlatform::RealRecord(const QString& path, const FileIdentity& expected) {

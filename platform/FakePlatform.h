@@ -24,13 +24,28 @@ public:
     // The folder cannot be opened, whoever runs the test.
     void SetUnreadableFolder(const QString& folder);
 
-    void SetDrives(std::vector<DriveInfo> drives) { m_drives = std::move(drives); }
-    void SetDriveReady(const QString& root, bool ready) { m_ready[root] = ready; }
+    // Every scripted change to the drives counts as a mount change, so that what the program
+    // keeps about drives between calls is asked again.
+    void SetDrives(std::vector<DriveInfo> drives) {
+        m_drives = std::move(drives);
+        ++s_changes;
+    }
+    void SetDriveReady(const QString& root, bool ready) {
+        m_ready[root] = ready;
+        ++s_changes;
+    }
     void SetFreeSpace(const QString& root, std::optional<FreeSpaceBasic> answer) {
         m_freeSpace[root] = answer;
+        ++s_changes;
     }
     void SetFreeSpaceExtended(const QString& root, std::optional<FreeSpaceEx> answer) {
         m_freeSpaceEx[root] = answer;
+        ++s_changes;
+    }
+    // Paths at or below root (a "/"-ended path) are on a drive with this access-time policy.
+    void SetAccessTimes(const QString& root, AccessTimes policy) {
+        m_accessTimes[root] = policy;
+        ++s_changes;
     }
     void SetOsBuildNumber(int build) { m_osBuild = build; }
 
@@ -60,6 +75,8 @@ public:
     std::optional<FreeSpaceBasic> FreeSpace(const QString& root) override;
     std::optional<FreeSpaceEx> FreeSpaceExtended(const QString& root) override;
     int OsBuildNumber() override;
+    AccessTimes AccessTimesOf(const QString& path) override;
+    quint64 MountGeneration() override;
 
     using Platform::DeleteFile;
     using Platform::MoveFile;
@@ -88,6 +105,9 @@ private:
     QHash<QString, std::optional<FreeSpaceBasic>> m_freeSpace;
     QHash<QString, std::optional<FreeSpaceEx>> m_freeSpaceEx;
     std::optional<int> m_osBuild;
+    QHash<QString, AccessTimes> m_accessTimes;
+    // Shared by every fake and never going back, since a reset fake must not look unchanged.
+    inline static quint64 s_changes = 0;
     QHash<QString, int> m_openResults;
     QHash<QString, QString> m_applications;
     bool m_startResult = true;

@@ -10,7 +10,9 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFile>
+#include <QHash>
 #include <QMimeDatabase>
+#include <QMutex>
 #include <QProcess>
 #include <cerrno>
 #include <climits>
@@ -19,6 +21,8 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -144,9 +148,9 @@ bool StatEntry(int dirfd, const QByteArray& name, FindData& out) {
     out.fileType = quint32(mode & S_IFMT);
     out.changeTime = ToRawTime(stx.stx_ctime, stx.stx_mask & STATX_CTIME);
     out.allocatedBlocks = quint64(stx.stx_blocks);
+    out.linkCount = quint64(stx.stx_nlink);
     out.mountRoot = (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) &&
                     (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
-    out.linkCount = quint32(stx.stx_nlink);
     out.folderBytes = S_ISDIR(mode) ? quint64(stx.stx_size) : 0;
     return true;
 }
@@ -391,12 +395,118 @@ bool LinuxPlatform::IsFolder(const QString& path) {
 // --- Drives ----------------------------------------------------------------------------------
 
 namespace {
+
 QByteArray ReadMounts() {
     QFile mounts(QStringLiteral("/proc/self/mounts"));
     if (!mounts.open(QIODevice::ReadOnly))
         return {};
     return mounts.readAll();
 }
+
+// The mount table as last read. The kernel marks an open /proc/self/mounts with a priority
+// event whenever something is mounted or unmounted, so one poll tells whether the table read
+// before still holds: a walk that asks for every file's drive reads it once, not per file.
+class MountTableCache {
+public:
+    ~MountTableCache() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    // The lines and their generation, read again when the table has changed since.
+    std::pair<std::shared_ptr<const std::vector<MountLine>>, quint64> Current() {
+        const QMutexLocker lock(&m_mutex);
+        if (Stale()) {
+            m_lines = std::make_shared<const std::vector<MountLine>>(ParseMountLines(Read()));
+            ++m_generation;
+        }
+        return {m_lines, m_generation};
+    }
+
+private:
+    bool Stale() {
+        if (m_fd < 0) {
+            m_fd = ::open("/proc/self/mounts", O_RDONLY | O_CLOEXEC);
+            return true;
+        }
+        if (!m_lines)
+            return true;
+        struct pollfd p = {m_fd, POLLPRI, 0};
+        int n;
+        do {
+            n = ::poll(&p, 1, 0);
+        } while (n < 0 && errno == EINTR);
+        // A poll that cannot answer is no proof that nothing changed.
+        return n != 0 || (p.revents & (POLLPRI | POLLERR));
+    }
+
+    QByteArray Read() {
+        if (m_fd < 0)
+            return ReadMounts();
+        QByteArray text;
+        char buffer[16384];
+        if (::lseek(m_fd, 0, SEEK_SET) != 0)
+            return ReadMounts();
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            text.append(buffer, qsizetype(n));
+        }
+        return text;
+    }
+
+    QMutex m_mutex;
+    int m_fd = -1;
+    quint64 m_generation = 0;
+    std::shared_ptr<const std::vector<MountLine>> m_lines;
+};
+
+MountTableCache& TheMountTable() {
+    static MountTableCache cache;
+    return cache;
+}
+
+// The mount that holds path: the deepest mount point above it whose device is the path's, the
+// later of two mounts on one point (it hides the earlier). Nothing when the table lists no
+// mount above it (a chroot's "/").
+std::optional<MountLine> MountHolding(const QString& path) {
+    const QByteArray bytes = AbsolutePath(StripSlashes(PathCodec::Encode(path)));
+    const QString absolute = PathCodec::Decode(bytes);
+    const std::optional<dev_t> device = DeviceOfNearest(bytes);
+    const auto lines = TheMountTable().Current().first;
+
+    std::vector<size_t> candidates;
+    for (size_t i = 0; i < lines->size(); ++i) {
+        const QString& point = (*lines)[i].mountPoint;
+        if (point == QLatin1String("/") || absolute == point ||
+            (absolute.startsWith(point) && absolute.at(point.size()) == QLatin1Char('/')))
+            candidates.push_back(i);
+    }
+    std::sort(candidates.begin(), candidates.end(), [&](size_t a, size_t b) {
+        const qsizetype la = (*lines)[a].mountPoint.size(), lb = (*lines)[b].mountPoint.size();
+        return la != lb ? la > lb : a > b;
+    });
+    // A mount hidden under a later one, or a path reached through a link, shows in the device.
+    for (const size_t i : candidates) {
+        const QString& point = (*lines)[i].mountPoint;
+        if (!device)
+            return (*lines)[i];
+        struct stat st;
+        if (::stat(PathCodec::Encode(point).constData(), &st) == 0 && st.st_dev == *device)
+            return (*lines)[i];
+    }
+    if (!candidates.empty())
+        return (*lines)[candidates.front()];
+    return std::nullopt;
+}
+
+QString WithTrailingSlash(const QString& point) {
+    return point.endsWith(QLatin1Char('/')) ? point : point + QLatin1Char('/');
+}
+
 } // namespace
 
 std::vector<DriveInfo> LinuxPlatform::Drives() {
@@ -416,31 +526,19 @@ bool LinuxPlatform::DriveReady(const QString& root) {
 }
 
 QString LinuxPlatform::MountRootOf(const QString& path) {
-    const QByteArray bytes = AbsolutePath(StripSlashes(PathCodec::Encode(path)));
-    const QString absolute = PathCodec::Decode(bytes);
-    const std::optional<dev_t> device = DeviceOfNearest(bytes);
+    const std::optional<MountLine> line = MountHolding(path);
+    return line ? WithTrailingSlash(line->mountPoint) : QStringLiteral("/");
+}
 
-    std::vector<QString> candidates;
-    for (const MountLine& line : ParseMountLines(ReadMounts())) {
-        const QString& point = line.mountPoint;
-        if (point == QLatin1String("/") || absolute == point ||
-            (absolute.startsWith(point) && absolute.at(point.size()) == QLatin1Char('/')))
-            candidates.push_back(point);
-    }
-    std::sort(candidates.begin(), candidates.end(),
-              [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    // A mount hidden under a later one, or a path reached through a link, shows in the device.
-    for (const QString& point : candidates) {
-        struct stat st;
-        if (!device ||
-            (::stat(PathCodec::Encode(point).constData(), &st) == 0 && st.st_dev == *device))
-            return point.endsWith(QLatin1Char('/')) ? point : point + QLatin1Char('/');
-    }
-    if (!candidates.empty()) {
-        const QString& point = candidates.front();
-        return point.endsWith(QLatin1Char('/')) ? point : point + QLatin1Char('/');
-    }
-    return QStringLiteral("/");
+AccessTimes LinuxPlatform::AccessTimesOf(const QString& path) {
+    const std::optional<MountLine> line = MountHolding(path);
+    // Without its mount line the drive's options are unknown; the kernel's default is the
+    // likeliest answer.
+    return line ? AccessTimesFromOptions(line->options) : AccessTimes::RelAtime;
+}
+
+quint64 LinuxPlatform::MountGeneration() {
+    return TheMountTable().Current().second;
 }
 
 std::optional<FreeSpaceBasic> LinuxPlatform::FreeSpace(const QString& root) {

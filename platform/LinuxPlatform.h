@@ -20,6 +20,8 @@ public:
     std::optional<FreeSpaceBasic> FreeSpace(const QString& root) override;
     std::optional<FreeSpaceEx> FreeSpaceExtended(const QString& root) override;
     int OsBuildNumber() override;
+    AccessTimes AccessTimesOf(const QString& path) override;
+    quint64 MountGeneration() override;
 
     using Platform::DeleteFile;
     using Platform::MoveFile;

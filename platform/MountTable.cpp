@@ -81,6 +81,8 @@ std::vector<MountLine> ParseMountLines(const QByteArray& text) {
         line.source = PathCodec::Decode(Unescape(fields[0]));
         line.mountPoint = PathCodec::Decode(Unescape(fields[1]));
         line.fsType = PathCodec::Decode(Unescape(fields[2]));
+        if (fields.size() > 3)
+            line.options = PathCodec::Decode(Unescape(fields[3]));
         if (line.mountPoint.size() > 1 && line.mountPoint.endsWith(QLatin1Char('/')))
             line.mountPoint.chop(1);
         out.push_back(std::move(line));
@@ -105,6 +107,40 @@ bool IsPseudoFileSystem(const MountLine& line) {
     return line.fsType == QLatin1String("squashfs") &&
            (line.mountPoint.startsWith(QLatin1String("/snap/")) ||
             line.source.endsWith(QLatin1String(".snap")));
+}
+
+bool OffersUserFiles(const MountLine& line) {
+    if (IsPseudoFileSystem(line))
+        return false;
+    for (const QLatin1String place :
+         {QLatin1String("/proc"), QLatin1String("/sys"), QLatin1String("/dev")}) {
+        if (line.mountPoint == place || (line.mountPoint.startsWith(place) &&
+                                         line.mountPoint.at(place.size()) == QLatin1Char('/')))
+            return false;
+    }
+    return true;
+}
+
+AccessTimes AccessTimesFromOptions(const QString& options) {
+    bool noatime = false, relatime = false, strictatime = false, lazytime = false;
+    for (const QStringView option : QStringView(options).split(QLatin1Char(','))) {
+        if (option == QLatin1String("noatime"))
+            noatime = true;
+        else if (option == QLatin1String("relatime"))
+            relatime = true;
+        else if (option == QLatin1String("strictatime"))
+            strictatime = true;
+        else if (option == QLatin1String("lazytime"))
+            lazytime = true;
+    }
+    // What a reader of the times sees decides: a drive that never updates them first, then
+    // the once-a-day limit. Lazytime is named only where it is the whole story, since a
+    // running system shows its in-memory times to every reader.
+    if (noatime)
+        return AccessTimes::NoAtime;
+    if (relatime && !strictatime)
+        return AccessTimes::RelAtime;
+    return lazytime ? AccessTimes::LazyTime : AccessTimes::StrictAtime;
 }
 
 DriveKind KindOfMount(const MountLine& line, MountProbe& probe) {
@@ -134,7 +170,13 @@ DriveKind KindOfMount(const MountLine& line, MountProbe& probe) {
 
 std::vector<DriveInfo> DriveList(const QByteArray& mountsText, MountProbe& probe) {
     std::vector<MountLine> lines = ParseMountLines(mountsText);
-    std::erase_if(lines, IsPseudoFileSystem);
+    std::erase_if(lines, [](const MountLine& line) { return !OffersUserFiles(line); });
+    // In a chroot the table lists only the mounts inside it, and "/" is none of them; the
+    // user's files are still there.
+    if (std::none_of(lines.begin(), lines.end(),
+                     [](const MountLine& line) { return line.mountPoint == QLatin1String("/"); }))
+        lines.insert(lines.begin(),
+                     MountLine{QString(), QStringLiteral("/"), QString(), QString()});
 
     // A later mount over the same point hides the earlier one: keep the last of each point.
     std::vector<MountLine> visible;

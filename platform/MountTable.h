@@ -12,6 +12,7 @@ struct MountLine {
     QString source;
     QString mountPoint; // without a trailing "/" except for "/" itself
     QString fsType;
+    QString options; // the fourth field: "rw,relatime,size=1024k"
 };
 
 // Every line, pseudo file systems included: finding the mount that holds a path needs them all.
@@ -33,8 +34,19 @@ MountProbe& SystemMountProbe();
 
 bool IsPseudoFileSystem(const MountLine& line);
 
-// The drives a user can browse: pseudo file systems dropped, a file system mounted again
-// (bind mounts) listed once, "/" first and then by path; roots end with "/".
+// A mount that can hold a user's files: no pseudo file system, and nothing mounted at or below
+// /proc, /sys or /dev, where even a tmpfs holds only what the system keeps there.
+bool OffersUserFiles(const MountLine& line);
+
+// How a mount keeps access times, read from its options as the kernel writes them in the
+// mount table. The kernel always writes "noatime" or "relatime" when either is in force, so
+// a mount naming neither updates on every access; "lazytime" then keeps those updates in
+// memory for a while.
+AccessTimes AccessTimesFromOptions(const QString& options);
+
+// The drives a user can browse: only mounts that offer user files, a file system mounted
+// again (bind mounts) listed once, "/" first and then by path; roots end with "/". "/" is
+// there also when the table does not list it (a chroot), of a kind that cannot be told.
 std::vector<DriveInfo> DriveList(const QByteArray& mountsText, MountProbe& probe);
 
 DriveKind KindOfMount(const MountLine& line, MountProbe& probe);

@@ -36,6 +36,20 @@ const char* DriveKindText(DriveKind kind) {
     return "(Cannot Determine Drive)";
 }
 
+const char* AccessTimesName(AccessTimes policy) {
+    switch (policy) {
+    case AccessTimes::NoAtime:
+        return "noatime";
+    case AccessTimes::StrictAtime:
+        return "strictatime";
+    case AccessTimes::LazyTime:
+        return "lazytime";
+    case AccessTimes::RelAtime:
+        break;
+    }
+    return "relatime";
+}
+
 std::optional<FileOwnership> Platform::Ownership(const QString& path) {
     struct stat st;
     if (::lstat(PathCodec::Encode(path).constData(), &st) != 0)

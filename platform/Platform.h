@@ -41,15 +41,15 @@ struct FindData {
     // Identity of the entry as statx saw it: what a later removal compares against, so that it
     // acts only on the file that was found.
     quint64 inode = 0;
-    quint64 mountId = 0;     // 0 when the kernel does not report it
-    quint32 fileType = 0;    // the S_IFMT bits of st_mode
-    RawTime changeTime;      // st_ctime
+    quint64 mountId = 0;         // 0 when the kernel does not report it
+    quint32 fileType = 0;        // the S_IFMT bits of st_mode
+    RawTime changeTime;          // st_ctime
     quint64 allocatedBlocks = 0; // st_blocks, in 512-byte units
-    bool mountRoot = false;  // STATX_ATTR_MOUNT_ROOT: the root of a mount (bind mounts too)
+    bool mountRoot = false;      // STATX_ATTR_MOUNT_ROOT: the root of a mount (bind mounts too)
     // For measuring space as du does: a file with more than one link is counted once, and a
     // folder's own length counts in apparent sizes although size keeps it at 0.
-    quint32 linkCount = 0;   // st_nlink
-    quint64 folderBytes = 0; // st_size of a folder, 0 for anything else
+    quint64 linkCount = 1;       // st_nlink: the names the file has
+    quint64 folderBytes = 0;     // st_size of a folder, 0 for anything else
 };
 
 enum class EntryKind { Folder, File, Link, Other, Unknown };
@@ -75,6 +75,11 @@ public:
 };
 
 enum class DriveKind { Unknown, NoRoot, Removable, Fixed, Remote, CdRom, RamDisk, Floppy };
+
+// When a drive updates a file's last-access time: never (noatime), at most once a day or when
+// the file was written after its last access (relatime), on every access (strictatime), or on
+// every access but written out later (lazytime).
+enum class AccessTimes { NoAtime, RelAtime, StrictAtime, LazyTime };
 
 struct DriveInfo {
     QString root;   // mount point with its trailing "/"
@@ -141,6 +146,11 @@ public:
     virtual std::optional<FreeSpaceBasic> FreeSpace(const QString& root) = 0;
     virtual std::optional<FreeSpaceEx> FreeSpaceExtended(const QString& root) = 0;
     virtual int OsBuildNumber() = 0;
+    // How the drive holding path keeps access times.
+    virtual AccessTimes AccessTimesOf(const QString& path) = 0;
+    // A number that changes whenever a drive is mounted or unmounted, so that facts about
+    // drives can be kept between calls and asked again only when it changes.
+    virtual quint64 MountGeneration() = 0;
 
     // Changes to files
     // expected is what the search saw of the file: an entry that no longer matches it is left
@@ -175,6 +185,8 @@ public:
 };
 
 const char* DriveKindText(DriveKind kind);
+// "noatime", "relatime", "strictatime" or "lazytime".
+const char* AccessTimesName(AccessTimes policy);
 
 // The platform the program runs on; tests install their own.
 Platform& ThePlatform();

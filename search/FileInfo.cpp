@@ -6,6 +6,7 @@
 #include "search/SearchState.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMimeDatabase>
 #include <limits>
 
@@ -32,7 +33,7 @@ std::optional<qint64> Product(quint64 a, quint64 b, quint64 c = 1) {
     return qint64(abc);
 }
 
-std::optional<qint64> ClusterSizeOf(const QString& root) {
+std::optional<qint64> MeasureClusterSize(const QString& root) {
     if (TheSearch().HasFreeSpaceEx && DiskSizeEx(root, 2) > LargeDriveBytes)
         return 4096;
     const auto basic = ThePlatform().FreeSpace(root);
@@ -41,6 +42,37 @@ std::optional<qint64> ClusterSizeOf(const QString& root) {
     const auto size = Product(basic->sectorsPerCluster, basic->bytesPerSector);
     if (!size || *size <= 0)
         return std::nullopt;
+    return size;
+}
+
+// The cluster sizes of the drives asked about since the mount table last changed, so that a
+// walk asking for every file's actual space measures each drive once, not once per file.
+struct ClusterSizeCache {
+    Platform* platform = nullptr;
+    quint64 generation = 0;
+    bool freeSpaceEx = false;
+    QHash<QString, qint64> sizes;
+};
+
+std::optional<qint64> ClusterSizeOf(const QString& root) {
+    static ClusterSizeCache cache;
+    Platform& platform = ThePlatform();
+    const quint64 generation = platform.MountGeneration();
+    const bool freeSpaceEx = TheSearch().HasFreeSpaceEx;
+    if (cache.platform != &platform || cache.generation != generation ||
+        cache.freeSpaceEx != freeSpaceEx) {
+        cache.sizes.clear();
+        cache.platform = &platform;
+        cache.generation = generation;
+        cache.freeSpaceEx = freeSpaceEx;
+    }
+    const auto it = cache.sizes.constFind(root);
+    if (it != cache.sizes.cend())
+        return *it;
+    const std::optional<qint64> size = MeasureClusterSize(root);
+    // A failure is not kept: the drive may answer on the next file.
+    if (size)
+        cache.sizes.insert(root, *size);
     return size;
 }
 
@@ -200,6 +232,28 @@ qint64 ClusterRoundedSize(qint64 length, qint64 clusterSize) {
 
 qint64 ClusterWaste(qint64 length, qint64 clusterSize) {
     return ClusterRoundedSize(length, clusterSize) - qMax<qint64>(length, 0);
+}
+
+qint64 StoredSlack(qint64 length, quint64 allocatedBlocks, qint64 clusterSize) {
+    const qint64 slack = ClusterWaste(length, clusterSize);
+    if (allocatedBlocks > quint64(std::numeric_limits<qint64>::max() / 512))
+        return slack;
+    const qint64 beyond = qint64(allocatedBlocks) * 512 - qMax<qint64>(length, 0);
+    return qBound<qint64>(0, beyond, slack);
+}
+
+QString AccessTimesHint(AccessTimes policy) {
+    switch (policy) {
+    case AccessTimes::NoAtime:
+        return QStringLiteral(
+            "Access dates are not kept on this drive: files may look unused when they are not.");
+    case AccessTimes::RelAtime:
+        return QStringLiteral("Access dates on this drive are kept to within a day.");
+    case AccessTimes::StrictAtime:
+    case AccessTimes::LazyTime:
+        break;
+    }
+    return {};
 }
 
 QString VersionText(const QString& path) {

@@ -57,9 +57,17 @@ double DiskSizeEx(const QString& root, int which);
 // file), and the part of that which the file does not fill (0 to clusterSize - 1).
 qint64 ClusterRoundedSize(qint64 length, qint64 clusterSize);
 qint64 ClusterWaste(qint64 length, qint64 clusterSize);
+// The slack a stored file really loses: the ClusterWaste of its length, but never more than
+// the file holds allocated beyond its length (st_blocks, 512-byte units). A file kept without
+// any block of its own (inline data, a short link) or a sparse file loses nothing.
+qint64 StoredSlack(qint64 length, quint64 allocatedBlocks, qint64 clusterSize);
 // The version resource's file version as "major.minor.build.revision", or "N/A".
 QString VersionText(const QString& path);
 QString AttributeText(quint32 attributes);
+
+// What a search by last access should know of a drive's policy, in the panel's words: on
+// noatime and relatime a sentence, otherwise nothing (the times are what they seem).
+QString AccessTimesHint(AccessTimes policy);
 
 // Puts the last-access time of path back to a moment on day, when RestoreAccessDate is set.
 void PutBackAccessDate(const QString& path, const QDate& day);

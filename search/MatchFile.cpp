@@ -148,12 +148,16 @@ void MatchDuplicate(const QString& path) {
 
 void MatchClusterScan(const QString& path) {
     SearchState& s = TheSearch();
+    const FindData& found = s.FindData;
+    // A file with several names holds its clusters once: only its first name met counts.
+    if (found.linkCount > 1 && !s.CountedLinks.insert({found.device, found.inode}).second)
+        return;
     const qint64 size = Number(path, 4);
     ++s.CriteriaMatchCount;
-    // The slack of the file's last cluster (ClusterWaste): nothing for an exact multiple or an
-    // empty file. Without a known cluster size there is no slack to count.
+    // The slack of the file's last cluster: nothing for an exact multiple, an empty file or a
+    // file stored without blocks. Without a known cluster size there is no slack to count.
     if (s.ClusterSize > 0)
-        s.BytesReclaimed += ClusterWaste(size, s.ClusterSize);
+        s.BytesReclaimed += StoredSlack(size, found.allocatedBlocks, s.ClusterSize);
     s.ScannedBytes += size;
 }
 

@@ -52,6 +52,9 @@ struct DiskInfoFields {
     // Drive statistics and the waste analysis; ResetSearch leaves these alone.
     QString LastGoodDrive;
     qint64 DriveTotal = 0;
+    qint64 UsedBytes = 0;      // total less the free blocks
+    qint64 AvailableBytes = 0; // what the user may still fill
+    int UsedPercent = 0;       // of used + available, rounded up
     bool FloodVisible = false;
     int FloodWidth = 0; // twips, 0 to 4607
     QString Percentage = "0%";
@@ -63,10 +66,9 @@ struct DiskInfoFields {
 
 struct QuickCleanFields {
     // Options 0 and 9 checked, 8 cleared and disabled: the panel as it first appears.
-    std::array<bool, 10> QuickCleanOptions{true, false, false, false, false,
+    std::array<bool, 10> QuickCleanOptions{true,  false, false, false, false,
                                            false, false, false, false, true};
-    std::array<bool, 10> OptionEnabled{true, true, true, true, true,
-                                       true, true, true, false, true};
+    std::array<bool, 10> OptionEnabled{true, true, true, true, true, true, true, true, false, true};
     QString QCButton1Caption = "&Search";
     QString QuickTypes;
     QString QuickTypesTag;
@@ -86,6 +88,7 @@ struct SummaryFields {
     QString LogText;
     QString CriteriaLabel; // the criteria text of the running search
     QString SRDummy1;      // the panel's large message
+    QString AccessWarning; // while a search by last access runs on a drive that keeps none
     QString ResultsInfo;   // the text above the results grid
 };
 

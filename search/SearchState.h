@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 // A table of texts with a fixed number of columns, rows numbered from 0.
@@ -83,6 +84,9 @@ struct SearchState {
     qint64 FolderMatchCount = 0;
     qint64 ScannedBytes = 0;
     qint64 ClusterSize = 0;
+    // (device, inode) of the files with more than one name that the waste analysis has
+    // counted; emptied when an analysis starts.
+    std::set<std::pair<quint64, quint64>> CountedLinks;
 
     ResultTableType ResultTable;
     DuplicateTableType DuplicateTable;
@@ -111,7 +115,12 @@ void NoteWalkRoot(const QString& start);
 FileIdentity CurrentFileIdentity();
 
 // Panel numbers of ResetSearch.
-enum Panel { FileSearchPanel = 1, DuplicateSearchPanel = 2, DiskInfoPanel = 3, QuickCleanPanel = 4 };
+enum Panel {
+    FileSearchPanel = 1,
+    DuplicateSearchPanel = 2,
+    DiskInfoPanel = 3,
+    QuickCleanPanel = 4
+};
 
 // Clears what a finished or abandoned search leaves behind, and the given panel's fields.
 void ResetSearch(int panel);

@@ -15,29 +15,31 @@ namespace {
 
 constexpr int PathRole = Qt::UserRole;
 
+// The subfolders in the order the list shows them: the plain ones first, then the hidden
+// ones, each group in the collator's order. Hidden folders are there to be chosen as a start
+// folder too, but the folders a user made stay where the eye looks first.
 QStringList Subfolders(const QString& folder) {
-    QStringList names;
+    QStringList plain;
+    QStringList hidden;
     std::unique_ptr<Folder> handle = ThePlatform().OpenFolder(folder);
     if (!handle)
-        return names;
+        return plain;
     const auto& entries = handle->Entries();
     for (size_t i = 0; i < entries.size(); ++i) {
         const FolderEntry& e = entries[i];
-        // Dot folders are never walked into, so offering them would only clutter the list.
-        if (e.name.startsWith(QLatin1Char('.')))
-            continue;
-        if (e.kind == EntryKind::Folder) {
-            names << e.name;
-        } else if (e.kind == EntryKind::Unknown || e.kind == EntryKind::Link) {
-            if (ThePlatform().IsFolder(folder + e.name + QLatin1Char('/')))
-                names << e.name;
-        }
+        const bool isFolder =
+            e.kind == EntryKind::Folder ||
+            ((e.kind == EntryKind::Unknown || e.kind == EntryKind::Link) &&
+             ThePlatform().IsFolder(folder + e.name + QLatin1Char('/')));
+        if (isFolder)
+            (e.name.startsWith(QLatin1Char('.')) ? hidden : plain) << e.name;
     }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
-    std::sort(names.begin(), names.end(), collator);
-    return names;
+    std::sort(plain.begin(), plain.end(), collator);
+    std::sort(hidden.begin(), hidden.end(), collator);
+    return plain + hidden;
 }
 
 } // namespace

@@ -79,6 +79,16 @@ ResultsFrame::ResultsFrame(QWidget* parent) : QWidget(parent) {
             label->installEventFilter(this);
     CriteriaLabel->installEventFilter(this);
 
+    SRAccessWarning = PanelLabel(this, QString(), QRect(330, 174, 140, 72), bold);
+    SRAccessWarning->setObjectName(QStringLiteral("SRAccessWarning"));
+    SRAccessWarning->setWordWrap(true);
+    SRAccessWarning->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette warning = SRAccessWarning->palette();
+    warning.setColor(QPalette::WindowText, Yellow);
+    SRAccessWarning->setPalette(warning);
+    SRAccessWarning->installEventFilter(this);
+    SRAccessWarning->hide();
+
     m_buttons = new QButtonGroup(this);
     SRButton[0] = new QPushButton(QStringLiteral("&View Log"), this);
     SRButton[0]->setGeometry(318, 252, 72, 26);
@@ -111,6 +121,9 @@ void ResultsFrame::ShowFields() {
         SRDummy[1]->setText(summary.SRDummy1);
     if (CriteriaLabel->text() != summary.CriteriaLabel)
         CriteriaLabel->setText(summary.CriteriaLabel);
+    if (SRAccessWarning->text() != summary.AccessWarning)
+        SRAccessWarning->setText(summary.AccessWarning);
+    SRAccessWarning->setVisible(!summary.AccessWarning.isEmpty());
     SRButton[1]->setText(summary.SRButton1Caption);
     SRButton[0]->setEnabled(summary.SRButton0Enabled);
     UpdatePointer();

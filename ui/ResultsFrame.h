@@ -26,6 +26,8 @@ public:
 
     std::array<QLabel*, 9> SRDummy{}; // 1 to 5, 7 and 8 are used
     QLabel* CriteriaLabel = nullptr;
+    // The warning of a search by last access on a drive that keeps no access dates.
+    QLabel* SRAccessWarning = nullptr;
     std::array<QPushButton*, 2> SRButton{};
 
 protected:

@@ -38,12 +38,18 @@ const QByteArray Mounts = "sysfs /sys sysfs rw,nosuid 0 0\n"
                           "tmpfs /run/user/1000 tmpfs rw 0 0\n"
                           "sshfs#me@host: /mnt/ssh fuse.sshfs rw 0 0\n"
                           "odd /mnt/odd fuse.odd rw 0 0\n"
-                          "binfmt_misc /proc/sys/fs/binfmt_misc binfmt_misc rw 0 0\n";
+                          "binfmt_misc /proc/sys/fs/binfmt_misc binfmt_misc rw 0 0\n"
+                          "tmpfs /sys/fs/cgroup tmpfs rw 0 0\n"
+                          "cgroup /sys/fs/cgroup/cpu cgroup rw 0 0\n"
+                          "tmpfs /proc/acpi tmpfs ro 0 0\n"
+                          "/dev/vdb /devices ext4 rw 0 0\n";
 
 TableProbe MachineProbe(bool withDevices) {
     TableProbe probe;
-    probe.folders = {"/",           "/dev/shm",   "/media/u/My Disk", "/mnt/nfs", "/media/u/CD",
-                     "/mnt/floppy", "/srv/bound", "/run/user/1000",   "/mnt/ssh", "/mnt/odd"};
+    probe.folders = {"/",           "/dev/shm",    "/media/u/My Disk", "/mnt/nfs",
+                     "/media/u/CD", "/mnt/floppy", "/srv/bound",       "/run/user/1000",
+                     "/mnt/ssh",    "/mnt/odd",    "/sys/fs/cgroup",   "/proc/acpi",
+                     "/devices"};
     if (withDevices) {
         quint64 next = 100;
         for (const QString& f : probe.folders)
@@ -85,7 +91,9 @@ private Q_SLOTS:
         QCOMPARE(lines[0].mountPoint, mountPoint);
     }
 
-    // Pseudo file systems and snaps out, a bind mount once, "/" first, kinds by the rules.
+    // Pseudo file systems, snaps and whatever is mounted in /proc, /sys or /dev out (a tmpfs
+    // there holds the system's things, not the user's), a bind mount once, "/" first, kinds by
+    // the rules.
     void driveList_data() {
         QTest::addColumn<bool>("withDevices");
         QTest::newRow("device numbers known") << true;
@@ -98,7 +106,7 @@ private Q_SLOTS:
         for (const DriveInfo& d : DriveList(Mounts, probe))
             got << d.root + " " + DriveKindText(d.kind);
         const QStringList expected = {"/ Hard drive.",
-                                      "/dev/shm/ RAM disk.",
+                                      "/devices/ Hard drive.",
                                       "/media/u/CD/ CD-ROM drive.",
                                       "/media/u/My Disk/ Removable drive.",
                                       "/mnt/floppy/ Floppy drive.",
@@ -121,6 +129,60 @@ private Q_SLOTS:
         QCOMPARE(drives.size(), size_t(2));
         QCOMPARE(drives[1].fsType, QString("nfs"));
         QCOMPARE(drives[1].kind, DriveKind::Remote);
+    }
+
+    // A chroot's table lists the mounts inside it, never its own "/": the drive list still
+    // offers "/", first, and a bind of the same file system further in yields to it.
+    void rootMissingFromTheTable() {
+        TableProbe probe;
+        probe.folders = {"/", "/home", "/mnt/usb"};
+        probe.devices = {{"/", 7}, {"/home", 7}, {"/mnt/usb", 9}};
+        QStringList got;
+        for (const DriveInfo& d : DriveList("/dev/sda1 /home ext4 rw 0 0\n"
+                                            "proc /proc proc rw 0 0\n"
+                                            "/dev/sdb1 /mnt/usb vfat rw 0 0\n",
+                                            probe))
+            got << d.root + " " + DriveKindText(d.kind);
+        QCOMPARE(got, QStringList({"/ (Cannot Determine Drive)", "/mnt/usb/ Hard drive."}));
+        QCOMPARE(DriveList("", probe).size(), size_t(1));
+    }
+
+    // The options as the kernel writes them: "noatime" or "relatime" whenever either holds,
+    // so a mount that names neither keeps every access.
+    void accessTimes_data() {
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("policy");
+        QTest::newRow("the default") << "rw,relatime"
+                                     << "relatime";
+        QTest::newRow("noatime") << "rw,nosuid,nodev,noatime"
+                                 << "noatime";
+        QTest::newRow("noatime beats relatime") << "rw,noatime,relatime"
+                                                << "noatime";
+        QTest::newRow("noatime with lazytime") << "rw,lazytime,noatime"
+                                               << "noatime";
+        QTest::newRow("nothing named: strict") << "rw,size=1024k"
+                                               << "strictatime";
+        QTest::newRow("strictatime named") << "rw,strictatime"
+                                           << "strictatime";
+        QTest::newRow("lazytime alone") << "rw,lazytime"
+                                        << "lazytime";
+        QTest::newRow("relatime with lazytime") << "rw,lazytime,relatime"
+                                                << "relatime";
+        QTest::newRow("nodiratime says nothing of files") << "rw,nodiratime"
+                                                          << "strictatime";
+        QTest::newRow("a word that only contains it") << "rw,xnoatime,relatimex"
+                                                      << "strictatime";
+        QTest::newRow("in an option's value") << "ro,relatime,context=noatime"
+                                              << "relatime";
+    }
+    void accessTimes() {
+        QFETCH(QString, options);
+        QFETCH(QString, policy);
+        QCOMPARE(AccessTimesName(AccessTimesFromOptions(options)), qPrintable(policy));
+        const std::vector<MountLine> lines =
+            ParseMountLines(("tmpfs /mnt/t tmpfs " + options + " 0 0\n").toUtf8());
+        QCOMPARE(lines.size(), size_t(1));
+        QCOMPARE(lines[0].options, options);
     }
 
     void kindTexts() {

@@ -42,6 +42,16 @@ bool SetAccessTime(const QString& path, const QDateTime& when) {
 
 } // namespace
 
+// Counts how often the drive's clusters are asked for.
+class CountingPlatform : public FakePlatform {
+public:
+    int freeSpaceCalls = 0;
+    std::optional<FreeSpaceBasic> FreeSpace(const QString& root) override {
+        ++freeSpaceCalls;
+        return FakePlatform::FreeSpace(root);
+    }
+};
+
 class FileInfoTest : public QObject {
     Q_OBJECT
 
@@ -237,6 +247,27 @@ private Q_SLOTS:
         TheSearch().FindData.size = 1; // stale: the length is asked by name
         QCOMPARE(FileInfo(path, InfoActualSpace), QVariant(actual));
         QCOMPARE(FileInfo(path, InfoWastedSpace), QVariant(wasted));
+        QVERIFY(m_host.messages.isEmpty());
+    }
+
+    // A walk asking for the actual space of every file measures the drive once; a change to
+    // the mounts has it measured again.
+    void clusterSizeAskedOncePerDrive() {
+        CountingPlatform counting;
+        SetPlatform(&counting);
+        counting.SetFreeSpace(m_root, FreeSpaceBasic{8, 512, 100, 1000});
+        QStringList paths;
+        for (int i = 0; i < 50; ++i)
+            paths << Write(QString("many%1.bin").arg(i), i * 1000 + 1);
+        for (int i = 0; i < 50; ++i)
+            QCOMPARE(FileInfo(paths[i], InfoActualSpace).toLongLong(),
+                     (i * 1000 + 1 + 4095) / 4096 * 4096);
+        QCOMPARE(counting.freeSpaceCalls, 1);
+
+        counting.SetFreeSpace(m_root, FreeSpaceBasic{64, 512, 100, 1000});
+        QCOMPARE(FileInfo(paths[1], InfoActualSpace), QVariant(qint64(32768)));
+        QCOMPARE(counting.freeSpaceCalls, 2);
+        SetPlatform(&m_platform);
         QVERIFY(m_host.messages.isEmpty());
     }
 

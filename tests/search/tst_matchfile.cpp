@@ -274,22 +274,31 @@ private Q_SLOTS:
     }
 
     // The slack of the last cluster; a whole number of clusters (an empty file too) wastes
-    // nothing.
+    // nothing, and neither does a file that holds no blocks beyond its length.
     void clusterWaste_data() {
         QTest::addColumn<qint64>("cluster");
         QTest::addColumn<quint64>("size");
+        QTest::addColumn<quint64>("blocks"); // st_blocks; -1 for whole clusters
         QTest::addColumn<qint64>("waste");
-        QTest::newRow("1 byte") << qint64(4096) << quint64(1) << qint64(4095);
-        QTest::newRow("exactly one cluster") << qint64(4096) << quint64(4096) << qint64(0);
-        QTest::newRow("empty") << qint64(4096) << quint64(0) << qint64(0);
-        QTest::newRow("one byte over") << qint64(4096) << quint64(4097) << qint64(4095);
+        const quint64 whole = quint64(-1);
+        QTest::newRow("1 byte") << qint64(4096) << quint64(1) << whole << qint64(4095);
+        QTest::newRow("exactly one cluster") << qint64(4096) << quint64(4096) << whole << qint64(0);
+        QTest::newRow("empty") << qint64(4096) << quint64(0) << whole << qint64(0);
+        QTest::newRow("one byte over") << qint64(4096) << quint64(4097) << whole << qint64(4095);
         QTest::newRow("5 GiB and a byte")
-            << qint64(32768) << (quint64(5) << 30) + 1 << qint64(32767);
-        QTest::newRow("cluster size unknown") << qint64(0) << quint64(10) << qint64(0);
+            << qint64(32768) << (quint64(5) << 30) + 1 << whole << qint64(32767);
+        QTest::newRow("cluster size unknown") << qint64(0) << quint64(10) << whole << qint64(0);
+        QTest::newRow("inline data, no block")
+            << qint64(4096) << quint64(60) << quint64(0) << qint64(0);
+        QTest::newRow("sparse: a hole at the end")
+            << qint64(4096) << quint64(1 << 20) + 1 << quint64(8) << qint64(0);
+        QTest::newRow("tail only partly allocated")
+            << qint64(65536) << quint64(1) << quint64(8) << qint64(4095);
     }
     void clusterWaste() {
         QFETCH(qint64, cluster);
         QFETCH(quint64, size);
+        QFETCH(quint64, blocks);
         QFETCH(qint64, waste);
         SearchState& s = TheSearch();
         s.SearchMode = 7;
@@ -297,10 +306,37 @@ private Q_SLOTS:
         s.BytesReclaimed = 100;
         s.ScannedBytes = 50;
         Present(m_root, "f.bin", size);
+        const quint64 c = cluster > 0 ? quint64(cluster) : 4096;
+        s.FindData.allocatedBlocks = blocks != quint64(-1) ? blocks : (size + c - 1) / c * c / 512;
         MatchFile(s.CurrentFilePath);
         QCOMPARE(s.CriteriaMatchCount, 1);
         QCOMPARE(s.BytesReclaimed, 100 + waste);
         QCOMPARE(s.ScannedBytes, 50 + qint64(size));
+    }
+
+    // A file met again by device and inode under another name is the same clusters: it counts
+    // once, in the files checked and in the waste. Another file with the same inode number on
+    // another device is a file of its own.
+    void hardLinkCountedOnce() {
+        SearchState& s = TheSearch();
+        s.SearchMode = 7;
+        s.ClusterSize = 4096;
+        const auto meet = [&](const QString& name, quint64 device, quint64 inode, quint64 links) {
+            Present(m_root, name, 100);
+            s.FindData.allocatedBlocks = 8;
+            s.FindData.device = device;
+            s.FindData.inode = inode;
+            s.FindData.linkCount = links;
+            MatchFile(s.CurrentFilePath);
+        };
+        meet("a", 1, 77, 3);
+        meet("b", 1, 77, 3);
+        meet("c", 2, 77, 2);
+        meet("d", 1, 77, 3);
+        meet("e", 1, 78, 1);
+        QCOMPARE(s.CriteriaMatchCount, 3);
+        QCOMPARE(s.BytesReclaimed, 3 * 3996);
+        QCOMPARE(s.ScannedBytes, 300);
     }
 
     // The second Quick Clean pass keeps zero-length files and the files directly inside a

@@ -67,6 +67,23 @@ std::optional<ByteCounts> MeasureDrive(const QString& root) {
 
 } // namespace
 
+int UsedPercent(qint64 used, qint64 available) {
+    const __int128 part = used;
+    const __int128 whole = __int128(used) + available;
+    if (whole <= 0 || part <= 0)
+        return 0;
+    return int((part * 100 + whole - 1) / whole);
+}
+
+int FloodWidth(qint64 used, qint64 available) {
+    const __int128 part = used;
+    const __int128 whole = __int128(used) + available;
+    if (whole <= 0 || part <= 0)
+        return 0;
+    return int(
+        std::min<__int128>((part * FloodFullWidth * 2 + whole) / (whole * 2), FloodFullWidth));
+}
+
 void DriveStatistics() {
     SearchState& s = TheSearch();
     DiskInfoFields& d = s.Panels.diskInfo;
@@ -91,20 +108,22 @@ void DriveStatistics() {
         return;
     }
     const qint64 used = counts->used;
+    const qint64 available = counts->free;
     const qint64 total = counts->total;
     d.DriveTotal = total;
     d.FloodVisible = used != 0;
 
     // Bytes per twip, rounded: a drive of less than half of 4607 bytes has no scale at all.
     const qint64 scale = total > 0 ? (total + FloodFullWidth / 2) / FloodFullWidth : 0;
-    if (scale <= 0 || used < 0) {
+    if (scale <= 0 || used < 0 || available < 0) {
         DriveUnavailable();
         return;
     }
-    d.FloodWidth = int(std::min((used + scale / 2) / scale, FloodFullWidth));
-
-    const double percent = double(used) / (double(total) / 100.0);
-    d.Percentage = QString::number(std::llround(percent)) + QStringLiteral("% used space");
+    d.UsedBytes = used;
+    d.AvailableBytes = available;
+    d.UsedPercent = UsedPercent(used, available);
+    d.FloodWidth = FloodWidth(used, available);
+    d.Percentage = QString::number(d.UsedPercent) + QStringLiteral("% used space");
 
     d.COUsed = QStringLiteral("The total amount of space being used is ") + GroupedNumber(used) +
                QStringLiteral(" bytes. You have ") + GroupedNumber(counts->free) +

@@ -8,6 +8,14 @@ constexpr qint64 FloodFullWidth = 4607;
 constexpr qint64 LargeDriveBytes = 2000000000;
 constexpr qint64 LargeDriveClusterSize = 4096;
 
+// The used share of a drive as df gives it: used ÷ (used + available), where available is what
+// the user may still fill, so a drive full for the user reads 100 and the blocks kept for the
+// superuser count on neither side. Rounded up as df rounds: the panel and df never disagree,
+// and a drive with anything on it never reads 0.
+int UsedPercent(qint64 used, qint64 available);
+// The used-space bar's width for the same share, rounded to the nearest twip.
+int FloodWidth(qint64 used, qint64 available);
+
 // The figures of the drive in TheSearch().Panels.diskInfo.CODIR: the used-space bar, its
 // percentage, the usage sentence, DriveTotal and ClusterSize. Runs on every change of the drive
 // list and when the panel is shown. A drive that cannot be measured brings up "The drive is

@@ -63,13 +63,18 @@ bool StartWasteAnalysis() {
     s.FileFilter = 39;
     s.PatternText = QStringLiteral("*.*;");
     s.FoldersPerBlock = 0;
+    s.CountedLinks.clear();
     s.SearchIdle = false;
     d.ShowPercent = QStringLiteral("Working...");
     return true;
 }
 
 void RunWasteAnalysis() {
-    RunWalk(TheSearch().Panels.diskInfo.CODIR);
+    RunWasteAnalysisOver(TheSearch().Panels.diskInfo.CODIR);
+}
+
+void RunWasteAnalysisOver(const QString& folder) {
+    RunWalk(folder);
     ShowWasteResults();
 }
 

@@ -15,6 +15,8 @@ constexpr int WasteBarUnavailableWidth = 4620;
 bool StartWasteAnalysis();
 // Walks the drive's root (never leaving its file system) and shows the results.
 void RunWasteAnalysis();
+// The same over one folder of the drive and everything below it on that drive.
+void RunWasteAnalysisOver(const QString& folder);
 // Both halves, as a click on Begin does them.
 void BeginWasteAnalysis();
 

@@ -1,6 +1,7 @@
 #include "tools/filesearch/FileSearch.h"
 
 #include "platform/PathCodec.h"
+#include "search/FileInfo.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -154,6 +155,11 @@ BeginResult BeginFileSearch() {
         "log, click on the View Log button (when the search has completed) to view it.");
     summary.SRButton1Caption = QStringLiteral("&Cancel");
     summary.SRButton0Enabled = false;
+    // Only the drive that keeps no access dates at all is worth a word during the run: the
+    // matches it gives are then guesses.
+    const bool noAccessDates = IsLastAccessCriterion(CriterionNumber(f.FSCriterion)) &&
+                               ThePlatform().AccessTimesOf(f.FSDir) == AccessTimes::NoAtime;
+    summary.AccessWarning = noAccessDates ? AccessTimesHint(AccessTimes::NoAtime) : QString();
     host.ShowPanel(PanelId::ResultsFrame);
     host.HidePanel(PanelId::FileSearchFrame);
 
@@ -165,6 +171,7 @@ BeginResult BeginFileSearch() {
     s.SearchIdle = false;
 
     RunWalk(StartFolder(f.FSDir));
+    summary.AccessWarning.clear();
 
     host.ShowMessage(QStringLiteral("Done.") + NumberText(s.FolderMatchCount) +
                      QStringLiteral(" folder(s) contained matching file types."));
@@ -183,6 +190,16 @@ BeginResult BeginFileSearch() {
     CloseSearchLog();
     host.RefreshCounters();
     return BeginResult::Finished;
+}
+
+bool IsLastAccessCriterion(int criterion) {
+    return criterion == 1 || criterion == 2 || criterion == NeverUsedCriterion;
+}
+
+QString AccessHintFor(const FileSearchFields& f) {
+    if (!IsLastAccessCriterion(CriterionNumber(f.FSCriterion)) || f.FSDir.isEmpty())
+        return {};
+    return AccessTimesHint(ThePlatform().AccessTimesOf(f.FSDir));
 }
 
 void CancelFileSearch() {

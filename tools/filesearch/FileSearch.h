@@ -45,6 +45,14 @@ enum class BeginResult {
     Finished,           // the search ran and ended on the summary panel, log closed
     GridShown           // the search ran and its matches are in the results grid, log open
 };
+// Whether the criterion rests on last-access dates: "that haven't been used since...", "that
+// have been used since..." and "that have never been used.  ".
+bool IsLastAccessCriterion(int criterion);
+// The sentence the panel shows under its criteria about the access dates of the chosen
+// folder's drive; empty unless the criterion typed is one by last access and the drive's
+// policy calls for a word.
+QString AccessHintFor(const FileSearchFields& f);
+
 // FSButton(1): checks the fields, starts the log, shows the summary panel, runs the walk and
 // shows what the search found. Returns when the walk is over.
 BeginResult BeginFileSearch();

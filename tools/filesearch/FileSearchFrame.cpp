@@ -153,6 +153,18 @@ void FileSearchFrame::CreateControls() {
     FSDir->setGeometry(282, 121, 188, 122);
     connect(FSDir, &FolderList::FolderClicked, this, &FileSearchFrame::OnFolderClicked);
 
+    FSAccessHint = new QLabel(this);
+    FSAccessHint->setObjectName(QStringLiteral("FSAccessHint"));
+    FSAccessHint->setGeometry(12, 267, 300, 20);
+    FSAccessHint->setFont(ArialFont(7, true));
+    FSAccessHint->setWordWrap(true);
+    FSAccessHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FSAccessHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette hint = FSAccessHint->palette();
+    hint.setColor(QPalette::WindowText, Navy);
+    FSAccessHint->setPalette(hint);
+    FSAccessHint->hide();
+
     // From the bottom: the shadows, the boxes on them, the captions, then the controls.
     FTClip[7]->lower();
     for (int i = 7; i >= 0; --i)
@@ -219,6 +231,7 @@ void FileSearchFrame::LoadFields() {
         ShowFirstFolder();
     m_refused = nullptr;
     m_loading = false;
+    ShowAccessHint();
 }
 
 void FileSearchFrame::StoreFields() {
@@ -232,6 +245,13 @@ void FileSearchFrame::StoreFields() {
     f.FSHiddenDir = FSHiddenDir->isChecked();
     f.FSGrid = FSGrid->isChecked();
     f.FSDir = FSDir->Path();
+    ShowAccessHint();
+}
+
+void FileSearchFrame::ShowAccessHint() {
+    const QString hint = AccessHintFor(TheSearch().Panels.fileSearch);
+    FSAccessHint->setText(hint);
+    FSAccessHint->setVisible(!hint.isEmpty());
 }
 
 void FileSearchFrame::ShowDateState() {
@@ -303,6 +323,7 @@ void FileSearchFrame::OnDriveChanged(int index) {
 void FileSearchFrame::OnFolderClicked(const QString& path) {
     TheSearch().Panels.fileSearch.FSDir = path;
     TheSearch().PathChosen = true;
+    ShowAccessHint();
 }
 
 void FileSearchFrame::OnButton(int index) {

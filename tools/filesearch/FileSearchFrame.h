@@ -43,6 +43,9 @@ public:
     FolderList* FSDir = nullptr;
     std::array<QLabel*, 8> FTClip{}; // 0 to 5 and 7 are used
     std::array<QLabel*, 8> FSDummy{};
+    // Under the criteria: what the chosen folder's drive does with access dates, while a
+    // criterion by last access is chosen.
+    QLabel* FSAccessHint = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,6 +57,7 @@ private:
     void FillDriveList(const QString& folder);
     void StoreFields();
     void ShowDateState();
+    void ShowAccessHint();
     void CriterionLeft();
     void DateLeft();
     void OnDriveChanged(int index);

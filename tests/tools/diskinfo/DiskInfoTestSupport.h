@@ -19,14 +19,17 @@ public:
                 best = d.root;
         return best.isEmpty() ? FakePlatform::MountRootOf(path) : best;
     }
-    // A ready drive of clusters of `cluster` bytes, `free` of `total` clusters available.
-    void AddDrive(const QString& root, quint64 cluster, quint64 total, quint64 free) {
+    // A ready drive of clusters of `cluster` bytes, `free` of `total` clusters available to
+    // the user and `reserved` more free ones kept for the superuser.
+    void AddDrive(const QString& root, quint64 cluster, quint64 total, quint64 free,
+                  quint64 reserved = 0) {
         m_roots.push_back(
             {root, QStringLiteral("/dev/fake"), QStringLiteral("ext4"), DriveKind::Fixed});
         SetDrives(m_roots);
         SetDriveReady(root, true);
         SetFreeSpace(root, FreeSpaceBasic{1, cluster, free, total});
-        SetFreeSpaceExtended(root, FreeSpaceEx{free * cluster, total * cluster, free * cluster});
+        SetFreeSpaceExtended(
+            root, FreeSpaceEx{free * cluster, total * cluster, (free + reserved) * cluster});
     }
     void ClearDrives() {
         m_roots.clear();

@@ -27,13 +27,15 @@ public:
     ~Mounts() { UnmountAll(); }
 
     // Empty when mounting needs root or the system refuses, with the reason.
-    QString Mount(const QString& point, const QString& size) {
+    QString Mount(const QString& point, const QString& size, const QString& options = {}) {
         if (::geteuid() != 0)
             return QStringLiteral("mounting a tmpfs needs root; run the tests as root (as CI "
                                   "does) to include the real-drive checks");
         QDir().mkpath(point);
         QProcess p;
-        p.start("mount", {"-t", "tmpfs", "-o", "size=" + size + ",mode=0755", "tmpfs", point});
+        const QString more = options.isEmpty() ? QString() : "," + options;
+        p.start("mount",
+                {"-t", "tmpfs", "-o", "size=" + size + ",mode=0755" + more, "tmpfs", point});
         if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit ||
             p.exitCode() != 0)
             return QStringLiteral("mount -t tmpfs failed (no CAP_SYS_ADMIN here?); the "

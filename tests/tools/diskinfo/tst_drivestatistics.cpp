@@ -36,53 +36,87 @@ private Q_SLOTS:
         SetPlatform(nullptr);
     }
 
-    // The basic free-space query, the one used on this platform.
+    // The basic free-space query, the one used on this platform. The percentage and the bar
+    // are df's Use%: used (total less every free block) of used and available together,
+    // rounded up; the sentence keeps the drive's own figures.
     void figures_data() {
         QTest::addColumn<quint64>("cluster");
         QTest::addColumn<quint64>("totalClusters");
         QTest::addColumn<quint64>("freeClusters");
+        QTest::addColumn<quint64>("reservedClusters");
         QTest::addColumn<bool>("floodVisible");
         QTest::addColumn<int>("floodWidth");
         QTest::addColumn<QString>("percentage");
         QTest::addColumn<QString>("sentence");
         QTest::addColumn<qint64>("clusterSize");
 
-        QTest::newRow("exactly full")
-            << quint64(4096) << quint64(244140) << quint64(0) << true << 4607 << "100% used space"
-            << "The total amount of space being used is 999,997,440 "
-               "bytes. You have 0 out of 999,997,440 bytes available."
-            << qint64(4096);
-        QTest::newRow("empty") << quint64(4096) << quint64(244140) << quint64(244140) << false << 0
-                               << "0% used space"
+        QTest::newRow("exactly full") << quint64(4096) << quint64(244140) << quint64(0)
+                                      << quint64(0) << true << 4607 << "100% used space"
+                                      << "The total amount of space being used is 999,997,440 "
+                                         "bytes. You have 0 out of 999,997,440 bytes available."
+                                      << qint64(4096);
+        QTest::newRow("empty") << quint64(4096) << quint64(244140) << quint64(244140) << quint64(0)
+                               << false << 0 << "0% used space"
                                << "The total amount of space being used is 0 bytes. You have "
                                   "999,997,440 out of 999,997,440 bytes available."
                                << qint64(4096);
+        QTest::newRow("empty but for the reserve")
+            << quint64(4096) << quint64(1000) << quint64(950) << quint64(50) << false << 0
+            << "0% used space"
+            << "The total amount of space being used is 0 bytes. You have 3,891,200 out of "
+               "4,096,000 bytes available."
+            << qint64(4096);
+        QTest::newRow("reserve present: 850 used, 100 available, 50 kept back")
+            << quint64(4096) << quint64(1000) << quint64(100) << quint64(50) << true << 4122
+            << "90% used space"
+            << "The total amount of space being used is 3,481,600 bytes. You have 409,600 out "
+               "of 4,096,000 bytes available."
+            << qint64(4096);
+        QTest::newRow("full for the user, the reserve still free")
+            << quint64(4096) << quint64(1000) << quint64(0) << quint64(50) << true << 4607
+            << "100% used space"
+            << "The total amount of space being used is 3,891,200 bytes. You have 0 out of "
+               "4,096,000 bytes available."
+            << qint64(4096);
+        QTest::newRow("one cluster in a million reads 1%, as in df")
+            << quint64(4096) << quint64(1000000) << quint64(999999) << quint64(0) << true << 0
+            << "1% used space"
+            << "The total amount of space being used is 4,096 bytes. You have 4,095,995,904 "
+               "out of 4,096,000,000 bytes available."
+            << qint64(4096);
+        QTest::newRow("one cluster short of full reads 100%, as in df")
+            << quint64(4096) << quint64(1000) << quint64(1) << quint64(0) << true << 4602
+            << "100% used space"
+            << "The total amount of space being used is 4,091,904 bytes. You have 4,096 out of "
+               "4,096,000 bytes available."
+            << qint64(4096);
         QTest::newRow("1,000 of 3,000 used")
-            << quint64(1000) << quint64(3) << quint64(2) << true << 1000 << "33% used space"
+            << quint64(1000) << quint64(3) << quint64(2) << quint64(0) << true << 1536
+            << "34% used space"
             << "The total amount of space being used is 1,000 bytes. You have 2,000 out of "
                "3,000 bytes available."
             << qint64(1000);
         QTest::newRow("3,000,000,000 bytes take 4096-byte clusters")
-            << quint64(512) << quint64(5859375) << quint64(3906250) << true << 1536
-            << "33% used space"
+            << quint64(512) << quint64(5859375) << quint64(3906250) << quint64(0) << true << 1536
+            << "34% used space"
             << "The total amount of space being used is 1,000,000,000 bytes. You have "
                "2,000,000,000 out of 3,000,000,000 bytes available."
             << qint64(4096);
         QTest::newRow("2,000,000,001 bytes take 4096-byte clusters")
-            << quint64(1) << quint64(2000000001) << quint64(2000000001) << false << 0
+            << quint64(1) << quint64(2000000001) << quint64(2000000001) << quint64(0) << false << 0
             << "0% used space"
             << "The total amount of space being used is 0 bytes. You have 2,000,000,001 out of "
                "2,000,000,001 bytes available."
             << qint64(4096);
         QTest::newRow("exactly 2,000,000,000 bytes keep their clusters")
-            << quint64(2000) << quint64(1000000) << quint64(500000) << true << 2303
+            << quint64(2000) << quint64(1000000) << quint64(500000) << quint64(0) << true << 2304
             << "50% used space"
             << "The total amount of space being used is 1,000,000,000 bytes. You have "
                "1,000,000,000 out of 2,000,000,000 bytes available."
             << qint64(2000);
         QTest::newRow("16 TiB in 64-bit figures")
-            << quint64(4096) << (quint64(1) << 32) << (quint64(1) << 31) << true << 2303
-            << "50% used space"
+            << quint64(4096) << (quint64(1) << 32) << (quint64(1) << 31) << quint64(0) << true
+            << 2304 << "50% used space"
             << "The total amount of space being used is 8,796,093,022,208 bytes. You have "
                "8,796,093,022,208 out of 17,592,186,044,416 bytes available."
             << qint64(4096);
@@ -91,25 +125,33 @@ private Q_SLOTS:
         QFETCH(quint64, cluster);
         QFETCH(quint64, totalClusters);
         QFETCH(quint64, freeClusters);
-        m_platform.AddDrive(DriveA, cluster, totalClusters, freeClusters);
-
-        Measure(DriveA);
-
-        QVERIFY2(m_host.boxes.isEmpty(), qPrintable(m_host.BoxTexts().join('|')));
+        QFETCH(quint64, reservedClusters);
+        m_platform.AddDrive(DriveA, cluster, totalClusters, freeClusters, reservedClusters);
         QFETCH(bool, floodVisible);
         QFETCH(int, floodWidth);
         QFETCH(QString, percentage);
         QFETCH(QString, sentence);
         QFETCH(qint64, clusterSize);
-        QCOMPARE(Fields().FloodVisible, floodVisible);
-        QCOMPARE(Fields().FloodWidth, floodWidth);
-        QCOMPARE(Fields().Percentage, percentage);
-        QCOMPARE(Fields().COUsed, sentence);
+
+        // Both queries give the same figures.
+        for (const bool extended : {false, true}) {
+            TheSearch().HasFreeSpaceEx = extended;
+            Measure(DriveA);
+
+            QVERIFY2(m_host.boxes.isEmpty(), qPrintable(m_host.BoxTexts().join('|')));
+            QCOMPARE(Fields().FloodVisible, floodVisible);
+            QCOMPARE(Fields().FloodWidth, floodWidth);
+            QCOMPARE(Fields().Percentage, percentage);
+            QCOMPARE(Fields().COUsed, sentence);
+            QCOMPARE(Fields().DriveTotal, qint64(cluster * totalClusters));
+            QCOMPARE(Fields().UsedBytes,
+                     qint64(cluster * (totalClusters - freeClusters - reservedClusters)));
+            QCOMPARE(Fields().AvailableBytes, qint64(cluster * freeClusters));
+            QCOMPARE(Fields().LastGoodDrive, DriveA);
+        }
         QCOMPARE(TheSearch().ClusterSize, clusterSize);
-        QCOMPARE(Fields().DriveTotal, qint64(cluster * totalClusters));
         // The drawn line always names the size the platform reports.
         QCOMPARE(Fields().ReportedClusterSize, qint64(cluster));
-        QCOMPARE(Fields().LastGoodDrive, DriveA);
     }
 
     // With the extended query the byte counts come from it; the cluster size rule is the same.
@@ -145,20 +187,6 @@ private Q_SLOTS:
         QCOMPARE(Fields().COUsed, sentence);
         QCOMPARE(Fields().DriveTotal, qint64(total));
         QCOMPARE(TheSearch().ClusterSize, clusterSize);
-    }
-
-    // Blocks kept for the superuser are neither used nor available: the figures agree with df.
-    void reservedBlocksAreNotUsed() {
-        m_platform.AddDrive(DriveA, 4096, 1000, 100);
-        m_platform.SetFreeSpaceExtended(DriveA, FreeSpaceEx{100 * 4096, 1000 * 4096, 150 * 4096});
-        for (bool extended : {false, true}) {
-            TheSearch().HasFreeSpaceEx = extended;
-            Measure(DriveA);
-            QCOMPARE(Fields().COUsed,
-                     QString("The total amount of space being used is 3,481,600 bytes. You have "
-                             "409,600 out of 4,096,000 bytes available."));
-            QCOMPARE(Fields().Percentage, QString("85% used space"));
-        }
     }
 
     // A drive that is not ready sends the list back to the drive shown before, whose figures
@@ -219,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(Fields().DriveTotal, qint64(cluster * clusters));
         QCOMPARE(Fields().FloodVisible, clusters != 0);
         QCOMPARE(Fields().COUsed, before);
-        QCOMPARE(Fields().Percentage, QString("33% used space"));
+        QCOMPARE(Fields().Percentage, QString("34% used space"));
         QCOMPARE(TheSearch().ClusterSize, qint64(1000));
     }
 

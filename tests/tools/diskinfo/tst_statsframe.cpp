@@ -78,7 +78,7 @@ private Q_SLOTS:
 
         QCOMPARE(w.CODIR->count(), 2);
         QCOMPARE(w.CODIR->currentData().toString(), m_root);
-        QCOMPARE(w.Percentage->text(), QString("33% used space"));
+        QCOMPARE(w.Percentage->text(), QString("34% used space"));
         QCOMPARE(w.COUsed->text(),
                  QString("The total amount of space being used is 333,332,480 bytes. You have "
                          "666,664,960 out of 999,997,440 bytes available."));

@@ -1,27 +1,132 @@
 #include "RealDrive.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
+#include "search/Walker.h"
+#include "tools/diskinfo/DiskInfoCommand.h"
 #include "tools/diskinfo/DriveStatistics.h"
 #include "tools/diskinfo/WasteAnalysis.h"
 
 #include <QLocale>
+#include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QtTest>
+#include <sys/statvfs.h>
+
+namespace {
+
+// The files below a folder on its own file system, one per inode, as stat(1) reports them.
+struct Census {
+    qint64 files = 0;
+    qint64 bytes = 0;          // the sizes
+    qint64 slack = 0;          // of the last cluster, for the files that hold blocks
+    qint64 blocklessBytes = 0; // the sizes of the files that hold none (short links)
+};
+
+// leaveOut: name patterns of folders passed over.
+Census TakeCensus(const QString& folder, qint64 cluster, const QStringList& leaveOut = {}) {
+    QStringList args{folder, "-xdev"};
+    for (const QString& name : leaveOut)
+        args << "-type"
+             << "d"
+             << "-name" << name << "-prune"
+             << "-o";
+    args << "("
+         << "-type"
+         << "f"
+         << "-o"
+         << "-type"
+         << "l"
+         << ")"
+         << "-exec"
+         << "stat"
+         << "-c"
+         << "%d %i %s %b %B"
+         << "{}"
+         << "+";
+    Census c;
+    QSet<QString> seen;
+    for (const QString& line : RealDrive::Run("find", args).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(' ');
+        if (f.size() != 5 || seen.contains(f[0] + ':' + f[1]))
+            continue;
+        seen.insert(f[0] + ':' + f[1]);
+        const qint64 size = f[2].toLongLong();
+        const qint64 allocated = f[3].toLongLong() * f[4].toLongLong();
+        ++c.files;
+        c.bytes += size;
+        if (allocated == 0)
+            c.blocklessBytes += size;
+        else
+            c.slack += (size + cluster - 1) / cluster * cluster - size;
+    }
+    return c;
+}
+
+// du's total over the files below folder on its file system (each inode once): allocated
+// bytes, or with apparent the sizes. leaveOut as for the census.
+qint64 DuFiles(const QString& folder, bool apparent, const QStringList& leaveOut) {
+    QStringList args{folder, "-xdev"};
+    for (const QString& name : leaveOut)
+        args << "-type"
+             << "d"
+             << "-name" << name << "-prune"
+             << "-o";
+    args << "("
+         << "-type"
+         << "f"
+         << "-o"
+         << "-type"
+         << "l"
+         << ")"
+         << "-print";
+    return RealDrive::Du(RealDrive::Run("find", args).split('\n', Qt::SkipEmptyParts), apparent);
+}
+
+QMap<QString, QString> Lines(const QString& text) {
+    QMap<QString, QString> out;
+    for (const QString& line : text.split('\n', Qt::SkipEmptyParts))
+        out.insert(line.section(": ", 0, 0), line.section(": ", 1));
+    return out;
+}
+
+// Whether the walk goes into a dot folder at all: the tree below is then counted with its dot
+// folders, and without them while the walk still passes them over.
+bool WalkEntersDotFolders(const QString& scratch) {
+    QDir().mkpath(scratch + ".dot/");
+    RealDrive::MakeFile(scratch + ".dot/probe", 1);
+    bool entered = false;
+    SetMatchFileHook([&](const QString& path) { entered |= path.endsWith("/.dot/probe"); });
+    TheSearch() = SearchState();
+    TheSearch().PatternText = "*.*;";
+    TheSearch().SearchIdle = false;
+    RunWalk(scratch);
+    SetMatchFileHook(nullptr);
+    QDir(scratch).removeRecursively();
+    return entered;
+}
+
+} // namespace
 
 // The analysis of a real drive on the real platform: a small tmpfs of its own, so that every
-// file on it is one this test made, measured against what du and df say.
+// file on it is one this test made, measured against what statvfs, stat, du and df say.
 class WasteTmpfsTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
     RealDrive::Mounts m_mounts;
     QString m_drive; // the tmpfs mount point, "/"-ended
-    QStringList m_files;
+    QStringList m_leaveOut;
+    qint64 m_cluster = 0;
 
-    void MakeFile(const QString& relative, qint64 size, bool counted = true) {
+    void MakeFile(const QString& relative, qint64 size) {
         QVERIFY2(RealDrive::MakeFile(m_drive + relative, size), qPrintable(relative));
-        if (counted)
-            m_files << m_drive + relative;
+    }
+    void Link(const QString& target, const QString& relative, bool hard) {
+        const QByteArray from = QFile::encodeName(m_drive + relative);
+        const QByteArray to = hard ? QFile::encodeName(m_drive + target) : target.toUtf8();
+        QVERIFY2((hard ? ::link(to, from) : ::symlink(to, from)) == 0, qPrintable(relative));
     }
 
 private Q_SLOTS:
@@ -34,54 +139,180 @@ private Q_SLOTS:
             QSKIP(qPrintable(refused));
         // Another file system inside the drive: the walk must pass it over.
         QCOMPARE(m_mounts.Mount(m_drive + "mnt/other/", "4m"), QString());
-    }
-    void cleanupTestCase() { m_mounts.UnmountAll(); }
+        struct statvfs vfs;
+        QCOMPARE(::statvfs(QFile::encodeName(m_drive), &vfs), 0);
+        m_cluster = qint64(vfs.f_frsize);
+        if (!WalkEntersDotFolders(m_drive + "probe/")) {
+            qWarning("the walk passes dot folders over: the census leaves them out too");
+            m_leaveOut << ".*";
+        }
 
-    void matchesDuAndDf() {
-        const qint64 sizes[] = {0, 1, 100, 4095, 4096, 4097, 8192, 10000, 65536, 100000, 12345};
         int n = 0;
-        for (qint64 size : sizes) {
+        for (qint64 size : {0, 1, 100, 4095, 4096, 4097, 8192, 10000, 65536, 100000, 12345}) {
             MakeFile(QString("f%1.bin").arg(n++), size);
             MakeFile(QString("deep/er/and/deeper/g%1").arg(n++), size);
         }
+        MakeFile("empty", 0);
+        MakeFile("exactly a cluster", m_cluster);
+        MakeFile("a byte over", m_cluster + 1);
         MakeFile(".hidden", 3000);
-        MakeFile("no extension", 5000);
-        MakeFile("mnt/other/elsewhere.bin", 7777, false);
-        QVERIFY(QFile::link(m_drive + "f0.bin", m_drive + "mnt/other/link"));
+        MakeFile(".config/app/settings.ini", 777);
+        MakeFile(".config/app/cache.bin", 2 * m_cluster + 5);
+        // Three names of one file, one of them in a dot folder, and two of another.
+        MakeFile("shared.dat", 5000);
+        Link("shared.dat", "deep/shared again.dat", true);
+        Link("shared.dat", ".config/shared.dat", true);
+        Link("f2.bin", "deep/er/f2 too", true);
+        // A short link is kept in its inode; a long one takes a page of its own.
+        Link("f2.bin", "short link", false);
+        Link(QString(300, 'x'), "long link", false);
+        MakeFile("mnt/other/elsewhere.bin", 7777);
+        Link("../../f0.bin", "mnt/other/link", false);
+    }
+    void cleanupTestCase() { m_mounts.UnmountAll(); }
 
+    // The panel on the drive: df's figures, and a waste of exactly the per-inode slack.
+    void panelAgreesWithStatAndDu() {
         TheSearch() = SearchState();
         DiskInfoFields& d = TheSearch().Panels.diskInfo;
         d.CODIR = m_drive;
         DriveStatistics();
 
-        // The panel's figures are df's.
         const auto df = RealDrive::Df(m_drive);
         QCOMPARE(d.DriveTotal, df[0]);
         const QLocale l;
         QCOMPARE(d.COUsed, QString("The total amount of space being used is %1 bytes. You have "
                                    "%2 out of %3 bytes available.")
                                .arg(l.toString(df[1]), l.toString(df[2]), l.toString(df[0])));
-        const qint64 block =
-            RealDrive::Run("stat", {"-f", "-c", "%S", m_drive}).trimmed().toLongLong();
-        QCOMPARE(TheSearch().ClusterSize, block);
+        const QString dfPercent = RealDrive::Run("df", {"--output=pcent", m_drive})
+                                      .split('\n', Qt::SkipEmptyParts)
+                                      .value(1)
+                                      .trimmed();
+        QCOMPARE(d.Percentage, dfPercent + " used space");
+        QCOMPARE(TheSearch().ClusterSize, m_cluster);
 
         BeginWasteAnalysis();
 
         const SearchState& s = TheSearch();
-        const qint64 apparent = RealDrive::Du(m_files, true);
-        const qint64 allocated = RealDrive::Du(m_files, false);
-        QVERIFY(apparent > 0 && allocated > 0);
-        QCOMPARE(s.CriteriaMatchCount, qint64(m_files.size()));
-        // tmpfs gives each file whole pages and nothing more: what du counts beyond the files'
-        // sizes is exactly the waste.
-        QCOMPARE(s.BytesReclaimed, allocated - apparent);
-        const qint64 percent = 100 - (apparent - (allocated - apparent)) / (apparent / 100);
+        const Census c = TakeCensus(m_drive, m_cluster, m_leaveOut);
+        QVERIFY(c.files > 20 && c.blocklessBytes > 0);
+        QCOMPARE(s.CriteriaMatchCount, c.files);
+        QCOMPARE(s.BytesReclaimed, c.slack);
+        // du counts a short link's length against its zero blocks; beyond that, what tmpfs
+        // allocates past the sizes is the slack.
+        QCOMPARE(DuFiles(m_drive, false, m_leaveOut) - DuFiles(m_drive, true, m_leaveOut) +
+                     c.blocklessBytes,
+                 c.slack);
+        const qint64 percent = 100 - (c.bytes - c.slack) / (c.bytes / 100);
         QCOMPARE(s.ScannedBytes, percent);
-        QCOMPARE(d.ShowPercent, percent * 46.65 > 4665
-                                    ? QString("Unavailable")
-                                    : " " + QString::number(percent) + "% Wasted");
-        QVERIFY(d.ResultsDummy1.contains(l.toString((allocated - apparent) / m_files.size())));
+        QCOMPARE(d.ShowPercent, " " + QString::number(percent) + "% Wasted");
+        QVERIFY(d.ResultsDummy1.contains(" " + l.toString(c.slack / c.files) + " bytes."));
         QCOMPARE(d.COButtons1Caption, QString("&Close"));
+    }
+
+    // --disk-info over a folder of the drive: statvfs's figures byte for byte, the slack of the
+    // files below that folder only.
+    void diskInfoAgreesWithStatvfs_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("the drive's root") << "";
+        QTest::newRow("a folder below it") << "deep/er";
+    }
+    void diskInfoAgreesWithStatvfs() {
+        QFETCH(QString, folder);
+        QString output, errors;
+        QTextStream out(&output), err(&errors);
+        QCOMPARE(RunDiskInfo(m_drive + folder, out, err), 0);
+        QCOMPARE(errors, QString());
+
+        struct statvfs vfs;
+        QCOMPARE(::statvfs(QFile::encodeName(m_drive), &vfs), 0);
+        const qint64 unit = qint64(vfs.f_frsize);
+        const qint64 used = qint64(vfs.f_blocks - vfs.f_bfree) * unit;
+        const qint64 available = qint64(vfs.f_bavail) * unit;
+        const Census c = TakeCensus(m_drive + folder, m_cluster, m_leaveOut);
+        const qint64 wastePercent = 100 - (c.bytes - c.slack) / (c.bytes / 100);
+
+        const QMap<QString, QString> got = Lines(output);
+        QCOMPARE(got.keys().size(), 12);
+        QString shown = m_drive + folder;
+        if (!shown.endsWith('/'))
+            shown += '/';
+        QCOMPARE(got["Folder"], shown);
+        QCOMPARE(got["Drive"], m_drive);
+        QCOMPARE(got["Total bytes"], QString::number(qint64(vfs.f_blocks) * unit));
+        QCOMPARE(got["Used bytes"], QString::number(used));
+        QCOMPARE(got["Available bytes"], QString::number(available));
+        QCOMPARE(got["Used space"],
+                 QString::number((used * 100 + used + available - 1) / (used + available)) + "%");
+        QCOMPARE(got["Cluster size"], QString::number(unit));
+        QCOMPARE(got["Files checked"], QString::number(c.files));
+        QCOMPARE(got["Wasted bytes"], QString::number(c.slack));
+        QCOMPARE(got["Wasted space"], QString::number(wastePercent) + "%");
+        QCOMPARE(got["Average waste per file"], QString::number(c.slack / c.files));
+        QCOMPARE(got["Access times"], QString("relatime Access dates on this drive are kept to "
+                                              "within a day."));
+    }
+
+    // The program itself, with no display to be had: the access-time line names the policy of
+    // the drive the folder is on, with the sentence the File Search panel shows.
+    void commandNamesThePolicy_data() {
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("noatime") << "noatime"
+                                 << "Access times: noatime Access dates are not kept on this "
+                                    "drive: files may look unused when they are not.";
+        QTest::newRow("relatime") << "relatime"
+                                  << "Access times: relatime Access dates on this drive are kept "
+                                     "to within a day.";
+        QTest::newRow("strictatime") << "strictatime"
+                                     << "Access times: strictatime";
+        QTest::newRow("lazytime") << "strictatime,lazytime"
+                                  << "Access times: lazytime";
+    }
+    void commandNamesThePolicy() {
+        QFETCH(QString, options);
+        QFETCH(QString, line);
+        const QString point = m_dir.path() + "/" + options + "/";
+        QCOMPARE(m_mounts.Mount(point, "1m", options), QString());
+        QVERIFY(RealDrive::MakeFile(point + "inner/a.txt", 10));
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(name);
+        p.setProcessEnvironment(env);
+        p.start(TIDYMOOR_BINARY, {"--disk-info", point + "inner"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        // Not a terminal, so no progress either.
+        QCOMPARE(p.readAllStandardError(), QByteArray());
+        QCOMPARE(p.exitCode(), 0);
+        const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
+        QCOMPARE(out.size(), 13);
+        QCOMPARE(out[0], "Folder: " + point + "inner/");
+        QCOMPARE(out[1], "Drive: " + point);
+        QCOMPARE(out[7], QString("Files checked: 1"));
+        QCOMPARE(out[11], line);
+        QCOMPARE(out[12], QString());
+    }
+
+    // What cannot be read says why on err and ends with 1, printing no figures.
+    void unreadableFolder_data() {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "no such folder"
+                                 << "No such file or directory";
+        QTest::newRow("a file") << "f2.bin"
+                                << "Not a directory";
+    }
+    void unreadableFolder() {
+        QFETCH(QString, relative);
+        QFETCH(QString, reason);
+        QString output, errors;
+        QTextStream out(&output), err(&errors);
+        QCOMPARE(RunDiskInfo(m_drive + relative, out, err), 1);
+        QCOMPARE(output, QString());
+        QCOMPARE(errors, "tidymoor: cannot read " + m_drive + relative + ": " + reason + "\n");
     }
 };
 

@@ -33,6 +33,11 @@ class FileSearchFrameTest : public QObject {
 
     FileSearchFrame& Panel() { return *m_bench.panel; }
 
+    void Save(QWidget* w, const QString& name) {
+        const QString dir = qEnvironmentVariable("TIDYMOOR_SCREENSHOTS");
+        if (!dir.isEmpty())
+            QVERIFY(w->grab().save(dir + QLatin1Char('/') + name));
+    }
     void Leave(QWidget* field) {
         QTest::keyClick(field, Qt::Key_Tab);
         QApplication::processEvents();
@@ -439,6 +444,90 @@ private Q_SLOTS:
         QVERIFY(s.Panels.fileSearch.FSFileTypes.isEmpty());
         QCOMPARE(Panel().FSFileTypes->currentText(), QString());
         QCOMPARE(m_bench.toolbarModes.last(), 1);
+    }
+
+    // Under the criteria, for the chosen folder's drive, while a criterion by last access is
+    // chosen: what that drive does with access dates. Nothing where the dates are kept.
+    void accessHint_data() {
+        QTest::addColumn<int>("policy");
+        QTest::addColumn<QString>("criterion");
+        QTest::addColumn<QString>("hint");
+        const QString none = "Access dates are not kept on this drive: files may look unused "
+                             "when they are not.";
+        const QString day = "Access dates on this drive are kept to within a day.";
+        const int no = int(AccessTimes::NoAtime), rel = int(AccessTimes::RelAtime);
+        QTest::newRow("noatime, not used since") << no << "that haven't been used since..." << none;
+        QTest::newRow("noatime, never used") << no << "that have never been used.  " << none;
+        QTest::newRow("noatime, used since, typed in capitals")
+            << no << "THAT HAVE BEEN USED SINCE..." << none;
+        QTest::newRow("noatime, modified on") << no << "that were modified on..."
+                                              << "";
+        QTest::newRow("noatime, created on") << no << "that were created on..."
+                                             << "";
+        QTest::newRow("relatime") << rel << "that haven't been used since..." << day;
+        QTest::newRow("strictatime")
+            << int(AccessTimes::StrictAtime) << "that have never been used.  "
+            << "";
+        QTest::newRow("lazytime") << int(AccessTimes::LazyTime) << "that haven't been used since..."
+                                  << "";
+    }
+    void accessHint() {
+        QFETCH(int, policy);
+        QFETCH(QString, criterion);
+        QFETCH(QString, hint);
+        const QString folder = m_root + "hint/";
+        const QString other = m_root + "hint/kept/";
+        QVERIFY(QDir().mkpath(other));
+        m_platform.SetAccessTimes(folder, AccessTimes(policy));
+        m_platform.SetAccessTimes(other, AccessTimes::StrictAtime);
+        ChooseFolder(folder);
+        QVERIFY(!Panel().FSAccessHint->isVisible());
+        TypeInto(Panel().FSCriterion, criterion);
+
+        QCOMPARE(Panel().FSAccessHint->text(), hint);
+        QCOMPARE(Panel().FSAccessHint->isVisible(), !hint.isEmpty());
+        if (QTest::currentDataTag() == QLatin1String("noatime, not used since"))
+            Save(m_bench.window.get(), "file-search-access-hint.png");
+        // The hint follows the folder to another drive, and back.
+        ChooseFolder(other);
+        QVERIFY(!Panel().FSAccessHint->isVisible());
+        ChooseFolder(folder);
+        QCOMPARE(Panel().FSAccessHint->isVisible(), !hint.isEmpty());
+    }
+
+    // The summary panel repeats the noatime warning while the search runs, and only then; the
+    // criteria and the log are as on any drive.
+    void summaryWarnsWhileRunning_data() {
+        QTest::addColumn<int>("policy");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("noatime") << int(AccessTimes::NoAtime) << true;
+        QTest::newRow("relatime") << int(AccessTimes::RelAtime) << false;
+    }
+    void summaryWarnsWhileRunning() {
+        QFETCH(int, policy);
+        QFETCH(bool, warned);
+        const QString tree = m_root + "warn/";
+        WriteFixture(tree + "old.txt", "x");
+        m_platform.SetAccessTimes(tree, AccessTimes(policy));
+        QString shown;
+        bool visible = false;
+        m_bench.onFileShown = [&](FileVerification& dialog) {
+            shown = m_bench.summary->SRAccessWarning->text();
+            visible = m_bench.summary->SRAccessWarning->isVisible();
+            if (warned)
+                Save(m_bench.window.get(), "summary-access-warning.png");
+            dialog.hide();
+        };
+        FillIn(tree, QStringLiteral("*.txt"), Today(1));
+        QTest::mouseClick(Panel().FSButton[1], Qt::LeftButton);
+
+        QCOMPARE(visible, warned);
+        QCOMPARE(shown, warned ? QString("Access dates are not kept on this drive: files may look "
+                                         "unused when they are not.")
+                               : QString());
+        QVERIFY(!m_bench.summary->SRAccessWarning->isVisible());
+        QVERIFY(!m_bench.summary->CriteriaLabel->text().contains("Access"));
+        QVERIFY(!LogLines().join('\n').contains("Access dates"));
     }
 };
 

@@ -1,0 +1,152 @@
+#include "tools/diskinfo/DiskInfoCommand.h"
+
+#include "platform/PathCodec.h"
+#include "search/FileInfo.h"
+#include "search/SearchHost.h"
+#include "search/SearchState.h"
+#include "tools/diskinfo/DriveStatistics.h"
+#include "tools/diskinfo/WasteAnalysis.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+bool IsTerminal(QTextStream& stream) {
+    const auto* file = qobject_cast<QFile*>(stream.device());
+    return file && file->handle() >= 0 && ::isatty(file->handle());
+}
+
+// A host without a screen: messages go to err, nothing waits, and on a terminal the walk's
+// folders are counted on one line that rewrites itself.
+class DiskInfoHost : public SearchHost {
+public:
+    DiskInfoHost(QTextStream& err, bool progress) : m_err(err), m_progress(progress) {
+        m_sinceShown.start();
+    }
+    ~DiskInfoHost() override { ClearProgress(); }
+
+    void Sleep(int) override {}
+    MsgResult MessageBox(const MessageRequest& request) override {
+        ClearProgress();
+        m_err << request.text << '\n';
+        m_err.flush();
+        ++m_messages;
+        return request.defaultButton;
+    }
+    void ShowWalkLine(const QString&) override {
+        ++m_folders;
+        // A few times a second is enough for the eye and costs the walk nothing.
+        if (!m_progress || m_sinceShown.elapsed() < 200)
+            return;
+        m_sinceShown.restart();
+        m_err << "\rFolders checked: " << m_folders;
+        m_err.flush();
+        m_shown = true;
+    }
+    void ClearProgress() {
+        if (!m_shown)
+            return;
+        m_err << "\r\033[K";
+        m_err.flush();
+        m_shown = false;
+    }
+    int Messages() const { return m_messages; }
+
+private:
+    QTextStream& m_err;
+    bool m_progress;
+    QElapsedTimer m_sinceShown;
+    qint64 m_folders = 0;
+    bool m_shown = false;
+    int m_messages = 0;
+};
+
+// Why a folder cannot be walked, as the system says it; empty when it can.
+QString UnreadableReason(const QString& folder) {
+    const int fd =
+        ::open(PathCodec::Encode(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    if (!ThePlatform().OpenFolder(folder))
+        return QStringLiteral("its entries cannot be read");
+    return {};
+}
+
+QString Digits(qint64 n) {
+    return QString::number(n);
+}
+
+} // namespace
+
+int RunDiskInfo(const QString& folder, QTextStream& out, QTextStream& err) {
+    const QString given = folder.isEmpty() ? QStringLiteral("/") : folder;
+    // The folder named, relative to where the command was given; a link to a folder stands
+    // for that folder, and inside it the walk follows no link.
+    QString start = QFileInfo(QDir::current().absoluteFilePath(given)).canonicalFilePath();
+    const QString reason =
+        start.isEmpty() ? QString::fromLocal8Bit(std::strerror(ENOENT)) : UnreadableReason(start);
+    if (!reason.isEmpty()) {
+        err << "tidymoor: cannot read " << PathCodec::DisplayText(given) << ": " << reason << '\n';
+        err.flush();
+        return 1;
+    }
+    if (!start.endsWith(QLatin1Char('/')))
+        start += QLatin1Char('/');
+
+    DiskInfoHost host(err, IsTerminal(err));
+    SetHost(&host);
+    SearchState& s = TheSearch();
+    s = SearchState();
+    s.HasFreeSpaceEx = ThePlatform().OsBuildNumber() > 1080;
+    DiskInfoFields& d = s.Panels.diskInfo;
+    const QString root = ThePlatform().MountRootOf(start);
+    d.CODIR = root;
+
+    // The drive's figures first: a drive that cannot be measured has said why on err.
+    DriveStatistics();
+    const bool measured = host.Messages() == 0 && d.CODIR == root && StartWasteAnalysis();
+    // A file that fails during the walk is reported and passed over, as in the panel.
+    if (measured)
+        RunWasteAnalysisOver(start);
+    const bool done = measured && s.SearchIdle;
+    host.ClearProgress();
+    SetHost(nullptr);
+    if (!done)
+        return 1;
+
+    const qint64 files = s.CriteriaMatchCount;
+    const qint64 wasted = s.BytesReclaimed;
+    // ShowWasteResults has put the percentage in place of the scanned bytes, as the panel
+    // keeps it; the bar's "Unavailable" stays a word here too.
+    const QString wastePercent = d.ShowPercent == QLatin1String("Unavailable")
+                                     ? QStringLiteral("Unavailable")
+                                     : Digits(s.ScannedBytes) + QLatin1Char('%');
+    const AccessTimes policy = ThePlatform().AccessTimesOf(start);
+    const QString hint = AccessTimesHint(policy);
+
+    out << "Folder: " << PathCodec::DisplayText(start) << '\n'
+        << "Drive: " << PathCodec::DisplayText(root) << '\n'
+        << "Total bytes: " << Digits(d.DriveTotal) << '\n'
+        << "Used bytes: " << Digits(d.UsedBytes) << '\n'
+        << "Available bytes: " << Digits(d.AvailableBytes) << '\n'
+        << "Used space: " << d.UsedPercent << "%\n"
+        << "Cluster size: " << Digits(s.ClusterSize) << '\n'
+        << "Files checked: " << Digits(files) << '\n'
+        << "Wasted bytes: " << Digits(wasted) << '\n'
+        << "Wasted space: " << wastePercent << '\n'
+        << "Average waste per file: "
+        << (files > 0 ? Digits(wasted / files) : QStringLiteral("Unavailable")) << '\n'
+        << "Access times: " << AccessTimesName(policy)
+        << (hint.isEmpty() ? QString() : QLatin1Char(' ') + hint) << '\n';
+    out.flush();
+    return 0;
+}
