@@ -5,6 +5,7 @@
 #include "search/TextFormats.h"
 #include "tools/filesearch/SearchSummary.h"
 #include "ui/Fonts.h"
+#include "ui/ShortcutFocus.h"
 #include "ui/ToolbarDrawing.h"
 
 #include <QButtonGroup>
@@ -86,6 +87,7 @@ ResultsFrame::ResultsFrame(QWidget* parent) : QWidget(parent) {
     SRButton[1]->setGeometry(398, 252, 72, 26);
     for (int i = 0; i < 2; ++i) {
         SRButton[size_t(i)]->setObjectName(QStringLiteral("SRButton%1").arg(i));
+        ShortcutFocus::Install(SRButton[size_t(i)]);
         // The buttons keep the arrow while the rest of the panel shows the hourglass.
         SRButton[size_t(i)]->setCursor(Qt::ArrowCursor);
         m_buttons->addButton(SRButton[size_t(i)], i);

@@ -3,6 +3,7 @@
 #include "platform/PathCodec.h"
 #include "search/SearchHost.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
+#include "ui/ShortcutFocus.h"
 #include "ui/TypeIcon.h"
 
 #include <QApplication>
@@ -185,6 +186,7 @@ void DuplicateVerification::CreateControls() {
         b->setGeometry(DialogWidth - 80 - i * 78, 230, 72, 26);
         b->setAutoDefault(false);
         b->installEventFilter(this);
+        ShortcutFocus::Install(b);
         m_buttons->addButton(b, i);
         FVButtons[size_t(i)] = b;
     }

@@ -4,6 +4,7 @@
 #include "search/SearchState.h"
 #include "ui/Artwork.h"
 #include "ui/Fonts.h"
+#include "ui/ShortcutFocus.h"
 #include "ui/ToolbarDrawing.h"
 #include "ui/TypeIcon.h"
 
@@ -176,6 +177,7 @@ void FileVerification::CreateControls() {
         button->setObjectName(QStringLiteral("VWButtons%1").arg(i));
         button->setGeometry(DialogWidth - 10 - 66 - i * 70, DialogHeight - 36, 66, 26);
         button->setAutoDefault(false);
+        ShortcutFocus::Install(button);
         button->setMouseTracking(true);
         button->installEventFilter(this);
         m_buttons->addButton(button, i);

@@ -4,12 +4,14 @@
 #include "search/SearchState.h"
 #include "ui/DIRForm.h"
 #include "ui/Fonts.h"
+#include "ui/ShortcutFocus.h"
 #include "ui/TypeIcon.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -213,6 +215,9 @@ void Results2Frame::CreateGrid() {
     CheckButton->setGeometry(CheckLeft, 3, 14, 14);
     CheckButton->setMouseTracking(true);
     CheckButton->installEventFilter(this);
+    // Reached with Tab and pressed with Space; a click leaves the focus where it is.
+    CheckButton->setFocusPolicy(Qt::TabFocus);
+    CheckButton->setFrameShape(QFrame::NoFrame);
 
     const struct {
         const char* caption;
@@ -239,7 +244,8 @@ void Results2Frame::CreateGrid() {
         check->setObjectName(QStringLiteral("ResultsCheck_%1").arg(i));
         check->setGeometry(CheckLeft - 1, top, NameLeft - CheckLeft + 1, RowHeight);
         check->setAutoFillBackground(true);
-        check->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches the boxes of filled rows (Qt passes over disabled ones), Space toggles.
+        check->setFocusPolicy(Qt::TabFocus);
         check->setMouseTracking(true);
         check->installEventFilter(this);
         connect(check, &QCheckBox::clicked, this, [this, i](bool checked) {
@@ -272,6 +278,13 @@ void Results2Frame::CreateGrid() {
         m_grid.SetScrollValue(value);
         Refresh();
     });
+
+    FocusMarker = new QFrame(GridArea);
+    FocusMarker->setObjectName(QStringLiteral("FocusMarker"));
+    FocusMarker->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FocusMarker->setFocusPolicy(Qt::NoFocus);
+    FocusMarker->setStyleSheet(QStringLiteral("QFrame { border: 1px dotted #ffff00; }"));
+    FocusMarker->hide();
 }
 
 void Results2Frame::CreateActions() {
@@ -303,12 +316,25 @@ void Results2Frame::CreateActions() {
         button->setGeometry(width() - 6 - (i + 1) * buttonWidth - i * gap, 5, buttonWidth, 25);
         button->setMouseTracking(true);
         button->installEventFilter(this);
+        ShortcutFocus::Install(button);
         m_actions->addButton(button, i);
         Results2Button[size_t(i)] = button;
     }
     connect(m_actions, &QButtonGroup::idClicked, this, &Results2Frame::Results2Button_Click);
 
     m_home = {IconPicture->pos(), FoldersIcon->pos(), CheckButton->pos()};
+
+    // The grid first, then its check-all and check boxes, then the buttons from left to right.
+    QWidget* previous = GridArea;
+    const auto chain = [&previous](QWidget* next) {
+        setTabOrder(previous, next);
+        previous = next;
+    };
+    chain(CheckButton);
+    for (QCheckBox* check : ResultsCheck)
+        chain(check);
+    for (int i = 5; i >= 0; --i)
+        chain(Results2Button[size_t(i)]);
 }
 
 // --- What the main window asks ----------------------------------------------------------
@@ -387,9 +413,44 @@ void Results2Frame::Refresh() {
     IconPicture->setVisible(m_grid.IconPictureVisible());
     if (m_grid.FocusRequests() != m_focusRequests) {
         m_focusRequests = m_grid.FocusRequests();
+        // On the check boxes the focus follows the selection, so Space checks the selected row.
+        const int selected = m_grid.GridSelection();
+        QWidget* target = QApplication::focusWidget() == CheckButton ? CheckButton : GridArea;
+        if (CheckOf(QApplication::focusWidget()) >= 0 && selected >= 0 && selected < 8 &&
+            ResultsCheck[size_t(selected)]->isEnabled())
+            target = ResultsCheck[size_t(selected)];
         if (isVisible())
-            GridArea->setFocus();
+            target->setFocus(Qt::OtherFocusReason);
     }
+    ShowFocus();
+}
+
+int Results2Frame::CheckOf(QObject* watched) const {
+    for (int i = 0; i < 8; ++i)
+        if (watched == ResultsCheck[size_t(i)])
+            return i;
+    return -1;
+}
+
+void Results2Frame::ShowFocus() {
+    const int selected = m_grid.GridSelection();
+    const int row = selected >= 0 && selected < 8 ? selected : 0;
+    FocusMarker->setGeometry(NameLeft, 2 + HeaderHeight + row * RowHeight,
+                             SizeLeft + SizeWidth - NameLeft, RowHeight);
+    FocusMarker->setStyleSheet(row == m_grid.HighlightedRow()
+                                   ? QStringLiteral("QFrame { border: 1px dotted #ffffff; }")
+                                   : QStringLiteral("QFrame { border: 1px dotted #000000; }"));
+    FocusMarker->raise();
+    FocusMarker->setVisible(GridArea->hasFocus());
+    CheckButton->setFrameShape(CheckButton->hasFocus() ? QFrame::Box : QFrame::NoFrame);
+}
+
+void Results2Frame::ToggleSelectedCheck() {
+    const int selected = m_grid.GridSelection();
+    if (selected < 0 || selected >= 8 || !m_grid.Row(selected).checkEnabled)
+        return;
+    m_grid.CheckRow(selected, !m_grid.Row(selected).checked);
+    Refresh();
 }
 
 // --- Events -----------------------------------------------------------------------------
@@ -423,6 +484,42 @@ bool Results2Frame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ResultsInfo && type == QEvent::FocusIn) {
         setFocus();
         return false;
+    }
+    if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
+        if (watched == GridArea || watched == CheckButton) {
+            ShowFocus();
+            return false;
+        }
+        const int check = CheckOf(watched);
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (check >= 0 && type == QEvent::FocusIn &&
+            (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) &&
+            m_grid.GridSelection() != check) {
+            // Tabbing onto a row's box selects the row, so the arrow keys go on from there.
+            m_grid.SelectGridRow(check);
+            Refresh();
+        }
+        if (check >= 0)
+            return false;
+    }
+    if (type == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool arrow = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+        if (CheckOf(watched) >= 0 && arrow) {
+            keyPressEvent(key);
+            return true;
+        }
+        if (watched == CheckButton &&
+            (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
+             key->key() == Qt::Key_Enter)) {
+            m_grid.CheckAll();
+            Refresh();
+            return true;
+        }
+        if (watched == GridArea && key->key() == Qt::Key_Space) {
+            ToggleSelectedCheck();
+            return true;
+        }
     }
     if (watched == GridArea) {
         if (type == QEvent::KeyPress) {

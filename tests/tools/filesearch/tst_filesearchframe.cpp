@@ -97,7 +97,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<bool>("dateEnabled");
         QTest::newRow("other case") << "That Were CREATED on..." << 4 << true << true;
-        QTest::newRow("extra blank") << "that were created on... " << 0 << false << true;
+        QTest::newRow("extra blank") << "that were created on... " << 4 << true << true;
+        QTest::newRow("never used, typed as shown")
+            << "that have never been used." << 5 << true << false;
+        QTest::newRow("dot missing") << "that were created on.." << 0 << false << true;
         QTest::newRow("never used") << "that have never been used.  " << 5 << true << false;
     }
     void criterionCheck() {
