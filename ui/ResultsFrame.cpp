@@ -111,8 +111,9 @@ void ResultsFrame::ShowFields() {
     const SummaryFields& summary = TheSearch().Panels.summary;
     if (SRDummy[1]->text() != summary.SRDummy1)
         SRDummy[1]->setText(summary.SRDummy1);
-    if (CriteriaLabel->text() != summary.CriteriaLabel)
-        CriteriaLabel->setText(summary.CriteriaLabel);
+    const QString criteria = CriteriaShown(summary.CriteriaLabel);
+    if (CriteriaLabel->text() != criteria)
+        CriteriaLabel->setText(criteria);
     SRButton[1]->setText(summary.SRButton1Caption);
     SRButton[0]->setEnabled(summary.SRButton0Enabled);
     UpdatePointer();
@@ -153,4 +154,19 @@ void ResultsFrame::paintEvent(QPaintEvent* event) {
 void ResultsFrame::showEvent(QShowEvent* event) {
     ShowFields();
     QWidget::showEvent(event);
+}
+
+QString CriteriaShown(const QString& text) {
+    QString unified = text;
+    unified.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    unified.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    unified.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = unified.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        qsizetype blanks = 0;
+        while (blanks < line.size() && line.at(blanks) == QLatin1Char(' '))
+            ++blanks;
+        line.remove(0, blanks);
+    }
+    return lines.join(QLatin1Char('\n'));
 }

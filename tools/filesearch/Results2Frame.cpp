@@ -1,7 +1,9 @@
 #include "tools/filesearch/Results2Frame.h"
 
+#include "search/FileInfo.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
+#include "ui/Artwork.h"
 #include "ui/DIRForm.h"
 #include "ui/Fonts.h"
 #include "ui/ShortcutFocus.h"
@@ -34,11 +36,8 @@ constexpr int CheckLeft = 2;
 constexpr int NameLeft = 18;
 constexpr int NameWidth = ResultsGrid::FileNameLimitTwips / TwipsPerPixel;
 constexpr int LocationLeft = NameLeft + NameWidth;
-constexpr int LocationWidth = ResultsGrid::LocationLimitTwips / TwipsPerPixel;
-constexpr int DateLeft = LocationLeft + LocationWidth;
-constexpr int DateWidth = 64;
-constexpr int SizeLeft = DateLeft + DateWidth;
-constexpr int SizeWidth = 58;
+constexpr int ScrollWidth = 14;
+constexpr int CellPadding = 3;
 constexpr int HeaderHeight = 17;
 constexpr int RowHeight = 15;
 
@@ -77,46 +76,6 @@ QPixmap CheckButtonPicture(const QWidget* widget) {
     option.rect = picture.rect();
     option.state = QStyle::State_Enabled | QStyle::State_On;
     widget->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, widget);
-    return picture;
-}
-
-// The desktop's folder icon; without an icon theme, a folder drawn here.
-QPixmap FolderPicture() {
-    const QIcon icon =
-        QIcon::fromTheme(QStringLiteral("folder-open"), QIcon::fromTheme(QStringLiteral("folder")));
-    if (!icon.isNull())
-        return icon.pixmap(32, 32);
-    QPixmap picture(32, 32);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor outline(0x8a, 0x64, 0x12);
-    p.setPen(QPen(outline, 1));
-    p.setBrush(QColor(0xd8, 0xa8, 0x38));
-    QPainterPath back;
-    back.moveTo(2.5, 27.5);
-    back.lineTo(2.5, 6.5);
-    back.lineTo(11.5, 6.5);
-    back.lineTo(14.5, 9.5);
-    back.lineTo(27.5, 9.5);
-    back.lineTo(27.5, 27.5);
-    back.closeSubpath();
-    p.drawPath(back);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(5.5, 11.5, 19, 8));
-    QLinearGradient front(0, 14, 0, 28);
-    front.setColorAt(0, QColor(0xff, 0xdc, 0x70));
-    front.setColorAt(1, QColor(0xf0, 0xbc, 0x40));
-    p.setPen(QPen(outline, 1));
-    p.setBrush(front);
-    QPainterPath flap;
-    flap.moveTo(2.5, 27.5);
-    flap.lineTo(6.5, 14.5);
-    flap.lineTo(30.5, 14.5);
-    flap.lineTo(27.5, 27.5);
-    flap.closeSubpath();
-    p.drawPath(flap);
     return picture;
 }
 
@@ -219,6 +178,20 @@ void Results2Frame::CreateGrid() {
     CheckButton->setFocusPolicy(Qt::TabFocus);
     CheckButton->setFrameShape(QFrame::NoFrame);
 
+    // The date and size columns take what their widest texts need (a day of the locale's form
+    // and a 13-digit size), so neither is cut; the location column gives up the rest.
+    const QFontMetrics metrics(font());
+    const int DateWidth =
+        metrics.horizontalAdvance(DayText(QDate(2028, 12, 28))) + 2 * CellPadding + 2;
+    const int SizeWidth =
+        metrics.horizontalAdvance(QStringLiteral("8888888888888")) + 2 * CellPadding + 2;
+    const int LocationWidth =
+        std::min(ResultsGrid::LocationLimitTwips / TwipsPerPixel,
+                 GridArea->width() - 2 - ScrollWidth - SizeWidth - DateWidth - LocationLeft);
+    const int DateLeft = LocationLeft + LocationWidth;
+    const int SizeLeft = DateLeft + DateWidth;
+    m_locationWidth = LocationWidth;
+    m_rowsRight = SizeLeft + SizeWidth;
     const struct {
         const char* caption;
         int left;
@@ -262,6 +235,10 @@ void Results2Frame::CreateGrid() {
                                        {DateLeft, top, DateWidth, RowHeight});
         TheSize[size_t(i)] = CellLabel(GridArea, QStringLiteral("TheSize"), i,
                                        {SizeLeft, top, SizeWidth, RowHeight});
+        // A gap between the date and the size, the size against its column's right edge.
+        TheDate[size_t(i)]->setIndent(CellPadding);
+        TheSize[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        TheSize[size_t(i)]->setIndent(CellPadding);
         for (QLabel* label :
              {FileNames[size_t(i)], Location[size_t(i)], TheDate[size_t(i)], TheSize[size_t(i)]})
             label->installEventFilter(this);
@@ -299,7 +276,7 @@ void Results2Frame::CreateActions() {
     FoldersIcon = new QLabel(FSDummy16);
     FoldersIcon->setObjectName(QStringLiteral("FoldersIcon"));
     FoldersIcon->setGeometry(10, 1, 32, 32);
-    FoldersIcon->setPixmap(FolderPicture());
+    FoldersIcon->setPixmap(Artwork::FolderPicture());
     FoldersIcon->setMouseTracking(true);
     FoldersIcon->installEventFilter(this);
     FoldersIcon->hide();
@@ -361,9 +338,9 @@ void Results2Frame::SetBackgroundPicture(const QImage& picture) {
 }
 
 QString Results2Frame::FitToWidth(const QString& text, int kind) const {
-    const int limit = (kind == ResultsGrid::FileNameColumn ? ResultsGrid::FileNameLimitTwips
-                                                           : ResultsGrid::LocationLimitTwips) /
-                      TwipsPerPixel;
+    const int limit = kind == ResultsGrid::FileNameColumn
+                          ? ResultsGrid::FileNameLimitTwips / TwipsPerPixel
+                          : m_locationWidth;
     const QFontMetrics metrics(font());
     return FitTextToWidth(text, limit,
                           [&metrics](const QString& t) { return metrics.horizontalAdvance(t); });
@@ -435,8 +412,8 @@ int Results2Frame::CheckOf(QObject* watched) const {
 void Results2Frame::ShowFocus() {
     const int selected = m_grid.GridSelection();
     const int row = selected >= 0 && selected < 8 ? selected : 0;
-    FocusMarker->setGeometry(NameLeft, 2 + HeaderHeight + row * RowHeight,
-                             SizeLeft + SizeWidth - NameLeft, RowHeight);
+    FocusMarker->setGeometry(NameLeft, 2 + HeaderHeight + row * RowHeight, m_rowsRight - NameLeft,
+                             RowHeight);
     FocusMarker->setStyleSheet(row == m_grid.HighlightedRow()
                                    ? QStringLiteral("QFrame { border: 1px dotted #ffffff; }")
                                    : QStringLiteral("QFrame { border: 1px dotted #000000; }"));

@@ -91,4 +91,8 @@ private:
     std::array<QPoint, 3> m_home{}; // IconPicture, FoldersIcon, CheckButton when not pressed
     int m_focusRequests = 0;
     QString m_shownInfo;
+    // The location column's width in pixels, which is also its shortening limit, and where
+    // the rows' last column ends.
+    int m_locationWidth = ResultsGrid::LocationLimitTwips / 15;
+    int m_rowsRight = 0;
 };

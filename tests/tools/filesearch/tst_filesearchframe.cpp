@@ -230,7 +230,7 @@ private Q_SLOTS:
         QVERIFY(m_bench.summary->isVisible());
         QCOMPARE(TheSearch().TypeMatchCount, qint64(1));
         QVERIFY(
-            m_bench.summary->CriteriaLabel->text().contains("Search in " + m_root + "quiet\r\n"));
+            TheSearch().Panels.summary.CriteriaLabel.contains("Search in " + m_root + "quiet\r\n"));
     }
 
     // The criteria the summary panel shows: the size line only with a size, each hidden-item
@@ -261,9 +261,9 @@ private Q_SLOTS:
         QTest::mouseClick(Panel().FSButton[1], Qt::LeftButton);
         QVERIFY(m_bench.messages.isEmpty());
         const QString sizeLine = size.isEmpty() ? QString() : "\r\nlarger than " + size + " bytes";
-        QCOMPARE(m_bench.summary->CriteriaLabel->text(), "*.txt\r\nthat haven't been used since " +
-                                                             date + sizeLine + "\r\nSearch in " +
-                                                             m_root + "criteria" + tail);
+        QCOMPARE(TheSearch().Panels.summary.CriteriaLabel,
+                 "*.txt\r\nthat haven't been used since " + date + sizeLine + "\r\nSearch in " +
+                     m_root + "criteria" + tail);
         QCOMPARE(m_bench.summary->SRButton[1]->text(), QStringLiteral("&Done"));
         QVERIFY(m_bench.summary->SRButton[0]->isEnabled());
     }
