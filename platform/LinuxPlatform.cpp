@@ -649,10 +649,24 @@ bool LinuxPlatform::ReadBytes(const QString& path, qint64 offset, qint64 count, 
 int LinuxPlatform::OpenAssociated(const QString& path) {
     if (!PathExists(path))
         return 2;
-    if (DefaultApplicationFor(MimeNameOf(*this, path)).isEmpty())
+    if (!DefaultApplicationFor(MimeNameOf(*this, path)).isEmpty())
+        return QProcess::startDetached(QStringLiteral("xdg-open"), {ShellArgument(path)}) ? 42 : 31;
+    // No default in the MIME lists, but the opener has fallbacks of its own (the desktop's own
+    // tool, mailcap). Its exit status tells whether one of them took the file; when it is still
+    // running after a moment it has started a program in the foreground, which is success.
+    auto* opener = new QProcess;
+    opener->start(QStringLiteral("xdg-open"), {ShellArgument(path)});
+    if (!opener->waitForStarted(3000)) {
+        delete opener;
         return 31;
-    if (!QProcess::startDetached(QStringLiteral("xdg-open"), {ShellArgument(path)}))
-        return 31;
+    }
+    if (opener->waitForFinished(3000)) {
+        const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+        delete opener;
+        return opened ? 42 : 31;
+    }
+    // Left to finish by itself: deleting it would kill the program the user has just opened.
+    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
     return 42;
 }
 

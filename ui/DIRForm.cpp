@@ -5,10 +5,11 @@
 #include "search/SearchHost.h"
 #include "search/TextFormats.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
-#include "ui/FolderList.h"
 #include "tools/filesearch/FileVerificationLogic.h"
 #include "ui/Artwork.h"
+#include "ui/FolderList.h"
 #include "ui/Fonts.h"
+#include "ui/ShortcutFocus.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -68,6 +69,7 @@ DIRForm::DIRForm(MoveCaller caller, const QString& source, int row, QWidget* par
         auto* button = new QPushButton(QString::fromLatin1(captions[i]), this);
         button->setObjectName(QStringLiteral("MoveButtons_%1").arg(i));
         button->setAutoDefault(false);
+        ShortcutFocus::Install(button);
         m_buttons->addButton(button, i);
         MoveButtons[size_t(i)] = button;
     }

@@ -2,6 +2,7 @@
 
 #include "app/ProgramFolder.h"
 #include "platform/Platform.h"
+#include "search/OpenNotice.h"
 #include "ui/AboutForm.h"
 #include "ui/TechnicalSupport.h"
 
@@ -11,11 +12,11 @@
 #endif
 
 void HelpContents() {
-    ThePlatform().OpenAssociated(ProgramFolder() + QStringLiteral("tm.html"));
+    OpenOrTell(ProgramFolder() + QStringLiteral("tm.html"));
 }
 
 void ReadmeFile() {
-    ThePlatform().OpenAssociated(ProgramFolder() + QStringLiteral("readme.rtf"));
+    OpenOrTell(ProgramFolder() + QStringLiteral("readme.rtf"));
 }
 
 void TechOption(QWidget* owner) {

@@ -1,5 +1,6 @@
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 
+#include "search/OpenNotice.h"
 #include "search/RemoveFile.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
@@ -236,7 +237,11 @@ void DuplicateVerificationLogic::Cancel() {
 void DuplicateVerificationLogic::OpenFolder() {
     if (!RowSelected())
         return;
-    if (ThePlatform().OpenAssociated(m_rows[size_t(m_selectedRow)].location) == 2) {
+    const QString& folder = m_rows[size_t(m_selectedRow)].location;
+    const int result = ThePlatform().OpenAssociated(folder);
+    if (result == 31)
+        TellNotOpened(folder, result);
+    if (result == 2) {
         SearchHost& host = TheHost();
         host.Beep();
         host.ShowMessage(QStringLiteral("Tidymoor was unable to open this folder."));

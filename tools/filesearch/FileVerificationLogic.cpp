@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "search/FileInfo.h"
+#include "search/OpenNotice.h"
 #include "search/RemoveFile.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
@@ -140,7 +141,10 @@ void FileVerificationLogic::Unload() {
 }
 
 void FileVerificationLogic::OpenFolder() {
-    if (ThePlatform().OpenAssociated(TheSearch().CurrentFolder) != 2)
+    const int result = ThePlatform().OpenAssociated(TheSearch().CurrentFolder);
+    if (result == 31)
+        TellNotOpened(TheSearch().CurrentFolder, result);
+    if (result != 2)
         return;
     SearchHost& host = TheHost();
     host.Beep();

@@ -3,6 +3,7 @@
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
 #include "search/FileInfo.h"
+#include "search/OpenNotice.h"
 #include "search/RemoveFile.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
@@ -421,7 +422,9 @@ void ResultsGrid::OpenFolder() {
     }
     // An empty row keeps no folder: that is a folder that cannot be opened.
     const int result = folder.isEmpty() ? 2 : ThePlatform().OpenAssociated(folder);
-    if (result == 2 || result == 31) {
+    if (result == 31) {
+        TellNotOpened(folder, result);
+    } else if (result == 2) {
         SearchHost& host = TheHost();
         host.Beep();
         host.ShowMessage(QStringLiteral("Tidymoor was unable to open this folder."));

@@ -348,7 +348,9 @@ private Q_SLOTS:
     // "...", within the column, with at least one character taken off.
     void fitToWidth() {
         QFETCH(int, kind);
-        const int limit = (kind == 1 ? 2040 : 2820) / 15;
+        // The location column gives up width to the date and size columns; its limit is its
+        // width.
+        const int limit = kind == 1 ? 2040 / 15 : Frame().Location[0]->width();
         const QFontMetrics metrics(Frame().font());
         QString exact;
         for (int wide = 0; wide < 60 && exact.isEmpty(); ++wide) {
