@@ -58,7 +58,7 @@ int RunUsageRequest(const RequestArguments& arguments, QIODevice& out, QIODevice
     const int depth = arguments.options.contains(QStringLiteral("depth"))
                           ? arguments.options.value(QStringLiteral("depth")).toInt()
                           : 1;
-    return RunUsage(arguments.operands.value(0), depth,
+    return RunUsage(arguments.options.value(QStringLiteral("usage")), depth,
                     arguments.options.contains(QStringLiteral("apparent")), outText, errText);
 }
 
@@ -154,9 +154,9 @@ const std::vector<CommandRequest>& CommandRequests() {
              "print how full FOLDER's drive is and the space lost to cluster slack below FOLDER")},
          .operandsSynopsis = QStringLiteral("[FOLDER]"), .minOperands = 0, .maxOperands = 1,
          .run = &RunDiskInfoRequest},
-        {.option = {.name = QStringLiteral("usage"), .description = QStringLiteral(
+        {.option = {.name = QStringLiteral("usage"), .valueName = QStringLiteral("FOLDER"),
+                    .description = QStringLiteral(
              "print the bytes of FOLDER and of each folder below it, largest first")},
-         .operandsSynopsis = QStringLiteral("FOLDER"), .minOperands = 1, .maxOperands = 1,
          .modifiers = {{.name = QStringLiteral("depth"), .valueName = QStringLiteral("N"),
                         .description = QStringLiteral("folders down to N levels below (default 1)")},
                        {.name = QStringLiteral("apparent"), .description = QStringLiteral(

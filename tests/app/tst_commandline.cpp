@@ -51,29 +51,6 @@ private:
     int m_slave = -1;
 };
 
-// A request with an option of its own that takes a value, and one that is a switch, for the
-// parser's handling of the requests still to come.
-QString RejectX(const RequestArguments& arguments) {
-    return arguments.options.value("depth") == "x" ? QStringLiteral("bad depth") : QString();
-}
-int RunNothing(const RequestArguments&, QIODevice&, QIODevice&) {
-    return 0;
-}
-const std::vector<CommandRequest>& SampleRequests() {
-    static const std::vector<CommandRequest> requests = [] {
-        std::vector<CommandRequest> table = CommandRequests();
-        // clang-format off
-        table.push_back({.option = {.name = "usage", .valueName = "FOLDER"},
-                         .modifiers = {{.name = "depth", .valueName = "N"}, {.name = "apparent"}},
-                         .check = &RejectX, .run = &RunNothing});
-        table.push_back({.option = {.name = "disk-info"}, .operandsSynopsis = "[FOLDER]",
-                         .maxOperands = 1, .run = &RunNothing});
-        // clang-format on
-        return table;
-    }();
-    return requests;
-}
-
 } // namespace
 
 // The command line runs the real program, without a window, on fixture trees; what it trashed
@@ -458,7 +435,7 @@ private Q_SLOTS:
         QFETCH(QString, request);
         QFETCH(QStringList, operands);
         QFETCH(QString, options);
-        const Invocation invocation = ReadArguments(arguments, SampleRequests());
+        const Invocation invocation = ReadArguments(arguments, CommandRequests());
         QCOMPARE(int(invocation.kind), kind);
         if (invocation.kind == Invocation::Kind::Print && !arguments.contains("--help")) {
             QCOMPARE(invocation.exitCode, ExitUsage);
