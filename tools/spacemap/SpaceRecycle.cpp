@@ -1,7 +1,9 @@
 #include "tools/spacemap/SpaceRecycle.h"
 
+#include "platform/FileIdentity.h"
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
+#include "search/RemoveFile.h"
 #include "tools/spacemap/SpaceTree.h"
 
 namespace {
@@ -26,15 +28,27 @@ SpaceRecycleResult RecycleFromMap(SpaceTree& tree, quint32 node) {
     const QString shown = PathCodec::DisplayText(path);
 
     FindData now;
-    if ((n.flags & SpaceNode::Removed) || !ThePlatform().Describe(path, now) ||
-        !SameEntry(tree.Identity(node), now))
-        return {SpaceRecycleResult::Changed,
-                QLatin1Char('\'') + shown + QLatin1String(ChangedSinceSearchText)};
+    if ((n.flags & SpaceNode::Removed) || !ThePlatform().Describe(path, now))
+        return {SpaceRecycleResult::Changed, AlreadyGoneText(path)};
+    if (!SameEntry(tree.Identity(node), now))
+        return {SpaceRecycleResult::Changed, ChangedSinceSearchText(path)};
 
-    const FileOpResult done = ThePlatform().MoveToTrash(path);
+    // The check above tells the user early; the trash writer checks again on the entry itself,
+    // reached from the measured folder without following any link, so nothing swapped in
+    // between can be trashed in its place.
+    QString root = tree.RootPath();
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    const FileOpResult done =
+        ThePlatform().MoveToTrash(path, IdentityOf(tree.Identity(node), root, RealFolderOf(root)));
+    if (done.code == FileOpResult::Gone)
+        return {SpaceRecycleResult::Changed, AlreadyGoneText(path)};
+    if (done.code == FileOpResult::Changed)
+        return {SpaceRecycleResult::Changed, ChangedSinceSearchText(path)};
     if (!done.ok())
         return {SpaceRecycleResult::Failed,
                 QStringLiteral("Could not remove '") + shown + QStringLiteral("'.")};
+    FinishRemovals();
     tree.Remove(node);
     // Taking an entry out changed its folder's times; that change was ours, so the folder is
     // still the one measured and can itself be recycled later.

@@ -10,9 +10,6 @@ struct SpaceRecycleResult {
     QString message; // what to tell the user; empty when Done
 };
 
-inline constexpr char ChangedSinceSearchText[] =
-    "' has changed since the search and was left alone.";
-
 // Sends one entry of the map to the trash, but only when the file at its path is still the one
 // that was measured (device, inode, type, size, last
 // write and last change); then takes it off the map.

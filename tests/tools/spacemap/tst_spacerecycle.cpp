@@ -106,7 +106,10 @@ private Q_SLOTS:
             QVERIFY(QFileInfo::exists(m_root + "tree/keep.bin"));
         } else {
             QCOMPARE(r.code, SpaceRecycleResult::Changed);
-            QCOMPARE(r.message, "'" + shown + "' has changed since the search and was left alone.");
+            QCOMPARE(r.message, "'" + shown +
+                                    (change == "remove"
+                                         ? "' is already gone."
+                                         : "' has changed since the search and was left alone."));
             QCOMPARE(tree.Node(0).allocated, before);
             QVERIFY(!QFileInfo::exists(m_root + "data/Trash/files/target.bin"));
             if (change != "remove")
