@@ -362,6 +362,58 @@ private Q_SLOTS:
             QCOMPARE(m_host.blocks[i], i * 150);
     }
 
+    // Workers read folders ahead, but what the walk hands over, shows and counts comes in
+    // exactly the single-threaded order: on a tree that is deep, wide, partly unreadable and
+    // partly hidden, and with a budget far smaller than the tree.
+    void readAheadKeepsTheOrder() {
+        QString deep = m_root + "deep/";
+        for (int level = 0; level < 40; ++level) {
+            MakeFile(deep + QString("f%1.tmp").arg(level));
+            deep += QString("d%1/").arg(level);
+        }
+        for (int i = 0; i < 400; ++i) {
+            const QString folder = m_root + QString("wide/w%1/").arg(i * 7919 % 400);
+            MakeFile(folder + "a.tmp");
+            MakeFile(folder + "b.bak");
+            if (i % 9 == 0)
+                MakeFile(folder + "inner/c.tmp");
+            if (i % 13 == 0)
+                MakeFile(folder + ".hidden/d.tmp");
+            if (i % 17 == 0)
+                m_platform.SetUnreadableFolder(folder);
+        }
+        m_platform.SetUnreadableFolder(m_root + "deep/d0/d1/d2/");
+
+        struct Seen {
+            QStringList handed, lines;
+            QList<int> blocks;
+            qint64 folders = 0;
+        };
+        const auto walkWith = [&](const char* threads, int folderFilter) {
+            qputenv("TIDYMOOR_THREADS", threads);
+            m_host = RecordingHost();
+            Seen seen;
+            seen.handed = Walk(m_root, "*.tmp;*.bak;*.t*;", folderFilter);
+            seen.lines = m_host.walkLines;
+            seen.blocks = m_host.blocks;
+            seen.folders = TheSearch().FolderMatchCount;
+            TheSearch() = SearchState();
+            return seen;
+        };
+        for (const int folderFilter : {55, 16}) {
+            const Seen single = walkWith("1", folderFilter);
+            QVERIFY(single.handed.size() > 1000);
+            for (const char* threads : {"2", "4", "16", "16", "16"}) {
+                const Seen threaded = walkWith(threads, folderFilter);
+                QCOMPARE(threaded.handed, single.handed);
+                QCOMPARE(threaded.lines, single.lines);
+                QCOMPARE(threaded.blocks, single.blocks);
+                QCOMPARE(threaded.folders, single.folders);
+            }
+        }
+        qunsetenv("TIDYMOOR_THREADS");
+    }
+
     // 30 levels of 200-character names: far beyond PATH_MAX, walked completely.
     void veryLongPath() {
         QString path = m_root;
