@@ -53,13 +53,17 @@ public:
         WriteLine(m_err, request.text);
         return request.defaultButton;
     }
+    // The dry run prints each match as it comes and keeps none: a listing of a million files
+    // needs no table of them.
+    bool StreamsResultRows() override { return m_listing; }
     void ResultRowAdded(int row, const QDate& day) override {
+        (void)row;
         if (!m_listing)
             return;
         const SearchState& s = TheSearch();
         const QString dayText =
             day.isValid() ? day.toString(Qt::ISODate) : QStringLiteral("Unknown");
-        m_out.write(s.ResultTable.Cell(row, 3).toLatin1() + '\t' + dayText.toLatin1() + '\t' +
+        m_out.write(QByteArray::number(s.FindData.size) + '\t' + dayText.toLatin1() + '\t' +
                     ListedPath(s.CurrentFilePath) + '\n');
     }
 

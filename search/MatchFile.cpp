@@ -53,8 +53,13 @@ void ReportFailure(const QString& path) {
 
 void AppendResultRow(const QVariant& day, qint64 size) {
     SearchState& s = TheSearch();
+    const QDate shownDay = IsDate(day) ? day.toDate() : QDate();
+    if (TheHost().StreamsResultRows()) {
+        TheHost().ResultRowAdded(-1, shownDay);
+        return;
+    }
     s.ResultTable.Append(s.CurrentFileName, s.CurrentFolder, day, size);
-    TheHost().ResultRowAdded(s.ResultTable.RowCount() - 1, IsDate(day) ? day.toDate() : QDate());
+    TheHost().ResultRowAdded(s.ResultTable.RowCount() - 1, shownDay);
 }
 
 // The date criterion of File Search; the day it examined goes into `examined`.
