@@ -181,7 +181,7 @@ bool StatEntry(int dirfd, const char* name, FindData& out) {
     if (!S_ISDIR(mode) && !S_ISREG(mode) && !S_ISLNK(mode))
         return false;
     const QByteArrayView shownName = name[0] ? QByteArrayView(name) : QByteArrayView("/");
-    out.name = PathCodec::Decode(shownName.toByteArray());
+    out.name = PathCodec::Decode(QByteArray::fromRawData(shownName.data(), shownName.size()));
     out.attributes = AttributesFor(mode, shownName);
     out.creationTime = ToRawTime(stx.stx_btime, stx.stx_mask & STATX_BTIME);
     out.lastAccessTime = ToRawTime(stx.stx_atime, stx.stx_mask & STATX_ATIME);

@@ -146,10 +146,9 @@ class LocalDayCache {
 public:
     QDate Day(qint64 sec) {
         const char* tz = ::getenv("TZ");
-        const QByteArray zone = tz ? QByteArray(tz) : QByteArray();
-        if (zone != m_zone || bool(tz) != m_zoneSet) {
+        if (bool(tz) != m_zoneSet || (tz && m_zone != tz)) {
             m_spans.clear();
-            m_zone = zone;
+            m_zone = tz ? QByteArray(tz) : QByteArray();
             m_zoneSet = tz != nullptr;
         }
         auto it = std::upper_bound(m_spans.begin(), m_spans.end(), sec,

@@ -200,17 +200,26 @@ void FolderReadAhead::Finish(FolderNode* node, bool readAhead) {
         ++m_aheadFolders;
         m_aheadBytes += node->bytes;
     }
-    node->state = 2;
-    m_ready.notify_all();
-    if (!node->children.empty())
-        m_work.notify_all();
+    node->state.store(2, std::memory_order_release);
+    // Wake only whom it concerns: a wake-up of every thread for every folder costs more
+    // system time than the reading itself.
+    if (m_walkerWaiting)
+        m_ready.notify_one();
+    if (RoomAhead() && m_idleWorkers > 0) {
+        const size_t wake = std::min<size_t>(node->children.size(), m_idleWorkers);
+        for (size_t i = 0; i < wake; ++i)
+            m_work.notify_one();
+    }
+}
+
+bool FolderReadAhead::RoomAhead() const {
+    return m_aheadFolders < m_maxAheadFolders && m_aheadBytes < MaxAheadBytes;
 }
 
 void FolderReadAhead::WorkerLoop() {
     std::unique_lock lock(m_mutex);
     while (!m_stop) {
-        if (!m_queue.empty() && m_aheadFolders < m_maxAheadFolders &&
-            m_aheadBytes < MaxAheadBytes) {
+        if (!m_queue.empty() && RoomAhead()) {
             FolderNode* node = *m_queue.begin();
             m_queue.erase(m_queue.begin());
             node->state = 1;
@@ -220,11 +229,31 @@ void FolderReadAhead::WorkerLoop() {
             Finish(node, true);
             continue;
         }
+        ++m_idleWorkers;
         m_work.wait(lock);
+        --m_idleWorkers;
     }
 }
 
+void FolderReadAhead::TakeOverAhead(FolderNode* node) {
+    if (!node->countedAhead)
+        return;
+    node->countedAhead = false;
+    m_aheadBytes -= node->bytes;
+    // Workers are woken in batches, once a good part of the budget is free: one wake-up per
+    // folder would cost more than the folder.
+    if (--m_aheadFolders + std::min<size_t>(32, m_maxAheadFolders / 4) == m_maxAheadFolders &&
+        m_idleWorkers > 0)
+        m_work.notify_all();
+}
+
 bool FolderReadAhead::Acquire(FolderNode* node, const std::function<bool()>& wait) {
+    // The usual case, a folder read ahead: no lock, so the walking thread never queues behind
+    // the workers for the mutex.
+    if (node->state.load(std::memory_order_acquire) == 2) {
+        TakeOverAhead(node);
+        return true;
+    }
     std::unique_lock lock(m_mutex);
     if (node->state == 0) {
         // Nobody has taken it yet: reading it here is quicker than waiting for a worker.
@@ -235,11 +264,31 @@ bool FolderReadAhead::Acquire(FolderNode* node, const std::function<bool()>& wai
         lock.lock();
         Finish(node, false);
     }
-    // A worker has it (a slow folder, a network mount): the event loop keeps running meanwhile,
-    // so Cancel is answered however long the folder takes.
+    // A worker has it. Rather than sleep (on a busy machine a woken thread can wait long for
+    // a processor), the walking thread reads the next folder ahead itself, then briefly
+    // watches; only a folder that takes long (a network mount) puts it to sleep, and then the
+    // event loop keeps running, so Cancel is answered however long the folder takes.
     auto lastWait = std::chrono::steady_clock::now();
     while (node->state != 2) {
+        if (!m_queue.empty() && RoomAhead()) {
+            FolderNode* other = *m_queue.begin();
+            m_queue.erase(m_queue.begin());
+            other->state = 1;
+            lock.unlock();
+            Read(other);
+            lock.lock();
+            Finish(other, true);
+            continue;
+        }
+        lock.unlock();
+        for (int spin = 0; spin < 4000 && node->state != 2; ++spin)
+            __builtin_ia32_pause();
+        lock.lock();
+        if (node->state == 2)
+            break;
+        m_walkerWaiting = true;
         m_ready.wait_for(lock, std::chrono::milliseconds(10));
+        m_walkerWaiting = false;
         if (node->state == 2)
             break;
         if (std::chrono::steady_clock::now() - lastWait >= std::chrono::milliseconds(40)) {
@@ -251,12 +300,8 @@ bool FolderReadAhead::Acquire(FolderNode* node, const std::function<bool()>& wai
                 return false;
         }
     }
-    if (node->countedAhead) {
-        node->countedAhead = false;
-        --m_aheadFolders;
-        m_aheadBytes -= node->bytes;
-        m_work.notify_all();
-    }
+    lock.unlock();
+    TakeOverAhead(node);
     return true;
 }
 
@@ -266,6 +311,5 @@ void FolderReadAhead::Release(FolderNode* node) {
     for (const auto& child : node->children)
         if (child)
             return; // left unfinished (a cancel): freed when the walk ends, workers stopped
-    std::lock_guard lock(m_mutex);
     node->parent->children[node->childIndex].reset();
 }

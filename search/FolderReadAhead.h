@@ -94,6 +94,8 @@ private:
     // After a read, under the lock: queue its children; readAhead counts it against the budget.
     void Finish(FolderNode* node, bool readAhead);
     void WorkerLoop();
+    bool RoomAhead() const;
+    void TakeOverAhead(FolderNode* node);
 
     WalkRules m_rules;
     std::unique_ptr<FolderNode> m_root;
@@ -102,9 +104,12 @@ private:
     std::condition_variable m_work;         // workers wait here for a queued folder or room ahead
     std::condition_variable m_ready;        // the walking thread waits here for a folder being read
     std::set<FolderNode*, Earlier> m_queue; // queued folders, earliest in the walk first
-    size_t m_aheadFolders = 0;              // read and not yet reached by the walk
-    size_t m_aheadBytes = 0;
+    // Read and not yet reached by the walk; the walking thread lowers them without the lock.
+    std::atomic<size_t> m_aheadFolders{0};
+    std::atomic<size_t> m_aheadBytes{0};
+    int m_idleWorkers = 0;
     size_t m_maxAheadFolders = 256;
     bool m_stop = false;
+    bool m_walkerWaiting = false;
     std::vector<std::thread> m_workers;
 };
