@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -23,6 +25,12 @@ void WriteLine(QIODevice& device, const QString& line) {
 // always one line of the listing whatever its name holds.
 QByteArray ListedPath(const QString& path) {
     const QByteArray bytes = PathCodec::Encode(path);
+    // Nearly every path needs no escape: it goes out as it is.
+    if (std::none_of(bytes.cbegin(), bytes.cend(), [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return c == '\\' || u < 0x20 || u == 0x7F;
+        }))
+        return bytes;
     QByteArray out;
     out.reserve(bytes.size());
     for (const char c : bytes) {
@@ -53,14 +61,27 @@ public:
         WriteLine(m_err, request.text);
         return request.defaultButton;
     }
+    // The dry run prints each match as it comes and keeps none: a listing of a million files
+    // needs no table of them.
+    bool StreamsResultRows() override { return m_listing; }
     void ResultRowAdded(int row, const QDate& day) override {
+        (void)row;
         if (!m_listing)
             return;
         const SearchState& s = TheSearch();
-        const QString dayText =
-            day.isValid() ? day.toString(Qt::ISODate) : QStringLiteral("Unknown");
-        m_out.write(s.ResultTable.Cell(row, 3).toLatin1() + '\t' + dayText.toLatin1() + '\t' +
-                    ListedPath(s.CurrentFilePath) + '\n');
+        QByteArray line = QByteArray::number(s.FindData.size);
+        line += '\t';
+        if (day.isValid()) {
+            char iso[16];
+            std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", day.year(), day.month(), day.day());
+            line += iso;
+        } else {
+            line += "Unknown";
+        }
+        line += '\t';
+        line += ListedPath(s.CurrentFilePath);
+        line += '\n';
+        m_out.write(line);
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/FakePlatform.h"
 
 #include "platform/FileIdentity.h"
+#include "platform/PathCodec.h"
 
 namespace {
 
@@ -16,28 +17,44 @@ public:
         : m_owner(owner), m_inner(std::move(inner)), m_path(WithSlash(path)) {}
 
     const std::vector<FolderEntry>& Entries() const override { return m_inner->Entries(); }
+    size_t Count() const override { return m_inner->Count(); }
+    QByteArrayView RawName(size_t i) const override { return m_inner->RawName(i); }
+    EntryKind Kind(size_t i) const override { return m_inner->Kind(i); }
     bool Describe(size_t i, FindData& out) override {
         if (!m_inner->Describe(i, out))
             return false;
-        if (const auto device = m_owner.DeviceFor(m_path + Entries()[i].name + QLatin1Char('/')))
+        if (const auto device = m_owner.DeviceFor(ChildPath(RawName(i))))
             out.device = *device;
         return true;
     }
     std::unique_ptr<Folder> OpenChild(const QString& name) override {
-        const QString child = m_path + name + QLatin1Char('/');
+        return OpenChildRaw(PathCodec::Encode(name));
+    }
+    std::unique_ptr<Folder> OpenChildRaw(QByteArrayView name) override {
+        const QString child = ChildPath(name);
         if (m_owner.IsUnreadable(child))
             return nullptr;
-        return m_owner.Wrap(m_inner->OpenChild(name), child);
+        return m_owner.Wrap(m_inner->OpenChildRaw(name), child);
     }
     quint64 Device() const override {
         return m_owner.DeviceFor(m_path).value_or(m_inner->Device());
     }
     quint32 Attributes() const override { return m_inner->Attributes(); }
+    FolderIdentity Identity() const override {
+        FolderIdentity identity = m_inner->Identity();
+        identity.device = Device();
+        return identity;
+    }
+    void Close() override { m_inner->Close(); }
 
 private:
     FakePlatform& m_owner;
     std::unique_ptr<Folder> m_inner;
     QString m_path;
+
+    QString ChildPath(QByteArrayView name) const {
+        return m_path + PathCodec::Decode(name.toByteArray()) + QLatin1Char('/');
+    }
 };
 
 } // namespace

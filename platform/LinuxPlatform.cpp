@@ -2,6 +2,7 @@
 
 #include "platform/DataHome.h"
 #include "platform/FileIdentity.h"
+#include "platform/LinuxFolder.h"
 #include "platform/LinuxMove.h"
 #include "platform/LinuxTrash.h"
 #include "platform/MountTable.h"
@@ -108,156 +109,13 @@ Fd OpenParent(const QString& path, QByteArray& leaf, int flags = O_PATH) {
     return OpenFolderPath(dir, flags);
 }
 
-RawTime ToRawTime(const struct statx_timestamp& t, bool known) {
-    return known ? RawTime{t.tv_sec, t.tv_nsec, true} : RawTime{};
-}
-
-quint32 AttributesFor(mode_t mode, const QByteArray& name) {
-    quint32 attributes = 0;
-    if (S_ISDIR(mode))
-        attributes |= Attr::Directory;
-    if (name.startsWith('.'))
-        attributes |= Attr::Hidden;
-    // A link's own permission bits mean nothing, so a link is never read-only.
-    if (!S_ISLNK(mode) && !(mode & S_IWUSR))
-        attributes |= Attr::ReadOnly;
-    return attributes;
-}
-
-// statx relative to dirfd without following a link. False for what the program passes over:
-// FIFOs, sockets and device nodes, or an entry that is gone.
-bool StatEntry(int dirfd, const QByteArray& name, FindData& out) {
-    struct statx stx;
-    if (::statx(dirfd, name.constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                STATX_BASIC_STATS | STATX_BTIME | STATX_MNT_ID, &stx) != 0)
-        return false;
-    const mode_t mode = stx.stx_mode;
-    if (!S_ISDIR(mode) && !S_ISREG(mode) && !S_ISLNK(mode))
-        return false;
-    const QByteArray shownName = name.isEmpty() ? QByteArray("/") : name;
-    out.name = PathCodec::Decode(shownName);
-    out.attributes = AttributesFor(mode, shownName);
-    out.creationTime = ToRawTime(stx.stx_btime, stx.stx_mask & STATX_BTIME);
-    out.lastAccessTime = ToRawTime(stx.stx_atime, stx.stx_mask & STATX_ATIME);
-    out.lastWriteTime = ToRawTime(stx.stx_mtime, stx.stx_mask & STATX_MTIME);
-    out.size = S_ISDIR(mode) ? 0 : quint64(stx.stx_size);
-    out.device = quint64(makedev(stx.stx_dev_major, stx.stx_dev_minor));
-    out.isLink = S_ISLNK(mode);
-    out.inode = quint64(stx.stx_ino);
-    out.mountId = (stx.stx_mask & STATX_MNT_ID) ? quint64(stx.stx_mnt_id) : 0;
-    out.fileType = quint32(mode & S_IFMT);
-    out.changeTime = ToRawTime(stx.stx_ctime, stx.stx_mask & STATX_CTIME);
-    out.allocatedBlocks = quint64(stx.stx_blocks);
-    out.linkCount = quint64(stx.stx_nlink);
-    out.mountRoot = (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) &&
-                    (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
-    out.folderBytes = S_ISDIR(mode) ? quint64(stx.stx_size) : 0;
-    return true;
-}
-
-struct LinuxDirent64 {
-    quint64 d_ino;
-    qint64 d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[1];
-};
-
-EntryKind KindOf(unsigned char type) {
-    switch (type) {
-    case DT_DIR:
-        return EntryKind::Folder;
-    case DT_REG:
-        return EntryKind::File;
-    case DT_LNK:
-        return EntryKind::Link;
-    case DT_UNKNOWN:
-        return EntryKind::Unknown;
-    default:
-        return EntryKind::Other;
-    }
-}
-
-class LinuxFolder : public Folder {
-public:
-    // Takes over fd, an open folder. nullptr when the listing cannot be read at all.
-    static std::unique_ptr<Folder> Read(Fd fd, const QByteArray& ownName) {
-        if (!fd.valid())
-            return nullptr;
-        std::unique_ptr<LinuxFolder> folder(new LinuxFolder(std::move(fd), ownName));
-        if (!folder->ReadEntries())
-            return nullptr;
-        return folder;
-    }
-
-    const std::vector<FolderEntry>& Entries() const override { return m_entries; }
-
-    bool Describe(size_t i, FindData& out) override {
-        return i < m_raw.size() && StatEntry(m_fd.get(), m_raw[i], out);
-    }
-
-    std::unique_ptr<Folder> OpenChild(const QString& name) override {
-        const QByteArray raw = PathCodec::Encode(name);
-        return Read(Fd(::openat(m_fd.get(), raw.constData(),
-                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)),
-                    raw);
-    }
-
-    quint64 Device() const override {
-        struct stat st;
-        return ::fstat(m_fd.get(), &st) == 0 ? quint64(st.st_dev) : 0;
-    }
-
-    quint32 Attributes() const override {
-        struct stat st;
-        if (::fstat(m_fd.get(), &st) != 0)
-            return Attr::Directory;
-        return AttributesFor(st.st_mode, m_ownName);
-    }
-
-private:
-    LinuxFolder(Fd fd, const QByteArray& ownName) : m_fd(std::move(fd)), m_ownName(ownName) {}
-
-    bool ReadEntries() {
-        std::vector<char> buffer(64 * 1024);
-        bool readSome = false;
-        for (;;) {
-            const long n = ::syscall(SYS_getdents64, m_fd.get(), buffer.data(), buffer.size());
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                // getdents failed halfway: keep what came so far, as a short listing.
-                return readSome;
-            }
-            readSome = true;
-            if (n == 0)
-                return true;
-            for (long pos = 0; pos < n;) {
-                const auto* d = reinterpret_cast<const LinuxDirent64*>(buffer.data() + pos);
-                pos += d->d_reclen;
-                const char* name = d->d_name;
-                if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-                    continue;
-                QByteArray raw(name);
-                m_entries.push_back({PathCodec::Decode(raw), KindOf(d->d_type)});
-                m_raw.push_back(std::move(raw));
-            }
-        }
-    }
-
-    Fd m_fd;
-    QByteArray m_ownName;
-    std::vector<FolderEntry> m_entries;
-    std::vector<QByteArray> m_raw;
-};
-
 bool DescribePath(const QString& path, FindData& out) {
     QByteArray leaf;
     const QByteArray bytes = StripSlashes(PathCodec::Encode(path));
     if (bytes == "/")
-        return StatEntry(AT_FDCWD, QByteArray("/"), out) && (out.name = QStringLiteral("/"), true);
+        return StatEntry(AT_FDCWD, "/", out) && (out.name = QStringLiteral("/"), true);
     Fd parent = OpenParent(path, leaf);
-    return parent.valid() && StatEntry(parent.get(), leaf, out);
+    return parent.valid() && StatEntry(parent.get(), leaf.constData(), out);
 }
 
 // The device of path, or of the nearest folder above it that exists.
@@ -368,7 +226,7 @@ std::unique_ptr<Folder> LinuxPlatform::OpenFolder(const QString& path) {
     const QByteArray ownName = bytes == "/" ? QByteArray() : bytes.mid(slash + 1);
     // A folder the user named by a link is the folder it leads to, as a shell's cd takes it;
     // below it the walk never follows a link (OpenChild).
-    return LinuxFolder::Read(OpenFolderPath(bytes, O_RDONLY), ownName);
+    return ReadLinuxFolder(OpenFolderPath(bytes, O_RDONLY).release(), ownName);
 }
 
 bool LinuxPlatform::Describe(const QString& path, FindData& out) {

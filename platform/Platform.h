@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -59,19 +60,38 @@ struct FolderEntry {
     EntryKind kind = EntryKind::Unknown;
 };
 
-// One open folder, read once. Entries are in the order the file system gives them.
+// What one statx on an open folder's descriptor tells about the folder itself: enough to
+// know a mount boundary or a trash can without asking again by path.
+struct FolderIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    quint64 mountId = 0;    // 0 when the kernel does not report it
+    bool mountRoot = false; // STATX_ATTR_MOUNT_ROOT
+    quint32 attributes = Attr::Directory;
+};
+
+// One open folder, read once. Entries are in the order the file system gives them. Names are
+// kept as the file system's bytes; the walk matches on those and decodes only what it uses.
 class Folder {
 public:
     virtual ~Folder() = default;
+    // The decoded listing, made on first use; not for use from several threads at once.
     virtual const std::vector<FolderEntry>& Entries() const = 0;
+    virtual size_t Count() const = 0;
+    virtual QByteArrayView RawName(size_t i) const = 0;
+    virtual EntryKind Kind(size_t i) const = 0;
     // lstat-style facts of entry i, relative to this folder's descriptor.
     virtual bool Describe(size_t i, FindData& out) = 0;
     // Opens a subfolder relative to this one, so that no path length limit applies. Never
     // follows a link. nullptr when it cannot be opened or read.
     virtual std::unique_ptr<Folder> OpenChild(const QString& name) = 0;
+    virtual std::unique_ptr<Folder> OpenChildRaw(QByteArrayView name) = 0;
     virtual quint64 Device() const = 0;
     // Attribute value of the folder itself (16, plus 2 for a dot name, plus 1 when read-only).
     virtual quint32 Attributes() const = 0;
+    virtual FolderIdentity Identity() const = 0;
+    // Gives the descriptor back early; the listing stays, Describe and OpenChild then fail.
+    virtual void Close() = 0;
 };
 
 enum class DriveKind { Unknown, NoRoot, Removable, Fixed, Remote, CdRom, RamDisk, Floppy };

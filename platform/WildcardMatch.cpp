@@ -49,7 +49,90 @@ bool MatchPlain(QStringView p, QStringView n) {
     return pi == p.size();
 }
 
+inline char FoldAsciiByte(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+}
+
+// Bytes of the character at i: a valid UTF-8 sequence is one character, and so is each byte
+// that starts none (the decoder keeps such a byte as one escape character).
+inline qsizetype ByteCharLength(QByteArrayView s, qsizetype i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80)
+        return 1;
+    int len = 0;
+    char32_t cp = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        cp = c & 0x07;
+    } else {
+        return 1;
+    }
+    if (i + len > s.size())
+        return 1;
+    for (int k = 1; k < len; ++k) {
+        const auto cc = static_cast<unsigned char>(s[i + k]);
+        if ((cc & 0xC0) != 0x80)
+            return 1;
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+        return 1;
+    return len;
+}
+
+bool MatchPlainBytes(QByteArrayView p, QByteArrayView n) {
+    qsizetype pi = 0;
+    qsizetype ni = 0;
+    qsizetype starPi = -1;
+    qsizetype starNi = 0;
+    while (ni < n.size()) {
+        if (pi < p.size()) {
+            const char pc = p[pi];
+            if (pc == '*') {
+                starPi = pi++;
+                starNi = ni;
+                continue;
+            }
+            if (pc == '?') {
+                ++pi;
+                ni += ByteCharLength(n, ni);
+                continue;
+            }
+            if (FoldAsciiByte(pc) == FoldAsciiByte(n[ni])) {
+                ++pi;
+                ++ni;
+                continue;
+            }
+        }
+        if (starPi < 0)
+            return false;
+        pi = starPi + 1;
+        starNi += ByteCharLength(n, starNi);
+        ni = starNi;
+    }
+    while (pi < p.size() && p[pi] == '*')
+        ++pi;
+    return pi == p.size();
+}
+
 } // namespace
+
+bool WildcardMatchBytes(QByteArrayView pattern, QByteArrayView name) {
+    if (pattern.isEmpty())
+        return false;
+    if (MatchPlainBytes(pattern, name))
+        return true;
+    if (pattern.endsWith(".*") && !name.contains('.'))
+        return MatchPlainBytes(pattern.chopped(2), name);
+    return false;
+}
 
 bool WildcardMatch(QStringView pattern, QStringView name) {
     if (pattern.isEmpty())

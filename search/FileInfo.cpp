@@ -8,7 +8,10 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMimeDatabase>
+#include <algorithm>
+#include <cstdlib>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -164,6 +167,80 @@ QString FileNameOf(const QString& path) {
 
 } // namespace
 
+namespace {
+
+// Local days of file times. Every conversion through QDateTime asks the time zone afresh
+// (glibc stats /etc/localtime each time), which in a walk over a million files costs more
+// than the walk; so the local midnights around a time are found once, and every later time
+// between them takes that day. A change of TZ starts the cache afresh.
+class LocalDayCache {
+public:
+    QDate Day(qint64 sec) {
+        const char* tz = ::getenv("TZ");
+        if (bool(tz) != m_zoneSet || (tz && m_zone != tz)) {
+            m_spans.clear();
+            m_zone = tz ? QByteArray(tz) : QByteArray();
+            m_zoneSet = tz != nullptr;
+        }
+        auto it = std::upper_bound(m_spans.begin(), m_spans.end(), sec,
+                                   [](qint64 t, const Span& span) { return t < span.start; });
+        if (it != m_spans.begin() && sec < std::prev(it)->end)
+            return std::prev(it)->day;
+
+        const QDate day = QDateTime::fromSecsSinceEpoch(sec, Qt::LocalTime).date();
+        const QDateTime from(day, QTime(0, 0), Qt::LocalTime);
+        const QDateTime to(day.addDays(1), QTime(0, 0), Qt::LocalTime);
+        // A day whose midnight the zone skips is not cached: its edges are not plain.
+        if (day.isValid() && from.isValid() && to.isValid() && from.date() == day &&
+            to.date() == day.addDays(1)) {
+            const Span span{from.toSecsSinceEpoch(), to.toSecsSinceEpoch(), day};
+            if (span.start <= sec && sec < span.end) {
+                if (m_spans.size() >= 8192)
+                    m_spans.clear();
+                it = std::upper_bound(m_spans.begin(), m_spans.end(), span.start,
+                                      [](qint64 t, const Span& s) { return t < s.start; });
+                m_spans.insert(it, span);
+            }
+        }
+        return day;
+    }
+
+private:
+    struct Span {
+        qint64 start;
+        qint64 end; // exclusive
+        QDate day;
+    };
+    std::vector<Span> m_spans; // by start, never overlapping
+    QByteArray m_zone;
+    bool m_zoneSet = false;
+};
+
+// Day texts, formed once per day and locale.
+class DayTextCache {
+public:
+    QString Text(const QDate& day, const QLocale& locale) {
+        if (!(locale == m_locale) || m_texts.size() >= 8192) {
+            m_texts.clear();
+            m_locale = locale;
+            m_format = DayTextFormat(locale);
+        }
+        const auto it = m_texts.constFind(day.toJulianDay());
+        if (it != m_texts.cend())
+            return *it;
+        const QString text = locale.toString(day, m_format);
+        m_texts.insert(day.toJulianDay(), text);
+        return text;
+    }
+
+private:
+    QLocale m_locale{QLocale::c()};
+    QString m_format = DayTextFormat(QLocale::c());
+    QHash<qint64, QString> m_texts;
+};
+
+} // namespace
+
 QString DayTextFormat(const QLocale& locale) {
     const QString format = locale.dateFormat(QLocale::ShortFormat);
     QString out;
@@ -189,7 +266,8 @@ QString DayTextFormat(const QLocale& locale) {
 QString DayText(const QDate& day, const QLocale& locale) {
     if (!day.isValid())
         return {};
-    return locale.toString(day, DayTextFormat(locale));
+    thread_local DayTextCache cache;
+    return cache.Text(day, locale);
 }
 
 QDate DayFromText(const QString& text, const QLocale& locale) {
@@ -199,7 +277,8 @@ QDate DayFromText(const QString& text, const QLocale& locale) {
 QDate FileTimeDay(const RawTime& time) {
     if (!time.known)
         return {};
-    return QDateTime::fromSecsSinceEpoch(time.sec, Qt::LocalTime).date();
+    thread_local LocalDayCache cache;
+    return cache.Day(time.sec);
 }
 
 QString FileTimeDayText(const RawTime& time) {
@@ -355,12 +434,17 @@ TypeAndIcon TypeNameAndIcon(const QString& path) {
     } else if (described && (fd.attributes & Attr::Directory)) {
         mime = db.mimeTypeForName(QStringLiteral("inode/directory"));
     } else {
-        // The content is read through the platform, so looking at the file is not a use of it
-        // and a special file never blocks; QMimeDatabase would open the file itself.
-        QByteArray head;
-        if (described)
-            ThePlatform().ReadBytes(path, 0, 16384, head);
-        mime = db.mimeTypeForFileNameAndData(FileNameOf(path), head);
+        // The name decides when it can; only a name that says nothing costs a read of the file
+        // and a run of the content rules.
+        mime = db.mimeTypeForFile(FileNameOf(path), QMimeDatabase::MatchExtension);
+        if (mime.isDefault()) {
+            // The content is read through the platform, so looking at the file is not a use of
+            // it and a special file never blocks; QMimeDatabase would open the file itself.
+            QByteArray head;
+            if (described)
+                ThePlatform().ReadBytes(path, 0, 16384, head);
+            mime = db.mimeTypeForData(head);
+        }
     }
     TypeAndIcon out;
     out.typeName = mime.comment().isEmpty() ? mime.name() : mime.comment();

@@ -52,17 +52,14 @@ void ReportFailure(const QString& path) {
 }
 
 void AppendResultRow(const QVariant& day, qint64 size) {
-    const QString dayText = DayValueText(day);
     SearchState& s = TheSearch();
-    ResultTableType::Row& row = s.ResultTable.AppendRow();
-    row[0] = s.CurrentFileName;
-    row[1] = s.CurrentFolder;
-    row[2] = dayText;
-    row[3] = QString::number(size);
-    row[5] = QStringLiteral("0");
-    row[6] = dayText;
-    row.Identity = CurrentFileIdentity();
-    TheHost().ResultRowAdded(s.ResultTable.RowCount() - 1, IsDate(day) ? day.toDate() : QDate());
+    const QDate shownDay = IsDate(day) ? day.toDate() : QDate();
+    if (TheHost().StreamsResultRows()) {
+        TheHost().ResultRowAdded(-1, shownDay);
+        return;
+    }
+    s.ResultTable.Append(s.CurrentFileName, s.CurrentFolder, day, size, CurrentFileIdentity());
+    TheHost().ResultRowAdded(s.ResultTable.RowCount() - 1, shownDay);
 }
 
 // The date criterion of File Search; the day it examined goes into `examined`.

@@ -87,6 +87,9 @@ public:
         (void)row;
         (void)day;
     }
+    // A host that only passes the matches on (the command line's dry run) keeps no table: the
+    // matcher then calls ResultRowAdded with row -1 and appends nothing.
+    virtual bool StreamsResultRows() { return false; }
 
     // The Duplicate Verification dialog over one set of duplicates, shown modally. Returns when
     // the dialog is hidden (Next, Cancel, the set emptied) or closed.

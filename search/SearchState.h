@@ -3,6 +3,7 @@
 #include "platform/FileIdentity.h"
 #include "platform/Platform.h"
 #include "search/PanelOptions.h"
+#include "search/ResultTable.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,8 +43,7 @@ private:
     std::vector<Row> m_rows;
 };
 
-// Columns: 0 name, 1 folder, 2 date text, 3 size, 4 unused, 5 check mark, 6 date to restore.
-using ResultTableType = TextTable<7>;
+using ResultTableType = ResultTable;
 // Columns: 0 key, 1 name, 2 folder.
 using DuplicateTableType = TextTable<3>;
 

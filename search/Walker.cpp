@@ -1,24 +1,18 @@
 #include "search/Walker.h"
 
-#include "platform/DataHome.h"
 #include "platform/PathCodec.h"
-#include "platform/WildcardMatch.h"
+#include "search/FolderReadAhead.h"
 #include "search/MatchFile.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 
-#include <QDir>
-#include <QRegularExpression>
-#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
 
 MatchFileHook g_matchHook;
-
-// The walk never leaves the file system it started on.
-quint64 g_startDevice = 0;
-bool g_haveStartDevice = false;
+FolderReadAhead* g_ahead = nullptr;
 
 void HandOver(const QString& path) {
     if (g_matchHook)
@@ -53,140 +47,124 @@ void LeaveFolder() {
         ProgressStep();
 }
 
-struct PatternSpan {
-    qsizetype start;
-    qsizetype length;
-};
-
-// Only text ended by ";" is a pattern; the rest is ignored.
-std::vector<PatternSpan> SplitPatterns(const QString& text) {
-    std::vector<PatternSpan> out;
+// Only text ended by ";" is a pattern; the rest is ignored. Kept as bytes, as names are.
+std::vector<QByteArray> SplitPatterns(const QString& text) {
+    std::vector<QByteArray> out;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text.at(i) == QLatin1Char(';')) {
-            out.push_back({start, i - start});
+            out.push_back(PathCodec::Encode(text.mid(start, i - start)));
             start = i + 1;
         }
     }
     return out;
 }
 
-void ScanFiles(const QString& folder, Folder* handle);
+WalkRules RulesFor(const Folder* start) {
+    const SearchState& s = TheSearch();
+    WalkRules rules;
+    rules.patterns = SplitPatterns(s.PatternText);
+    rules.skipHiddenFolders = s.FolderFilter == 16;
+    if (start) {
+        const FolderIdentity identity = start->Identity();
+        rules.startDevice = identity.device;
+        rules.startMountId = identity.mountId;
+        rules.trash = TrashCans::ForWalk(identity.device);
+    }
+    return rules;
+}
 
-void Walk(const QString& folder, std::unique_ptr<Folder> handle) {
+bool KeepWaiting() {
+    TheHost().Yield();
+    return !TheSearch().CancelRequested;
+}
+
+void ScanFiles(const QString& folder, const FolderNode& node);
+
+void Walk(const QString& folder, FolderNode* node) {
     SearchState& s = TheSearch();
     SearchHost& host = TheHost();
 
     ++s.WalkDepth;
     host.Yield();
-    if (s.CancelRequested) {
+    if (s.CancelRequested || !g_ahead->Acquire(node, KeepWaiting)) {
         --s.WalkDepth;
         return;
     }
-
-    // Subfolders are collected first, so the listing is complete before the walk goes down.
-    std::vector<QString> subfolders;
-    if (handle) {
-        const auto& entries = handle->Entries();
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const FolderEntry& e = entries[i];
-            if (e.kind != EntryKind::Folder && e.kind != EntryKind::Unknown)
-                continue;
-            const QString name = CutAtNul(e.name);
-            if (name.startsWith(QLatin1Char('.')))
-                continue;
-            FindData fd;
-            if (!handle->Describe(i, fd) || !(fd.attributes & Attr::Directory) || fd.isLink)
-                continue;
-            if (g_haveStartDevice && fd.device != g_startDevice)
-                continue; // a mount point inside the tree: another drive
-            subfolders.push_back(name);
-        }
+    // Another mount or a trash can: not a folder of this walk at all.
+    if (node->passedOver) {
+        --s.WalkDepth;
+        g_ahead->Release(node);
+        return;
     }
 
     if (s.WalkDepth == 1) {
-        s.FoldersPerBlock = RoundHalfEven(qint64(subfolders.size()), 10);
+        s.FoldersPerBlock = RoundHalfEven(qint64(node->subfolders.size()), 10);
         AddProgressBlock();
     }
 
     host.RefreshCounters();
 
-    if (!IsRecycleBinFolder(folder)) {
-        const quint32 attributes = handle ? handle->Attributes()
-                                          : ThePlatform().AttributesOf(folder).value_or(0);
-        if (s.FolderFilter == 16 && attributes == (Attr::Directory | Attr::Hidden)) {
-            LeaveFolder();
-            return;
-        }
-        host.ShowWalkLine(QStringLiteral("Checking  ") + PathCodec::DisplayText(folder).toLower() +
-                          QString(200, QLatin1Char(' ')));
-        s.CurrentFolder = folder;
-        ScanFiles(folder, handle.get());
+    if (s.FolderFilter == 16 && node->attributes == (Attr::Directory | Attr::Hidden)) {
+        LeaveFolder();
+        g_ahead->Release(node);
+        return;
     }
+    host.ShowWalkLine(QStringLiteral("Checking  ") + PathCodec::DisplayText(folder).toLower() +
+                      QString(200, QLatin1Char(' ')));
+    s.CurrentFolder = folder;
+    ScanFiles(folder, *node);
 
-    for (const QString& name : subfolders) {
+    for (size_t j = 0; j < node->children.size(); ++j) {
         if (s.CancelRequested)
             break;
-        std::unique_ptr<Folder> child = handle ? handle->OpenChild(name) : nullptr;
-        Walk(folder + name + QLatin1Char('/'), std::move(child));
+        FolderNode* child = node->children[j].get();
+        Walk(folder + child->Name() + QLatin1Char('/'), child);
     }
 
     LeaveFolder();
+    g_ahead->Release(node);
 }
 
-void ScanFiles(const QString& folder, Folder* handle) {
+void ScanFiles(const QString& folder, const FolderNode& node) {
     SearchState& s = TheSearch();
     SearchHost& host = TheHost();
-    if (!handle)
+    if (!node.folder)
         return; // an unreadable folder counts as empty
 
-    const auto& entries = handle->Entries();
-    // A name matching two patterns is described once and handed over twice.
-    std::vector<std::optional<FindData>> described(entries.size());
+    const Folder& listing = *node.folder;
     bool found = false;
-
-    // PatternText may change under the walk only between walks; take a copy for the spans.
-    const QString patterns = s.PatternText;
-    for (const PatternSpan& span : SplitPatterns(patterns)) {
-        const QStringView pattern = QStringView(patterns).mid(span.start, span.length);
-        if (pattern.isEmpty())
-            continue;
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const FolderEntry& e = entries[i];
-            if (e.kind == EntryKind::Other || !WildcardMatch(pattern, e.name))
-                continue;
+    for (const std::vector<quint32>& hits : node.matches) {
+        for (const quint32 i : hits) {
             host.Yield();
             if (s.CancelRequested)
                 return;
-            const QString name = CutAtNul(e.name);
-            if (e.kind == EntryKind::Folder)
+            if (listing.Kind(i) == EntryKind::Folder)
                 continue;
-            if (!described[i]) {
-                FindData fd;
-                if (!handle->Describe(i, fd))
-                    continue; // vanished since the listing, or not a file at all
-                described[i] = std::move(fd);
-            }
-            const FindData& fd = *described[i];
-            if (fd.attributes & Attr::Directory)
+            const FindData* fd = node.Described(i);
+            if (!fd)
+                continue; // vanished since the listing, or not a file at all
+            if (fd->attributes & Attr::Directory)
                 continue;
-            if (s.FileFilter == 33 && (fd.attributes == Attr::Hidden || fd.attributes == Attr::System))
+            if (s.FileFilter == 33 &&
+                (fd->attributes == Attr::Hidden || fd->attributes == Attr::System))
                 continue;
-            s.CurrentFileName = name;
-            s.CurrentFilePath = folder + name;
-            s.FindData = fd;
-            s.FindData.name = name;
+            s.FindData = *fd;
+            s.CurrentFileName = fd->name;
+            s.CurrentFilePath = folder + fd->name;
             found = true;
-            if (!IsRecycleBinFolder(s.CurrentFilePath + QLatin1Char('/')))
-                HandOver(s.CurrentFilePath);
+            HandOver(s.CurrentFilePath);
         }
     }
     if (found)
         ++s.FolderMatchCount;
 }
 
-QString HomeTrashFiles() {
-    return DataHome() + QStringLiteral("/Trash/files/");
+// One walk's reader, the way RunWalk sets it up.
+std::unique_ptr<FolderReadAhead> StartReading(const QString& folder, int workers) {
+    std::unique_ptr<Folder> handle = ThePlatform().OpenFolder(folder);
+    WalkRules rules = RulesFor(handle.get());
+    return std::make_unique<FolderReadAhead>(std::move(rules), folder, std::move(handle), workers);
 }
 
 } // namespace
@@ -202,25 +180,20 @@ void AddProgressBlock() {
     s.ProgressX += 150;
 }
 
-bool IsRecycleBinFolder(const QString& folder) {
-    if (folder == HomeTrashFiles())
-        return true;
-    static const QRegularExpression topDirTrash(
-        QStringLiteral("/(\\.Trash-[0-9]+|\\.Trash/[0-9]+)/files/$"));
-    return topDirTrash.match(folder).hasMatch();
-}
-
 void SetMatchFileHook(MatchFileHook hook) {
     g_matchHook = std::move(hook);
 }
 
 void WalkFolder(const QString& folder) {
-    Walk(folder, ThePlatform().OpenFolder(folder));
+    std::unique_ptr<FolderReadAhead> ahead = StartReading(folder, 0);
+    FolderReadAhead* outer = std::exchange(g_ahead, ahead.get());
+    Walk(folder, ahead->Root());
+    g_ahead = outer;
 }
 
 void ScanFolderFiles(const QString& folder) {
-    std::unique_ptr<Folder> handle = ThePlatform().OpenFolder(folder);
-    ScanFiles(folder, handle.get());
+    std::unique_ptr<FolderReadAhead> ahead = StartReading(folder, 0);
+    ScanFiles(folder, *ahead->Root());
 }
 
 void RunWalk(const QString& start) {
@@ -228,11 +201,13 @@ void RunWalk(const QString& start) {
     SearchHost& host = TheHost();
 
     NoteWalkRoot(start);
-    std::unique_ptr<Folder> handle = ThePlatform().OpenFolder(start);
-    g_haveStartDevice = handle != nullptr;
-    g_startDevice = handle ? handle->Device() : 0;
-    Walk(start, std::move(handle));
-    g_haveStartDevice = false;
+    {
+        std::unique_ptr<FolderReadAhead> ahead =
+            StartReading(start, FolderReadAhead::DefaultWorkers());
+        g_ahead = ahead.get();
+        Walk(start, ahead->Root());
+        g_ahead = nullptr;
+    }
 
     s.SearchIdle = true;
     for (int i = 0; i < 10; ++i)

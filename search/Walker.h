@@ -13,10 +13,6 @@ QString CutAtNul(const QString& text);
 // One block of the progress strip at ProgressX, which then moves on by one block.
 void AddProgressBlock();
 
-// True for a trash can's files/ folder (the Recycle Bin folder of a drive): its own files
-// are never matched.
-bool IsRecycleBinFolder(const QString& folder);
-
 // Tests watch what the walk hands over; nullptr hands files to MatchFile again.
 using MatchFileHook = std::function<void(const QString& path)>;
 void SetMatchFileHook(MatchFileHook hook);

@@ -19,7 +19,7 @@ inline void AddFile(const QString& path, qint64 size, const QDate& accessDay = {
     SetFileTimes(path, AtLocalNoon(day), QDateTime::currentDateTime().addDays(-1));
     SearchState& s = TheSearch();
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    ResultTableType::Row& row = s.ResultTable.AppendRow();
+    auto row = s.ResultTable.AppendRow();
     row[0] = path.mid(slash + 1);
     row[1] = path.left(slash + 1);
     row[2] = DayText(day);

@@ -11,7 +11,7 @@ MoveToLogic::MoveToLogic(MoveCaller caller, const QString& source, int row,
         return;
     const SearchState& s = TheSearch();
     if (caller == MoveCaller::ResultsGrid && row >= 0 && row < s.ResultTable.RowCount())
-        m_identity = s.ResultTable[row].Identity;
+        m_identity = s.ResultTable.Identity(row);
     else if (caller == MoveCaller::FileVerification)
         m_identity = s.Panels.fileVerification.Identity;
 }
@@ -41,8 +41,9 @@ bool MoveToLogic::Apply(const QString& dirPath, QObject* owner) {
             s.ResultTable.Cell(m_row, 1) = folder;
             s.ResultTable.Cell(m_row, 5) = QStringLiteral("0");
             // From now on the row's file is the one in its new folder.
-            s.ResultTable[m_row].Identity =
-                IdentityOfPath(folder + m_source.mid(m_source.lastIndexOf(QLatin1Char('/')) + 1));
+            s.ResultTable.SetIdentity(
+                m_row,
+                IdentityOfPath(folder + m_source.mid(m_source.lastIndexOf(QLatin1Char('/')) + 1)));
         }
         // The grid's remembered file does not get its day back after a move.
         s.RestoreAccessDate = false;

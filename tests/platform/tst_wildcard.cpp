@@ -1,3 +1,4 @@
+#include "platform/PathCodec.h"
 #include "platform/WildcardMatch.h"
 
 #include <QtTest>
@@ -41,6 +42,14 @@ private Q_SLOTS:
                                                         << "ab.bak" << false;
         QTest::newRow("question takes a surrogate pair") << "?.txt"
                                                          << "\U0001F600.txt" << true;
+        QTest::newRow("question takes a two-byte character") << "?.txt"
+                                                             << "\u00e9.txt" << true;
+        QTest::newRow("question takes a three-byte character") << "x?"
+                                                               << "x\u20ac" << true;
+        QTest::newRow("two questions, one wide character") << "??.txt"
+                                                           << "\u20ac.txt" << false;
+        QTest::newRow("star steps over wide characters") << "*\u00e9"
+                                                         << "\u20ac\U0001F600\u00e9" << true;
         QTest::newRow("star.star takes a name without a dot") << "*.*"
                                                               << "Makefile" << true;
         QTest::newRow("star.star takes a dotted name") << "*.*"
@@ -79,6 +88,27 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, expected);
         QCOMPARE(WildcardMatch(pattern, name), expected);
+        // The walk matches the file system's bytes: the same answer for every row.
+        QCOMPARE(WildcardMatchBytes(pattern.toUtf8(), name.toUtf8()), expected);
+    }
+
+    // A byte that is no UTF-8 is one character to "?", as its decoded escape is.
+    void invalidBytesAreOneCharacterEach_data() {
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("lone byte") << QByteArray("?.txt") << QByteArray("\xff.txt") << true;
+        QTest::newRow("two lone bytes")
+            << QByteArray("??.txt") << QByteArray("\xff\xfe.txt") << true;
+        QTest::newRow("cut sequence") << QByteArray("??") << QByteArray("\xc3x") << true;
+        QTest::newRow("overlong form") << QByteArray("?") << QByteArray("\xc0\x80") << false;
+    }
+    void invalidBytesAreOneCharacterEach() {
+        QFETCH(QByteArray, pattern);
+        QFETCH(QByteArray, name);
+        QFETCH(bool, expected);
+        QCOMPARE(WildcardMatchBytes(pattern, name), expected);
+        QCOMPARE(WildcardMatch(QString::fromLatin1(pattern), PathCodec::Decode(name)), expected);
     }
 
     // A pathological pattern must not take exponential time: a naive recursive matcher would
@@ -88,6 +118,8 @@ private Q_SLOTS:
         const QString name = QString(5000, QLatin1Char('a'));
         QVERIFY(!WildcardMatch(pattern, name));
         QVERIFY(WildcardMatch(pattern, name + "b"));
+        QVERIFY(!WildcardMatchBytes(pattern.toUtf8(), name.toUtf8()));
+        QVERIFY(WildcardMatchBytes(pattern.toUtf8(), (name + "b").toUtf8()));
     }
 };
 

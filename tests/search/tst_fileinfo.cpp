@@ -380,6 +380,9 @@ private Q_SLOTS:
         QTest::newRow("by content")
             << "picture" << QByteArray("\x89PNG\r\n\x1a\n", 8) << "image/png";
         QTest::newRow("empty") << "nothing" << QByteArray() << "application/x-zerosize";
+        // The content is looked at only when the name says nothing.
+        QTest::newRow("name before content")
+            << "photo.txt" << QByteArray("\x89PNG\r\n\x1a\n", 8) << "text/plain";
     }
     void typeName() {
         QFETCH(QString, name);

@@ -133,9 +133,9 @@ private Q_SLOTS:
         const QString dayText = examined == Unknown
                                     ? QStringLiteral(" Unknown")
                                     : DayText(QDate::currentDate().addDays(examined));
-        const ResultTableType::Cells expected{"Report.TXT", m_root + "Docs/", dayText, "1234", "",
+        const ResultTableType::Row expected{"Report.TXT", m_root + "Docs/", dayText, "1234", "",
                                             "0",          dayText};
-        QCOMPARE(ResultTableType::Cells(s.ResultTable[0]), expected);
+        QCOMPARE(ResultTableType::Row(s.ResultTable[0]), expected);
         QCOMPARE(m_host.rowsAdded, QList<int>{0});
         QCOMPARE(
             m_host.rowDays,
@@ -393,9 +393,9 @@ private Q_SLOTS:
         QCOMPARE(s.ResultTable.RowCount(), candidate ? 1 : 0);
         if (candidate) {
             const QString day = DayText(QDate::currentDate().addDays(-3));
-            const ResultTableType::Cells expected{"entry.dat", folder, day, QString::number(size),
+            const ResultTableType::Row expected{"entry.dat", folder, day, QString::number(size),
                                                 "",          "0",    day};
-            QCOMPARE(ResultTableType::Cells(s.ResultTable[0]), expected);
+            QCOMPARE(ResultTableType::Row(s.ResultTable[0]), expected);
         }
     }
 

@@ -298,12 +298,12 @@ private Q_SLOTS:
         QVERIFY(OpenSearchLog({}));
 
         SearchState& s = TheSearch();
-        ResultTableType::Row& row = s.ResultTable.AppendRow();
+        auto row = s.ResultTable.AppendRow();
         row[0] = "a.tmp";
         row[1] = folder;
         row[3] = "5";
         row[5] = "1";
-        row.Identity = id;
+        s.ResultTable.SetIdentity(s.ResultTable.RowCount() - 1, id);
         if (place == "grid") {
             ResultsGrid grid;
             grid.RecycleAll();

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,23 @@ class WalkerTest : public QObject {
     FakePlatform m_platform;
     RecordingHost m_host;
     QStringList m_handed;
+    QStringList m_mounts; // made by the test, undone innermost first
+
+    // A tmpfs (source empty) or a bind mount of source at point; the reason when it cannot be.
+    QString Mount(const QString& source, const QString& point) {
+        if (::geteuid() != 0)
+            return "mounting needs root; CI runs the tests as root";
+        QDir().mkpath(point);
+        const QByteArray target = QFile::encodeName(point);
+        const int rc = source.isEmpty()
+                           ? ::mount("tmpfs", target.constData(), "tmpfs", 0, "size=4m")
+                           : ::mount(QFile::encodeName(source).constData(), target.constData(),
+                                     nullptr, MS_BIND, nullptr);
+        if (rc != 0)
+            return "mount refused here (no CAP_SYS_ADMIN?)";
+        m_mounts << point;
+        return {};
+    }
 
     QStringList Walk(const QString& start, const QString& patterns, int folderFilter = 55,
                      int fileFilter = 39) {
@@ -81,6 +99,9 @@ private Q_SLOTS:
         SetMatchFileHook([this](const QString& path) { m_handed << path; });
     }
     void cleanup() {
+        for (auto it = m_mounts.crbegin(); it != m_mounts.crend(); ++it)
+            ::umount2(QFile::encodeName(*it).constData(), MNT_DETACH);
+        m_mounts.clear();
         SetMatchFileHook(nullptr);
         SetHost(nullptr);
         SetPlatform(nullptr);
@@ -125,13 +146,42 @@ private Q_SLOTS:
         QCOMPARE(Relative(Walk(m_root, patterns)), expected);
     }
 
-    void dotFoldersAndHiddenFiles() {
-        MakeFile(m_root + ".config/a.tmp");
+    // A dot folder is a hidden folder (18): FolderFilter 16 passes over it wherever it stands,
+    // with everything below it, and 55 walks it like any other. A read-only one (19) is not
+    // "hidden only" and is walked either way.
+    void dotFolders_data() {
+        QTest::addColumn<int>("folderFilter");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("55 visits every dot folder")
+            << 55 << QStringList{".top/a.tmp",       ".top/.inner/b.tmp", ".top/plain/c.tmp",
+                                 "mid/.cache/d.tmp", "mid/e.tmp",         "ro/.locked/f.tmp"};
+        QTest::newRow("16 passes over them at any depth")
+            << 16 << QStringList{"mid/e.tmp", "ro/.locked/f.tmp"};
+    }
+    void dotFolders() {
+        QFETCH(int, folderFilter);
+        QFETCH(QStringList, expected);
+        MakeFile(m_root + ".top/a.tmp");
+        MakeFile(m_root + ".top/.inner/b.tmp");
+        MakeFile(m_root + ".top/plain/c.tmp");
+        MakeFile(m_root + "mid/.cache/d.tmp");
+        MakeFile(m_root + "mid/e.tmp");
+        MakeFile(m_root + "ro/.locked/f.tmp");
+        QFile::setPermissions(m_root + "ro/.locked", QFile::ReadOwner | QFile::ExeOwner);
+        QStringList got = Relative(Walk(m_root, "*.tmp;", folderFilter));
+        QFile::setPermissions(m_root + "ro/.locked",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        got.sort();
+        expected.sort();
+        QCOMPARE(got, expected);
+    }
+
+    void hiddenFiles() {
         MakeFile(m_root + ".h.tmp");
         MakeFile(m_root + "ro.tmp");
         QFile::setPermissions(m_root + "ro.tmp", QFile::ReadOwner);
 
-        // Dot folders are never walked into; a dot-file is hidden (2) and FileFilter 33 skips it.
+        // A dot-file is hidden (2) and FileFilter 33 skips it.
         QCOMPARE(Relative(Walk(m_root, "*.tmp;", 55, 39)).size(), 2);
         QCOMPARE(Relative(Walk(m_root, "*.tmp;", 55, 33)), QStringList{"ro.tmp"});
 
@@ -155,15 +205,91 @@ private Q_SLOTS:
         QFile::setPermissions(hidden, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    // Files directly in a trash can's files/ folder are never matched, its subfolders are.
-    void recycleBinFolder() {
-        qputenv("XDG_DATA_HOME", (m_root + "data").toUtf8());
-        MakeFile(m_root + "data/Trash/files/a.tmp");
-        MakeFile(m_root + "data/Trash/files/inner/b.tmp");
-        MakeFile(m_root + "data/Trash/c.tmp");
-        const QStringList got = Relative(Walk(m_root + "data/", "*.tmp;"));
+    // The home trash is never entered, however the data home is spelt: the trash is known by
+    // device and inode. A relative XDG_DATA_HOME means the default under HOME, so a Trash
+    // beside the working folder is an ordinary folder.
+    void homeTrashNeverWalked_data() {
+        QTest::addColumn<QString>("dataHome"); // relative to the tree; "=" prefix: as given
+        QTest::addColumn<QString>("trash");    // where the home trash then is
+        QTest::newRow("absolute") << "data"
+                                  << "data/Trash/";
+        QTest::newRow("through a link") << "link"
+                                        << "data/Trash/";
+        QTest::newRow("relative value") << "=data"
+                                        << "home/.local/share/Trash/";
+    }
+    void homeTrashNeverWalked() {
+        QFETCH(QString, dataHome);
+        QFETCH(QString, trash);
+        MakeFile(m_root + trash + "files/a.tmp");
+        MakeFile(m_root + trash + "files/inner/b.tmp");
+        MakeFile(m_root + trash + "info/a.tmp.trashinfo.tmp");
+        MakeFile(m_root + trash + "c.tmp");
+        MakeFile(m_root + "data/keep.tmp");
+        MakeFile(m_root + "home/keep.tmp");
+        MakeFile(m_root + "data/Trash/decoy.tmp");
+        QVERIFY(QFile::link(m_root + "data", m_root + "link"));
+
+        const QByteArray oldHome = qgetenv("HOME");
+        const QString oldCwd = QDir::currentPath();
+        qputenv("HOME", (m_root + "home").toUtf8());
+        qputenv("XDG_DATA_HOME",
+                dataHome.startsWith('=') ? dataHome.mid(1).toUtf8() : (m_root + dataHome).toUtf8());
+        QDir::setCurrent(m_root);
+        QStringList got = Relative(Walk(m_root, "*.tmp;"));
+        const QStringList inside = Walk(m_root + trash + "files/", "*.tmp;");
+        QDir::setCurrent(oldCwd);
+        qputenv("HOME", oldHome);
         qunsetenv("XDG_DATA_HOME");
-        QCOMPARE(got, QStringList({"data/Trash/c.tmp", "data/Trash/files/inner/b.tmp"}));
+
+        for (const QString& path : got)
+            QVERIFY2(!path.startsWith(trash), qPrintable(path));
+        QVERIFY(got.contains("data/keep.tmp"));
+        QVERIFY(got.contains("home/keep.tmp"));
+        QCOMPARE(got.contains("data/Trash/decoy.tmp"), trash.startsWith("home/"));
+        // Started inside the trash, the walk finds nothing either.
+        QCOMPARE(inside, QStringList());
+    }
+
+    // Every mount inside the tree is another drive: a tmpfs, a bind mount of a folder of the same
+    // file system (same device, another mount), and a bind mount of the tree inside itself.
+    void mountsInsideTheTreePassedOver() {
+        MakeFile(m_root + "a.tmp");
+        MakeFile(m_root + "src/b.tmp");
+        if (const QString why = Mount(m_root + "src", m_root + "bind"); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        QCOMPARE(Mount(QString(), m_root + "ram"), QString());
+        MakeFile(m_root + "ram/c.tmp");
+        QCOMPARE(Mount(m_root, m_root + "deep/loop"), QString());
+
+        QStringList got = Relative(Walk(m_root, "*.tmp;"));
+        got.sort();
+        QCOMPARE(got, QStringList({"a.tmp", "src/b.tmp"}));
+    }
+
+    // The cans at the top of a mount, every user's, are never entered, also when the walk
+    // reaches them through another mount of the same file system; a folder of that name
+    // further down is an ordinary folder.
+    void topDirectoryTrashNeverWalked() {
+        const QString drive = m_root + "drive/";
+        if (const QString why = Mount(QString(), drive); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        MakeFile(drive + ".Trash-0/files/a.tmp");
+        MakeFile(drive + ".Trash-1000/files/b.tmp");
+        MakeFile(drive + ".Trash/0/files/c.tmp");
+        MakeFile(drive + ".Trash/1000/d.tmp");
+        MakeFile(drive + ".Trash/e.tmp");
+        MakeFile(drive + "keep.tmp");
+        MakeFile(drive + "sub/.Trash-0/f.tmp");
+        QCOMPARE(Mount(drive, m_root + "again"), QString());
+
+        for (const QString& start : {drive, m_root + "again/"}) {
+            QStringList got = Walk(start, "*.tmp;");
+            for (QString& path : got)
+                path = path.mid(start.size());
+            got.sort();
+            QCOMPARE(got, QStringList({".Trash/e.tmp", "keep.tmp", "sub/.Trash-0/f.tmp"}));
+        }
     }
 
     void mountBoundaryUnreadableFolderAndLinks() {
@@ -234,6 +360,58 @@ private Q_SLOTS:
         QCOMPARE(m_host.blocks.size(), blocksDuringWalk + 10);
         for (int i = 0; i < m_host.blocks.size(); ++i)
             QCOMPARE(m_host.blocks[i], i * 150);
+    }
+
+    // Workers read folders ahead, but what the walk hands over, shows and counts comes in
+    // exactly the single-threaded order: on a tree that is deep, wide, partly unreadable and
+    // partly hidden, and with a budget far smaller than the tree.
+    void readAheadKeepsTheOrder() {
+        QString deep = m_root + "deep/";
+        for (int level = 0; level < 40; ++level) {
+            MakeFile(deep + QString("f%1.tmp").arg(level));
+            deep += QString("d%1/").arg(level);
+        }
+        for (int i = 0; i < 400; ++i) {
+            const QString folder = m_root + QString("wide/w%1/").arg(i * 7919 % 400);
+            MakeFile(folder + "a.tmp");
+            MakeFile(folder + "b.bak");
+            if (i % 9 == 0)
+                MakeFile(folder + "inner/c.tmp");
+            if (i % 13 == 0)
+                MakeFile(folder + ".hidden/d.tmp");
+            if (i % 17 == 0)
+                m_platform.SetUnreadableFolder(folder);
+        }
+        m_platform.SetUnreadableFolder(m_root + "deep/d0/d1/d2/");
+
+        struct Seen {
+            QStringList handed, lines;
+            QList<int> blocks;
+            qint64 folders = 0;
+        };
+        const auto walkWith = [&](const char* threads, int folderFilter) {
+            qputenv("TIDYMOOR_THREADS", threads);
+            m_host = RecordingHost();
+            Seen seen;
+            seen.handed = Walk(m_root, "*.tmp;*.bak;*.t*;", folderFilter);
+            seen.lines = m_host.walkLines;
+            seen.blocks = m_host.blocks;
+            seen.folders = TheSearch().FolderMatchCount;
+            TheSearch() = SearchState();
+            return seen;
+        };
+        for (const int folderFilter : {55, 16}) {
+            const Seen single = walkWith("1", folderFilter);
+            QVERIFY(single.handed.size() > 1000);
+            for (const char* threads : {"2", "4", "16", "16", "16"}) {
+                const Seen threaded = walkWith(threads, folderFilter);
+                QCOMPARE(threaded.handed, single.handed);
+                QCOMPARE(threaded.lines, single.lines);
+                QCOMPARE(threaded.blocks, single.blocks);
+                QCOMPARE(threaded.folders, single.folders);
+            }
+        }
+        qunsetenv("TIDYMOOR_THREADS");
     }
 
     // 30 levels of 200-character names: far beyond PATH_MAX, walked completely.

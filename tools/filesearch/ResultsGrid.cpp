@@ -366,7 +366,7 @@ void ResultsGrid::RemoveCheckedFiles(int how) {
         host.ShowMessage(PathCodec::DisplayText(path));
         quint8 action = ActionIgnored;
         if (s.ResultTable.Cell(r, 5) == QLatin1String("1") &&
-            RemoveFile(path, QString(), nullptr, quint8(how), s.ResultTable[r].Identity) == 0) {
+            RemoveFile(path, QString(), nullptr, quint8(how), s.ResultTable.Identity(r)) == 0) {
             s.BytesReclaimed += actual;
             ++s.RemovedCount;
             action = how == ToRecycleBin ? ActionRecycled : ActionDeleted;

@@ -1,0 +1,315 @@
+#include "search/FolderReadAhead.h"
+
+#include "platform/PathCodec.h"
+#include "platform/WildcardMatch.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <chrono>
+#include <sys/resource.h>
+
+namespace {
+
+// Enough to keep every worker busy in a tree of small folders, little enough that a walk of
+// millions of files holds a few megabytes ahead of itself.
+constexpr size_t MaxAheadBytes = 8 * 1024 * 1024;
+constexpr size_t MaxAheadFolders = 256;
+
+// Every folder read ahead holds its descriptor until its own subfolders are opened, so the
+// budget stays well inside the process's descriptor limit.
+size_t AheadLimitForDescriptors() {
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return MaxAheadFolders;
+    const size_t usable = limit.rlim_cur > 128 ? size_t(limit.rlim_cur - 128) / 2 : 8;
+    return std::clamp<size_t>(usable, 8, MaxAheadFolders);
+}
+
+} // namespace
+
+bool WalkRules::PassesOver(quint64 device, quint64 inode, quint64 mountId) const {
+    if (device != startDevice)
+        return true;
+    if (startMountId != 0 && mountId != 0 && mountId != startMountId)
+        return true;
+    return trash.Contains(device, inode);
+}
+
+const FindData* FolderNode::Described(quint32 entry) const {
+    const auto it = std::lower_bound(described.begin(), described.end(), entry,
+                                     [](const auto& d, quint32 e) { return d.first < e; });
+    return it != described.end() && it->first == entry ? &it->second : nullptr;
+}
+
+QString FolderNode::Name() const {
+    return parent ? PathCodec::Decode(parent->folder->RawName(entryInParent).toByteArray())
+                  : QString();
+}
+
+int FolderReadAhead::DefaultWorkers() {
+    bool ok = false;
+    const int threads = qEnvironmentVariableIntValue("TIDYMOOR_THREADS", &ok);
+    if (ok && threads >= 1)
+        return std::min(threads - 1, 256);
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+FolderReadAhead::FolderReadAhead(WalkRules rules, const QString& path,
+                                 std::unique_ptr<Folder> start, int workers)
+    : m_rules(std::move(rules)), m_root(std::make_unique<FolderNode>()) {
+    m_maxAheadFolders = AheadLimitForDescriptors();
+    FolderNode* root = m_root.get();
+    root->state = 1;
+    if (start) {
+        const FolderIdentity identity = start->Identity();
+        root->attributes = identity.attributes;
+        // Started inside a trash can: nothing in it is the walk's, as if it could not be read.
+        if (!m_rules.trash.HoldsFolder(path, identity))
+            root->folder = std::move(start);
+    } else if (const auto attributes = ThePlatform().AttributesOf(path)) {
+        root->attributes = *attributes;
+    }
+    if (root->folder)
+        Fill(root, true);
+    std::lock_guard lock(m_mutex);
+    Finish(root, false);
+    for (int i = 0; i < workers; ++i)
+        m_workers.emplace_back([this] { WorkerLoop(); });
+}
+
+FolderReadAhead::~FolderReadAhead() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+        m_queue.clear();
+    }
+    m_work.notify_all();
+    for (std::thread& t : m_workers)
+        t.join();
+}
+
+void FolderReadAhead::Read(FolderNode* node) {
+    FolderNode* parent = node->parent;
+    Folder& above = *parent->folder;
+    std::unique_ptr<Folder> folder = above.OpenChildRaw(above.RawName(node->entryInParent));
+    if (folder) {
+        const FolderIdentity id = folder->Identity();
+        node->attributes = id.attributes;
+        if (m_rules.PassesOver(id.device, id.inode, id.mountId))
+            node->passedOver = true;
+        else
+            node->folder = std::move(folder);
+    } else {
+        // Unreadable, yet still a folder of the walk unless it is another mount or a trash can.
+        FindData fd;
+        if (above.Describe(node->entryInParent, fd)) {
+            node->attributes = fd.attributes;
+            node->passedOver = m_rules.PassesOver(fd.device, fd.inode, fd.mountId);
+        }
+    }
+    // A hidden folder that the walk passes over needs no more than its attributes.
+    const bool skipped =
+        m_rules.skipHiddenFolders && node->attributes == (Attr::Directory | Attr::Hidden);
+    if (node->folder && !node->passedOver && !skipped)
+        Fill(node, false);
+    if (--parent->childrenUnread == 0)
+        above.Close();
+}
+
+void FolderReadAhead::Fill(FolderNode* node, bool isRoot) {
+    Folder& f = *node->folder;
+    const size_t count = f.Count();
+    node->matches.resize(m_rules.patterns.size());
+    std::vector<quint32> matched;
+    for (size_t p = 0; p < m_rules.patterns.size(); ++p) {
+        const QByteArray& pattern = m_rules.patterns[p];
+        if (pattern.isEmpty())
+            continue;
+        std::vector<quint32>& hits = node->matches[p];
+        for (size_t i = 0; i < count; ++i) {
+            if (f.Kind(i) != EntryKind::Other && WildcardMatchBytes(pattern, f.RawName(i)))
+                hits.push_back(quint32(i));
+        }
+        matched.insert(matched.end(), hits.begin(), hits.end());
+    }
+    if (m_rules.patterns.size() > 1) {
+        std::sort(matched.begin(), matched.end());
+        matched.erase(std::unique(matched.begin(), matched.end()), matched.end());
+    }
+
+    // One pass in entry order: the listing's type says which entries are folders; only an
+    // entry of unknown type, or a match, is asked about.
+    size_t next = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const bool isMatch = next < matched.size() && matched[next] == i;
+        if (isMatch)
+            ++next;
+        const EntryKind kind = f.Kind(i);
+        if (kind == EntryKind::Folder) {
+            node->subfolders.push_back(quint32(i));
+            continue;
+        }
+        if (kind == EntryKind::Other || (kind != EntryKind::Unknown && !isMatch))
+            continue;
+        FindData fd;
+        if (!f.Describe(i, fd))
+            continue;
+        if (fd.attributes & Attr::Directory) {
+            if (!fd.isLink)
+                node->subfolders.push_back(quint32(i));
+        } else if (isMatch) {
+            node->described.emplace_back(quint32(i), std::move(fd));
+        }
+    }
+
+    // The start folder's subfolders decide the progress strip's step, so the mounts and trash
+    // cans among them are known before the walk goes down.
+    if (isRoot) {
+        std::erase_if(node->subfolders, [&](quint32 i) {
+            FindData fd;
+            return f.Describe(i, fd) && m_rules.PassesOver(fd.device, fd.inode, fd.mountId);
+        });
+    }
+
+    node->bytes = sizeof(FolderNode) + count * 24 + node->subfolders.size() * 4 +
+                  node->described.size() * (sizeof(FindData) + 48 + sizeof(quint32)) +
+                  matched.size() * 4;
+}
+
+void FolderReadAhead::Finish(FolderNode* node, bool readAhead) {
+    const bool skipped =
+        m_rules.skipHiddenFolders && node->attributes == (Attr::Directory | Attr::Hidden);
+    if (node->folder && !node->passedOver && !skipped) {
+        node->children.reserve(node->subfolders.size());
+        for (size_t j = 0; j < node->subfolders.size(); ++j) {
+            auto child = std::make_unique<FolderNode>();
+            child->parent = node;
+            child->entryInParent = node->subfolders[j];
+            child->childIndex = quint32(j);
+            child->key = node->key;
+            child->key.push_back(quint32(j));
+            m_queue.insert(child.get());
+            node->children.push_back(std::move(child));
+        }
+    }
+    node->childrenUnread = int(node->children.size());
+    if (node->children.empty() && node->folder)
+        node->folder->Close();
+    if (readAhead) {
+        node->countedAhead = true;
+        ++m_aheadFolders;
+        m_aheadBytes += node->bytes;
+    }
+    node->state.store(2, std::memory_order_release);
+    // Wake only whom it concerns: a wake-up of every thread for every folder costs more
+    // system time than the reading itself.
+    if (m_walkerWaiting)
+        m_ready.notify_one();
+    if (RoomAhead() && m_idleWorkers > 0) {
+        const size_t wake = std::min<size_t>(node->children.size(), m_idleWorkers);
+        for (size_t i = 0; i < wake; ++i)
+            m_work.notify_one();
+    }
+}
+
+bool FolderReadAhead::RoomAhead() const {
+    return m_aheadFolders < m_maxAheadFolders && m_aheadBytes < MaxAheadBytes;
+}
+
+void FolderReadAhead::WorkerLoop() {
+    std::unique_lock lock(m_mutex);
+    while (!m_stop) {
+        if (!m_queue.empty() && RoomAhead()) {
+            FolderNode* node = *m_queue.begin();
+            m_queue.erase(m_queue.begin());
+            node->state = 1;
+            lock.unlock();
+            Read(node);
+            lock.lock();
+            Finish(node, true);
+            continue;
+        }
+        ++m_idleWorkers;
+        m_work.wait(lock);
+        --m_idleWorkers;
+    }
+}
+
+void FolderReadAhead::TakeOverAhead(FolderNode* node) {
+    if (!node->countedAhead)
+        return;
+    node->countedAhead = false;
+    m_aheadBytes -= node->bytes;
+    // Workers are woken in batches, once a good part of the budget is free: one wake-up per
+    // folder would cost more than the folder.
+    if (--m_aheadFolders + std::min<size_t>(32, m_maxAheadFolders / 4) == m_maxAheadFolders &&
+        m_idleWorkers > 0)
+        m_work.notify_all();
+}
+
+bool FolderReadAhead::Acquire(FolderNode* node, const std::function<bool()>& wait) {
+    // The usual case, a folder read ahead: no lock, so the walking thread never queues behind
+    // the workers for the mutex.
+    if (node->state.load(std::memory_order_acquire) == 2) {
+        TakeOverAhead(node);
+        return true;
+    }
+    std::unique_lock lock(m_mutex);
+    if (node->state == 0) {
+        // Nobody has taken it yet: reading it here is quicker than waiting for a worker.
+        m_queue.erase(node);
+        node->state = 1;
+        lock.unlock();
+        Read(node);
+        lock.lock();
+        Finish(node, false);
+    }
+    // A worker has it. Rather than sleep (on a busy machine a woken thread can wait long for
+    // a processor), the walking thread reads the next folder ahead itself, then briefly
+    // watches; only a folder that takes long (a network mount) puts it to sleep, and then the
+    // event loop keeps running, so Cancel is answered however long the folder takes.
+    auto lastWait = std::chrono::steady_clock::now();
+    while (node->state != 2) {
+        if (!m_queue.empty() && RoomAhead()) {
+            FolderNode* other = *m_queue.begin();
+            m_queue.erase(m_queue.begin());
+            other->state = 1;
+            lock.unlock();
+            Read(other);
+            lock.lock();
+            Finish(other, true);
+            continue;
+        }
+        lock.unlock();
+        for (int spin = 0; spin < 4000 && node->state != 2; ++spin)
+            __builtin_ia32_pause();
+        lock.lock();
+        if (node->state == 2)
+            break;
+        m_walkerWaiting = true;
+        m_ready.wait_for(lock, std::chrono::milliseconds(10));
+        m_walkerWaiting = false;
+        if (node->state == 2)
+            break;
+        if (std::chrono::steady_clock::now() - lastWait >= std::chrono::milliseconds(40)) {
+            lock.unlock();
+            const bool goOn = wait();
+            lock.lock();
+            lastWait = std::chrono::steady_clock::now();
+            if (!goOn)
+                return false;
+        }
+    }
+    lock.unlock();
+    TakeOverAhead(node);
+    return true;
+}
+
+void FolderReadAhead::Release(FolderNode* node) {
+    if (!node->parent)
+        return; // the root goes with the walk
+    for (const auto& child : node->children)
+        if (child)
+            return; // left unfinished (a cancel): freed when the walk ends, workers stopped
+    node->parent->children[node->childIndex].reset();
+}
