@@ -76,24 +76,6 @@ int Fail(QIODevice& err) {
 
 } // namespace
 
-StartRequest ReadArguments(const QStringList& arguments) {
-    StartRequest request;
-    if (!arguments.isEmpty() && (arguments.first() == QLatin1String("--help") ||
-                                 arguments.first() == QLatin1String("-h"))) {
-        request.kind = StartKind::Help;
-        return request;
-    }
-    if (!arguments.isEmpty() && arguments.first() == QLatin1String("--list")) {
-        request.kind = StartKind::DryRun;
-        request.commandLine = arguments.mid(1).join(QLatin1Char(' '));
-        return request;
-    }
-    request.commandLine = arguments.join(QLatin1Char(' '));
-    if (IsQuickCleanRequest(request.commandLine))
-        request.kind = StartKind::QuickClean;
-    return request;
-}
-
 bool IsQuickCleanRequest(const QString& commandLine) {
     const QStringView head = QStringView(commandLine).left(3);
     return head.compare(QLatin1String("?QR"), Qt::CaseInsensitive) == 0 ||
@@ -112,30 +94,6 @@ std::optional<QuickCleanRequest> ParseQuickCleanRequest(const QString& commandLi
     request.folder = rest.left(comma);
     request.patterns = rest.mid(comma + 1);
     return request;
-}
-
-QString HelpText() {
-    return QStringLiteral(
-        "Usage:\n"
-        "  tidymoor                                    open the main window\n"
-        "  tidymoor \"?QR <folder>,<patterns>\"          Quick Clean: move the matching files to "
-        "the trash\n"
-        "  tidymoor \"?QK <folder>,<patterns>\"          Quick Clean: delete the matching files\n"
-        "  tidymoor --list \"?QR <folder>,<patterns>\"   dry run: list the matching files, remove "
-        "nothing\n"
-        "  tidymoor --help                             show this text\n"
-        "\n"
-        "<patterns> are file patterns separated by \";\", for example *.tmp;*.bak. The folder is\n"
-        "the text from the fifth character up to the first comma, exactly as written, and its\n"
-        "subfolders are cleaned too. The letters QR and QK may be written in any case.\n"
-        "\n"
-        "A run prints its summary and the path of its log. The dry run prints one line per\n"
-        "match: the size in bytes, a tab, the last-access date (YYYY-MM-DD, or Unknown), a tab\n"
-        "and the path (control characters and \\ written as \\ooo and \\\\).\n"
-        "\n"
-        "The log of every run is temp.doc in the program folder: $TIDYMOOR_HOME, the program's\n"
-        "own folder when it holds TM.ini, or $XDG_DATA_HOME/tidymoor (~/.local/share/tidymoor).\n"
-        "Exit status: 0 when the run completed, 1 when it could not be carried out.\n");
 }
 
 int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err) {
@@ -171,13 +129,24 @@ int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err) 
     SetHost(nullptr);
     // A dry run that found something leaves the log as a review does before any action.
     CloseSearchLog();
-    if (outcome != QuickCleanOutcome::Finished && outcome != QuickCleanOutcome::GridShown)
+    // A log that failed midway stopped the run: what was done by then is still worth a summary.
+    const bool stoppedMidway = SearchLogFailed();
+    if (outcome != QuickCleanOutcome::Finished && outcome != QuickCleanOutcome::GridShown &&
+        !stoppedMidway)
         return Fail(err);
 
     if (!listing) {
         for (const QString& line : LogSummaryLines())
             WriteLine(out, line);
         WriteLine(out, QStringLiteral("Log: ") + PathCodec::DisplayText(SearchLogPath()));
+    }
+    if (stoppedMidway)
+        return Fail(err);
+    // Only a run that handled every match succeeded; a file already gone counts as handled.
+    if (s.NotRemovedCount > 0) {
+        WriteLine(err, NumberText(s.NotRemovedCount).trimmed() +
+                           QStringLiteral(" file(s) could not be removed."));
+        return 1;
     }
     return 0;
 }

@@ -10,16 +10,13 @@ class QIODevice;
 enum class StartKind {
     Window,     // the main window
     QuickClean, // a Quick Clean request: runs without any window and ends
-    DryRun,     // --list followed by a Quick Clean request: lists, removes nothing
-    Help        // --help
+    DryRun      // --list followed by a Quick Clean request: lists, removes nothing
 };
 
 struct StartRequest {
     StartKind kind = StartKind::Window;
     QString commandLine; // the arguments joined by single blanks (after --list for a dry run)
 };
-
-StartRequest ReadArguments(const QStringList& arguments);
 
 // "?QR" or "?QK" in any letter case as the first three characters.
 bool IsQuickCleanRequest(const QString& commandLine);
@@ -36,8 +33,6 @@ std::optional<QuickCleanRequest> ParseQuickCleanRequest(const QString& commandLi
 inline constexpr char CommandLineFailureText[] =
     "Could not complete the task you requested. Ensure that your command line settings are "
     "correct.";
-
-QString HelpText();
 
 // Runs a command-line Quick Clean or its dry run with a host that has no screen: messages on
 // err, the dry run's matches and the run's summary on out. Returns the exit code: 0 done,

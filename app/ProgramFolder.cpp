@@ -7,8 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+// A build option (app/CMakeLists.txt); a default here would hide a build that lost it.
 #ifndef TIDYMOOR_DATADIR
-#define TIDYMOOR_DATADIR "/usr/share/tidymoor"
+#error "TIDYMOOR_DATADIR is set by the build"
 #endif
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringList>
 #include <cerrno>
 #include <fcntl.h>
@@ -81,14 +82,25 @@ std::optional<std::vector<qint16>> ReadSettingsNumbers(const QString& path) {
     return NumbersOf(*lines);
 }
 
-bool WriteSettings(const QString& path, const QString& defaultsPath) {
+std::optional<std::vector<qint16>> SettingsNumbersWithDefaults(const QString& path,
+                                                               const QString& defaultsPath) {
     std::optional<std::vector<qint16>> numbers = ReadSettingsNumbers(path);
-    if (!numbers) {
-        const QString defaults =
-            defaultsPath.isEmpty() ? InstalledDefaultFile(QStringLiteral("TM.ini")) : defaultsPath;
-        if (!defaults.isEmpty())
-            numbers = ReadSettingsNumbers(defaults);
-    }
+    const QString defaults =
+        defaultsPath.isEmpty() ? InstalledDefaultFile(QStringLiteral("TM.ini")) : defaultsPath;
+    if (defaults.isEmpty() || QFileInfo(defaults) == QFileInfo(path))
+        return numbers;
+    const std::optional<std::vector<qint16>> installed = ReadSettingsNumbers(defaults);
+    if (!numbers)
+        return installed;
+    if (installed && numbers->size() < installed->size())
+        numbers->insert(numbers->end(), installed->begin() + qsizetype(numbers->size()),
+                        installed->end());
+    return numbers;
+}
+
+bool WriteSettings(const QString& path, const QString& defaultsPath) {
+    const std::optional<std::vector<qint16>> numbers =
+        SettingsNumbersWithDefaults(path, defaultsPath);
 
     const SearchState& s = TheSearch();
     QByteArray text;
@@ -102,18 +114,19 @@ bool WriteSettings(const QString& path, const QString& defaultsPath) {
         for (qint16 n : *numbers)
             line(SettingsNumberText(n));
 
-    const QString temporary = QFileInfo(path).absolutePath() + QStringLiteral("/TM.tmp");
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // A temporary file of this save's own, renamed over TM.ini: two Tidymoors closing at once
+    // each write a whole file, and the last rename wins. Unbuffered, because a buffered
+    // QSaveFile drops the rest of a short write at its flush and still commits.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    bool ok = file.write(text) == text.size() && file.flush() && ::fsync(file.handle()) == 0;
-    file.close();
-    ok = ok && ::rename(QFile::encodeName(temporary).constData(),
-                        QFile::encodeName(path).constData()) == 0;
-    if (!ok) {
-        QFile::remove(temporary);
+    if (file.write(text) != text.size()) {
+        file.cancelWriting();
         return false;
     }
+    if (!file.commit())
+        return false;
     SyncFolderOf(path);
     return true;
 }

@@ -20,11 +20,18 @@ bool ReadSettings(const QString& path = SettingsFilePath());
 // read, holds none, or holds a field that is no 16-bit number (damaged).
 std::optional<std::vector<qint16>> ReadSettingsNumbers(const QString& path);
 
+// The numbers of path completed from the installed default file: a file with too few takes the
+// missing ones from the defaults' same places, a file without any (or damaged) takes them all.
+// Nothing when neither has numbers.
+std::optional<std::vector<qint16>> SettingsNumbersWithDefaults(const QString& path,
+                                                               const QString& defaultsPath = {});
+
 // Shutdown: writes the note, the flags (" 1 " / " 0 "), CacheDirectory and the numbers carried
-// over from the old file to TM.tmp, flushes it to the disk and renames it over TM.ini, so there
-// is never a moment without a whole settings file. A missing or damaged file is recreated, its
-// numbers taken from the installed default. False when the new file could not be written;
-// the old one is then untouched.
+// over from the old file to a temporary file of its own, flushes it to the disk and renames it
+// over TM.ini, so there is never a moment without a whole settings file, even with two
+// Tidymoors saving at once. A missing or damaged file is recreated, its numbers taken from the
+// installed default. False when the new file could not be written; the old one is then
+// untouched.
 bool WriteSettings(const QString& path = SettingsFilePath(), const QString& defaultsPath = {});
 
 // The number form of the settings file: sign place, digits, one blank (" 1 ", "-3 ").

@@ -2,6 +2,7 @@
 
 #include "ui/Artwork.h"
 #include "ui/Fonts.h"
+#include "ui/ShortcutFocus.h"
 #include "ui/ToolbarDrawing.h"
 
 #include <QFocusEvent>
@@ -163,6 +164,7 @@ void TypeGroups::CreateControls() {
         auto* b = new QPushButton(QString::fromLatin1(caption), this);
         b->setGeometry(Twips(left), Twips(3510), Twips(1095), Twips(315));
         b->setAutoDefault(false);
+        ShortcutFocus::Install(b);
         return b;
     };
     Command4 = button("&Cancel", 2325);

@@ -1,5 +1,7 @@
 #include "groups/TypeGroupsLogic.h"
 
+#include "app/DataFile.h"
+
 #include "platform/PathCodec.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
@@ -38,14 +40,12 @@ TypeGroupsLogic::TypeGroupsLogic(QString groupsFile) : m_groupsFile(std::move(gr
 
 bool TypeGroupsLogic::Load() {
     m_rows = {};
-    QFile file(m_groupsFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // A groups file that is no regular file or far too large is damaged, not waited for.
+    const std::optional<QByteArray> bytes = ReadDataFileBytes(m_groupsFile);
+    if (!bytes)
         return false;
     // The editor takes whole lines, as it writes them; only the type fields read fields.
-    QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    QStringList lines = QString::fromUtf8(*bytes).split(QLatin1Char('\n'));
     for (QString& line : lines)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);

@@ -1,5 +1,7 @@
 #include "platform/FakePlatform.h"
 
+#include "platform/FileIdentity.h"
+
 namespace {
 
 QString WithSlash(const QString& path) {
@@ -131,18 +133,30 @@ quint64 FakePlatform::MountGeneration() {
     return LinuxPlatform::MountGeneration() + s_changes;
 }
 
-FileOpResult FakePlatform::MoveToTrash(const QString& path) {
-    return m_trashResult ? *m_trashResult : LinuxPlatform::MoveToTrash(path);
+FileIdentity FakePlatform::RealRecord(const QString& path, const FileIdentity& expected) {
+    FileIdentity real = expected;
+    FindData now;
+    if (expected.known && DeviceFor(path) && LinuxPlatform::Describe(path, now))
+        real.device = now.device;
+    return real;
 }
 
-FileOpResult FakePlatform::DeleteFile(const QString& path) {
-    return m_deleteResult ? *m_deleteResult : LinuxPlatform::DeleteFile(path);
+FileOpResult FakePlatform::MoveToTrash(const QString& path, const FileIdentity& expected) {
+    return m_trashResult ? *m_trashResult
+                         : LinuxPlatform::MoveToTrash(path, RealRecord(path, expected));
+}
+
+FileOpResult FakePlatform::DeleteFile(const QString& path, const FileIdentity& expected) {
+    return m_deleteResult ? *m_deleteResult
+                          : LinuxPlatform::DeleteFile(path, RealRecord(path, expected));
 }
 
 FileOpResult FakePlatform::MoveFile(const QString& path, const QString& destinationFolder,
-                                    const ReplaceQuestion& askReplace) {
+                                    const ReplaceQuestion& askReplace,
+                                    const FileIdentity& expected) {
     return m_moveResult ? *m_moveResult
-                        : LinuxPlatform::MoveFile(path, destinationFolder, askReplace);
+                        : LinuxPlatform::MoveFile(path, destinationFolder, askReplace,
+                                                  RealRecord(path, expected));
 }
 
 int FakePlatform::OpenAssociated(const QString& path) {

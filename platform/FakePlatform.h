@@ -78,10 +78,13 @@ public:
     AccessTimes AccessTimesOf(const QString& path) override;
     quint64 MountGeneration() override;
 
-    FileOpResult MoveToTrash(const QString& path) override;
-    FileOpResult DeleteFile(const QString& path) override;
+    using Platform::DeleteFile;
+    using Platform::MoveFile;
+    using Platform::MoveToTrash;
+    FileOpResult MoveToTrash(const QString& path, const FileIdentity& expected) override;
+    FileOpResult DeleteFile(const QString& path, const FileIdentity& expected) override;
     FileOpResult MoveFile(const QString& path, const QString& destinationFolder,
-                          const ReplaceQuestion& askReplace) override;
+                          const ReplaceQuestion& askReplace, const FileIdentity& expected) override;
 
     int OpenAssociated(const QString& path) override;
     QString AssociatedApplication(const QString& path) override;
@@ -91,6 +94,10 @@ public:
     std::unique_ptr<Folder> Wrap(std::unique_ptr<Folder> folder, const QString& path);
 
 private:
+    // A scripted device is not the one the kernel reports for the file: the record gets the
+    // real one back before a change compares with it.
+    FileIdentity RealRecord(const QString& path, const FileIdentity& expected);
+
     QHash<QString, quint64> m_devices;
     QSet<QString> m_unreadable;
     std::optional<std::vector<DriveInfo>> m_drives;

@@ -1,6 +1,9 @@
 #include "platform/LinuxPlatform.h"
 
 #include "platform/DataHome.h"
+#include "platform/FileIdentity.h"
+#include "platform/LinuxMove.h"
+#include "platform/LinuxTrash.h"
 #include "platform/MountTable.h"
 #include "platform/PathCodec.h"
 
@@ -59,18 +62,6 @@ public:
 private:
     int m_fd = -1;
 };
-
-QString ErrorText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-FileOpResult Fail(const QString& what, int error) {
-    return {FileOpResult::Failed, what + QStringLiteral(": ") + ErrorText(error)};
-}
-
-FileOpResult Fail(const QString& what) {
-    return {FileOpResult::Failed, what};
-}
 
 QByteArray StripSlashes(QByteArray path) {
     while (path.size() > 1 && path.endsWith('/'))
@@ -159,6 +150,7 @@ bool StatEntry(int dirfd, const QByteArray& name, FindData& out) {
     out.linkCount = quint64(stx.stx_nlink);
     out.mountRoot = (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) &&
                     (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+    out.folderBytes = S_ISDIR(mode) ? quint64(stx.stx_size) : 0;
     return true;
 }
 
@@ -267,26 +259,7 @@ bool DescribePath(const QString& path, FindData& out) {
     return parent.valid() && StatEntry(parent.get(), leaf, out);
 }
 
-// --- Trash ---------------------------------------------------------------------------------
-
-bool MakeFolders(const QByteArray& path, mode_t mode) {
-    for (qsizetype i = 1; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != '/')
-            continue;
-        const QByteArray prefix = path.left(i);
-        if (::mkdir(prefix.constData(), mode) != 0 && errno != EEXIST)
-            return false;
-    }
-    struct stat st;
-    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-QByteArray HomeTrashPath() {
-    return PathCodec::Encode(DataHome()) + "/Trash";
-}
-
-// The device the home trash lives on: its own, or that of the nearest folder above it that
-// exists, since the trash itself is only made when something goes into it.
+// The device of path, or of the nearest folder above it that exists.
 std::optional<dev_t> DeviceOfNearest(QByteArray path) {
     for (;;) {
         struct stat st;
@@ -299,131 +272,6 @@ std::optional<dev_t> DeviceOfNearest(QByteArray path) {
     }
 }
 
-// A trash folder the user owns, made when missing; a link or someone else's folder is refused.
-Fd OpenOwnFolder(int at, const char* name) {
-    if (::mkdirat(at, name, 0700) != 0 && errno != EEXIST)
-        return Fd();
-    Fd fd(::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd.valid())
-        return fd;
-    struct stat st;
-    if (::fstat(fd.get(), &st) != 0 || st.st_uid != ::getuid() || (st.st_mode & 022)) {
-        errno = EPERM;
-        return Fd();
-    }
-    return fd;
-}
-
-struct TrashCan {
-    QByteArray path;   // holds info/ and files/
-    QByteArray topdir; // "/"-ended for a top-directory trash, empty for the home trash
-    Fd info;
-    Fd files;
-};
-
-bool OpenCanFolders(TrashCan& can, int canFd) {
-    can.info = OpenOwnFolder(canFd, "info");
-    if (!can.info.valid())
-        return false;
-    can.files = OpenOwnFolder(canFd, "files");
-    return can.files.valid();
-}
-
-// Finds the trash for a file on device fileDevice at realPath: the home trash when it shares
-// the device, else a trash at the top of the file's own mount. Never one on another device.
-std::optional<TrashCan> FindTrashCan(const QByteArray& realPath, dev_t fileDevice,
-                                     Platform& platform, QString& why) {
-    const QByteArray home = HomeTrashPath();
-    const std::optional<dev_t> homeDevice = DeviceOfNearest(home);
-    if (homeDevice && *homeDevice == fileDevice) {
-        TrashCan can;
-        can.path = home;
-        if (!MakeFolders(home, 0700)) {
-            why = QStringLiteral("cannot make the home trash: ") + ErrorText(errno);
-            return std::nullopt;
-        }
-        Fd canFd(::open(home.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!canFd.valid() || !OpenCanFolders(can, canFd.get())) {
-            why = QStringLiteral("home trash unusable: ") + ErrorText(errno);
-            return std::nullopt;
-        }
-        return can;
-    }
-
-    const QByteArray topdir = PathCodec::Encode(platform.MountRootOf(PathCodec::Decode(realPath)));
-    Fd top = OpenFolderPath(topdir, O_RDONLY);
-    struct stat topStat;
-    if (!top.valid() || ::fstat(top.get(), &topStat) != 0 || topStat.st_dev != fileDevice) {
-        why = QStringLiteral("no trash on the file's own device");
-        return std::nullopt;
-    }
-    const QByteArray uid = QByteArray::number(uint(::getuid()));
-
-    // $topdir/.Trash/$uid, only when .Trash is a real sticky folder that nobody can swap.
-    struct stat shared;
-    if (::fstatat(top.get(), ".Trash", &shared, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISDIR(shared.st_mode) && (shared.st_mode & S_ISVTX)) {
-        Fd sharedFd(::openat(top.get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (sharedFd.valid()) {
-            Fd canFd = OpenOwnFolder(sharedFd.get(), uid.constData());
-            TrashCan can;
-            can.path = topdir + ".Trash/" + uid;
-            can.topdir = topdir;
-            if (canFd.valid() && OpenCanFolders(can, canFd.get()))
-                return can;
-        }
-    }
-
-    const QByteArray ownName = ".Trash-" + uid;
-    Fd canFd = OpenOwnFolder(top.get(), ownName.constData());
-    TrashCan can;
-    can.path = topdir + ownName;
-    can.topdir = topdir;
-    if (canFd.valid() && OpenCanFolders(can, canFd.get()))
-        return can;
-    why = QStringLiteral("no usable trash on ") + PathCodec::Decode(topdir) + QStringLiteral(": ") +
-          ErrorText(errno);
-    return std::nullopt;
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
-QByteArray LocalDateTimeText() {
-    const time_t now = ::time(nullptr);
-    struct tm local;
-    ::localtime_r(&now, &local);
-    char text[32];
-    const size_t n = ::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-    return QByteArray(text, qsizetype(n));
-}
-
-// The real location of an open folder, links resolved, so the trash's Path= names the place
-// a restore puts the file back.
-QByteArray RealFolderPath(int fd, const QByteArray& fallback) {
-    char buffer[PATH_MAX];
-    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
-    const ssize_t n = ::readlink(link.constData(), buffer, sizeof buffer);
-    if (n <= 0 || n >= qsizetype(sizeof buffer) || buffer[0] != '/')
-        return fallback;
-    return QByteArray(buffer, n);
-}
-
 QByteArray AbsolutePath(const QByteArray& path) {
     if (path.startsWith('/'))
         return path;
@@ -431,117 +279,6 @@ QByteArray AbsolutePath(const QByteArray& path) {
     if (!::getcwd(cwd, sizeof cwd))
         return path;
     return StripSlashes(QByteArray(cwd)) + "/" + path;
-}
-
-// Renames without replacing; file systems that do not know RENAME_NOREPLACE get a check first.
-int RenameNoReplace(int fromDir, const char* from, int toDir, const char* to) {
-    if (::renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return -1;
-    struct stat st;
-    if (::fstatat(toDir, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    return ::renameat(fromDir, from, toDir, to);
-}
-
-// --- Moving across file systems -------------------------------------------------------------
-
-bool CopyContent(int from, int to) {
-    std::vector<char> buffer(256 * 1024);
-    for (;;) {
-        const ssize_t n = ::read(from, buffer.data(), buffer.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            return true;
-        if (!WriteAll(to, buffer.data(), size_t(n)))
-            return false;
-    }
-}
-
-QByteArray TemporaryName(int attempt) {
-    return ".tidymoor-" + QByteArray::number(qint64(::getpid())) + "-" +
-           QByteArray::number(qint64(::time(nullptr)), 16) + "-" + QByteArray::number(attempt) +
-           ".part";
-}
-
-// Copies the file or link leaf of srcDir to a fresh temporary name in dstDir, with mode, owner
-// (where allowed) and times. On success tempName holds that name; on failure nothing is left.
-bool CopyToTemporary(int srcDir, const QByteArray& leaf, const struct stat& st, int dstDir,
-                     QByteArray& tempName, QString& why) {
-    if (S_ISLNK(st.st_mode)) {
-        std::vector<char> target(size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
-        const ssize_t n = ::readlinkat(srcDir, leaf.constData(), target.data(), target.size());
-        if (n < 0 || size_t(n) >= target.size()) {
-            why = QStringLiteral("cannot read the link: ") + ErrorText(errno);
-            return false;
-        }
-        target[size_t(n)] = 0;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            tempName = TemporaryName(attempt);
-            if (::symlinkat(target.data(), dstDir, tempName.constData()) == 0) {
-                const struct timespec times[2] = {st.st_atim, st.st_mtim};
-                ::utimensat(dstDir, tempName.constData(), times, AT_SYMLINK_NOFOLLOW);
-                return true;
-            }
-            if (errno != EEXIST)
-                break;
-        }
-        why = QStringLiteral("cannot make the link: ") + ErrorText(errno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        why = QStringLiteral("only files can be moved to another file system");
-        return false;
-    }
-
-    Fd in(::openat(srcDir, leaf.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!in.valid()) {
-        why = QStringLiteral("cannot open the source: ") + ErrorText(errno);
-        return false;
-    }
-    Fd out;
-    for (int attempt = 0; attempt < 100 && !out.valid(); ++attempt) {
-        tempName = TemporaryName(attempt);
-        out = Fd(::openat(dstDir, tempName.constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!out.valid() && errno != EEXIST)
-            break;
-    }
-    if (!out.valid()) {
-        why = QStringLiteral("cannot make the temporary file: ") + ErrorText(errno);
-        return false;
-    }
-
-    bool ok = CopyContent(in.get(), out.get());
-    int error = errno;
-    if (ok) {
-        // Owner first: changing it clears set-id bits, which the mode then puts back.
-        if (::fchown(out.get(), st.st_uid, st.st_gid) != 0) {
-            // Not ours to give away: the moved file belongs to whoever moved it.
-        }
-        const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        ok = ::fchmod(out.get(), st.st_mode & 07777) == 0 && ::futimens(out.get(), times) == 0 &&
-             ::fsync(out.get()) == 0;
-        error = errno;
-    }
-    if (ok) {
-        ok = ::close(out.release()) == 0;
-        error = errno;
-    }
-    if (!ok) {
-        out.reset();
-        ::unlinkat(dstDir, tempName.constData(), 0);
-        why = QStringLiteral("copy failed: ") + ErrorText(error);
-        return false;
-    }
-    return true;
 }
 
 // --- Shell ------------------------------------------------------------------------------
@@ -618,17 +355,6 @@ QByteArray EncodePath(const QByteArray& path) {
         }
     }
     return out;
-}
-
-QString TrashFolderFor(const QString& path) {
-    FindData fd;
-    if (!DescribePath(path, fd))
-        return {};
-    QString why;
-    LinuxPlatform platform;
-    const QByteArray absolute = AbsolutePath(StripSlashes(PathCodec::Encode(path)));
-    std::optional<TrashCan> can = FindTrashCan(absolute, dev_t(fd.device), platform, why);
-    return can ? PathCodec::Decode(can->path) : QString();
 }
 
 } // namespace TrashRules
@@ -844,144 +570,22 @@ int LinuxPlatform::OsBuildNumber() {
 
 // --- Changes to files -------------------------------------------------------------------------
 
-FileOpResult LinuxPlatform::MoveToTrash(const QString& path) {
-    QByteArray leaf;
-    Fd parent = OpenParent(path, leaf, O_RDONLY);
-    if (!parent.valid())
-        return Fail(QStringLiteral("cannot open the file's folder"), errno);
-    struct stat st;
-    if (::fstatat(parent.get(), leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return Fail(QStringLiteral("cannot find the file"), errno);
-
-    const QByteArray given = AbsolutePath(StripSlashes(PathCodec::Encode(path)));
-    const QByteArray givenFolder = given.left(given.lastIndexOf('/'));
-    QByteArray realFolder = RealFolderPath(parent.get(), givenFolder);
-    const QByteArray real = StripSlashes(realFolder) + "/" + leaf;
-
-    QString why;
-    std::optional<TrashCan> can = FindTrashCan(real, st.st_dev, *this, why);
-    if (!can)
-        return Fail(why);
-
-    QByteArray original = real;
-    if (!can->topdir.isEmpty()) {
-        if (!real.startsWith(can->topdir))
-            return Fail(QStringLiteral("the file is not below its trash's top folder"));
-        original = real.mid(can->topdir.size());
-    }
-    const QByteArray info = "[Trash Info]\nPath=" + TrashRules::EncodePath(original) +
-                            "\nDeletionDate=" + LocalDateTimeText() + "\n";
-
-    // Leave room for a counter and ".trashinfo" within a name's 255 bytes.
-    QByteArray base = leaf;
-    if (base.size() > NAME_MAX - 20)
-        base.truncate(NAME_MAX - 20);
-
-    for (int attempt = 1; attempt <= 1000; ++attempt) {
-        const QByteArray name = attempt == 1 ? base : base + "." + QByteArray::number(attempt);
-        const QByteArray infoName = name + ".trashinfo";
-        Fd out(::openat(can->info.get(), infoName.constData(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!out.valid()) {
-            if (errno == EEXIST)
-                continue;
-            return Fail(QStringLiteral("cannot write the trash information"), errno);
-        }
-        bool written =
-            WriteAll(out.get(), info.constData(), size_t(info.size())) && ::fsync(out.get()) == 0;
-        int error = errno;
-        if (written) {
-            written = ::close(out.release()) == 0;
-            error = errno;
-        }
-        if (!written) {
-            out.reset();
-            ::unlinkat(can->info.get(), infoName.constData(), 0);
-            return Fail(QStringLiteral("cannot write the trash information"), error);
-        }
-        if (RenameNoReplace(parent.get(), leaf.constData(), can->files.get(), name.constData()) ==
-            0)
-            return {FileOpResult::Done, {}};
-        error = errno;
-        ::unlinkat(can->info.get(), infoName.constData(), 0);
-        if (error != EEXIST)
-            return Fail(QStringLiteral("cannot move the file into the trash"), error);
-    }
-    return Fail(QStringLiteral("no free name in the trash"));
+FileOpResult LinuxPlatform::MoveToTrash(const QString& path, const FileIdentity& expected) {
+    return LinuxTrash::MoveToTrash(*this, path, expected);
 }
 
-FileOpResult LinuxPlatform::DeleteFile(const QString& path) {
-    QByteArray leaf;
-    Fd parent = OpenParent(path, leaf);
-    if (!parent.valid())
-        return Fail(QStringLiteral("cannot open the file's folder"), errno);
-    if (::unlinkat(parent.get(), leaf.constData(), 0) != 0)
-        return Fail(QStringLiteral("cannot delete"), errno);
-    return {FileOpResult::Done, {}};
+FileOpResult LinuxPlatform::DeleteFile(const QString& path, const FileIdentity& expected) {
+    return LinuxMove::DeleteFile(path, expected);
 }
 
 FileOpResult LinuxPlatform::MoveFile(const QString& path, const QString& destinationFolder,
-                                     const ReplaceQuestion& askReplace) {
-    QByteArray leaf;
-    Fd srcDir = OpenParent(path, leaf, O_RDONLY);
-    if (!srcDir.valid())
-        return Fail(QStringLiteral("cannot open the file's folder"), errno);
-    struct stat src;
-    if (::fstatat(srcDir.get(), leaf.constData(), &src, AT_SYMLINK_NOFOLLOW) != 0)
-        return Fail(QStringLiteral("cannot find the file"), errno);
-    Fd dstDir = OpenFolderPath(StripSlashes(PathCodec::Encode(destinationFolder)), O_RDONLY);
-    if (!dstDir.valid())
-        return Fail(QStringLiteral("cannot open the target folder"), errno);
+                                     const ReplaceQuestion& askReplace,
+                                     const FileIdentity& expected) {
+    return LinuxMove::MoveFile(path, destinationFolder, askReplace, expected);
+}
 
-    QString target = destinationFolder;
-    if (!target.endsWith(QLatin1Char('/')))
-        target += QLatin1Char('/');
-    target += PathCodec::Decode(leaf);
-
-    bool replace = false;
-    struct stat existing;
-    if (::fstatat(dstDir.get(), leaf.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (existing.st_dev == src.st_dev && existing.st_ino == src.st_ino)
-            return Fail(QStringLiteral("source and target are the same file"));
-        if (!askReplace || !askReplace(target, path))
-            return {FileOpResult::Declined, {}};
-        replace = true;
-    }
-
-    const int sameFs =
-        replace ? ::renameat(srcDir.get(), leaf.constData(), dstDir.get(), leaf.constData())
-                : RenameNoReplace(srcDir.get(), leaf.constData(), dstDir.get(), leaf.constData());
-    if (sameFs == 0)
-        return {FileOpResult::Done, {}};
-    if (errno != EXDEV)
-        return Fail(QStringLiteral("cannot move"), errno);
-
-    // Another file system: the source goes only once a complete, flushed copy has its name.
-    // Finding out late that the source cannot be removed would leave the file twice.
-    if (::faccessat(srcDir.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
-        return Fail(QStringLiteral("the source cannot be removed"), errno);
-    QByteArray tempName;
-    QString why;
-    if (!CopyToTemporary(srcDir.get(), leaf, src, dstDir.get(), tempName, why))
-        return Fail(why);
-    const int placed =
-        replace
-            ? ::renameat(dstDir.get(), tempName.constData(), dstDir.get(), leaf.constData())
-            : RenameNoReplace(dstDir.get(), tempName.constData(), dstDir.get(), leaf.constData());
-    if (placed != 0) {
-        const int error = errno;
-        ::unlinkat(dstDir.get(), tempName.constData(), 0);
-        return Fail(QStringLiteral("cannot name the copy"), error);
-    }
-    ::fsync(dstDir.get());
-    if (::unlinkat(srcDir.get(), leaf.constData(), 0) != 0) {
-        const int error = errno;
-        // Undo rather than leave the file in two places; a replaced target is gone either way.
-        if (!replace)
-            ::unlinkat(dstDir.get(), leaf.constData(), 0);
-        return Fail(QStringLiteral("the source cannot be removed"), error);
-    }
-    return {FileOpResult::Done, {}};
+void LinuxPlatform::FinishRemovals() {
+    LinuxTrash::Finish();
 }
 
 bool LinuxPlatform::SetLastAccessTime(const QString& path, const RawTime& time) {
@@ -1044,10 +648,24 @@ bool LinuxPlatform::ReadBytes(const QString& path, qint64 offset, qint64 count, 
 int LinuxPlatform::OpenAssociated(const QString& path) {
     if (!PathExists(path))
         return 2;
-    if (DefaultApplicationFor(MimeNameOf(*this, path)).isEmpty())
+    if (!DefaultApplicationFor(MimeNameOf(*this, path)).isEmpty())
+        return QProcess::startDetached(QStringLiteral("xdg-open"), {ShellArgument(path)}) ? 42 : 31;
+    // No default in the MIME lists, but the opener has fallbacks of its own (the desktop's own
+    // tool, mailcap). Its exit status tells whether one of them took the file; when it is still
+    // running after a moment it has started a program in the foreground, which is success.
+    auto* opener = new QProcess;
+    opener->start(QStringLiteral("xdg-open"), {ShellArgument(path)});
+    if (!opener->waitForStarted(3000)) {
+        delete opener;
         return 31;
-    if (!QProcess::startDetached(QStringLiteral("xdg-open"), {ShellArgument(path)}))
-        return 31;
+    }
+    if (opener->waitForFinished(3000)) {
+        const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+        delete opener;
+        return opened ? 42 : 31;
+    }
+    // Left to finish by itself: deleting it would kill the program the user has just opened.
+    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
     return 42;
 }
 

@@ -23,10 +23,14 @@ public:
     AccessTimes AccessTimesOf(const QString& path) override;
     quint64 MountGeneration() override;
 
-    FileOpResult MoveToTrash(const QString& path) override;
-    FileOpResult DeleteFile(const QString& path) override;
+    using Platform::DeleteFile;
+    using Platform::MoveFile;
+    using Platform::MoveToTrash;
+    FileOpResult MoveToTrash(const QString& path, const FileIdentity& expected) override;
+    FileOpResult DeleteFile(const QString& path, const FileIdentity& expected) override;
     FileOpResult MoveFile(const QString& path, const QString& destinationFolder,
-                          const ReplaceQuestion& askReplace) override;
+                          const ReplaceQuestion& askReplace, const FileIdentity& expected) override;
+    void FinishRemovals() override;
     bool SetLastAccessTime(const QString& path, const RawTime& time) override;
     bool ReadBytes(const QString& path, qint64 offset, qint64 count, QByteArray& out) override;
 

@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include "platform/FileIdentity.h"
 #include "platform/LinuxPlatform.h"
 #include "platform/PathCodec.h"
 
@@ -80,4 +81,17 @@ Platform& ThePlatform() {
 
 void SetPlatform(Platform* platform) {
     g_platform = platform;
+}
+
+FileOpResult Platform::MoveToTrash(const QString& path) {
+    return MoveToTrash(path, FileIdentity());
+}
+
+FileOpResult Platform::DeleteFile(const QString& path) {
+    return DeleteFile(path, FileIdentity());
+}
+
+FileOpResult Platform::MoveFile(const QString& path, const QString& destinationFolder,
+                                const ReplaceQuestion& askReplace) {
+    return MoveFile(path, destinationFolder, askReplace, FileIdentity());
 }

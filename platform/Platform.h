@@ -45,8 +45,11 @@ struct FindData {
     quint32 fileType = 0;        // the S_IFMT bits of st_mode
     RawTime changeTime;          // st_ctime
     quint64 allocatedBlocks = 0; // st_blocks, in 512-byte units
-    quint64 linkCount = 1;       // st_nlink: the names the file has
     bool mountRoot = false;      // STATX_ATTR_MOUNT_ROOT: the root of a mount (bind mounts too)
+    // For measuring space as du does: a file with more than one link is counted once, and a
+    // folder's own length counts in apparent sizes although size keeps it at 0.
+    quint64 linkCount = 1;       // st_nlink: the names the file has
+    quint64 folderBytes = 0;     // st_size of a folder, 0 for anything else
 };
 
 enum class EntryKind { Folder, File, Link, Other, Unknown };
@@ -103,7 +106,10 @@ struct FreeSpaceEx {
 // The outcome of a change to a user's file. message is for logs and diagnostics only; the
 // callers show their own texts.
 struct FileOpResult {
-    enum Code { Done, Declined, Failed };
+    // Changed: the entry is not the file the search found (other inode, type, size or
+    // last-write time, or a folder on its way is now a link); Gone: there is no such entry.
+    // Both leave everything as it was.
+    enum Code { Done, Declined, Failed, Changed, Gone };
     Code code = Failed;
     QString message;
     bool ok() const { return code == Done; }
@@ -118,6 +124,8 @@ struct FileOwnership {
 
 // Asked when a move's target folder already has a file of that name: true replaces it.
 using ReplaceQuestion = std::function<bool(const QString& existingTarget, const QString& source)>;
+
+struct FileIdentity;
 
 // Every operating-system call Tidymoor makes. Paths are QString with invalid UTF-8 bytes
 // kept as escapes (see PathCodec), folders end with "/".
@@ -145,10 +153,21 @@ public:
     virtual quint64 MountGeneration() = 0;
 
     // Changes to files
-    virtual FileOpResult MoveToTrash(const QString& path) = 0;
-    virtual FileOpResult DeleteFile(const QString& path) = 0;
+    // expected is what the search saw of the file: an entry that no longer matches it is left
+    // alone (Changed, Gone). Without a record (known false) the path alone decides.
+    virtual FileOpResult MoveToTrash(const QString& path, const FileIdentity& expected) = 0;
+    virtual FileOpResult DeleteFile(const QString& path, const FileIdentity& expected) = 0;
     virtual FileOpResult MoveFile(const QString& path, const QString& destinationFolder,
-                                  const ReplaceQuestion& askReplace) = 0;
+                                  const ReplaceQuestion& askReplace,
+                                  const FileIdentity& expected) = 0;
+    // The same without a record of the file.
+    FileOpResult MoveToTrash(const QString& path);
+    FileOpResult DeleteFile(const QString& path);
+    FileOpResult MoveFile(const QString& path, const QString& destinationFolder,
+                          const ReplaceQuestion& askReplace);
+    // Makes what the removals since the last call did durable (the trash can's folders are
+    // synced once per batch, not once per file). Called at the end of every batch.
+    virtual void FinishRemovals() {}
     virtual bool SetLastAccessTime(const QString& path, const RawTime& time) = 0;
     // Reads up to count bytes at offset without changing the last-access time, without
     // blocking on special files and without following a link.

@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Tidymoor needs on Debian 12. Safe to run again:
-# it only calls apt-get when something is missing.
+# Installs what building, running and testing Tidymoor needs on Debian 12; with --package, what
+# building its Debian package needs instead. Safe to run again: it only calls apt-get when
+# something is missing.
 set -euo pipefail
 
-packages=(
-    g++ cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl1-mesa-dev
-    fonts-liberation
-    xvfb xauth imagemagick
-    trash-cli gvfs libglib2.0-bin dbus dbus-x11
-    util-linux mount coreutils xdg-utils shared-mime-info adwaita-icon-theme
-)
+# Building: debian/control's Build-Depends name the same (g++ comes with build-essential there).
+build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev)
+# Running: what the program starts or loads by name, which no library dependency brings.
+run=(qt6-qpa-plugins fonts-liberation xdg-utils shared-mime-info adwaita-icon-theme)
+# Testing: a display, a trash client, D-Bus, mounts, and the validators of the installed files.
+test=(xvfb xauth imagemagick trash-cli gvfs libglib2.0-bin dbus dbus-x11
+      util-linux mount coreutils groff-base appstream desktop-file-utils)
+# Packaging.
+package=(build-essential debhelper dpkg-dev fakeroot lintian)
+
+if [ "${1:-}" = "--package" ]; then
+    packages=("${build[@]}" "${package[@]}")
+else
+    packages=("${build[@]}" "${run[@]}" "${test[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

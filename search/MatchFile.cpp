@@ -61,6 +61,7 @@ void AppendResultRow(const QVariant& day, qint64 size) {
     row[3] = QString::number(size);
     row[5] = QStringLiteral("0");
     row[6] = dayText;
+    row.Identity = CurrentFileIdentity();
     TheHost().ResultRowAdded(s.ResultTable.RowCount() - 1, IsDate(day) ? day.toDate() : QDate());
 }
 
@@ -120,6 +121,7 @@ void MatchFileSearch(const QString& path, int mode) {
     } else {
         if (!FillFileVerification(path))
             throw Failed{};
+        FlushSearchLog();
         TheHost().ReviewFile();
     }
     ++s.CriteriaMatchCount;
@@ -140,6 +142,7 @@ void MatchDuplicate(const QString& path) {
     s.DuplicateTable.EnsureRows(int(s.DuplicateCount + 1));
     s.DuplicateTable.Cell(int(s.DuplicateCount), 1) = s.CurrentFileName;
     s.DuplicateTable.Cell(int(s.DuplicateCount), 2) = s.CurrentFolder;
+    s.DuplicateTable[int(s.DuplicateCount)].Identity = CurrentFileIdentity();
     ++s.DuplicateCount;
 }
 
@@ -173,22 +176,22 @@ void MatchQuickClean(const QString& path, int mode) {
         AppendResultRow(Day(path, 1), size);
     } else {
         const qint64 actual = Number(path, 5);
-        // Nothing is removed that the log could not record.
+        // Nothing is removed that the log could not record. A failed log write has told the
+        // user once and stopped the walk; it is no fault of this file's.
         if (!LogQuickCleanRemoval(path, size, actual))
-            throw Failed{};
+            return;
         const quint8 operation = q.QuickCleanOptions[8] ? RecycleOperation : DeleteOperation;
-        const bool removed = RemoveFile(path, QString(), nullptr, operation) == 0;
+        const bool removed =
+            RemoveFile(path, QString(), nullptr, operation, CurrentFileIdentity()) == 0;
         if (removed) {
             s.BytesReclaimed += actual;
             ++s.RemovedCount;
         } else {
             ++s.IgnoredCount;
         }
-        const bool logged = LogQuickCleanOutcome(removed);
+        LogQuickCleanOutcome(removed);
         TheHost().RefreshCounters();
         ++s.CriteriaMatchCount;
-        if (!logged)
-            ReportFailure(path);
         return;
     }
     ++s.CriteriaMatchCount;
@@ -212,6 +215,8 @@ bool IsBrowserCacheFolder(const QString& folder, const QString& cacheDirectory) 
 bool FillFileVerification(const QString& path) {
     try {
         FileVerificationFields v;
+        const SearchState& s = TheSearch();
+        v.Identity = path == s.CurrentFilePath ? CurrentFileIdentity() : IdentityOfPath(path);
         v.FileNameLabel = PathCodec::DisplayText(path);
         const TypeAndIcon type = TypeNameAndIcon(path);
         v.FileTypeLabel = QLatin1Char(' ') + type.typeName;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -108,6 +110,7 @@ struct FileVerificationFields {
     QString AttributesLabel;
     QString EXETypeLabel;
     QString VersionLabel;
+    FileIdentity Identity; // what the walk saw of the file; every action compares with it
 };
 
 struct PanelFields {

@@ -1,64 +1,127 @@
 #include "search/RemoveFile.h"
 
+#include "platform/FileIdentity.h"
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
 #include "search/SearchHost.h"
+#include "search/SearchLog.h"
+#include "search/SearchState.h"
+
+#include <optional>
 
 namespace {
+
+void Tell(const QString& text, MsgIcon icon, const QString& title = QStringLiteral("Tidymoor")) {
+    // Whatever the log holds so far is on the disk before the user is asked to look.
+    FlushSearchLog();
+    MessageRequest request;
+    request.text = text;
+    request.title = title;
+    request.icon = icon;
+    TheHost().MessageBox(request);
+}
 
 // The desktop tells the user when a trash or a move fails; without it the user would see the
 // file simply stay where it was. A declined replace is the user's own answer and needs none.
 void ReportFailure(const QString& before, const QString& path, const QString& after,
                    const FileOpResult& result) {
-    MessageRequest request;
-    request.text = before + PathCodec::DisplayText(path) + after;
+    QString text = before + PathCodec::DisplayText(path) + after;
     if (!result.message.isEmpty())
-        request.text += QStringLiteral("\n\n") + result.message;
-    request.title = QStringLiteral("Tidymoor");
-    request.icon = MsgIcon::Critical;
-    TheHost().MessageBox(request);
+        text += QStringLiteral("\n\n") + result.message;
+    Tell(text, MsgIcon::Critical);
+}
+
+// Changed and Gone are the same answer for every operation: nothing was touched.
+// detail: the platform's reason is worth telling (a move whose source changed mid-copy).
+std::optional<qint32> NotTheFoundFile(const QString& path, const FileOpResult& result,
+                                      bool detail = false) {
+    if (result.code == FileOpResult::Changed) {
+        ++TheSearch().NotRemovedCount;
+        QString text = ChangedSinceSearchText(path);
+        if (detail && !result.message.isEmpty())
+            text += QStringLiteral("\n\n") + result.message;
+        Tell(text, MsgIcon::Information);
+        return RemoveLeftAlone;
+    }
+    if (result.code == FileOpResult::Gone) {
+        Tell(AlreadyGoneText(path), MsgIcon::Information);
+        return RemoveGone;
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
+QString ChangedSinceSearchText(const QString& path) {
+    return QLatin1Char('\'') + PathCodec::DisplayText(path) +
+           QStringLiteral("' has changed since the search and was left alone.");
+}
+
+QString AlreadyGoneText(const QString& path) {
+    return QLatin1Char('\'') + PathCodec::DisplayText(path) + QStringLiteral("' is already gone.");
+}
+
 qint32 RemoveFile(const QString& path, const QString& destination, QObject* owner,
                   quint8 operation) {
+    return RemoveFile(path, destination, owner, operation, FileIdentity());
+}
+
+qint32 RemoveFile(const QString& path, const QString& destination, QObject* owner,
+                  quint8 operation, const FileIdentity& identity) {
     // Questions go through the host, which knows the window in front; owner only matters to
     // a host that shows progress windows itself.
     (void)owner;
     Platform& platform = ThePlatform();
     switch (operation) {
     case RecycleOperation: {
-        const FileOpResult result = platform.MoveToTrash(path);
+        const FileOpResult result = platform.MoveToTrash(path, identity);
         if (result.ok())
-            return 0;
+            return RemoveDone;
+        if (const auto status = NotTheFoundFile(path, result))
+            return *status;
+        ++TheSearch().NotRemovedCount;
         ReportFailure(QStringLiteral("Could not send '"), path,
                       QStringLiteral("' to the Recycle Bin."), result);
-        return 1;
+        return RemoveFailed;
     }
     case DeleteOperation: {
-        if (platform.DeleteFile(path).ok())
-            return 0;
-        MessageRequest request;
-        request.text = QStringLiteral("Could not remove '") + PathCodec::DisplayText(path) +
-                       QStringLiteral("'.");
-        request.title = QStringLiteral("Access Denied");
-        request.icon = MsgIcon::Critical;
-        TheHost().MessageBox(request);
-        return 1;
+        const FileOpResult result = platform.DeleteFile(path, identity);
+        if (result.ok())
+            return RemoveDone;
+        if (const auto status = NotTheFoundFile(path, result))
+            return *status;
+        ++TheSearch().NotRemovedCount;
+        Tell(QStringLiteral("Could not remove '") + PathCodec::DisplayText(path) +
+                 QStringLiteral("'."),
+             MsgIcon::Critical, QStringLiteral("Access Denied"));
+        return RemoveFailed;
     }
     case MoveOperation: {
         const ReplaceQuestion ask = [](const QString& existing, const QString& source) {
+            FlushSearchLog();
             return TheHost().AskReplace(existing, source);
         };
-        const FileOpResult result = platform.MoveFile(path, destination, ask);
-        if (result.ok())
-            return 0;
+        const FileOpResult result = platform.MoveFile(path, destination, ask, identity);
+        if (result.ok()) {
+            // Moved whole, but an extended attribute or ACL the target cannot hold is lost:
+            // the user should know which.
+            if (!result.message.isEmpty())
+                Tell(QStringLiteral("'") + PathCodec::DisplayText(path) +
+                         QStringLiteral("' was moved; ") + result.message + QLatin1Char('.'),
+                     MsgIcon::Information);
+            return RemoveDone;
+        }
+        if (const auto status = NotTheFoundFile(path, result, true))
+            return *status;
         if (result.code == FileOpResult::Failed)
             ReportFailure(QStringLiteral("Could not move '"), path, QStringLiteral("'."), result);
-        return 1;
+        return RemoveFailed;
     }
     default:
-        return 0;
+        return RemoveDone;
     }
+}
+
+void FinishRemovals() {
+    ThePlatform().FinishRemovals();
 }

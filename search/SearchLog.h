@@ -31,16 +31,35 @@ enum class ResultsHeading { WithColon, WithoutColon }; // the span-drives search
 QString LogHeaderLine(const QDateTime& launch);
 
 // Creates the log afresh and writes the header, the criteria block and the results heading.
+// Only one run at a time writes the log of a program folder: while another holds it, nothing
+// is created or removed and this returns false with SearchLogLocked() true.
 bool OpenSearchLog(const QStringList& criteria, ResultsHeading heading = ResultsHeading::WithColon,
                    const QDateTime& launch = QDateTime::currentDateTime());
 bool SearchLogIsOpen();
+// Lines go through a buffer whose room on the disk is reserved ahead, so a line taken is a
+// line that will be written. Control characters are written escaped (\n, \r, \t, \xNN):
+// no name can make a line of its own. The first write that fails stops the search
+// (CancelRequested) with one message naming the cause; every later write returns false.
 bool WriteLogLine(const QString& line);
+// Writes out the buffer: before a question to the user, and at the end.
+bool FlushSearchLog();
+// A write to this search's log has failed; nothing more may be removed.
+bool SearchLogFailed();
+// The last OpenSearchLog found another run writing the log.
+bool SearchLogLocked();
+// "Another Tidymoor search is writing its log in <folder>."
+QString SearchLogLockedText();
+// What a failed OpenSearchLog tells the user.
+QString SearchLogOpenFailureText();
+// The log line form of a text: control characters escaped.
+QString EscapedLogText(const QString& text);
 // The five counters of TheSearch() as the summary block gives them.
 QStringList LogSummaryLines();
 // An empty line and the summary lines.
 bool WriteLogSummary();
 void CloseSearchLog();
-// At a normal exit; false when a log was there and could not be removed.
+// At a normal exit; false when a log was there and could not be removed. The log of a run
+// that another Tidymoor is writing is left alone.
 bool DeleteSearchLog();
 
 // Action codes of LogVerifiedFile.

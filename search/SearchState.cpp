@@ -7,6 +7,17 @@ SearchState& TheSearch() {
     return state;
 }
 
+void NoteWalkRoot(const QString& start) {
+    SearchState& s = TheSearch();
+    s.WalkRoot = start;
+    s.WalkRealRoot = RealFolderOf(start);
+}
+
+FileIdentity CurrentFileIdentity() {
+    const SearchState& s = TheSearch();
+    return IdentityOf(s.FindData, s.WalkRoot, s.WalkRealRoot);
+}
+
 void ApplyQuickOption9Rule(QuickCleanFields& q) {
     if (q.QuickCleanOptions[9]) {
         q.OptionEnabled[8] = false;
@@ -32,6 +43,7 @@ void ResetSearch(int panel) {
     s.BytesReclaimed = 0;
     s.RemovedCount = 0;
     s.IgnoredCount = 0;
+    s.NotRemovedCount = 0;
     s.RestoreAccessDate = false;
     p.summary.CheckButtonTag = "False";
     p.summary.IconPictureVisible = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
 #include "platform/Platform.h"
 #include "search/PanelOptions.h"
 
@@ -13,7 +14,12 @@
 // A table of texts with a fixed number of columns, rows numbered from 0.
 template <int Columns> class TextTable {
 public:
-    using Row = std::array<QString, Columns>;
+    // The texts, and what the walk saw of the row's file (not shown): a change to the file
+    // acts only on the entry that is still that file.
+    using Cells = std::array<QString, Columns>;
+    struct Row : Cells {
+        FileIdentity Identity;
+    };
 
     int RowCount() const { return int(m_rows.size()); }
     bool Empty() const { return m_rows.empty(); }
@@ -57,6 +63,10 @@ struct SearchState {
     QString CurrentFileName;
     QString CurrentFilePath;
     ::FindData FindData;
+    // The folder the running walk started at, as given and with its links resolved: the
+    // anchor of every found file's record.
+    QString WalkRoot;
+    QString WalkRealRoot;
     qint32 WalkDepth = 0;
     qint64 FoldersPerBlock = 0;
     qint64 FoldersSinceBlock = 0;
@@ -68,6 +78,9 @@ struct SearchState {
     qint64 BytesReclaimed = 0;
     qint64 RemovedCount = 0;
     qint64 IgnoredCount = 0;
+    // Matches that a removal failed on or left alone because they changed since the search;
+    // a file already gone is not among them. The command line's exit status reads it.
+    qint64 NotRemovedCount = 0;
     qint64 FolderMatchCount = 0;
     qint64 ScannedBytes = 0;
     qint64 ClusterSize = 0;
@@ -95,6 +108,11 @@ struct SearchState {
 };
 
 SearchState& TheSearch();
+
+// The walk about to start at start ("/"-ended): the anchor of the records taken from now on.
+void NoteWalkRoot(const QString& start);
+// The record of the file the walk is at (FindData below WalkRoot).
+FileIdentity CurrentFileIdentity();
 
 // Panel numbers of ResetSearch.
 enum Panel { FileSearchPanel = 1, DuplicateSearchPanel = 2, DiskInfoPanel = 3, QuickCleanPanel = 4 };

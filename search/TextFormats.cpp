@@ -3,6 +3,7 @@
 #include "search/FileInfo.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 QString NumberText(qint64 n) {
     return n < 0 ? QString::number(n) : QLatin1Char(' ') + QString::number(n);
@@ -52,5 +53,31 @@ QDate ReadDateText(const QString& text) {
     d = locale.toDate(t, QLocale::LongFormat);
     if (d.isValid())
         return d;
-    return QDate::fromString(t, Qt::ISODate);
+    d = QDate::fromString(t, Qt::ISODate);
+    if (d.isValid())
+        return d;
+    // The forms people type beside the locale's own: its short form with the whole year
+    // (06/30/2022 where the locale writes 6/30/22), and its long form without the weekday, with
+    // the month written out or shortened (June 30, 2022 and Jun 30, 2022).
+    QString shortForm = locale.dateFormat(QLocale::ShortFormat);
+    if (!shortForm.contains(QLatin1String("yyyy")))
+        shortForm.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    QString longForm = locale.dateFormat(QLocale::LongFormat);
+    longForm.remove(QRegularExpression(QStringLiteral("dddd[^dMy]*")));
+    QString abbreviated = longForm;
+    abbreviated.replace(QLatin1String("MMMM"), QLatin1String("MMM"));
+    for (const QString& form : {shortForm, longForm, abbreviated}) {
+        d = locale.toDate(t, form);
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+QString DateExampleText() {
+    const QLocale locale;
+    const QDate today = QDate::currentDate();
+    return QStringLiteral("Dates are typed like ") + locale.toString(today, QLocale::ShortFormat) +
+           QStringLiteral(", ") + today.toString(Qt::ISODate) + QStringLiteral(" or ") +
+           locale.toString(today, QLocale::LongFormat) + QLatin1Char('.');
 }

@@ -23,3 +23,5 @@ QString LogTimeText(const QDateTime& time);
 // four-digit year), the short form itself (a two-digit year taken near today), the long form,
 // and ISO 8601 (2024-03-04). Invalid when the text is none of these.
 QDate ReadDateText(const QString& text);
+// A line for the status line when a typed date was refused: today in the forms that are read.
+QString DateExampleText();

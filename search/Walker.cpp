@@ -227,6 +227,7 @@ void RunWalk(const QString& start) {
     SearchState& s = TheSearch();
     SearchHost& host = TheHost();
 
+    NoteWalkRoot(start);
     std::unique_ptr<Folder> handle = ThePlatform().OpenFolder(start);
     g_haveStartDevice = handle != nullptr;
     g_startDevice = handle ? handle->Device() : 0;

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPixmap>
 
 // Tidymoor's pictures, drawn by assets/artwork/MakeArtwork and built into the program.
 namespace Artwork {
@@ -15,4 +16,7 @@ QImage AboutHeading();
 QImage SupportHeading(); // TechnicalSupport
 QImage Envelope();
 QIcon WindowIcon();
+// The folder picture that opens a file's folder, the same in every window: a manila folder
+// drawn here rather than the icon theme's, whose colour changes from desktop to desktop.
+QPixmap FolderPicture(const QSize& size = QSize(32, 32));
 } // namespace Artwork

@@ -5,10 +5,11 @@
 #include "search/SearchHost.h"
 #include "search/TextFormats.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
-#include "ui/FolderList.h"
 #include "tools/filesearch/FileVerificationLogic.h"
 #include "ui/Artwork.h"
+#include "ui/FolderList.h"
 #include "ui/Fonts.h"
+#include "ui/ShortcutFocus.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -32,9 +33,10 @@ QString WithSlash(const QString& path) {
 
 } // namespace
 
-DIRForm::DIRForm(MoveCaller caller, const QString& source, int row, QWidget* parent)
+DIRForm::DIRForm(MoveCaller caller, const QString& source, int row, QWidget* parent,
+                 const FileIdentity& identity)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_logic(caller, source, row) {
+      m_logic(caller, source, row, identity) {
     setObjectName(QStringLiteral("DIRForm"));
     setWindowTitle(QStringLiteral("Move To..."));
     setFont(ArialFont(8.25));
@@ -67,6 +69,7 @@ DIRForm::DIRForm(MoveCaller caller, const QString& source, int row, QWidget* par
         auto* button = new QPushButton(QString::fromLatin1(captions[i]), this);
         button->setObjectName(QStringLiteral("MoveButtons_%1").arg(i));
         button->setAutoDefault(false);
+        ShortcutFocus::Install(button);
         m_buttons->addButton(button, i);
         MoveButtons[size_t(i)] = button;
     }
@@ -151,8 +154,9 @@ void DIRForm::paintEvent(QPaintEvent* event) {
     painter.drawImage(QPoint(-400 / TwipsPerPixel, 1900 / TwipsPerPixel), picture);
 }
 
-MoveToLogic DIRForm::Show(QWidget* parent, MoveCaller caller, const QString& source, int row) {
-    DIRForm form(caller, source, row, parent);
+MoveToLogic DIRForm::Show(QWidget* parent, MoveCaller caller, const QString& source, int row,
+                          const FileIdentity& identity) {
+    DIRForm form(caller, source, row, parent, identity);
     form.exec();
     return form.Logic();
 }
@@ -167,8 +171,12 @@ void InstallMoveToDialog() {
     });
     DuplicateVerificationLogic::SetMoveToHook(
         [](DuplicateVerificationLogic& review, int row, const QString& path) {
-            const MoveToLogic done = DIRForm::Show(QApplication::activeWindow(),
-                                                   MoveCaller::DuplicateVerification, path, row);
+            const FileIdentity identity =
+                row >= 0 && row < review.RowCount() ? review.Rows()[size_t(row)].identity
+                                                    : FileIdentity();
+            const MoveToLogic done =
+                DIRForm::Show(QApplication::activeWindow(), MoveCaller::DuplicateVerification,
+                              path, row, identity);
             if (done.Moved())
                 review.RelocateRow(row, done.NewFolder());
         });

@@ -113,6 +113,7 @@ bool ReadDesktopEntry(const QString& file, const QString& id, DesktopApplication
     const QString locale = QLocale().name(); // ll_CC
     const QString language = locale.section(QLatin1Char('_'), 0, 0);
     QString type, name, localName, languageName, tryExec;
+    QStringList onlyShowIn, notShowIn;
     bool hidden = false;
     bool terminal = false;
     bool inEntry = false;
@@ -156,6 +157,10 @@ bool ReadDesktopEntry(const QString& file, const QString& id, DesktopApplication
             hidden = IsTrue(value);
         else if (key == QLatin1String("Terminal"))
             terminal = IsTrue(value);
+        else if (key == QLatin1String("OnlyShowIn"))
+            onlyShowIn = value.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        else if (key == QLatin1String("NotShowIn"))
+            notShowIn = value.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     }
     app.name = !localName.isEmpty() ? localName : !languageName.isEmpty() ? languageName : name;
     // Without a terminal to run in, a terminal program cannot show the file.
@@ -163,6 +168,17 @@ bool ReadDesktopEntry(const QString& file, const QString& id, DesktopApplication
         app.name.isEmpty())
         return false;
     if (!tryExec.isEmpty() && !ProgramExists(tryExec))
+        return false;
+    // An entry for other desktops would start a program that does not work in this one (a
+    // desktop's own settings tool, say).
+    const QStringList desktops = CurrentDesktops();
+    const auto shownHere = [&desktops](const QStringList& list) {
+        return std::any_of(desktops.begin(), desktops.end(),
+                           [&list](const QString& d) { return list.contains(d); });
+    };
+    if (!onlyShowIn.isEmpty() && !shownHere(onlyShowIn))
+        return false;
+    if (shownHere(notShowIn))
         return false;
     out = app;
     return true;
@@ -192,32 +208,136 @@ std::vector<DesktopApplication> InstalledApplications() {
     return apps;
 }
 
+QStringList CurrentDesktops() {
+    return qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+}
+
+MimeAppsList ReadMimeAppsList(const QString& file) {
+    MimeAppsList list;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return list;
+    QHash<QString, QStringList>* group = nullptr;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            group = line == QLatin1String("[Default Applications]")   ? &list.defaults
+                    : line == QLatin1String("[Added Associations]")   ? &list.added
+                    : line == QLatin1String("[Removed Associations]") ? &list.removed
+                                                                      : nullptr;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (!group || eq <= 0)
+            continue;
+        QStringList& ids = (*group)[line.left(eq).trimmed()];
+        for (const QString& id : line.mid(eq + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (!ids.contains(id.trimmed()))
+                ids << id.trimmed();
+    }
+    return list;
+}
+
+std::vector<MimeAppsList> UserMimeAppsLists() {
+    QStringList names;
+    for (const QString& desktop : CurrentDesktops())
+        names << desktop.toLower() + QStringLiteral("-mimeapps.list");
+    names << QStringLiteral("mimeapps.list");
+    QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    folders += QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+    std::vector<MimeAppsList> lists;
+    for (const QString& folder : folders)
+        for (const QString& name : names)
+            if (QFileInfo::exists(folder + QLatin1Char('/') + name))
+                lists.push_back(ReadMimeAppsList(folder + QLatin1Char('/') + name));
+    return lists;
+}
+
 void ApplicationsFor(const QString& mimeType, const std::vector<DesktopApplication>& installed,
+                     std::vector<DesktopApplication>& declaring,
+                     std::vector<DesktopApplication>* others) {
+    ApplicationsFor(mimeType, installed, UserMimeAppsLists(), declaring, others);
+}
+
+void ApplicationsFor(const QString& mimeType, const std::vector<DesktopApplication>& installed,
+                     const std::vector<MimeAppsList>& lists,
                      std::vector<DesktopApplication>& declaring,
                      std::vector<DesktopApplication>* others) {
     const QMimeType mime = QMimeDatabase().mimeTypeForName(mimeType);
     QSet<QString> names{mimeType};
+    // The lists name a type by itself or by one of its aliases; what derives from it counts
+    // only for the entries' own declarations.
+    QStringList ownNames{mimeType};
     if (mime.isValid()) {
         names.insert(mime.name());
+        ownNames << mime.name() << mime.aliases();
         for (const QString& alias : mime.aliases())
             names.insert(alias);
         for (const QString& ancestor : mime.allAncestors())
             names.insert(ancestor);
     }
-    for (const DesktopApplication& app : installed) {
-        const bool declares = std::any_of(app.mimeTypes.begin(), app.mimeTypes.end(),
-                                          [&](const QString& m) { return names.contains(m); });
-        if (declares)
-            declaring.push_back(app);
-        else if (others && !app.noDisplay)
-            others->push_back(app);
+    ownNames.removeDuplicates();
+    const auto byId = [&installed](const QString& id) -> const DesktopApplication* {
+        for (const DesktopApplication& app : installed)
+            if (app.id == id)
+                return &app;
+        return nullptr;
+    };
+
+    // A list removes the associations of the lists after it and of the entries, not its own
+    // additions nor those of the lists before it.
+    QStringList added;
+    QSet<QString> removed;
+    QString defaultId;
+    for (const MimeAppsList& list : lists) {
+        for (const QString& type : ownNames) {
+            for (const QString& id : list.added.value(type))
+                if (!removed.contains(id) && !added.contains(id) && byId(id))
+                    added << id;
+            if (defaultId.isEmpty())
+                for (const QString& id : list.defaults.value(type))
+                    if (byId(id)) {
+                        defaultId = id;
+                        break;
+                    }
+        }
+        for (const QString& type : ownNames)
+            for (const QString& id : list.removed.value(type))
+                removed.insert(id);
     }
+
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     const auto byName = [&](const DesktopApplication& a, const DesktopApplication& b) {
         return collator.compare(a.name, b.name) < 0;
     };
-    std::sort(declaring.begin(), declaring.end(), byName);
+    QSet<QString> taken;
+    if (!defaultId.isEmpty()) {
+        declaring.push_back(*byId(defaultId));
+        taken.insert(defaultId);
+    }
+    for (const QString& id : added) {
+        if (!taken.contains(id)) {
+            declaring.push_back(*byId(id));
+            taken.insert(id);
+        }
+    }
+    std::vector<DesktopApplication> declared;
+    for (const DesktopApplication& app : installed) {
+        if (taken.contains(app.id))
+            continue;
+        const bool declares = !removed.contains(app.id) &&
+                              std::any_of(app.mimeTypes.begin(), app.mimeTypes.end(),
+                                          [&](const QString& m) { return names.contains(m); });
+        if (declares)
+            declared.push_back(app);
+        else if (others && !app.noDisplay)
+            others->push_back(app);
+    }
+    std::sort(declared.begin(), declared.end(), byName);
+    declaring.insert(declaring.end(), declared.begin(), declared.end());
     if (others)
         std::sort(others->begin(), others->end(), byName);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -17,17 +18,40 @@ struct DesktopApplication {
 
 // The applications that can be started with a file: the desktop entries of the XDG data
 // folders ($XDG_DATA_HOME first, then $XDG_DATA_DIRS), an earlier folder hiding a later entry
-// of the same id. Hidden entries, entries that are no application, that need a terminal, or
-// whose TryExec program is missing are left out.
+// of the same id. Hidden entries, entries that are no application, that need a terminal, whose
+// TryExec program is missing, or that are meant only for other desktops (OnlyShowIn and
+// NotShowIn against $XDG_CURRENT_DESKTOP) are left out.
 std::vector<DesktopApplication> InstalledApplications();
+
+// The desktops of this session, from $XDG_CURRENT_DESKTOP.
+QStringList CurrentDesktops();
+
+// One mimeapps.list: its Default Applications, Added and Removed Associations, each by MIME
+// type, the desktop file ids in the file's order.
+struct MimeAppsList {
+    QHash<QString, QStringList> defaults;
+    QHash<QString, QStringList> added;
+    QHash<QString, QStringList> removed;
+};
+MimeAppsList ReadMimeAppsList(const QString& file);
+// The lists of this user and system, the one that decides first first: the configuration
+// folders, then the data folders' applications folders, each with the desktop's own list
+// before the common one.
+std::vector<MimeAppsList> UserMimeAppsLists();
 
 // Reads one desktop entry; false when it is none or not usable.
 bool ReadDesktopEntry(const QString& file, const QString& id, DesktopApplication& out);
 
-// The applications for a file of the given MIME type: first those that declare it or one of
-// the types it derives from, then, when `others` is given, all the rest that are shown in
-// menus. Each group is sorted by name.
+// The applications for a file of the given MIME type: first those that are associated with it,
+// then, when `others` is given, all the rest that are shown in menus, sorted by name. The
+// associated ones are the default application of the mimeapps lists, then their added
+// associations in their order, then the entries that declare the type or one it derives
+// from, sorted by name; an association the lists remove is not one.
 void ApplicationsFor(const QString& mimeType, const std::vector<DesktopApplication>& installed,
+                     std::vector<DesktopApplication>& declaring,
+                     std::vector<DesktopApplication>* others);
+void ApplicationsFor(const QString& mimeType, const std::vector<DesktopApplication>& installed,
+                     const std::vector<MimeAppsList>& lists,
                      std::vector<DesktopApplication>& declaring,
                      std::vector<DesktopApplication>* others);
 

@@ -7,6 +7,7 @@
 #include <QCollator>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
@@ -51,6 +52,7 @@ FolderList::FolderList(QWidget* parent) : QTreeWidget(parent) {
     setUniformRowHeights(true);
     setIconSize(QSize(16, 16));
     connect(this, &QTreeWidget::itemClicked, this, &FolderList::OnItemClicked);
+    connect(this, &QTreeWidget::currentItemChanged, this, &FolderList::OnCurrentChanged);
 }
 
 QTreeWidgetItem* FolderList::ItemFor(const QString& path) const {
@@ -68,12 +70,15 @@ bool FolderList::SetPath(const QString& root, const QString& folder) {
     if (!ThePlatform().OpenFolder(path))
         return false;
     m_root = root;
+    m_open = path;
     m_path = path;
     Fill();
     return true;
 }
 
 void FolderList::Fill() {
+    const QSignalBlocker blocker(this);
+    m_filling = true;
     clear();
     QStyle* style = QApplication::style();
     const QIcon open = style->standardIcon(QStyle::SP_DirOpenIcon);
@@ -85,28 +90,65 @@ void FolderList::Fill() {
     parent->setData(0, PathRole, m_root);
     QString walked = m_root;
     for (const QString& name :
-         m_path.mid(m_root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+         m_open.mid(m_root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         walked += name + QLatin1Char('/');
         auto* item = new QTreeWidgetItem(parent, {PathCodec::DisplayText(name)});
         item->setIcon(0, open);
         item->setData(0, PathRole, walked);
         parent = item;
     }
-    for (const QString& name : Subfolders(m_path)) {
+    for (const QString& name : Subfolders(m_open)) {
         auto* item = new QTreeWidgetItem(parent, {PathCodec::DisplayText(name)});
         item->setIcon(0, closed);
-        item->setData(0, PathRole, m_path + name + QLatin1Char('/'));
+        item->setData(0, PathRole, m_open + name + QLatin1Char('/'));
     }
     expandAll();
     setCurrentItem(parent);
     scrollToItem(parent, QAbstractItemView::PositionAtTop);
+    m_filling = false;
 }
 
 void FolderList::OnItemClicked(QTreeWidgetItem* item) {
-    const QString path = item->data(0, PathRole).toString();
-    if (path != m_path && !SetPath(m_root, path))
+    if (!item)
         return;
+    const QString path = item->data(0, PathRole).toString();
+    if (path != m_open && !SetPath(m_root, path))
+        return;
+    m_path = m_open;
     Q_EMIT FolderClicked(m_path);
+}
+
+void FolderList::OnCurrentChanged(QTreeWidgetItem* item) {
+    // A click reaches here before itemClicked and opens the entry there; only the keyboard
+    // makes a highlight that stays a highlight.
+    if (m_filling || m_pressing || !item)
+        return;
+    m_path = item->data(0, PathRole).toString();
+    Q_EMIT FolderClicked(m_path);
+}
+
+void FolderList::mousePressEvent(QMouseEvent* event) {
+    m_pressing = true;
+    QTreeWidget::mousePressEvent(event);
+    m_pressing = false;
+}
+
+void FolderList::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        // Opens the highlighted folder, as a click does, so its subfolders can be reached.
+        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+            OnItemClicked(currentItem());
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QTreeWidget::keyPressEvent(event);
 }
 
 QString StartFolder() {

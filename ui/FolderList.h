@@ -11,6 +11,8 @@ class FolderList : public QTreeWidget {
 public:
     explicit FolderList(QWidget* parent);
 
+    // The chosen folder: the open folder, or the entry the user has since highlighted with the
+    // keyboard (arrowing through the list picks a folder without opening each one on the way).
     const QString& Path() const { return m_path; }
     // Opens folder inside the drive whose root is root; false (and nothing changed) when it
     // cannot be read.
@@ -19,15 +21,25 @@ public:
     QTreeWidgetItem* ItemFor(const QString& path) const;
 
 Q_SIGNALS:
-    // The user opened an entry by clicking it.
+    // The user chose an entry: clicked it, highlighted it with the keyboard or opened it with
+    // Enter or Space.
     void FolderClicked(const QString& path);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void Fill();
     void OnItemClicked(QTreeWidgetItem* item);
+    void OnCurrentChanged(QTreeWidgetItem* item);
 
     QString m_root;
+    // The folder whose chain and subfolders are listed.
+    QString m_open;
     QString m_path;
+    bool m_filling = false;
+    bool m_pressing = false;
 };
 
 // The folder the program was started in, "/"-ended.

@@ -2,22 +2,21 @@
 
 #include "app/ProgramFolder.h"
 #include "platform/Platform.h"
+#include "search/OpenNotice.h"
 #include "ui/AboutForm.h"
 #include "ui/TechnicalSupport.h"
 
-#ifndef TIDYMOOR_SUPPORT_MAIL
-#define TIDYMOOR_SUPPORT_MAIL "support@example.org"
-#endif
-#ifndef TIDYMOOR_WEB_PAGE
-#define TIDYMOOR_WEB_PAGE "https://www.example.org/tidymoor/"
+// Build options (ui/CMakeLists.txt); a default here would hide a build that lost them.
+#if !defined(TIDYMOOR_SUPPORT_MAIL) || !defined(TIDYMOOR_WEB_PAGE)
+#error "TIDYMOOR_SUPPORT_MAIL and TIDYMOOR_WEB_PAGE are set by the build"
 #endif
 
 void HelpContents() {
-    ThePlatform().OpenAssociated(ProgramFolder() + QStringLiteral("tm.html"));
+    OpenOrTell(ProgramFolder() + QStringLiteral("tm.html"));
 }
 
 void ReadmeFile() {
-    ThePlatform().OpenAssociated(ProgramFolder() + QStringLiteral("readme.rtf"));
+    OpenOrTell(ProgramFolder() + QStringLiteral("readme.rtf"));
 }
 
 void TechOption(QWidget* owner) {

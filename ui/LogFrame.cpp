@@ -7,6 +7,7 @@
 #include "ui/Artwork.h"
 #include "ui/Fonts.h"
 #include "ui/MainWindow.h"
+#include "ui/ShortcutFocus.h"
 #include "ui/ToolbarDrawing.h"
 
 #include <QButtonGroup>
@@ -44,6 +45,7 @@ LogFrame::LogFrame(QWidget* parent) : QWidget(parent) {
         button->setObjectName(QStringLiteral("LFButton%1").arg(index));
         button->setGeometry(x, height() - 33, 72, 26);
         button->setMouseTracking(true);
+        ShortcutFocus::Install(button);
         button->installEventFilter(this);
         m_buttons->addButton(button, index);
         LFButton[size_t(index)] = button;

@@ -4,6 +4,7 @@
 #include "groups/Groups.h"
 #include "groups/TypeGroups.h"
 #include "platform/Platform.h"
+#include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "tools/diskinfo/StatsFrame.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
@@ -11,6 +12,7 @@
 #include "tools/filesearch/Results2Frame.h"
 #include "tools/quickclean/CacheDirectoryPrompt.h"
 #include "tools/quickclean/QuickFrame.h"
+#include "tools/spacemap/SpaceMapWindow.h"
 #include "ui/Artwork.h"
 #include "ui/DIRForm.h"
 #include "ui/Fonts.h"
@@ -25,8 +27,10 @@
 #include "ui/WorkPanel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenu>
@@ -35,6 +39,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QThread>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -100,8 +105,7 @@ private:
 // The surfaces whose mouse moves count as moves over the window itself.
 bool ForwardsMouseMoves(PanelId id) {
     return id == PanelId::MainFrame || id == PanelId::FileSearchFrame ||
-           id == PanelId::QuickFrame || id == PanelId::StatsFrame ||
-           id == PanelId::Results2Frame;
+           id == PanelId::QuickFrame || id == PanelId::StatsFrame || id == PanelId::Results2Frame;
 }
 
 } // namespace
@@ -203,6 +207,7 @@ void MainWindow::CreateMenus() {
             MyIcons_Click(i);
             Refresh();
         });
+    addOption(toolsMenu, "SpaceMapOption", "Space &Map...", {}, [this] { ShowSpaceMap(this); });
     toolsMenu->addSeparator();
     addOption(toolsMenu, "CDIR", "&Cache Directory...", {}, [this] { CDIR_Click(); });
     addOption(toolsMenu, "RefreshOption", "Refresh", QKeySequence(Qt::Key_F5),
@@ -257,10 +262,48 @@ void MainWindow::CreatePanels() {
         const auto id = PanelId(i);
         panel->move(0, 0);
         panel->setVisible(id == PanelId::MainFrame);
-        if (ForwardsMouseMoves(id)) {
+        if (ForwardsMouseMoves(id))
             panel->setMouseTracking(true);
-            panel->installEventFilter(this);
+        panel->installEventFilter(this);
+    }
+    m_frontPanel = m_mainFrame;
+}
+
+void MainWindow::CoverPanels() {
+    // The work area stacks its panels in the order they were made; the last visible one is
+    // in front and the ones below it are out of sight, though Qt counts them as shown.
+    QWidget* front = nullptr;
+    for (QObject* child : m_workArea->children()) {
+        auto* panel = qobject_cast<QWidget*>(child);
+        if (panel && panel->isVisible() &&
+            std::find(m_panels.begin(), m_panels.end(), panel) != m_panels.end())
+            front = panel;
+    }
+    if (!front)
+        return;
+    const bool cameToFront = front != m_frontPanel;
+    m_frontPanel = front;
+    front->setEnabled(true);
+    if (cameToFront && front != m_mainFrame) {
+        QWidget* focus = QApplication::focusWidget();
+        const bool ours = !focus || focus->window() == this;
+        if (ours && !(focus && front->isAncestorOf(focus))) {
+            for (QWidget* w = front->nextInFocusChain(); w && w != front;
+                 w = w->nextInFocusChain()) {
+                if (front->isAncestorOf(w) && w->isVisibleTo(front) && w->isEnabled() &&
+                    (w->focusPolicy() & Qt::TabFocus)) {
+                    const QScopedValueRollback quiet(m_quietFocus, true);
+                    w->setFocus(Qt::OtherFocusReason);
+                    break;
+                }
+            }
         }
+    }
+    // Disabled only after the focus has left them, so Qt does not pick a new focus itself.
+    for (QWidget* panel : m_panels) {
+        if (panel == front || panel == m_mainFrame)
+            continue;
+        panel->setEnabled(!panel->isVisible());
     }
 }
 
@@ -367,7 +410,8 @@ bool MainWindow::AddFileTypes() {
 // A settings file without its 64 numbers only costs the reveal: the logo is shown at once
 // and the load goes on.
 bool MainWindow::ReadRevealOrder() {
-    const std::optional<std::vector<qint16>> numbers = ReadSettingsNumbers(SettingsFilePath());
+    const std::optional<std::vector<qint16>> numbers =
+        SettingsNumbersWithDefaults(SettingsFilePath());
     if (!numbers || numbers->size() < m_revealOrder.size()) {
         ShowLogoAtOnce();
         return true;
@@ -657,6 +701,11 @@ bool MainWindow::event(QEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) &&
+        std::find(m_panels.begin(), m_panels.end(), watched) != m_panels.end()) {
+        CoverPanels();
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::MouseMove) {
         if (watched == m_form) {
             Form_MouseMove();
@@ -690,7 +739,24 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     m_timer1.stop();
     event->accept();
     m_shutdownDone = true;
-    const bool saved = RunShutdownSequence();
+    s.RestoreAccessDate = false;
+    s.DuplicateTable.Clear();
+    s.ResultTable.Clear();
+    m_settingsSaved = WriteSettings();
+    const bool saved = m_settingsSaved;
+    if (saved) {
+        DeleteSearchLog();
+    } else {
+        // The log is all that is left of this session's work; the user has to know both that
+        // the settings are lost and where the log still is.
+        MessageRequest failed;
+        failed.text = QStringLiteral("Tidymoor could not save its settings to %1. The search log "
+                                     "has been kept in %2.")
+                          .arg(QDir::toNativeSeparators(SettingsFilePath()),
+                               QDir::toNativeSeparators(SearchLogPath()));
+        failed.icon = MsgIcon::Critical;
+        MessageBox(failed);
+    }
     QCoreApplication::processEvents();
     // The program ends with its main window, whatever other window is still open. Without a
     // running event loop there is nothing to end, and asking would only make the next loop

@@ -82,6 +82,8 @@ public:
     int RevealTicks() const { return m_revealTicks; }
     const RevealOrderTable& RevealOrder() const { return m_revealOrder; }
     bool ShutdownDone() const { return m_shutdownDone; }
+    // Whether the close rewrote the settings file; when it could not, the log is kept.
+    bool SettingsSaved() const { return m_settingsSaved; }
     // An icon place's rectangle in twips, as the window was laid out.
     static QRect IconPlaceTwips(int index);
     static QString IconHint(int index);
@@ -116,6 +118,9 @@ private:
     void RefreshOption_Click();
 
     void ForEachWorkPanel(const std::function<void(WorkPanel&)>& call);
+    // The panel in front takes the keys: the panels it covers give up their shortcuts and
+    // focus, and a panel that has just come to the front gets the focus on its first field.
+    void CoverPanels();
 
     PictureBox* m_form = nullptr;
     QWidget* m_workArea = nullptr;
@@ -142,5 +147,10 @@ private:
     QElapsedTimer m_sinceYield;
     bool m_busyCursor = false;
     bool m_shutdownDone = false;
+    bool m_settingsSaved = false;
     bool m_minimised = false;
+    QWidget* m_frontPanel = nullptr;
+    // The focus the window gives a panel's first field is no user entering it: the field's
+    // got-focus hint stays out of the status line the toolbar has just cleared.
+    bool m_quietFocus = false;
 };

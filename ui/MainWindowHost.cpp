@@ -115,6 +115,8 @@ void MainWindow::Beep() {
 }
 
 void MainWindow::ShowMessage(const QString& text) {
+    if (m_quietFocus)
+        return;
     m_picture1->ShowMessage(text);
 }
 

@@ -4,8 +4,17 @@
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 
-MoveToLogic::MoveToLogic(MoveCaller caller, const QString& source, int row)
-    : m_caller(caller), m_source(source), m_row(row) {}
+MoveToLogic::MoveToLogic(MoveCaller caller, const QString& source, int row,
+                         const FileIdentity& identity)
+    : m_caller(caller), m_source(source), m_row(row), m_identity(identity) {
+    if (m_identity.known)
+        return;
+    const SearchState& s = TheSearch();
+    if (caller == MoveCaller::ResultsGrid && row >= 0 && row < s.ResultTable.RowCount())
+        m_identity = s.ResultTable[row].Identity;
+    else if (caller == MoveCaller::FileVerification)
+        m_identity = s.Panels.fileVerification.Identity;
+}
 
 QString MoveToLogic::NewFolderText(const QString& dirPath) {
     return dirPath.endsWith(QLatin1Char('/')) ? dirPath : dirPath + QLatin1Char('/');
@@ -14,7 +23,9 @@ QString MoveToLogic::NewFolderText(const QString& dirPath) {
 bool MoveToLogic::Apply(const QString& dirPath, QObject* owner) {
     m_applied = true;
     const QString folder = NewFolderText(dirPath);
-    if (RemoveFile(m_source, folder, owner, MoveOperation) != 0)
+    if (SearchLogFailed())
+        return true;
+    if (RemoveFile(m_source, folder, owner, MoveOperation, m_identity) != 0)
         return m_caller != MoveCaller::DuplicateVerification;
 
     m_moved = true;
@@ -29,6 +40,9 @@ bool MoveToLogic::Apply(const QString& dirPath, QObject* owner) {
         if (m_row >= 0 && m_row < s.ResultTable.RowCount()) {
             s.ResultTable.Cell(m_row, 1) = folder;
             s.ResultTable.Cell(m_row, 5) = QStringLiteral("0");
+            // From now on the row's file is the one in its new folder.
+            s.ResultTable[m_row].Identity =
+                IdentityOfPath(folder + m_source.mid(m_source.lastIndexOf(QLatin1Char('/')) + 1));
         }
         // The grid's remembered file does not get its day back after a move.
         s.RestoreAccessDate = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
+
 #include <QString>
 
 class QObject;
@@ -15,7 +17,10 @@ enum class MoveCaller {
 // change to the results table, so tests press Apply by calling a function.
 class MoveToLogic {
 public:
-    MoveToLogic(MoveCaller caller, const QString& source, int row = -1);
+    // identity: what the search saw of the source. Without one it is taken from the caller's
+    // own record (the grid row, the reviewed file).
+    MoveToLogic(MoveCaller caller, const QString& source, int row = -1,
+                const FileIdentity& identity = FileIdentity());
 
     // The folder text a moved file's folder becomes: a root keeps its own "/", any other
     // folder gets one.
@@ -40,6 +45,7 @@ private:
     MoveCaller m_caller;
     QString m_source;
     int m_row;
+    FileIdentity m_identity;
     bool m_applied = false;
     bool m_moved = false;
     QString m_newFolder;

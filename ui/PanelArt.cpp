@@ -1,5 +1,7 @@
 #include "ui/PanelArt.h"
 
+#include "ui/ShortcutFocus.h"
+
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLinearGradient>
@@ -102,6 +104,7 @@ QPushButton* ArrayButton(QWidget* parent, QButtonGroup* group, int id, const cha
     button->setObjectName(QString::fromLatin1(caption).remove(QLatin1Char('&')));
     button->setGeometry(place);
     group->addButton(button, id);
+    ShortcutFocus::Install(button);
     return button;
 }
 

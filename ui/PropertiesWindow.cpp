@@ -1,5 +1,7 @@
 #include "ui/PropertiesWindow.h"
 
+#include <QApplication>
+
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
 #include "search/FileInfo.h"
@@ -122,5 +124,14 @@ void ShowFileProperties(const QString& path, QWidget* parent) {
         return;
     auto* window = new PropertiesWindow(path, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // Over the program's main window, where the user is looking, not where the window manager
+    // would put a new window.
+    window->adjustSize();
+    QWidget* over = parent ? parent->window() : nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("MainWindow") && w->isVisible())
+            over = w;
+    if (over)
+        window->move(over->frameGeometry().center() - window->rect().center());
     window->show();
 }

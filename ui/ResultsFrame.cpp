@@ -5,6 +5,7 @@
 #include "search/TextFormats.h"
 #include "tools/filesearch/SearchSummary.h"
 #include "ui/Fonts.h"
+#include "ui/ShortcutFocus.h"
 #include "ui/ToolbarDrawing.h"
 
 #include <QButtonGroup>
@@ -96,6 +97,7 @@ ResultsFrame::ResultsFrame(QWidget* parent) : QWidget(parent) {
     SRButton[1]->setGeometry(398, 252, 72, 26);
     for (int i = 0; i < 2; ++i) {
         SRButton[size_t(i)]->setObjectName(QStringLiteral("SRButton%1").arg(i));
+        ShortcutFocus::Install(SRButton[size_t(i)]);
         // The buttons keep the arrow while the rest of the panel shows the hourglass.
         SRButton[size_t(i)]->setCursor(Qt::ArrowCursor);
         m_buttons->addButton(SRButton[size_t(i)], i);
@@ -119,8 +121,9 @@ void ResultsFrame::ShowFields() {
     const SummaryFields& summary = TheSearch().Panels.summary;
     if (SRDummy[1]->text() != summary.SRDummy1)
         SRDummy[1]->setText(summary.SRDummy1);
-    if (CriteriaLabel->text() != summary.CriteriaLabel)
-        CriteriaLabel->setText(summary.CriteriaLabel);
+    const QString criteria = CriteriaShown(summary.CriteriaLabel);
+    if (CriteriaLabel->text() != criteria)
+        CriteriaLabel->setText(criteria);
     if (SRAccessWarning->text() != summary.AccessWarning)
         SRAccessWarning->setText(summary.AccessWarning);
     SRAccessWarning->setVisible(!summary.AccessWarning.isEmpty());
@@ -164,4 +167,19 @@ void ResultsFrame::paintEvent(QPaintEvent* event) {
 void ResultsFrame::showEvent(QShowEvent* event) {
     ShowFields();
     QWidget::showEvent(event);
+}
+
+QString CriteriaShown(const QString& text) {
+    QString unified = text;
+    unified.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    unified.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    unified.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = unified.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        qsizetype blanks = 0;
+        while (blanks < line.size() && line.at(blanks) == QLatin1Char(' '))
+            ++blanks;
+        line.remove(0, blanks);
+    }
+    return lines.join(QLatin1Char('\n'));
 }

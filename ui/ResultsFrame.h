@@ -41,3 +41,8 @@ private:
 
     QButtonGroup* m_buttons = nullptr;
 };
+
+// The criteria as the summary panel shows them: the tools end their lines with CR LF or, for
+// Duplicate Search, LF CR, and give some lines a leading blank that the log keeps; on screen
+// every line starts at the same margin, and a stray CR is no blank at the next line's start.
+QString CriteriaShown(const QString& text);

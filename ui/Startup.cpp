@@ -53,8 +53,9 @@ int RunWindowed(QApplication& app) {
     window.show();
     const int code = app.exec();
     // A walk that was running when the window closed has unwound since, and may have written
-    // to the log on its way out; the log goes all the same.
-    if (window.ShutdownDone())
+    // to the log on its way out; the log goes all the same, unless the settings could not be
+    // saved, when the user was told it is kept.
+    if (window.ShutdownDone() && window.SettingsSaved())
         DeleteSearchLog();
     return code;
 }

@@ -1,10 +1,13 @@
 #include "EngineFixtures.h"
 #include "app/CommandLine.h"
+#include "app/CommandRequests.h"
 
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -15,6 +18,38 @@ struct Run {
 };
 
 const QString FailureText = QString::fromLatin1(CommandLineFailureText);
+
+// The terminal a test hands to the program on some of its standard streams.
+class Terminal {
+public:
+    Terminal() {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
+            return;
+        m_slave = open(ptsname(m_master), O_RDWR | O_NOCTTY);
+        fcntl(m_master, F_SETFL, O_NONBLOCK);
+    }
+    ~Terminal() {
+        if (m_slave >= 0)
+            close(m_slave);
+        if (m_master >= 0)
+            close(m_master);
+    }
+    bool IsOpen() const { return m_slave >= 0; }
+    int Slave() const { return m_slave; }
+    // What the program wrote to the terminal, with the terminal's CR LF line ends made plain.
+    QByteArray Written() const {
+        QByteArray text;
+        char buffer[4096];
+        for (ssize_t n; (n = read(m_master, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, n);
+        return text.replace("\r\n", "\n");
+    }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+};
 
 } // namespace
 
@@ -35,14 +70,16 @@ class CommandLineTest : public QObject {
         env.insert("HOME", m_home);
         env.insert("XDG_DATA_HOME", m_home + ".local/share");
         env.insert("LC_ALL", "C.UTF-8");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        // No display, and nothing that tells Qt to draw off screen: an attempt to make a window
+        // ends the program with Qt's fatal error.
+        env.remove("QT_QPA_PLATFORM");
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
         return env;
     }
-    Run Tidymoor(const QStringList& arguments) {
+    Run Tidymoor(const QStringList& arguments, const QProcessEnvironment& env = {}) {
         QProcess p;
-        p.setProcessEnvironment(Environment());
+        p.setProcessEnvironment(env.isEmpty() ? Environment() : env);
         p.setWorkingDirectory(m_root);
         p.start(QStringLiteral(TIDYMOOR_EXE), arguments);
         Run run;
@@ -167,25 +204,119 @@ private Q_SLOTS:
     // A request that cannot be carried out changes nothing and says so on standard error.
     void failures_data() {
         QTest::addColumn<QString>("request");
-        QTest::newRow("nothing after ?QR") << "?QR";
-        QTest::newRow("no comma") << "?QR %1";
         QTest::newRow("missing folder") << "?QR %1/missing,*.tmp";
         QTest::newRow("a file, not a folder") << "?QR %1/a.tmp,*.tmp";
         QTest::newRow("blank before the comma") << "?QR %1 ,*.tmp";
-        QTest::newRow("dry run without a request") << "--list";
     }
     void failures() {
         QFETCH(QString, request);
-        const QStringList arguments =
-            request == "--list"
-                ? QStringList{"--list"}
-                : QStringList{request.contains("%1") ? request.arg(m_tree) : request};
-        const Run run = Tidymoor(arguments);
+        const Run run = Tidymoor({request.arg(m_tree)});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err, FailureText.toUtf8() + "\n");
         QCOMPARE(run.out, QByteArray());
         QVERIFY(QFile::exists(m_tree + "/a.tmp"));
         QVERIFY(!QFile::exists(m_program + "temp.doc"));
+    }
+
+    // Every answer to the command line comes without a display: the exit code, the stream the
+    // text goes to, and nothing touched when the line was not understood.
+    void answers_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("onStdout");
+        QTest::addColumn<QString>("begins");
+        const QString usage = "tidymoor: ";
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << true << "Usage:\n";
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << true << "Usage:\n";
+        QTest::newRow("--help wins") << QStringList{"?QR", "--help"} << 0 << true << "Usage:\n";
+        QTest::newRow("--version")
+            << QStringList{"--version"} << 0 << true << "Tidymoor " TIDYMOOR_PROJECT_VERSION "\n";
+        QTest::newRow("-V") << QStringList{"-V"} << 0 << true
+                            << "Tidymoor " TIDYMOOR_PROJECT_VERSION "\n";
+        QTest::newRow("unknown long option")
+            << QStringList{"--bogus"} << 2 << false << usage + "Unknown option 'bogus'.";
+        QTest::newRow("unknown short option")
+            << QStringList{"-x"} << 2 << false << usage + "Unknown option 'x'.";
+        QTest::newRow("unknown option with a request")
+            << QStringList{"--frobnicate", "?QK %1,*.tmp"} << 2 << false << usage;
+        QTest::newRow("value for a switch") << QStringList{"--version=2"} << 2 << false << usage;
+        QTest::newRow("--list alone")
+            << QStringList{"--list"} << 2 << false << usage + "--list needs";
+        QTest::newRow("nothing after ?QR") << QStringList{"?QR"} << 2 << false << usage;
+        QTest::newRow("no comma") << QStringList{"?QR %1"} << 2 << false << usage;
+        QTest::newRow("no folder") << QStringList{"?QK ,*.tmp"} << 2 << false << usage;
+        QTest::newRow("--list, no comma") << QStringList{"--list", "?QK %1"} << 2 << false << usage;
+        QTest::newRow("not a request")
+            << QStringList{"?QX %1,*.tmp"} << 2 << false << usage + "not a request";
+        QTest::newRow("a stray word")
+            << QStringList{"Tree"} << 2 << false << usage + "not a request";
+        QTest::newRow("request further on")
+            << QStringList{"x ?QK %1,*.tmp"} << 2 << false << usage + "not a request";
+        QTest::newRow("no arguments: the window needs a display")
+            << QStringList{} << 1 << false << "tidymoor: no display";
+        QTest::newRow("a run that cannot be carried out")
+            << QStringList{"?QK %1/missing,*.tmp"} << 1 << false << FailureText;
+        QTest::newRow("dry run") << QStringList{"--list", "?QK %1,*.tmp"} << 0 << true << "5\t";
+        QTest::newRow("dry run, request first")
+            << QStringList{"?QK %1,*.tmp", "--list"} << 0 << true << "5\t";
+        QTest::newRow("-- before a request")
+            << QStringList{"--", "?QK", "%1,*.tmp", "--list"} << 0 << true << "Files matching";
+    }
+    void answers() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(bool, onStdout);
+        QFETCH(QString, begins);
+        for (QString& argument : arguments)
+            argument = argument.replace("%1", m_tree);
+        const Run run = Tidymoor(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        const QByteArray& text = onStdout ? run.out : run.err;
+        const QByteArray& other = onStdout ? run.err : run.out;
+        QVERIFY2(text.startsWith(begins.toUtf8()), text.constData());
+        QCOMPARE(other, QByteArray());
+        if (exitCode == 2) {
+            QVERIFY(run.err.contains("\nUsage: tidymoor\n"));
+            QVERIFY(run.err.endsWith("Try 'tidymoor --help' for more information.\n"));
+            QVERIFY(!QFile::exists(m_program));
+        }
+        if (!arguments.contains("--help") && exitCode != 0)
+            QVERIFY(QFile::exists(m_tree + "/a.tmp"));
+    }
+
+    // A failed run tells its failure on standard error and ends at once, with a display named,
+    // when any of its streams is a terminal: a box would wait there for a click. Without a
+    // terminal it was started from a desktop, and a display that cannot be reached does not
+    // bring it down.
+    void failureWithDisplay_data() {
+        QTest::addColumn<int>("terminalFd");
+        QTest::newRow("stderr a terminal") << int(STDERR_FILENO);
+        QTest::newRow("stdout a terminal") << int(STDOUT_FILENO);
+        QTest::newRow("stdin a terminal") << int(STDIN_FILENO);
+        QTest::newRow("no terminal, display unreachable") << -1;
+    }
+    void failureWithDisplay() {
+        QFETCH(int, terminalFd);
+        Terminal terminal;
+        QVERIFY(terminal.IsOpen());
+        QProcessEnvironment env = Environment();
+        // A display nobody serves: reaching for it is Qt's fatal error, not a wait.
+        env.insert("DISPLAY", ":64999");
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(m_root);
+        const int slave = terminal.Slave();
+        p.setChildProcessModifier([slave, terminalFd] {
+            if (terminalFd >= 0)
+                dup2(slave, terminalFd);
+        });
+        p.start(QStringLiteral(TIDYMOOR_EXE), {"?QR " + m_tree + "/missing,*.tmp"});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QByteArray err =
+            terminalFd == STDERR_FILENO ? terminal.Written() : p.readAllStandardError();
+        QCOMPARE(err, FailureText.toUtf8() + "\n");
     }
 
     // Nothing is trimmed: a blank before the comma belongs to the folder, one after it to the
@@ -243,35 +374,84 @@ private Q_SLOTS:
                     .contains(" Search in: " + m_tree.toUtf8() + "/sub\r\n"));
     }
 
+    // The help names every request of the table and the exit codes.
     void help() {
         const Run run = Tidymoor({"--help"});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY(run.out.startsWith("Usage:\n"));
-        QVERIFY(run.out.contains("--list"));
+        for (const CommandRequest& request : CommandRequests())
+            if (!request.option.name.isEmpty())
+                QVERIFY(run.out.contains("--" + request.option.name.toUtf8()));
+        QVERIFY(run.out.contains("\"?QR|?QK FOLDER,PATTERNS\""));
+        QVERIFY(run.out.contains("Exit status:\n  0  done\n  1  "));
+        QVERIFY(run.out.contains("\n  2  the command line was not understood\n"));
     }
 
+    // What the parser makes of the arguments, on the real requests and two that take options
+    // of their own, as the requests still to come will.
     void readArguments_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("line");
-        QTest::newRow("no arguments") << QStringList() << int(StartKind::Window) << "";
-        QTest::newRow("request further on")
-            << QStringList{"x", "?QR /t,*.a"} << int(StartKind::Window) << "x ?QR /t,*.a";
-        QTest::newRow("lower case, split")
-            << QStringList{"?qk", "/t,*.a"} << int(StartKind::QuickClean) << "?qk /t,*.a";
-        QTest::newRow("anything after ?QR")
-            << QStringList{"?QRS"} << int(StartKind::QuickClean) << "?QRS";
-        QTest::newRow("dry run") << QStringList{"--list", "?QR", "/t,*"} << int(StartKind::DryRun)
-                                 << "?QR /t,*";
-        QTest::newRow("help") << QStringList{"--help"} << int(StartKind::Help) << "";
+        QTest::addColumn<QString>("request"); // the chosen request's option, "?" for ?QR/?QK
+        QTest::addColumn<QStringList>("operands");
+        QTest::addColumn<QString>("options"); // name=value, comma-separated
+        using K = Invocation::Kind;
+        const QStringList none;
+        QTest::newRow("no arguments") << none << int(K::Window) << "" << none << "";
+        QTest::newRow("lower case, split") << QStringList{"?qk", "/t,*.a"} << int(K::Run) << "?"
+                                           << QStringList{"?qk", "/t,*.a"} << "";
+        QTest::newRow("anything after ?QR, with a comma")
+            << QStringList{"?QRS/t,"} << int(K::Run) << "?" << QStringList{"?QRS/t,"} << "";
+        QTest::newRow("dry run") << QStringList{"--list", "?QR", "/t,*"} << int(K::Run) << "list"
+                                 << QStringList{"?QR", "/t,*"} << "";
+        QTest::newRow("a word beginning with -") << QStringList{"--", "?QR", "-t,*"} << int(K::Run)
+                                                 << "?" << QStringList{"?QR", "-t,*"} << "";
+        QTest::newRow("help") << QStringList{"--help"} << int(K::Print) << "" << none << "";
+        QTest::newRow("value and switch")
+            << QStringList{"--usage", "/x", "--apparent", "--depth", "3"} << int(K::Run) << "usage"
+            << none << "apparent=,depth=3,usage=/x";
+        QTest::newRow("value written with =")
+            << QStringList{"--usage=/x", "--depth=2"} << int(K::Run) << "usage" << none
+            << "depth=2,usage=/x";
+        QTest::newRow("the request's check")
+            << QStringList{"--usage", "/x", "--depth", "x"} << int(K::Print) << "" << none << "";
+        QTest::newRow("an option without its request")
+            << QStringList{"--depth", "3"} << int(K::Print) << "" << none << "";
+        QTest::newRow("an option with another request")
+            << QStringList{"--disk-info", "--apparent"} << int(K::Print) << "" << none << "";
+        QTest::newRow("two requests")
+            << QStringList{"--disk-info", "--usage", "/x"} << int(K::Print) << "" << none << "";
+        QTest::newRow("a request and ?QR") << QStringList{"--disk-info", "?QR /t,*"} << int(K::Run)
+                                           << "disk-info" << QStringList{"?QR /t,*"} << "";
+        QTest::newRow("too many operands")
+            << QStringList{"--disk-info", "/a", "/b"} << int(K::Print) << "" << none << "";
+        QTest::newRow("missing value")
+            << QStringList{"--usage"} << int(K::Print) << "" << none << "";
+        QTest::newRow("operand where none is taken")
+            << QStringList{"--usage", "/x", "/y"} << int(K::Print) << "" << none << "";
     }
     void readArguments() {
         QFETCH(QStringList, arguments);
         QFETCH(int, kind);
-        QFETCH(QString, line);
-        const StartRequest request = ReadArguments(arguments);
-        QCOMPARE(int(request.kind), kind);
-        QCOMPARE(request.commandLine, line);
+        QFETCH(QString, request);
+        QFETCH(QStringList, operands);
+        QFETCH(QString, options);
+        const Invocation invocation = ReadArguments(arguments, CommandRequests());
+        QCOMPARE(int(invocation.kind), kind);
+        if (invocation.kind == Invocation::Kind::Print && !arguments.contains("--help")) {
+            QCOMPARE(invocation.exitCode, ExitUsage);
+            QVERIFY(invocation.text.startsWith("tidymoor: "));
+        }
+        if (invocation.kind != Invocation::Kind::Run)
+            return;
+        QVERIFY(invocation.request);
+        const QString name = invocation.request->option.name;
+        QCOMPARE(name.isEmpty() ? QString("?") : name, request);
+        QCOMPARE(invocation.arguments.operands, operands);
+        QStringList given;
+        for (auto it = invocation.arguments.options.cbegin();
+             it != invocation.arguments.options.cend(); ++it)
+            given << it.key() + "=" + it.value();
+        QCOMPARE(given.join(","), options);
     }
 
     void parseRequest_data() {

@@ -3,7 +3,14 @@
 #include "app/Settings.h"
 #include "search/SearchState.h"
 
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QtTest>
 #include <numeric>
 
@@ -24,6 +31,8 @@ std::vector<int> Shuffled64() {
     return v;
 }
 
+constexpr char SaveLoopArgument[] = "--save-loop";
+
 } // namespace
 
 class SettingsTest : public QObject {
@@ -39,6 +48,7 @@ private Q_SLOTS:
         m_ini = m_dir.filePath("TM.ini");
         m_defaults = m_dir.filePath("default/TM.ini");
         QFile::remove(m_ini);
+        QDir(m_ini).removeRecursively();
         TheSearch() = SearchState();
         WriteFixture(m_defaults,
                      CrLfLines(QStringList{SettingsNote, " 1 ", " 1 ", " 1 ", " 1 ", ""} +
@@ -130,16 +140,112 @@ private Q_SLOTS:
                            NumberLines(Shuffled64())));
     }
 
-    // When the new file cannot be written the old one stays as it was.
+    // When the new file cannot be written (a full disk) the old one stays as it was.
     void failedWriteKeepsOldFile() {
+        if (::geteuid() != 0)
+            QSKIP("mounting a file system of its own needs root");
+        const QString small = m_dir.filePath("small");
+        QVERIFY(QDir().mkpath(small));
+        if (::mount("tidymoor-test", QFile::encodeName(small).constData(), "tmpfs", 0,
+                    "size=16k") != 0)
+            QSKIP("tmpfs cannot be mounted here");
+        const QString ini = small + "/TM.ini";
         const QByteArray old = CrLfLines({"note", " 1 ", " 1 ", " 1 ", " 1 ", "", " 5 "});
-        WriteFixture(m_ini, old);
-        QVERIFY(
-            QDir().mkpath(m_dir.filePath("TM.tmp/blocker"))); // TM.tmp cannot be opened as a file
+        WriteFixture(ini, old);
+        {
+            QFile filler(small + "/filler");
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            while (filler.write(QByteArray(1024, 'f')) > 0) {
+            }
+        }
         TheSearch().ShowGroupNotFound = false;
-        QVERIFY(!WriteSettings(m_ini, m_defaults));
-        QCOMPARE(ReadAll(m_ini), old);
-        QVERIFY(QDir(m_dir.filePath("TM.tmp")).removeRecursively());
+        const bool written = WriteSettings(ini, m_defaults);
+        const QByteArray after = ReadAll(ini);
+        QStringList left = QDir(small).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        ::umount2(QFile::encodeName(small).constData(), MNT_DETACH);
+        QVERIFY(!written);
+        QCOMPARE(after, old);
+        QCOMPARE(left, (QStringList{"TM.ini", "filler"}));
+    }
+
+    // A settings file that is no regular file, or far too large, is damaged: the defaults
+    // hold, start-up does not hang on it or read it without end, and the next save replaces
+    // it with a whole file.
+    void damagedFileGivesDefaults_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("over 1 MiB") << "large";
+        QTest::newRow("folder") << "folder";
+    }
+    void damagedFileGivesDefaults() {
+        QFETCH(QString, kind);
+        const QByteArray ini = QFile::encodeName(m_ini);
+        if (kind == "fifo")
+            QVERIFY(::mkfifo(ini.constData(), 0644) == 0);
+        else if (kind == "zero")
+            QVERIFY(::symlink("/dev/zero", ini.constData()) == 0);
+        else if (kind == "folder")
+            QVERIFY(QDir().mkpath(m_ini));
+        else
+            WriteFixture(m_ini, CrLfLines({"note", "1", "1", "1", "1", "/C/"}) +
+                                    QByteArray(1 << 20, ' '));
+        TheSearch().ShowColourWarning = true;
+        QVERIFY(!ReadSettings(m_ini));
+        QVERIFY(!TheSearch().ShowColourWarning);
+        QVERIFY(!ReadSettingsNumbers(m_ini));
+        if (kind == "folder")
+            return; // nothing can be renamed over a folder
+        if (kind == "zero")
+            QVERIFY(::unlink(ini.constData()) == 0); // the save would write through the link
+        TheSearch().ShowColourWarning = true;
+        QVERIFY(WriteSettings(m_ini, m_defaults));
+        QCOMPARE(ReadAll(m_ini), CrLfLines(QStringList{SettingsNote, " 0 ", " 0 ", " 0 ", " 1 ", ""} +
+                                           NumberLines(Shuffled64())));
+    }
+
+    // A file with only some of the numbers takes the rest from the installed file's places,
+    // for the reveal and for the next save.
+    void missingNumbersComeFromDefaults() {
+        const std::vector<int> all = Shuffled64();
+        std::vector<int> mine(all.begin(), all.begin() + 10);
+        for (int& n : mine)
+            n += 100;
+        WriteFixture(m_ini, CrLfLines(QStringList{"note", "0", "0", "0", "0", ""} +
+                                      NumberLines(mine)));
+        std::vector<int> expected = mine;
+        expected.insert(expected.end(), all.begin() + 10, all.end());
+        const auto numbers = SettingsNumbersWithDefaults(m_ini, m_defaults);
+        QVERIFY(numbers);
+        QCOMPARE(std::vector<int>(numbers->begin(), numbers->end()), expected);
+        QVERIFY(WriteSettings(m_ini, m_defaults));
+        QCOMPARE(ReadAll(m_ini), CrLfLines(QStringList{SettingsNote, " 0 ", " 0 ", " 0 ", " 0 ", ""} +
+                                           NumberLines(expected)));
+    }
+
+    // Two Tidymoors saving at once, each killed at any moment: TM.ini is always a whole file.
+    void concurrentSavesKilledLeaveWholeFile() {
+        const QByteArray whole = CrLfLines(QStringList{SettingsNote, " 0 ", " 0 ", " 0 ", " 0 ", ""} +
+                                           NumberLines(Shuffled64()));
+        WriteFixture(m_ini, whole);
+        QRandomGenerator random(7);
+        for (int round = 0; round < 12; ++round) {
+            QProcess a, b;
+            for (QProcess* p : {&a, &b}) {
+                p->start(QCoreApplication::applicationFilePath(),
+                         {QString::fromLatin1(SaveLoopArgument), m_ini, m_defaults});
+                QVERIFY(p->waitForStarted());
+            }
+            QThread::msleep(20 + random.bounded(60));
+            for (QProcess* p : {&a, &b}) {
+                ::kill(pid_t(p->processId()), SIGKILL);
+                p->waitForFinished();
+            }
+            QCOMPARE(ReadAll(m_ini), whole);
+        }
+        // Their temporary files may be left by the kill, but never in TM.ini's place.
+        QVERIFY(!QFileInfo(m_dir.filePath("TM.tmp")).exists());
     }
 
     // The shutdown writes the settings and takes the log away.
@@ -160,5 +266,15 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(SettingsTest)
+// The test runs itself as the two Tidymoors saving in a loop.
+int main(int argc, char** argv) {
+    if (argc == 4 && qstrcmp(argv[1], SaveLoopArgument) == 0) {
+        QCoreApplication app(argc, argv);
+        for (;;)
+            WriteSettings(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
+    QCoreApplication app(argc, argv);
+    SettingsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_settings.moc"

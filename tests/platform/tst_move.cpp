@@ -221,7 +221,7 @@ private Q_SLOTS:
         QVERIFY2(r.ok(), qPrintable(r.message));
         QVERIFY(!Exists(path));
         QCOMPARE(ReadFile(target), QByteArray("t"));
-        QCOMPARE(m_platform.DeleteFile(path).code, FileOpResult::Failed);
+        QCOMPARE(m_platform.DeleteFile(path).code, FileOpResult::Gone);
     }
 
     void readBytes_data() {

@@ -49,7 +49,9 @@ private Q_SLOTS:
                   "esac\n",
                   0755);
         WriteFile(PathCodec::Encode(m_root + "bin/xdg-open"),
-                  "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$TIDYMOOR_TEST_RECORD.part\"\n"
+                  // Nothing of the opener's own fallbacks takes a .qqq file either.
+                  "#!/bin/sh\ncase \"$1\" in *.qqq) exit 3 ;; esac\n"
+                  "printf '%s|%s' \"$#\" \"$1\" > \"$TIDYMOOR_TEST_RECORD.part\"\n"
                   "mv \"$TIDYMOOR_TEST_RECORD.part\" \"$TIDYMOOR_TEST_RECORD\"\n",
                   0755);
         qputenv("PATH", (m_root + "bin:").toUtf8() + qgetenv("PATH"));
@@ -61,6 +63,7 @@ private Q_SLOTS:
         WriteFile(PathCodec::Encode(m_root + "caf\u00e9 & me.txt"), "plain text\n");
         WriteFile(PathCodec::Encode(m_root) + "odd\xe9.txt", "plain text\n");
         WriteFile(PathCodec::Encode(m_root + "blob.qqq"), QByteArray("\x00\x01\x02\xff", 4));
+        WriteFile(PathCodec::Encode(m_root + "blob.zzz"), QByteArray("\x00\x01\x02\xff", 4));
     }
 
     void cleanupTestCase() { QProcess::execute("rm", {"-rf", "--", m_dir.path()}); }
@@ -71,6 +74,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("handedOver"); // what the opener got, empty: not started
         QTest::newRow("missing") << m_root + "missing.txt" << 2 << "";
         QTest::newRow("no application for the type") << m_root + "blob.qqq" << 31 << "";
+        // No default in the MIME lists, but the opener found a program of its own.
+        QTest::newRow("the opener's own fallback")
+            << m_root + "blob.zzz" << 42 << m_root + "blob.zzz";
         QTest::newRow("text file") << m_root + "notes.txt" << 42 << m_root + "notes.txt";
         QTest::newRow("shell characters stay one argument")
             << m_root + "caf\u00e9 & me.txt" << 42 << m_root + "caf\u00e9 & me.txt";

@@ -194,9 +194,9 @@ private Q_SLOTS:
         QVERIFY(listed.contains(" " + second + "\n"));
     }
 
-    void missingFileFails() {
+    void missingFileIsGone() {
         const FileOpResult r = LinuxPlatform().MoveToTrash(m_dir.path() + "/docs/none");
-        QCOMPARE(r.code, FileOpResult::Failed);
+        QCOMPARE(r.code, FileOpResult::Gone);
     }
 
     // A file on another device goes to the trash at the top of its own mount, never across

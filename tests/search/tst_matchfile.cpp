@@ -133,9 +133,9 @@ private Q_SLOTS:
         const QString dayText = examined == Unknown
                                     ? QStringLiteral(" Unknown")
                                     : DayText(QDate::currentDate().addDays(examined));
-        const ResultTableType::Row expected{"Report.TXT", m_root + "Docs/", dayText, "1234", "",
+        const ResultTableType::Cells expected{"Report.TXT", m_root + "Docs/", dayText, "1234", "",
                                             "0",          dayText};
-        QCOMPARE(s.ResultTable[0], expected);
+        QCOMPARE(ResultTableType::Cells(s.ResultTable[0]), expected);
         QCOMPARE(m_host.rowsAdded, QList<int>{0});
         QCOMPARE(
             m_host.rowDays,
@@ -393,9 +393,9 @@ private Q_SLOTS:
         QCOMPARE(s.ResultTable.RowCount(), candidate ? 1 : 0);
         if (candidate) {
             const QString day = DayText(QDate::currentDate().addDays(-3));
-            const ResultTableType::Row expected{"entry.dat", folder, day, QString::number(size),
+            const ResultTableType::Cells expected{"entry.dat", folder, day, QString::number(size),
                                                 "",          "0",    day};
-            QCOMPARE(s.ResultTable[0], expected);
+            QCOMPARE(ResultTableType::Cells(s.ResultTable[0]), expected);
         }
     }
 
@@ -451,9 +451,8 @@ private Q_SLOTS:
         MatchFile(path);
         QVERIFY(QFile::exists(path));
         QCOMPARE(s.RemovedCount + s.IgnoredCount + s.CriteriaMatchCount, 0);
-        QCOMPARE(m_host.messages,
-                 QStringList{"An error occurred while extraction information from:" + path +
-                             " . Tidymoor will resume search."});
+        // Not the file's fault: no "error while extraction" for it.
+        QCOMPARE(m_host.messages, QStringList());
     }
 
     // Removal needs the actual space used; when it cannot be read the file is left alone and

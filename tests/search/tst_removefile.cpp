@@ -164,15 +164,13 @@ private Q_SLOTS:
         QCOMPARE(Content(path), QByteArray("keep me\r\n"));
     }
 
-    // Recycling never asks, but a failure is told: otherwise the file just stays.
-    void recycleFailureIsToldNotAsked() {
+    // Recycling never asks, but a file that is not there is told: otherwise it just stays.
+    void recycleOfMissingFileIsToldNotAsked() {
         const QString path = m_dir.filePath("never there.txt");
-        QVERIFY(RemoveFile(path, QString(), nullptr, RecycleOperation) != 0);
+        QCOMPARE(RemoveFile(path, QString(), nullptr, RecycleOperation), qint32(RemoveGone));
         QVERIFY(m_host.replaceQuestions.isEmpty());
         QCOMPARE(m_host.messages.size(), 1);
-        QVERIFY(m_host.messages[0].text.startsWith("Could not send '" + path +
-                                                   "' to the Recycle Bin."));
-        QCOMPARE(m_host.messages[0].icon, MsgIcon::Critical);
+        QCOMPARE(m_host.messages[0].text, "'" + path + "' is already gone.");
     }
 
     void deleteReadOnly() {

@@ -61,6 +61,9 @@ public:
         qputenv("TIDYMOOR_HOME", dir->path().toLocal8Bit());
         QVERIFY(PrepareProgramFolder());
         WriteFile(Home() + "TM.ini", SettingsText(withNumbers));
+        // The documents an installed program folder holds; a missing one is told to the user.
+        WriteFile(Home() + "tm.html", "<html><body>Tidymoor</body></html>\r\n");
+        WriteFile(Home() + "readme.rtf", "{\\rtf1 Tidymoor}\r\n");
         if (withGroups)
             WriteFile(Home() + "Groups.dat", "WARNING-Do not remove this file. Tidymoor requires "
                                              "this file at run-time.\r\nTemporary Files\r\n"

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 
 using namespace UiFixture;
@@ -38,21 +39,44 @@ private Q_SLOTS:
         m_env.TearDown();
     }
 
+    // The documents go to the desktop's opener; when nothing takes them the user is told once.
     void documentsOpenFromTheProgramFolder_data() {
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("result");
         QTest::newRow("contents") << "ContentsOption"
-                                  << "tm.html";
+                                  << "tm.html" << 42;
         QTest::newRow("readme") << "ReadmeOption"
-                                << "readme.rtf";
+                                << "readme.rtf" << 42;
+        QTest::newRow("contents, no program") << "ContentsOption"
+                                              << "tm.html" << 31;
+        QTest::newRow("readme, no program") << "ReadmeOption"
+                                            << "readme.rtf" << 31;
+        QTest::newRow("readme missing") << "ReadmeOption"
+                                        << "readme.rtf" << 2;
     }
     void documentsOpenFromTheProgramFolder() {
         QFETCH(QString, option);
         QFETCH(QString, file);
+        QFETCH(int, result);
+        m_env.platform.SetOpenResult(m_env.Home() + file, result);
+        int boxes = 0;
+        QString text;
+        ModalAnswer answer([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            ++boxes;
+            text = box->text();
+            QCOMPARE(box->windowTitle(), QString("Tidymoor"));
+            box->accept();
+        });
         m_window->Option(qPrintable(option))->trigger();
         const auto opens = Calls("OpenAssociated");
         QCOMPARE(opens.size(), 1);
         QCOMPARE(opens.first().path, m_env.Home() + file);
+        QCOMPARE(boxes, result == 42 ? 0 : 1);
+        if (boxes)
+            QVERIFY2(text.contains(m_env.Home() + file), qPrintable(text));
     }
 
     void aboutTextIsExact() {

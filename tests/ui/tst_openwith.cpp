@@ -195,6 +195,54 @@ private Q_SLOTS:
         QVERIFY(!dialog.isVisible());
     }
 
+    // The user's mimeapps lists decide the associations: the desktop's own list before the
+    // common one, the configuration before the data folders; a removed association goes to
+    // the other programs, the default comes first, then the added ones. Entries for other
+    // desktops are not offered at all.
+    void mimeAppsAndDesktops() {
+        const QString base = m_root + "second/";
+        const QString apps = base + "system/applications/";
+        QDir().mkpath(base + "system");
+        QVERIFY(QFile::link("/usr/share/mime", base + "system/mime"));
+        const auto app = [&](const QString& id, const QString& name, const QString& extra) {
+            Entry(apps + id, "[Desktop Entry]\nType=Application\nName=" + name +
+                                 "\nExec=" + id.section('.', 0, 0) + " %f\n" + extra);
+        };
+        app("editor.desktop", "Editor", "MimeType=text/plain;\n");
+        app("writer.desktop", "Writer", "MimeType=text/plain;\n");
+        app("viewer.desktop", "Viewer", "MimeType=text/plain;\n");
+        app("notes.desktop", "Notes", "");
+        app("gnometool.desktop", "Gnome Tool", "OnlyShowIn=GNOME;\nMimeType=text/plain;\n");
+        app("paneltool.desktop", "Panel Tool", "OnlyShowIn=KDE;XFCE;\nMimeType=text/plain;\n");
+        app("elsewhere.desktop", "Elsewhere", "NotShowIn=XFCE;\nMimeType=text/plain;\n");
+        Entry(base + "config/mimeapps.list",
+              "[Default Applications]\ntext/plain=writer.desktop\n"
+              "[Added Associations]\ntext/plain=notes.desktop;gone.desktop;\n"
+              "[Removed Associations]\ntext/plain=viewer.desktop;\n");
+        Entry(base + "config/xfce-mimeapps.list",
+              "[Default Applications]\ntext/plain=missing.desktop;editor.desktop\n");
+        // A list that decides later cannot give back what an earlier one removed.
+        Entry(apps + "mimeapps.list", "[Added Associations]\ntext/plain=viewer.desktop;\n"
+                                      "[Default Applications]\ntext/plain=viewer.desktop\n");
+
+        const QByteArray saved[4] = {qgetenv("XDG_DATA_HOME"), qgetenv("XDG_DATA_DIRS"),
+                                     qgetenv("XDG_CONFIG_HOME"), qgetenv("XDG_CURRENT_DESKTOP")};
+        qputenv("XDG_DATA_HOME", (base + "home").toUtf8());
+        qputenv("XDG_DATA_DIRS", (base + "system").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (base + "config").toUtf8());
+        qputenv("XDG_CONFIG_DIRS", (base + "no-config").toUtf8());
+        qputenv("XDG_CURRENT_DESKTOP", "XFCE");
+        const QString file = base + "files/notes.txt";
+        WriteFile(file, "hello\n");
+        const QStringList rows = Rows(OpenWithDialog(file, InstalledApplications(), nullptr));
+        qputenv("XDG_DATA_HOME", saved[0]);
+        qputenv("XDG_DATA_DIRS", saved[1]);
+        qputenv("XDG_CONFIG_HOME", saved[2]);
+        qputenv("XDG_CURRENT_DESKTOP", saved[3]);
+        QCOMPARE(rows, (QStringList{"Recommended Programs:", "Editor", "Notes", "Panel Tool",
+                                    "Writer", "Other Programs:", "Viewer"}));
+    }
+
     // A program that cannot be started: the user is told and can choose another.
     void startFails() {
         const QString file = m_root + "files/PICTURE.PNG";

@@ -152,6 +152,7 @@ private Q_SLOTS:
                                                           "Duplicate &Search",
                                                           "&Disk Information",
                                                           "&Quick Clean",
+                                                          "Space &Map...",
                                                           "-",
                                                           "&Cache Directory...",
                                                           "Refresh\tF5"};

@@ -5,6 +5,7 @@
 #include "search/SearchState.h"
 #include "tools/diskinfo/DriveStatistics.h"
 #include "tools/diskinfo/WasteAnalysis.h"
+#include "ui/ShortcutFocus.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -202,6 +203,7 @@ StatsFrame::StatsFrame(QWidget* parent) : QWidget(parent) {
         COButtons[size_t(i)]->setGeometry(Twips(lefts[i], 3555, 1080, 390));
         COButtons[size_t(i)]->setObjectName(captions[i].mid(1));
         COButtons[size_t(i)]->setMouseTracking(true);
+        ShortcutFocus::Install(COButtons[size_t(i)]);
         COButtons[size_t(i)]->installEventFilter(this);
         m_buttons->addButton(COButtons[size_t(i)], i);
     }

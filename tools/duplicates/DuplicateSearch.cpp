@@ -48,6 +48,18 @@ void FindAndReview(const QString& status) {
     s.SearchIdle = true;
 }
 
+// Another run is writing the log: this one must not search without one, nor take it over.
+bool RefusedByLock() {
+    if (!SearchLogLocked())
+        return false;
+    MessageRequest message;
+    message.text = SearchLogLockedText();
+    message.icon = MsgIcon::Critical;
+    TheHost().MessageBox(message);
+    TheSearch().CancelRequested = true;
+    return true;
+}
+
 QStringList CheckedDriveRoots() {
     const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
     QStringList roots;
@@ -66,7 +78,8 @@ void RunSinglePath() {
     const QString folder = DuplicateFolderText(d.DSDir.isEmpty() ? QDir::currentPath() : d.DSDir);
 
     s.Panels.summary.CriteriaLabel = DuplicateCriteriaText();
-    OpenSearchLog(DuplicateCriteriaLines(d, folder));
+    if (!OpenSearchLog(DuplicateCriteriaLines(d, folder)) && RefusedByLock())
+        return;
     s.Panels.summary.SRDummy1 = QStringLiteral(
         "Tidymoor is now searching for duplicate files in the path specified. You may cancel "
         "the search at any time by clicking on the Cancel button.  TM will generate a log, click "
@@ -79,13 +92,36 @@ void RunSinglePath() {
     FindAndReview(QStringLiteral("Thinking..."));
 }
 
+// "This drive is unavailable." with the drive it is about: with several drives checked the
+// user cannot tell otherwise which one was passed over.
+void TellDriveUnavailable(const QString& root) {
+    MessageRequest m;
+    m.text = QStringLiteral("This drive is unavailable.") + QStringLiteral("\n\n") +
+             PathCodec::DisplayText(root);
+    m.title = QStringLiteral("Error.");
+    m.icon = MsgIcon::Critical;
+    TheHost().MessageBox(m);
+}
+
 void RunSpanDrives() {
     SearchState& s = TheSearch();
     SearchHost& host = TheHost();
     const DuplicateSearchFields& d = s.Panels.duplicates;
 
-    s.Panels.summary.CriteriaLabel = DuplicateCriteriaText();
-    OpenSearchLog(DuplicateSpanCriteriaLines(d, CheckedDriveRoots()), ResultsHeading::WithoutColon);
+    // A drive that is not ready is named once and left out: the log's search line lists only
+    // the drives that are searched.
+    QStringList roots;
+    for (const QString& root : CheckedDriveRoots()) {
+        if (ThePlatform().DriveReady(root))
+            roots << root;
+        else
+            TellDriveUnavailable(root);
+    }
+
+    s.Panels.summary.CriteriaLabel = DuplicateCriteriaText(roots);
+    if (!OpenSearchLog(DuplicateSpanCriteriaLines(d, roots), ResultsHeading::WithoutColon) &&
+        RefusedByLock())
+        return;
     s.Panels.summary.SRDummy1 = QStringLiteral(
         "Tidymoor is now searching for duplicate files in the drive(s) specified. You may cancel "
         "the search at any time by clicking on the Cancel button.  TM will generate a log, click "
@@ -94,18 +130,13 @@ void RunSpanDrives() {
     host.SetBusyCursor(true);
     EmptyCandidates();
 
-    for (qsizetype i = 0; i < d.DriveRoot.size() && !s.CancelRequested; ++i) {
-        if (i >= qsizetype(d.DriveCheck.size()) || !d.DriveCheck[size_t(i)])
-            continue;
-        const QString root = d.DriveRoot.at(i);
-        // A drive can go away between checking its box and reaching it (a removed stick, a
-        // dropped network mount): say so once and go on with the others.
+    for (const QString& root : roots) {
+        if (s.CancelRequested)
+            break;
+        // A drive can still go away after the check above (a removed stick, a dropped network
+        // mount): say so and go on with the others.
         if (!ThePlatform().DriveReady(root)) {
-            MessageRequest m;
-            m.text = QStringLiteral("This drive is unavailable.");
-            m.title = QStringLiteral("Error.");
-            m.icon = MsgIcon::Critical;
-            host.MessageBox(m);
+            TellDriveUnavailable(root);
             continue;
         }
         PrepareWalk();
@@ -156,12 +187,12 @@ QString DuplicateStartFolder(const QString& folderText) {
     return folderText.endsWith(QLatin1Char('/')) ? folderText : folderText + QLatin1Char('/');
 }
 
-QString DuplicateCriteriaText() {
+QString DuplicateCriteriaText(const std::optional<QStringList>& searchedRoots) {
     const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
     QString text = QStringLiteral("DUPLICATE ") + d.DSTypes + LineEnd;
     if (d.SingleOption == 1) {
         text += QStringLiteral("search the following drive(s) ");
-        for (const QString& root : CheckedDriveRoots())
+        for (const QString& root : searchedRoots ? *searchedRoots : CheckedDriveRoots())
             text += PathCodec::DisplayText(root) + QStringLiteral("  ");
         text += LineEnd;
     } else {

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include <QString>
+#include <optional>
 
 // The Duplicate Search launch over the panel's fields (TheSearch().Panels.duplicates). The
 // panel widget edits those fields and forwards its buttons here.
@@ -19,8 +20,9 @@ QString DuplicateFolderText(const QString& folder);
 // The folder the walk starts from: unchanged when it already ends with "/", else with "/".
 QString DuplicateStartFolder(const QString& folderText);
 
-// The summary panel's criteria text of a Single Path (option 0) or Span Drives (option 1) run.
-QString DuplicateCriteriaText();
+// The summary panel's criteria text of a Single Path (option 0) or Span Drives (option 1) run;
+// a Span Drives run lists searchedRoots when given, else the checked drives.
+QString DuplicateCriteriaText(const std::optional<QStringList>& searchedRoots = std::nullopt);
 
 // DSButton(2): resets the tool and leaves it.
 void DuplicateCancel();

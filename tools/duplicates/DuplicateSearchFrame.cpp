@@ -238,6 +238,7 @@ void DuplicateSearchFrame::FillDriveCombo() {
 
 void DuplicateSearchFrame::LoadFields() {
     m_loading = true;
+    m_typesRefused = false;
     const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
     if (DSTypes->currentText() != d.DSTypes)
         DSTypes->setEditText(d.DSTypes);
@@ -303,6 +304,9 @@ void DuplicateSearchFrame::OnFolderClicked(const QString& path) {
 
 void DuplicateSearchFrame::OnButton(int index) {
     StoreFields();
+    // The type field has just sent the user back into it; its question said why.
+    if (index != 2 && m_typesRefused)
+        return;
     switch (index) {
     case 0:
         if (m_editGroups)
@@ -347,7 +351,9 @@ void DuplicateSearchFrame::ResolveTypes() {
         list << DSTypes->itemText(i);
     DuplicateSearchFields& d = TheSearch().Panels.duplicates;
     d.DSTypes = DSTypes->currentText();
-    if (ResolveTypeField(d.DSTypes, d.DSTypesTag, list) == TypeFieldResolution::Refused) {
+    m_typesRefused =
+        ResolveTypeField(d.DSTypes, d.DSTypesTag, list) == TypeFieldResolution::Refused;
+    if (m_typesRefused) {
         // Back into the field once the focus change that asked has finished.
         QMetaObject::invokeMethod(
             this,

@@ -87,4 +87,6 @@ private:
     bool m_loading = false;
     // The caption rectangles drawn in DSClips(6), so a click on a caption works its box.
     std::vector<std::pair<QRect, QWidget*>> m_captionTargets;
+    // The type field's question was answered No; the buttons wait until the field is left again.
+    bool m_typesRefused = false;
 };

@@ -3,6 +3,8 @@
 #include "platform/PathCodec.h"
 #include "search/SearchHost.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
+#include "ui/Artwork.h"
+#include "ui/ShortcutFocus.h"
 #include "ui/TypeIcon.h"
 
 #include <QApplication>
@@ -55,42 +57,15 @@ void Colour(QLabel* label, const QColor& text, const QColor& background) {
     label->setPalette(pal);
 }
 
+// Painted whole into the row's place: a theme pixmap asked for at 16 x 16 may come back with
+// another size or pixel ratio, and scaling that showed only part of it.
 QPixmap IconPixmap(const DuplicateRow& row) {
-    return TypeIcon(row.icon).pixmap(16, 16).scaled(16, 14, Qt::IgnoreAspectRatio,
-                                                    Qt::SmoothTransformation);
-}
-
-// The folder picture under the grid: an open manila folder.
-QPixmap FolderPixmap() {
-    QPixmap pm(32, 28);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor outline(0x8a, 0x64, 0x12);
-    p.setPen(QPen(outline, 1));
-    p.setBrush(QColor(0xe0, 0xb0, 0x3c));
-    p.drawPath([] {
-        QPainterPath back;
-        back.moveTo(2.5, 25.5);
-        back.lineTo(2.5, 4.5);
-        back.lineTo(11.5, 4.5);
-        back.lineTo(14.5, 7.5);
-        back.lineTo(27.5, 7.5);
-        back.lineTo(27.5, 25.5);
-        back.closeSubpath();
-        return back;
-    }());
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(5.5, 9.5, 19, 8));
-    QLinearGradient front(0, 12, 0, 26);
-    front.setColorAt(0, QColor(0xff, 0xdc, 0x70));
-    front.setColorAt(1, QColor(0xf0, 0xbc, 0x40));
-    p.setPen(QPen(outline, 1));
-    p.setBrush(front);
-    p.drawPolygon(QPolygonF(
-        {QPointF(2.5, 25.5), QPointF(6.5, 12.5), QPointF(30.5, 12.5), QPointF(27.5, 25.5)}));
-    return pm;
+    QPixmap picture(16, 14);
+    picture.setDevicePixelRatio(1.0);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    TypeIcon(row.icon).paint(&painter, picture.rect());
+    return picture;
 }
 
 } // namespace
@@ -173,7 +148,7 @@ void DuplicateVerification::CreateControls() {
     FoldersIcon = new QLabel(this);
     m_foldersIconHome = QPoint(10, 196);
     FoldersIcon->setGeometry(QRect(m_foldersIconHome, QSize(32, 28)));
-    FoldersIcon->setPixmap(FolderPixmap());
+    FoldersIcon->setPixmap(Artwork::FolderPicture(QSize(32, 28)));
     FoldersIcon->setMouseTracking(true);
     FoldersIcon->installEventFilter(this);
     FoldersIcon->hide();
@@ -185,6 +160,7 @@ void DuplicateVerification::CreateControls() {
         b->setGeometry(DialogWidth - 80 - i * 78, 230, 72, 26);
         b->setAutoDefault(false);
         b->installEventFilter(this);
+        ShortcutFocus::Install(b);
         m_buttons->addButton(b, i);
         FVButtons[size_t(i)] = b;
     }

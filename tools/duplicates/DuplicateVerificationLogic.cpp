@@ -1,5 +1,6 @@
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 
+#include "search/OpenNotice.h"
 #include "search/RemoveFile.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
@@ -21,8 +22,10 @@ bool DuplicateVerificationLogic::HasMoveToHook() {
 
 void DuplicateVerificationLogic::AddInformation(const QString& aName, const QString& aLocation,
                                                 const QString& aVersion, qint64 aSize,
-                                                const QVariant& aDate) {
+                                                const QVariant& aDate,
+                                                const FileIdentity& identity) {
     DuplicateRow row;
+    row.identity = identity;
     row.name = aName;
     row.location = aLocation;
     row.version = aVersion;
@@ -61,7 +64,10 @@ void DuplicateVerificationLogic::SelectRow(int k) {
 void DuplicateVerificationLogic::RelocateRow(int row, const QString& folder) {
     if (row < 0 || row > LastRow())
         return;
-    m_rows[size_t(row)].location = folder;
+    DuplicateRow& moved = m_rows[size_t(row)];
+    moved.location = folder;
+    // From now on the row's file is the one in its new folder.
+    moved.identity = IdentityOfPath(moved.FullPath());
 }
 
 void DuplicateVerificationLogic::PressButton(int index) {
@@ -153,16 +159,7 @@ void DuplicateVerificationLogic::Recycle() {
         TheHost().Beep();
         return;
     }
-    SearchState& s = TheSearch();
-    const QString path = m_rows[size_t(m_selectedRow)].FullPath();
-    const qint64 actual = FileInfo(path, 5).toLongLong();
-    if (RemoveFile(path, QString(), m_owner, RecycleOperation) != 0)
-        return;
-    s.BytesReclaimed += actual;
-    ++s.RemovedCount;
-    s.RestoreAccessDate = false;
-    LogDuplicateAction(true, path);
-    RemoveSelectedRow();
+    Remove(RecycleOperation);
 }
 
 void DuplicateVerificationLogic::Delete() {
@@ -172,20 +169,37 @@ void DuplicateVerificationLogic::Delete() {
     }
     SearchState& s = TheSearch();
     if (s.ShowRemoveWarning) {
+        FlushSearchLog();
         TheHost().AskMessageForm(
             QStringLiteral("This will permanently remove the file. Do you wish to continue?"),
             QStringLiteral("2"));
         if (s.MessageAnswer == 2)
             return;
     }
-    const QString path = m_rows[size_t(m_selectedRow)].FullPath();
+    Remove(DeleteOperation);
+}
+
+void DuplicateVerificationLogic::Remove(quint8 operation) {
+    SearchState& s = TheSearch();
+    // A log that could not be written has stopped the search: nothing more is removed.
+    if (SearchLogFailed())
+        return;
+    const DuplicateRow& row = m_rows[size_t(m_selectedRow)];
+    const QString path = row.FullPath();
     const qint64 actual = FileInfo(path, 5).toLongLong();
-    if (RemoveFile(path, QString(), m_owner, DeleteOperation) != 0)
+    const qint32 status = RemoveFile(path, QString(), m_owner, operation, row.identity);
+    if (status == RemoveLeftAlone || status == RemoveGone) {
+        // Not the file the set showed: ignored, and off the list, since no action can reach it.
+        ++s.IgnoredCount;
+        RemoveSelectedRow();
+        return;
+    }
+    if (status != RemoveDone)
         return;
     s.BytesReclaimed += actual;
     ++s.RemovedCount;
     s.RestoreAccessDate = false;
-    LogDuplicateAction(false, path);
+    LogDuplicateAction(operation == RecycleOperation, path);
     RemoveSelectedRow();
 }
 
@@ -210,6 +224,7 @@ void DuplicateVerificationLogic::Cancel() {
     question.buttons = MsgButtons::YesNo;
     question.icon = MsgIcon::Question;
     question.defaultButton = MsgResult::No;
+    FlushSearchLog();
     if (TheHost().MessageBox(question) != MsgResult::Yes)
         return;
     ClearGrid();
@@ -222,7 +237,11 @@ void DuplicateVerificationLogic::Cancel() {
 void DuplicateVerificationLogic::OpenFolder() {
     if (!RowSelected())
         return;
-    if (ThePlatform().OpenAssociated(m_rows[size_t(m_selectedRow)].location) == 2) {
+    const QString& folder = m_rows[size_t(m_selectedRow)].location;
+    const int result = ThePlatform().OpenAssociated(folder);
+    if (result == 31)
+        TellNotOpened(folder, result);
+    if (result == 2) {
         SearchHost& host = TheHost();
         host.Beep();
         host.ShowMessage(QStringLiteral("Tidymoor was unable to open this folder."));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
 #include "search/FileInfo.h"
 
 #include <QDate>
@@ -19,6 +20,7 @@ struct DuplicateRow {
     QString date; // the last-access cell as shown
     QDate day;    // the day in the last-access cell; invalid when it holds none
     TypeAndIcon icon;
+    FileIdentity identity; // what the walk saw of the file; every action compares with it
 
     QString FullPath() const { return location + name; }
 };
@@ -43,7 +45,8 @@ public:
 
     // Filling a set
     void AddInformation(const QString& aName, const QString& aLocation, const QString& aVersion,
-                        qint64 aSize, const QVariant& aDate);
+                        qint64 aSize, const QVariant& aDate,
+                        const FileIdentity& identity = FileIdentity());
     void ShadeAll();
     void ClearGrid();
 
@@ -98,6 +101,7 @@ public:
 private:
     bool RowSelected() const { return m_selectedRow >= 0 && m_selectedRow < RowCount(); }
     void RemoveSelectedRow();
+    void Remove(quint8 operation);
     void Remember(const DuplicateRow& row);
     void PutBack();
 

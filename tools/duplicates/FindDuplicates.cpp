@@ -1,6 +1,7 @@
 #include "tools/duplicates/FindDuplicates.h"
 
 #include "search/FileInfo.h"
+#include "search/RemoveFile.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -20,13 +21,14 @@ void AddMember(DuplicateVerificationLogic& review, qint64 row) {
     const QString name = s.DuplicateTable.Cell(int(row), 1);
     const QString folder = s.DuplicateTable.Cell(int(row), 2);
     const QString path = folder + name;
+    const FileIdentity identity = s.DuplicateTable[int(row)].Identity;
 
     FindData fd;
     if (!ThePlatform().Describe(path, fd)) {
         // Gone since the walk (another program removed it): it keeps its place in the set,
         // with the values that say nothing is known about it.
         review.AddInformation(name, folder, QStringLiteral("N/A"), 0,
-                              QVariant(QStringLiteral(" Unknown")));
+                              QVariant(QStringLiteral(" Unknown")), identity);
         return;
     }
     fd.name = name;
@@ -34,7 +36,7 @@ void AddMember(DuplicateVerificationLogic& review, qint64 row) {
     const QString version = FileInfo(path, 7).toString();
     const qint64 size = FileInfo(path, 4).toLongLong();
     const QVariant day = FileInfo(path, 1);
-    review.AddInformation(name, folder, version, size, day);
+    review.AddInformation(name, folder, version, size, day, identity);
 }
 
 } // namespace
@@ -106,10 +108,12 @@ void FindDuplicateSets(DuplicateVerificationLogic& review) {
         review.ShadeAll();
         s.CriteriaMatchCount += review.RowCount();
         review.SetVisible(true);
+        FlushSearchLog();
         host.ReviewDuplicateSet(review);
         review.SetVisible(false);
         WriteLogLine(QString());
         WriteLogLine(QString());
     }
     review.Release();
+    FinishRemovals();
 }

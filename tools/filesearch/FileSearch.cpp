@@ -37,11 +37,23 @@ const QStringList& CriterionList() {
     return list;
 }
 
+namespace {
+
+QString WithoutTrailingBlanks(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.left(end);
+}
+
+} // namespace
+
 int CriterionNumber(const QString& text) {
-    const QString lower = text.toLower();
+    // "that have never been used.  " ends in two blanks nobody sees or types.
+    const QString lower = WithoutTrailingBlanks(text.toLower());
     const QStringList& list = CriterionList();
     for (int i = 0; i < list.size(); ++i)
-        if (list.at(i) == lower)
+        if (WithoutTrailingBlanks(list.at(i)) == lower)
             return i + 1;
     return 0;
 }
@@ -62,6 +74,10 @@ bool CheckCriterion() {
         Notice(QStringLiteral("The criterion specified is invalid."), MsgIcon::Information);
         return false;
     }
+    // The criteria text cuts the list text's last three characters; a text typed without the
+    // trailing blanks gets them back, in the case the user typed it.
+    const QString typed = WithoutTrailingBlanks(f.FSCriterion);
+    f.FSCriterion = typed + CriterionList().at(number - 1).mid(typed.size());
     return true;
 }
 
@@ -70,6 +86,7 @@ bool CheckDate() {
     if (IsBlank(date) || ReadDateText(date).isValid())
         return true;
     Notice(QStringLiteral("The date specified is not valid."), MsgIcon::Information);
+    TheHost().ShowMessage(DateExampleText());
     return false;
 }
 
@@ -143,9 +160,7 @@ BeginResult BeginFileSearch() {
     // it leaves the user on the panel with the reason, not in a search that records nothing.
     if (!OpenSearchLog(FileSearchCriteriaLines(f, FolderShown(f.FSDir)))) {
         CloseSearchLog();
-        Notice(QStringLiteral("Tidymoor could not create the search log '") +
-                   PathCodec::DisplayText(SearchLogPath()) + QStringLiteral("'."),
-               MsgIcon::Critical);
+        Notice(SearchLogOpenFailureText(), MsgIcon::Critical);
         return BeginResult::LogFailed;
     }
 

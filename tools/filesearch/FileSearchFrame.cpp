@@ -282,6 +282,9 @@ void FileSearchFrame::CriterionLeft() {
     StoreFields();
     const bool accepted = CheckCriterion();
     m_loading = true;
+    const QString& criterion = TheSearch().Panels.fileSearch.FSCriterion;
+    if (FSCriterion->currentText() != criterion)
+        FSCriterion->setEditText(criterion);
     FSDate->setText(TheSearch().Panels.fileSearch.FSDate);
     m_loading = false;
     ShowDateState();

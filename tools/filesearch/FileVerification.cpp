@@ -4,6 +4,7 @@
 #include "search/SearchState.h"
 #include "ui/Artwork.h"
 #include "ui/Fonts.h"
+#include "ui/ShortcutFocus.h"
 #include "ui/ToolbarDrawing.h"
 #include "ui/TypeIcon.h"
 
@@ -50,45 +51,6 @@ QLabel* RowLabel(QWidget* parent, const QRect& place, QRgb background) {
     label->setPalette(palette);
     label->setMouseTracking(true);
     return label;
-}
-
-// The desktop's open-folder icon, or a drawn folder where no icon theme is installed.
-QPixmap FolderPicture() {
-    const QIcon icon = QIcon::fromTheme(QStringLiteral("folder-open"));
-    if (!icon.isNull())
-        return icon.pixmap(32, 32);
-    QPixmap picture(32, 32);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor outline(0x8a, 0x64, 0x12);
-    p.setPen(QPen(outline, 1));
-    p.setBrush(QColor(0xe0, 0xb0, 0x3c));
-    QPainterPath back;
-    back.moveTo(2.5, 27.5);
-    back.lineTo(2.5, 6.5);
-    back.lineTo(11.5, 6.5);
-    back.lineTo(14.5, 9.5);
-    back.lineTo(27.5, 9.5);
-    back.lineTo(27.5, 27.5);
-    back.closeSubpath();
-    p.drawPath(back);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(5.5, 11.5, 19, 8));
-    QLinearGradient front(0, 14, 0, 28);
-    front.setColorAt(0, QColor(0xff, 0xdc, 0x70));
-    front.setColorAt(1, QColor(0xf0, 0xbc, 0x40));
-    p.setPen(QPen(outline, 1));
-    p.setBrush(front);
-    QPainterPath lid;
-    lid.moveTo(2.5, 27.5);
-    lid.lineTo(7.5, 15.5);
-    lid.lineTo(31.0, 15.5);
-    lid.lineTo(27.5, 27.5);
-    lid.closeSubpath();
-    p.drawPath(lid);
-    return picture;
 }
 
 QPointer<FileVerification> g_dialog;
@@ -165,7 +127,7 @@ void FileVerification::CreateControls() {
     FoldersIcon->setObjectName(QStringLiteral("FoldersIcon"));
     m_foldersIconHome = QPoint(10, DialogHeight - 40);
     FoldersIcon->setGeometry(QRect(m_foldersIconHome, QSize(32, 32)));
-    FoldersIcon->setPixmap(FolderPicture());
+    FoldersIcon->setPixmap(Artwork::FolderPicture());
     FoldersIcon->setCursor(Qt::PointingHandCursor);
 
     // Left to right: Cancel, Delete, Recycle, Move, Explore, Ignore.
@@ -176,6 +138,7 @@ void FileVerification::CreateControls() {
         button->setObjectName(QStringLiteral("VWButtons%1").arg(i));
         button->setGeometry(DialogWidth - 10 - 66 - i * 70, DialogHeight - 36, 66, 26);
         button->setAutoDefault(false);
+        ShortcutFocus::Install(button);
         button->setMouseTracking(true);
         button->installEventFilter(this);
         m_buttons->addButton(button, i);

@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "search/FileInfo.h"
+#include "search/OpenNotice.h"
 #include "search/RemoveFile.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
@@ -72,7 +73,7 @@ FileVerificationLogic::Outcome FileVerificationLogic::Explore() {
 FileVerificationLogic::Outcome FileVerificationLogic::Move() {
     if (!g_moveToHook)
         return Outcome::Stay;
-    if (!g_moveToHook(ReviewedPath(), m_owner))
+    if (SearchLogFailed() || !g_moveToHook(ReviewedPath(), m_owner))
         return Outcome::Stay;
     Unload();
     return Outcome::Unload;
@@ -85,25 +86,38 @@ void FileVerificationLogic::Removed() {
     s.RestoreAccessDate = false;
 }
 
-FileVerificationLogic::Outcome FileVerificationLogic::Recycle() {
-    if (RemoveFile(ReviewedPath(), QString(), m_owner, RecycleOperation) != 0)
+FileVerificationLogic::Outcome FileVerificationLogic::Remove(quint8 operation) {
+    // A log that could not be written has stopped the search: nothing more is removed.
+    if (SearchLogFailed())
+        return Outcome::Stay;
+    const qint32 status = RemoveFile(ReviewedPath(), QString(), m_owner, operation,
+                                     TheSearch().Panels.fileVerification.Identity);
+    if (status == RemoveLeftAlone || status == RemoveGone) {
+        // Not the file the user was shown: it counts as ignored and the search goes on.
+        ++TheSearch().IgnoredCount;
+        RestorePendingAccessDate();
+        LogVerifiedFile(0, ActionIgnored);
+        return Outcome::Hide;
+    }
+    if (status != RemoveDone)
         return Outcome::Stay;
     Removed();
-    LogVerifiedFile(0, ActionRecycled);
+    LogVerifiedFile(0, operation == RecycleOperation ? ActionRecycled : ActionDeleted);
     return Outcome::Hide;
 }
 
+FileVerificationLogic::Outcome FileVerificationLogic::Recycle() {
+    return Remove(RecycleOperation);
+}
+
 FileVerificationLogic::Outcome FileVerificationLogic::Delete() {
+    FlushSearchLog();
     if (TheSearch().ShowRemoveWarning &&
         TheHost().AskMessageForm(
             QStringLiteral("This will permanently remove the file. Do you wish to continue?"),
             QStringLiteral("2")) == 2)
         return Outcome::Stay;
-    if (RemoveFile(ReviewedPath(), QString(), m_owner, DeleteOperation) != 0)
-        return Outcome::Stay;
-    Removed();
-    LogVerifiedFile(0, ActionDeleted);
-    return Outcome::Hide;
+    return Remove(DeleteOperation);
 }
 
 FileVerificationLogic::Outcome FileVerificationLogic::Cancel() {
@@ -112,6 +126,7 @@ FileVerificationLogic::Outcome FileVerificationLogic::Cancel() {
     question.buttons = MsgButtons::YesNo;
     question.icon = MsgIcon::Question;
     question.defaultButton = MsgResult::No;
+    FlushSearchLog();
     if (TheHost().MessageBox(question) != MsgResult::Yes)
         return Outcome::Stay;
     LogVerifiedFile(0, ActionCancelSearch);
@@ -126,7 +141,10 @@ void FileVerificationLogic::Unload() {
 }
 
 void FileVerificationLogic::OpenFolder() {
-    if (ThePlatform().OpenAssociated(TheSearch().CurrentFolder) != 2)
+    const int result = ThePlatform().OpenAssociated(TheSearch().CurrentFolder);
+    if (result == 31)
+        TellNotOpened(TheSearch().CurrentFolder, result);
+    if (result != 2)
         return;
     SearchHost& host = TheHost();
     host.Beep();

@@ -56,6 +56,7 @@ public:
 private:
     void RestorePendingAccessDate();
     void Removed();
+    Outcome Remove(quint8 operation);
 
     QObject* m_owner = nullptr;
 };

@@ -1,15 +1,19 @@
 #include "tools/filesearch/Results2Frame.h"
 
+#include "search/FileInfo.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
+#include "ui/Artwork.h"
 #include "ui/DIRForm.h"
 #include "ui/Fonts.h"
+#include "ui/ShortcutFocus.h"
 #include "ui/TypeIcon.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -32,11 +36,8 @@ constexpr int CheckLeft = 2;
 constexpr int NameLeft = 18;
 constexpr int NameWidth = ResultsGrid::FileNameLimitTwips / TwipsPerPixel;
 constexpr int LocationLeft = NameLeft + NameWidth;
-constexpr int LocationWidth = ResultsGrid::LocationLimitTwips / TwipsPerPixel;
-constexpr int DateLeft = LocationLeft + LocationWidth;
-constexpr int DateWidth = 64;
-constexpr int SizeLeft = DateLeft + DateWidth;
-constexpr int SizeWidth = 58;
+constexpr int ScrollWidth = 14;
+constexpr int CellPadding = 3;
 constexpr int HeaderHeight = 17;
 constexpr int RowHeight = 15;
 
@@ -75,46 +76,6 @@ QPixmap CheckButtonPicture(const QWidget* widget) {
     option.rect = picture.rect();
     option.state = QStyle::State_Enabled | QStyle::State_On;
     widget->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, widget);
-    return picture;
-}
-
-// The desktop's folder icon; without an icon theme, a folder drawn here.
-QPixmap FolderPicture() {
-    const QIcon icon =
-        QIcon::fromTheme(QStringLiteral("folder-open"), QIcon::fromTheme(QStringLiteral("folder")));
-    if (!icon.isNull())
-        return icon.pixmap(32, 32);
-    QPixmap picture(32, 32);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor outline(0x8a, 0x64, 0x12);
-    p.setPen(QPen(outline, 1));
-    p.setBrush(QColor(0xd8, 0xa8, 0x38));
-    QPainterPath back;
-    back.moveTo(2.5, 27.5);
-    back.lineTo(2.5, 6.5);
-    back.lineTo(11.5, 6.5);
-    back.lineTo(14.5, 9.5);
-    back.lineTo(27.5, 9.5);
-    back.lineTo(27.5, 27.5);
-    back.closeSubpath();
-    p.drawPath(back);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(5.5, 11.5, 19, 8));
-    QLinearGradient front(0, 14, 0, 28);
-    front.setColorAt(0, QColor(0xff, 0xdc, 0x70));
-    front.setColorAt(1, QColor(0xf0, 0xbc, 0x40));
-    p.setPen(QPen(outline, 1));
-    p.setBrush(front);
-    QPainterPath flap;
-    flap.moveTo(2.5, 27.5);
-    flap.lineTo(6.5, 14.5);
-    flap.lineTo(30.5, 14.5);
-    flap.lineTo(27.5, 27.5);
-    flap.closeSubpath();
-    p.drawPath(flap);
     return picture;
 }
 
@@ -213,7 +174,24 @@ void Results2Frame::CreateGrid() {
     CheckButton->setGeometry(CheckLeft, 3, 14, 14);
     CheckButton->setMouseTracking(true);
     CheckButton->installEventFilter(this);
+    // Reached with Tab and pressed with Space; a click leaves the focus where it is.
+    CheckButton->setFocusPolicy(Qt::TabFocus);
+    CheckButton->setFrameShape(QFrame::NoFrame);
 
+    // The date and size columns take what their widest texts need (a day of the locale's form
+    // and a 13-digit size), so neither is cut; the location column gives up the rest.
+    const QFontMetrics metrics(font());
+    const int DateWidth =
+        metrics.horizontalAdvance(DayText(QDate(2028, 12, 28))) + 2 * CellPadding + 2;
+    const int SizeWidth =
+        metrics.horizontalAdvance(QStringLiteral("8888888888888")) + 2 * CellPadding + 2;
+    const int LocationWidth =
+        std::min(ResultsGrid::LocationLimitTwips / TwipsPerPixel,
+                 GridArea->width() - 2 - ScrollWidth - SizeWidth - DateWidth - LocationLeft);
+    const int DateLeft = LocationLeft + LocationWidth;
+    const int SizeLeft = DateLeft + DateWidth;
+    m_locationWidth = LocationWidth;
+    m_rowsRight = SizeLeft + SizeWidth;
     const struct {
         const char* caption;
         int left;
@@ -239,7 +217,8 @@ void Results2Frame::CreateGrid() {
         check->setObjectName(QStringLiteral("ResultsCheck_%1").arg(i));
         check->setGeometry(CheckLeft - 1, top, NameLeft - CheckLeft + 1, RowHeight);
         check->setAutoFillBackground(true);
-        check->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches the boxes of filled rows (Qt passes over disabled ones), Space toggles.
+        check->setFocusPolicy(Qt::TabFocus);
         check->setMouseTracking(true);
         check->installEventFilter(this);
         connect(check, &QCheckBox::clicked, this, [this, i](bool checked) {
@@ -256,6 +235,10 @@ void Results2Frame::CreateGrid() {
                                        {DateLeft, top, DateWidth, RowHeight});
         TheSize[size_t(i)] = CellLabel(GridArea, QStringLiteral("TheSize"), i,
                                        {SizeLeft, top, SizeWidth, RowHeight});
+        // A gap between the date and the size, the size against its column's right edge.
+        TheDate[size_t(i)]->setIndent(CellPadding);
+        TheSize[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        TheSize[size_t(i)]->setIndent(CellPadding);
         for (QLabel* label :
              {FileNames[size_t(i)], Location[size_t(i)], TheDate[size_t(i)], TheSize[size_t(i)]})
             label->installEventFilter(this);
@@ -272,6 +255,13 @@ void Results2Frame::CreateGrid() {
         m_grid.SetScrollValue(value);
         Refresh();
     });
+
+    FocusMarker = new QFrame(GridArea);
+    FocusMarker->setObjectName(QStringLiteral("FocusMarker"));
+    FocusMarker->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FocusMarker->setFocusPolicy(Qt::NoFocus);
+    FocusMarker->setStyleSheet(QStringLiteral("QFrame { border: 1px dotted #ffff00; }"));
+    FocusMarker->hide();
 }
 
 void Results2Frame::CreateActions() {
@@ -286,7 +276,7 @@ void Results2Frame::CreateActions() {
     FoldersIcon = new QLabel(FSDummy16);
     FoldersIcon->setObjectName(QStringLiteral("FoldersIcon"));
     FoldersIcon->setGeometry(10, 1, 32, 32);
-    FoldersIcon->setPixmap(FolderPicture());
+    FoldersIcon->setPixmap(Artwork::FolderPicture());
     FoldersIcon->setMouseTracking(true);
     FoldersIcon->installEventFilter(this);
     FoldersIcon->hide();
@@ -303,12 +293,25 @@ void Results2Frame::CreateActions() {
         button->setGeometry(width() - 6 - (i + 1) * buttonWidth - i * gap, 5, buttonWidth, 25);
         button->setMouseTracking(true);
         button->installEventFilter(this);
+        ShortcutFocus::Install(button);
         m_actions->addButton(button, i);
         Results2Button[size_t(i)] = button;
     }
     connect(m_actions, &QButtonGroup::idClicked, this, &Results2Frame::Results2Button_Click);
 
     m_home = {IconPicture->pos(), FoldersIcon->pos(), CheckButton->pos()};
+
+    // The grid first, then its check-all and check boxes, then the buttons from left to right.
+    QWidget* previous = GridArea;
+    const auto chain = [&previous](QWidget* next) {
+        setTabOrder(previous, next);
+        previous = next;
+    };
+    chain(CheckButton);
+    for (QCheckBox* check : ResultsCheck)
+        chain(check);
+    for (int i = 5; i >= 0; --i)
+        chain(Results2Button[size_t(i)]);
 }
 
 // --- What the main window asks ----------------------------------------------------------
@@ -335,9 +338,9 @@ void Results2Frame::SetBackgroundPicture(const QImage& picture) {
 }
 
 QString Results2Frame::FitToWidth(const QString& text, int kind) const {
-    const int limit = (kind == ResultsGrid::FileNameColumn ? ResultsGrid::FileNameLimitTwips
-                                                           : ResultsGrid::LocationLimitTwips) /
-                      TwipsPerPixel;
+    const int limit = kind == ResultsGrid::FileNameColumn
+                          ? ResultsGrid::FileNameLimitTwips / TwipsPerPixel
+                          : m_locationWidth;
     const QFontMetrics metrics(font());
     return FitTextToWidth(text, limit,
                           [&metrics](const QString& t) { return metrics.horizontalAdvance(t); });
@@ -387,9 +390,44 @@ void Results2Frame::Refresh() {
     IconPicture->setVisible(m_grid.IconPictureVisible());
     if (m_grid.FocusRequests() != m_focusRequests) {
         m_focusRequests = m_grid.FocusRequests();
+        // On the check boxes the focus follows the selection, so Space checks the selected row.
+        const int selected = m_grid.GridSelection();
+        QWidget* target = QApplication::focusWidget() == CheckButton ? CheckButton : GridArea;
+        if (CheckOf(QApplication::focusWidget()) >= 0 && selected >= 0 && selected < 8 &&
+            ResultsCheck[size_t(selected)]->isEnabled())
+            target = ResultsCheck[size_t(selected)];
         if (isVisible())
-            GridArea->setFocus();
+            target->setFocus(Qt::OtherFocusReason);
     }
+    ShowFocus();
+}
+
+int Results2Frame::CheckOf(QObject* watched) const {
+    for (int i = 0; i < 8; ++i)
+        if (watched == ResultsCheck[size_t(i)])
+            return i;
+    return -1;
+}
+
+void Results2Frame::ShowFocus() {
+    const int selected = m_grid.GridSelection();
+    const int row = selected >= 0 && selected < 8 ? selected : 0;
+    FocusMarker->setGeometry(NameLeft, 2 + HeaderHeight + row * RowHeight, m_rowsRight - NameLeft,
+                             RowHeight);
+    FocusMarker->setStyleSheet(row == m_grid.HighlightedRow()
+                                   ? QStringLiteral("QFrame { border: 1px dotted #ffffff; }")
+                                   : QStringLiteral("QFrame { border: 1px dotted #000000; }"));
+    FocusMarker->raise();
+    FocusMarker->setVisible(GridArea->hasFocus());
+    CheckButton->setFrameShape(CheckButton->hasFocus() ? QFrame::Box : QFrame::NoFrame);
+}
+
+void Results2Frame::ToggleSelectedCheck() {
+    const int selected = m_grid.GridSelection();
+    if (selected < 0 || selected >= 8 || !m_grid.Row(selected).checkEnabled)
+        return;
+    m_grid.CheckRow(selected, !m_grid.Row(selected).checked);
+    Refresh();
 }
 
 // --- Events -----------------------------------------------------------------------------
@@ -423,6 +461,42 @@ bool Results2Frame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ResultsInfo && type == QEvent::FocusIn) {
         setFocus();
         return false;
+    }
+    if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
+        if (watched == GridArea || watched == CheckButton) {
+            ShowFocus();
+            return false;
+        }
+        const int check = CheckOf(watched);
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (check >= 0 && type == QEvent::FocusIn &&
+            (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) &&
+            m_grid.GridSelection() != check) {
+            // Tabbing onto a row's box selects the row, so the arrow keys go on from there.
+            m_grid.SelectGridRow(check);
+            Refresh();
+        }
+        if (check >= 0)
+            return false;
+    }
+    if (type == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool arrow = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+        if (CheckOf(watched) >= 0 && arrow) {
+            keyPressEvent(key);
+            return true;
+        }
+        if (watched == CheckButton &&
+            (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
+             key->key() == Qt::Key_Enter)) {
+            m_grid.CheckAll();
+            Refresh();
+            return true;
+        }
+        if (watched == GridArea && key->key() == Qt::Key_Space) {
+            ToggleSelectedCheck();
+            return true;
+        }
     }
     if (watched == GridArea) {
         if (type == QEvent::KeyPress) {

@@ -49,6 +49,8 @@ public:
     QLabel* DummyLabel = nullptr; // hidden: the selected file's type name
     QFrame* GridArea = nullptr;   // Results2Frame(1)
     QLabel* CheckButton = nullptr;
+    // Drawn around the selected row while the grid area has the keyboard.
+    QFrame* FocusMarker = nullptr;
     std::array<QPushButton*, 5> ResultsDummyButtons{}; // 0 is not used: its tag was the selection
     std::array<QCheckBox*, 8> ResultsCheck{};
     std::array<QLabel*, 8> FileNames{};
@@ -77,6 +79,11 @@ private:
     // Which row a label or check box belongs to, or -1.
     int RowOf(QObject* watched) const;
     void Hint(const QString& text);
+    // Which check box a widget is, or -1.
+    int CheckOf(QObject* watched) const;
+    void ShowFocus();
+    // Space on the grid area: the selected row's check box, as a click on it.
+    void ToggleSelectedCheck();
 
     ResultsGrid m_grid;
     QImage m_background;
@@ -84,4 +91,8 @@ private:
     std::array<QPoint, 3> m_home{}; // IconPicture, FoldersIcon, CheckButton when not pressed
     int m_focusRequests = 0;
     QString m_shownInfo;
+    // The location column's width in pixels, which is also its shortening limit, and where
+    // the rows' last column ends.
+    int m_locationWidth = ResultsGrid::LocationLimitTwips / 15;
+    int m_rowsRight = 0;
 };

@@ -3,6 +3,7 @@
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
 #include "search/FileInfo.h"
+#include "search/OpenNotice.h"
 #include "search/RemoveFile.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
@@ -358,11 +359,14 @@ void ResultsGrid::RemoveCheckedFiles(int how) {
     for (int r = 0; r < s.ResultTable.RowCount(); ++r) {
         const QString path = TableRowPath(r);
         const qint64 actual = FileInfo(path, InfoActualSpace).toLongLong();
-        LogGridRow(r, path, s.ResultTable.Cell(r, 3), actual);
+        // Nothing is removed that the log could not record; the failed write has told the
+        // user why, once, and the rows after it stay as they are.
+        if (!LogGridRow(r, path, s.ResultTable.Cell(r, 3), actual))
+            break;
         host.ShowMessage(PathCodec::DisplayText(path));
         quint8 action = ActionIgnored;
         if (s.ResultTable.Cell(r, 5) == QLatin1String("1") &&
-            RemoveFile(path, QString(), nullptr, quint8(how)) == 0) {
+            RemoveFile(path, QString(), nullptr, quint8(how), s.ResultTable[r].Identity) == 0) {
             s.BytesReclaimed += actual;
             ++s.RemovedCount;
             action = how == ToRecycleBin ? ActionRecycled : ActionDeleted;
@@ -374,6 +378,7 @@ void ResultsGrid::RemoveCheckedFiles(int how) {
         host.Yield();
     }
 
+    FinishRemovals();
     WriteLogSummary();
     CloseSearchLog();
     s.Panels.summary.SRButton0Enabled = true;
@@ -417,7 +422,9 @@ void ResultsGrid::OpenFolder() {
     }
     // An empty row keeps no folder: that is a folder that cannot be opened.
     const int result = folder.isEmpty() ? 2 : ThePlatform().OpenAssociated(folder);
-    if (result == 2 || result == 31) {
+    if (result == 31) {
+        TellNotOpened(folder, result);
+    } else if (result == 2) {
         SearchHost& host = TheHost();
         host.Beep();
         host.ShowMessage(QStringLiteral("Tidymoor was unable to open this folder."));

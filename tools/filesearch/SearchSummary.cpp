@@ -1,6 +1,7 @@
 #include "tools/filesearch/SearchSummary.h"
 
 #include "platform/Platform.h"
+#include "search/OpenNotice.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -77,7 +78,7 @@ ViewLogResult ViewLog(qint64 capacity) {
                                            "Tidymoor. Would you like to view it using WordPad?"),
                             QStringLiteral("3")) == 2)
         return ViewLogResult::Declined;
-    ThePlatform().OpenAssociated(SearchLogPath());
+    OpenOrTell(SearchLogPath());
     return ViewLogResult::HandedOver;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/PathCodec.h"
 #include "search/PanelOptions.h"
+#include "search/RemoveFile.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -91,8 +92,7 @@ QuickCleanOutcome RunQuickClean() {
     if (!OpenSearchLog(QuickCleanCriteriaLines(q, patterns, q.QuickDir))) {
         CloseSearchLog();
         MessageRequest message;
-        message.text = QStringLiteral("Tidymoor could not create the search log '") +
-                       PathCodec::DisplayText(SearchLogPath()) + QStringLiteral("'.");
+        message.text = SearchLogOpenFailureText();
         message.icon = MsgIcon::Critical;
         host.MessageBox(message);
         return QuickCleanOutcome::LogFailed;
@@ -116,6 +116,7 @@ QuickCleanOutcome RunQuickClean() {
         Walk(9, QStringLiteral("*.*;"), start);
     }
 
+    FinishRemovals();
     host.ShowMessage(DoneText());
     host.SetBusyCursor(false);
 
@@ -133,7 +134,7 @@ QuickCleanOutcome RunQuickClean() {
     summary.SRButton1Caption = QStringLiteral("&Done");
     summary.SRButton0Enabled = true;
     host.RefreshCounters();
-    const bool written = WriteLogSummary();
+    const bool written = !SearchLogFailed() && WriteLogSummary() && FlushSearchLog();
     CloseSearchLog();
     return written ? QuickCleanOutcome::Finished : QuickCleanOutcome::LogFailed;
 }

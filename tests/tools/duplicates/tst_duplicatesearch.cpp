@@ -222,7 +222,8 @@ private Q_SLOTS:
     }
 
     // Span Drives: every checked drive feeds the same candidates, so a set spans drives; a
-    // checked drive that is not ready is reported once and passed over.
+    // checked drive that is not ready is named once, passed over and left out of the criteria
+    // and the log's search line, which list what was searched.
     void spanDrivesRun() {
         const QString d1 = m_root + "d1/", d2 = m_root + "d2/", d3 = m_root + "d3/",
                       d4 = m_root + "d4/";
@@ -240,7 +241,7 @@ private Q_SLOTS:
         d.DriveCheck = {true, false, true, true};
         QVERIFY(DuplicateBegin());
 
-        QCOMPARE(m_host.MessageTexts(), QStringList{"This drive is unavailable."});
+        QCOMPARE(m_host.MessageTexts(), QStringList{"This drive is unavailable.\n\n" + d3});
         QCOMPARE(m_host.messages[0].title, QStringLiteral("Error."));
         QCOMPARE(int(m_host.messages[0].icon), int(MsgIcon::Critical));
         QCOMPARE(m_host.sets.size(), 1);
@@ -252,15 +253,15 @@ private Q_SLOTS:
         QCOMPARE(s.FolderFilter, 55);
         QCOMPARE(s.FileFilter, 39);
         QCOMPARE(s.Panels.summary.CriteriaLabel,
-                 "DUPLICATE Text files\n\rsearch the following drive(s) " + d1 + "  " + d3 + "  " +
-                     d4 + "  \n\r Matching file sizes\n\r");
+                 "DUPLICATE Text files\n\rsearch the following drive(s) " + d1 + "  " + d4 +
+                     "  \n\r Matching file sizes\n\r");
         QVERIFY(s.Panels.summary.SRDummy1.startsWith(
             "Tidymoor is now searching for duplicate files in the drive(s) specified."));
 
         QStringList expected{"",
                              "Search Criteria:",
                              "DUPLICATE Text files",
-                             " search in " + d1 + "  " + d3 + "  " + d4 + "  ",
+                             " search in " + d1 + "  " + d4 + "  ",
                              " Matching file sizes",
                              "",
                              "Search Results",

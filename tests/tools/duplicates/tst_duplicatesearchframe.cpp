@@ -7,6 +7,7 @@
 #include "tools/duplicates/DuplicateSearch.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
 #include "ui/FolderList.h"
+#include "ui/ResultsFrame.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -359,6 +360,28 @@ private Q_SLOTS:
         QVERIFY(f.VScroll1->isEnabled());
         QCOMPARE(f.VScroll1->maximum(), 6 * 240);
         Save(&f, QStringLiteral("duplicate-search-span-drives.png"));
+    }
+
+    // The summary panel shows the criteria of every tool with its lines at one margin: the
+    // LF CR ends and the option lines' leading blank of Duplicate Search (kept in the text and
+    // the log) do not push lines inward.
+    void criteriaShownAligned_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("duplicates")
+            << "DUPLICATE *.jpg\n\rsearch in /home\n\r Ignore hidden directories\n\r"
+               " Ignore hidden and system files\n\r Matching file sizes\n\r Matching versions"
+            << "DUPLICATE *.jpg\nsearch in /home\nIgnore hidden directories\n"
+               "Ignore hidden and system files\nMatching file sizes\nMatching versions";
+        QTest::newRow("file search")
+            << "*.tmp\r\nthat were modified on 3/4/2024\r\nSearch in /tmp\r\n"
+               "Ignore hidden directories"
+            << "*.tmp\nthat were modified on 3/4/2024\nSearch in /tmp\nIgnore hidden directories";
+    }
+    void criteriaShownAligned() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(CriteriaShown(text), shown);
     }
 };
 

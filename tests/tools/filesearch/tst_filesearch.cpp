@@ -3,6 +3,7 @@
 #include "platform/FakePlatform.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/TextFormats.h"
 #include "tools/filesearch/FileSearch.h"
 
 #include <QLocale>
@@ -125,8 +126,10 @@ private Q_SLOTS:
         QCOMPARE(CriteriaText(f), text);
     }
 
-    // A criterion is one of the list's texts in any case, and nothing else; "never used"
-    // empties and disables the date, another criterion gives it back.
+    // A criterion is one of the list's texts in any case, with or without trailing blanks, and
+    // nothing else; "never used" empties and disables the date, another criterion gives it
+    // back. An accepted text gets the list text's end back, so the criteria line cuts only
+    // the "..." or the full stop and its blanks.
     void criterionCheck_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("accepted");
@@ -134,8 +137,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("dateEnabled");
         QTest::newRow("list text") << "that were created on..." << true << 4 << true;
         QTest::newRow("other case") << "That Have Been USED Since..." << true << 2 << true;
-        QTest::newRow("extra blank") << "that were created on... " << false << 0 << true;
+        QTest::newRow("extra blank") << "that were created on... " << true << 4 << true;
         QTest::newRow("never used") << "THAT HAVE NEVER BEEN USED.  " << true << 5 << false;
+        QTest::newRow("never used, typed as shown")
+            << "that have never been used." << true << 5 << false;
+        QTest::newRow("leading blank") << " that were created on..." << false << 0 << true;
+        QTest::newRow("dots missing") << "that were created on" << false << 0 << true;
         QTest::newRow("blank") << "   " << true << 3 << false;
     }
     void criterionCheck() {
@@ -157,6 +164,8 @@ private Q_SLOTS:
         QCOMPARE(f.FSDate.isEmpty(), mode == 5);
         QCOMPARE(m_host.messages,
                  accepted ? QStringList{} : QStringList{"The criterion specified is invalid."});
+        if (accepted && mode > 0 && !text.trimmed().isEmpty())
+            QCOMPARE(f.FSCriterion.toLower(), CriterionList().at(mode - 1));
     }
 
     void dateCheck_data() {
@@ -165,9 +174,18 @@ private Q_SLOTS:
         QTest::newRow("short date") << "3/4/2024" << true;
         QTest::newRow("two-digit year") << "3/4/24" << true;
         QTest::newRow("blank") << "  " << true;
+        QTest::newRow("ISO") << "2022-06-30" << true;
+        QTest::newRow("short, whole year") << "06/30/2022" << true;
+        QTest::newRow("long") << "Thursday, June 30, 2022" << true;
+        QTest::newRow("long, no weekday") << "June 30, 2022" << true;
+        QTest::newRow("month shortened") << "Jun 30, 2022" << true;
+        QTest::newRow("day first") << "30/06/2022" << false;
         QTest::newRow("no such day") << "2/30/2024" << false;
+        QTest::newRow("no such ISO day") << "2022-02-30" << false;
         QTest::newRow("words") << "last week" << false;
     }
+    // The forms read give the same day the matcher compares with; a refused text keeps the
+    // box's own words and shows in the status line what would have been read.
     void dateCheck() {
         QFETCH(QString, text);
         QFETCH(bool, accepted);
@@ -175,6 +193,16 @@ private Q_SLOTS:
         QCOMPARE(CheckDate(), accepted);
         QCOMPARE(m_host.messages,
                  accepted ? QStringList{} : QStringList{"The date specified is not valid."});
+        if (text.contains("2022") && accepted)
+            QCOMPARE(ReadDateText(text), QDate(2022, 6, 30));
+        if (!accepted) {
+            QCOMPARE(m_host.statusLines.size(), 1);
+            const QString hint = m_host.statusLines.first();
+            const QDate today = QDate::currentDate();
+            QVERIFY2(hint.contains(today.toString(Qt::ISODate)), qPrintable(hint));
+            QVERIFY2(hint.contains(QLocale().toString(today, QLocale::ShortFormat)),
+                     qPrintable(hint));
+        }
     }
 
     // A required field left empty stops Begin before anything happens.

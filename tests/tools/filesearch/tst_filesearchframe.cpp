@@ -102,7 +102,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<bool>("dateEnabled");
         QTest::newRow("other case") << "That Were CREATED on..." << 4 << true << true;
-        QTest::newRow("extra blank") << "that were created on... " << 0 << false << true;
+        QTest::newRow("extra blank") << "that were created on... " << 4 << true << true;
+        QTest::newRow("never used, typed as shown")
+            << "that have never been used." << 5 << true << false;
+        QTest::newRow("dot missing") << "that were created on.." << 0 << false << true;
         QTest::newRow("never used") << "that have never been used.  " << 5 << true << false;
     }
     void criterionCheck() {
@@ -232,7 +235,7 @@ private Q_SLOTS:
         QVERIFY(m_bench.summary->isVisible());
         QCOMPARE(TheSearch().TypeMatchCount, qint64(1));
         QVERIFY(
-            m_bench.summary->CriteriaLabel->text().contains("Search in " + m_root + "quiet\r\n"));
+            TheSearch().Panels.summary.CriteriaLabel.contains("Search in " + m_root + "quiet\r\n"));
     }
 
     // The criteria the summary panel shows: the size line only with a size, each hidden-item
@@ -263,9 +266,9 @@ private Q_SLOTS:
         QTest::mouseClick(Panel().FSButton[1], Qt::LeftButton);
         QVERIFY(m_bench.messages.isEmpty());
         const QString sizeLine = size.isEmpty() ? QString() : "\r\nlarger than " + size + " bytes";
-        QCOMPARE(m_bench.summary->CriteriaLabel->text(), "*.txt\r\nthat haven't been used since " +
-                                                             date + sizeLine + "\r\nSearch in " +
-                                                             m_root + "criteria" + tail);
+        QCOMPARE(TheSearch().Panels.summary.CriteriaLabel,
+                 "*.txt\r\nthat haven't been used since " + date + sizeLine + "\r\nSearch in " +
+                     m_root + "criteria" + tail);
         QCOMPARE(m_bench.summary->SRButton[1]->text(), QStringLiteral("&Done"));
         QVERIFY(m_bench.summary->SRButton[0]->isEnabled());
     }

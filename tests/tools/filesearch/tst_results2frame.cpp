@@ -348,7 +348,9 @@ private Q_SLOTS:
     // "...", within the column, with at least one character taken off.
     void fitToWidth() {
         QFETCH(int, kind);
-        const int limit = (kind == 1 ? 2040 : 2820) / 15;
+        // The location column gives up width to the date and size columns; its limit is its
+        // width.
+        const int limit = kind == 1 ? 2040 / 15 : Frame().Location[0]->width();
         const QFontMetrics metrics(Frame().font());
         QString exact;
         for (int wide = 0; wide < 60 && exact.isEmpty(); ++wide) {
@@ -448,9 +450,9 @@ private Q_SLOTS:
         QCOMPARE(lines.count(" ACTION: Recycle Bin\r"), 1);
         QCOMPARE(lines.count(" ACTION: Ignored\r"), 2);
         QVERIFY(lines.contains(QByteArray("Total space reclaimed:  8192\r")));
-        // The vanished file's facts could not be read, and it could not be sent to the trash.
+        // The vanished file's facts could not be read, and it is told to be gone.
         QCOMPARE(m_host.messages.size(), 2);
-        QVERIFY(m_host.messages.last().contains("' to the Recycle Bin."));
+        QVERIFY(m_host.messages.last().endsWith("' is already gone."));
     }
 
     void deleteAll_data() {

@@ -201,7 +201,7 @@ private Q_SLOTS:
         // with the tool's defaults back.
         auto* summary = qobject_cast<ResultsFrame*>(window.Panel(PanelId::ResultsFrame));
         QVERIFY2(summary, "the main window has no summary panel");
-        QCOMPARE(summary->CriteriaLabel->text(), s.Panels.summary.CriteriaLabel);
+        QCOMPARE(summary->CriteriaLabel->text(), CriteriaShown(s.Panels.summary.CriteriaLabel));
         QCOMPARE(summary->SRButton[1]->text(), "&Done");
         QVERIFY(summary->SRButton[0]->isEnabled());
         Save(&window, "quick-clean-removed.png");

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/FileIdentity.h"
+#include "platform/Platform.h"
+
+#include <QByteArray>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+// Descriptor-level pieces shared by the trash writer, delete and move: every change to a
+// user's file is made relative to a folder descriptor reached without following links, after
+// the entry has been compared with what the search saw.
+namespace FoundEntry {
+
+// A descriptor that closes itself.
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : m_fd(fd) {}
+    UniqueFd(UniqueFd&& other) noexcept : m_fd(other.release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept {
+        reset(other.release());
+        return *this;
+    }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd() { reset(); }
+
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    int release() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+    void reset(int fd = -1);
+
+private:
+    int m_fd = -1;
+};
+
+// The entry a change is about to act on: its folder, held open, and what it is now.
+struct Entry {
+    UniqueFd folder;
+    QByteArray leaf;       // the entry's name in that folder
+    QByteArray folderPath; // the folder's path without links where the record gave a root
+    struct stat st {};
+    quint64 mountId = 0;
+};
+
+QString ErrorText(int error);
+FileOpResult Fail(const QString& what, int error);
+FileOpResult Fail(const QString& what);
+
+QByteArray StripSlashes(QByteArray path);
+// Opens a folder by path, following links (a folder the user named); no length limit.
+UniqueFd OpenFolderPath(const QByteArray& path, int flags);
+
+// Opens the folder of path and looks at its last component without following it. With a
+// record: the folder is reached from the record's link-free root without following any link
+// and without leaving the root's mount, and the entry must be the recorded file. Failed, Gone
+// or Changed come back in result; Done means entry is ready to act on.
+FileOpResult Open(const QString& path, const FileIdentity& expected, Entry& entry);
+
+// Whether st is still the file the record describes (inode, device, type, size, last write).
+bool SameFile(const struct stat& st, quint64 mountId, const FileIdentity& expected);
+
+// Renames without replacing; file systems that do not know RENAME_NOREPLACE get a check first.
+int RenameNoReplace(int fromDir, const char* from, int toDir, const char* to);
+
+bool WriteAll(int fd, const char* data, size_t size);
+
+// Tests: pretend the kernel has no openat2, to exercise the folder-by-folder way.
+void SetOpenat2Disabled(bool disabled);
+
+} // namespace FoundEntry

@@ -1,0 +1,400 @@
+#include "platform/LinuxTrash.h"
+
+#include "platform/DataHome.h"
+#include "platform/FoundEntry.h"
+#include "platform/LinuxPlatform.h"
+#include "platform/PathCodec.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <unistd.h>
+
+using FoundEntry::UniqueFd;
+
+namespace {
+
+QByteArray HomeTrashPath() {
+    return PathCodec::Encode(DataHome()) + "/Trash";
+}
+
+bool MakeFolders(const QByteArray& path, mode_t mode) {
+    for (qsizetype i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/')
+            continue;
+        const QByteArray prefix = path.left(i);
+        if (::mkdir(prefix.constData(), mode) != 0 && errno != EEXIST)
+            return false;
+    }
+    struct stat st;
+    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The device the home trash lives on: its own, or that of the nearest folder above it that
+// exists, since the trash itself is only made when something goes into it.
+std::optional<dev_t> DeviceOfNearest(QByteArray path) {
+    for (;;) {
+        struct stat st;
+        if (::stat(path.constData(), &st) == 0)
+            return st.st_dev;
+        const qsizetype slash = path.lastIndexOf('/');
+        if (slash <= 0)
+            return std::nullopt;
+        path.truncate(slash);
+    }
+}
+
+// A trash folder the user owns, made when missing; a link or someone else's folder is refused.
+UniqueFd OpenOwnFolder(int at, const char* name) {
+    if (::mkdirat(at, name, 0700) != 0 && errno != EEXIST)
+        return UniqueFd();
+    UniqueFd fd(::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid())
+        return fd;
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0 || st.st_uid != ::getuid() || (st.st_mode & 022)) {
+        errno = EPERM;
+        return UniqueFd();
+    }
+    return fd;
+}
+
+struct FolderId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FolderId&) const = default;
+};
+
+FolderId IdOf(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return {};
+    return {st.st_dev, st.st_ino};
+}
+
+struct TrashCan {
+    QByteArray path;   // holds info/ and files/
+    QByteArray topdir; // "/"-ended for a top-directory trash, empty for the home trash
+    UniqueFd can;
+    UniqueFd info;
+    UniqueFd files;
+    FolderId canId, infoId, filesId;
+    bool dirty = false; // written since the last sync
+};
+
+bool OpenCanFolders(TrashCan& can, UniqueFd canFd) {
+    can.info = OpenOwnFolder(canFd.get(), "info");
+    if (!can.info.valid())
+        return false;
+    can.files = OpenOwnFolder(canFd.get(), "files");
+    if (!can.files.valid())
+        return false;
+    can.canId = IdOf(canFd.get());
+    can.infoId = IdOf(can.info.get());
+    can.filesId = IdOf(can.files.get());
+    can.can = std::move(canFd);
+    return true;
+}
+
+std::optional<TrashCan> HomeTrashCan(QString& why) {
+    const QByteArray home = HomeTrashPath();
+    TrashCan can;
+    can.path = home;
+    if (!MakeFolders(home, 0700)) {
+        why = QStringLiteral("cannot make the home trash: ") + FoundEntry::ErrorText(errno);
+        return std::nullopt;
+    }
+    UniqueFd canFd(::open(home.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!canFd.valid() || !OpenCanFolders(can, std::move(canFd))) {
+        why = QStringLiteral("home trash unusable: ") + FoundEntry::ErrorText(errno);
+        return std::nullopt;
+    }
+    return can;
+}
+
+// A trash at the top of the mount that holds realPath, on the file's own device.
+std::optional<TrashCan> TopDirTrashCan(const QByteArray& realPath, dev_t fileDevice,
+                                       Platform& platform, QString& why) {
+    const QByteArray topdir =
+        PathCodec::Encode(platform.MountRootOf(PathCodec::Decode(realPath)));
+    UniqueFd top = FoundEntry::OpenFolderPath(topdir, O_RDONLY);
+    struct stat topStat;
+    if (!top.valid() || ::fstat(top.get(), &topStat) != 0 || topStat.st_dev != fileDevice) {
+        why = QStringLiteral("no trash on the file's own device");
+        return std::nullopt;
+    }
+    const QByteArray uid = QByteArray::number(uint(::getuid()));
+
+    // $topdir/.Trash/$uid, only when .Trash is a real sticky folder that nobody can swap.
+    struct stat shared;
+    if (::fstatat(top.get(), ".Trash", &shared, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISDIR(shared.st_mode) && (shared.st_mode & S_ISVTX)) {
+        UniqueFd sharedFd(
+            ::openat(top.get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (sharedFd.valid()) {
+            UniqueFd canFd = OpenOwnFolder(sharedFd.get(), uid.constData());
+            TrashCan can;
+            can.path = topdir + ".Trash/" + uid;
+            can.topdir = topdir;
+            if (canFd.valid() && OpenCanFolders(can, std::move(canFd)))
+                return can;
+        }
+    }
+
+    const QByteArray ownName = ".Trash-" + uid;
+    UniqueFd canFd = OpenOwnFolder(top.get(), ownName.constData());
+    TrashCan can;
+    can.path = topdir + ownName;
+    can.topdir = topdir;
+    if (canFd.valid() && OpenCanFolders(can, std::move(canFd)))
+        return can;
+    why = QStringLiteral("no usable trash on ") + PathCodec::Decode(topdir) + QStringLiteral(": ") +
+          FoundEntry::ErrorText(errno);
+    return std::nullopt;
+}
+
+QByteArray LocalDateTimeText() {
+    const time_t now = ::time(nullptr);
+    struct tm local;
+    ::localtime_r(&now, &local);
+    char text[32];
+    const size_t n = ::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    return QByteArray(text, qsizetype(n));
+}
+
+// The real location of an open folder, links resolved, so the trash's Path= names the place
+// a restore puts the file back.
+QByteArray RealFolderPath(int fd, const QByteArray& fallback) {
+    char buffer[PATH_MAX];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t n = ::readlink(link.constData(), buffer, sizeof buffer);
+    if (n <= 0 || n >= qsizetype(sizeof buffer) || buffer[0] != '/')
+        return fallback;
+    return QByteArray(buffer, n);
+}
+
+QByteArray AbsolutePath(const QByteArray& path) {
+    if (path.startsWith('/'))
+        return path;
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd))
+        return path;
+    return FoundEntry::StripSlashes(QByteArray(cwd)) + "/" + path;
+}
+
+// What the trash writer keeps between files: the cans by device (the home trash under its own
+// key), and the last source folder, synced with the cans when the next file is in another.
+struct TrashState {
+    std::map<dev_t, TrashCan> topCans;
+    std::optional<TrashCan> home;
+    bool homeLooked = false;
+    std::optional<dev_t> homeDevice;
+    QByteArray homePath;
+    UniqueFd lastFolder;
+    QByteArray lastFolderPath;
+    FolderId lastFolderId;
+};
+
+TrashState& State() {
+    static TrashState state;
+    return state;
+}
+
+void SyncDirty() {
+    TrashState& s = State();
+    const auto sync = [](TrashCan& can) {
+        if (!can.dirty)
+            return;
+        ::fsync(can.info.get());
+        ::fsync(can.files.get());
+        can.dirty = false;
+    };
+    if (s.home)
+        sync(*s.home);
+    for (auto& [device, can] : s.topCans)
+        sync(can);
+    if (s.lastFolder.valid())
+        ::fsync(s.lastFolder.get());
+    s.lastFolder.reset();
+    s.lastFolderPath.clear();
+}
+
+// A can kept from earlier must still be the one at its path: a trash emptied by deleting its
+// folders would otherwise swallow files into folders nobody can see.
+bool StillInPlace(const TrashCan& can) {
+    struct stat st;
+    return ::stat((can.path + "/files").constData(), &st) == 0 &&
+           FolderId{st.st_dev, st.st_ino} == can.filesId &&
+           ::stat((can.path + "/info").constData(), &st) == 0 &&
+           FolderId{st.st_dev, st.st_ino} == can.infoId;
+}
+
+// The can for a file on fileDevice whose folder is realFolder. checkPlace: the file is in
+// another folder than the last one, the moment to make sure a kept can is still in place.
+TrashCan* CanFor(const QByteArray& realFolder, dev_t fileDevice, bool useHome, bool checkPlace,
+                 Platform& platform, QString& why) {
+    TrashState& s = State();
+    const QByteArray homePath = HomeTrashPath();
+    if (!s.homeLooked || s.homePath != homePath) {
+        s.home.reset();
+        s.homePath = homePath;
+        s.homeDevice = DeviceOfNearest(homePath);
+        s.homeLooked = true;
+    }
+    if (useHome && s.homeDevice && *s.homeDevice == fileDevice) {
+        if (s.home && checkPlace && !StillInPlace(*s.home))
+            s.home.reset();
+        if (!s.home)
+            s.home = HomeTrashCan(why);
+        return s.home ? &*s.home : nullptr;
+    }
+    auto it = s.topCans.find(fileDevice);
+    if (it != s.topCans.end() && checkPlace && !StillInPlace(it->second))
+        it = s.topCans.erase(it), s.topCans.end();
+    if (it == s.topCans.end()) {
+        std::optional<TrashCan> can = TopDirTrashCan(realFolder + "/", fileDevice, platform, why);
+        if (!can)
+            return nullptr;
+        it = s.topCans.emplace(fileDevice, std::move(*can)).first;
+    }
+    return &it->second;
+}
+
+FileOpResult IntoCan(TrashCan& can, FoundEntry::Entry& entry, const FolderId& folder,
+                     const QByteArray& real, bool& crossDevice) {
+    crossDevice = false;
+    // The trash's own bookkeeping is never trashed: a .trashinfo moved into files/ would leave
+    // its entry unrestorable and the trash listing wrong.
+    if (folder == can.infoId || folder == can.filesId || folder == can.canId)
+        return FoundEntry::Fail(QStringLiteral("the file is part of the trash itself"));
+
+    QByteArray original = real;
+    if (!can.topdir.isEmpty()) {
+        if (!real.startsWith(can.topdir))
+            return FoundEntry::Fail(QStringLiteral("the file is not below its trash's top folder"));
+        original = real.mid(can.topdir.size());
+    }
+    const QByteArray info = "[Trash Info]\nPath=" + TrashRules::EncodePath(original) +
+                            "\nDeletionDate=" + LocalDateTimeText() + "\n";
+
+    // Leave room for a counter and ".trashinfo" within a name's 255 bytes.
+    QByteArray base = entry.leaf;
+    if (base.size() > NAME_MAX - 20)
+        base.truncate(NAME_MAX - 20);
+
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+        const QByteArray name = attempt == 1 ? base : base + "." + QByteArray::number(attempt);
+        const QByteArray infoName = name + ".trashinfo";
+        UniqueFd out(::openat(can.info.get(), infoName.constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!out.valid()) {
+            if (errno == EEXIST)
+                continue;
+            return FoundEntry::Fail(QStringLiteral("cannot write the trash information"), errno);
+        }
+        // No fsync here: the can's folders are synced once per folder of files (Finish).
+        bool written = FoundEntry::WriteAll(out.get(), info.constData(), size_t(info.size()));
+        int error = errno;
+        if (written) {
+            written = ::close(out.release()) == 0;
+            error = errno;
+        }
+        if (!written) {
+            out.reset();
+            ::unlinkat(can.info.get(), infoName.constData(), 0);
+            return FoundEntry::Fail(QStringLiteral("cannot write the trash information"), error);
+        }
+        can.dirty = true;
+        if (FoundEntry::RenameNoReplace(entry.folder.get(), entry.leaf.constData(),
+                                        can.files.get(), name.constData()) == 0)
+            return {FileOpResult::Done, {}};
+        error = errno;
+        ::unlinkat(can.info.get(), infoName.constData(), 0);
+        if (error == EXDEV) {
+            crossDevice = true;
+            return FoundEntry::Fail(QStringLiteral("the trash is on another mount"), error);
+        }
+        if (error == ENOENT)
+            return {FileOpResult::Gone, {}};
+        if (error != EEXIST)
+            return FoundEntry::Fail(QStringLiteral("cannot move the file into the trash"), error);
+    }
+    return FoundEntry::Fail(QStringLiteral("no free name in the trash"));
+}
+
+} // namespace
+
+namespace LinuxTrash {
+
+FileOpResult MoveToTrash(Platform& platform, const QString& path, const FileIdentity& expected) {
+    FoundEntry::Entry entry;
+    const FileOpResult opened = FoundEntry::Open(path, expected, entry);
+    if (!opened.ok())
+        return opened;
+
+    TrashState& s = State();
+    const bool newFolder = entry.folderPath != s.lastFolderPath;
+    if (newFolder) {
+        SyncDirty();
+        s.lastFolderId = IdOf(entry.folder.get());
+    }
+
+    // With a record the folder path is already free of links; otherwise ask the kernel where
+    // the folder really is.
+    QByteArray realFolder = FoundEntry::StripSlashes(entry.folderPath);
+    if (!expected.known || !realFolder.startsWith('/'))
+        realFolder = RealFolderPath(entry.folder.get(), AbsolutePath(realFolder));
+    const QByteArray real = FoundEntry::StripSlashes(realFolder) + "/" + entry.leaf;
+
+    QString why;
+    TrashCan* can = CanFor(realFolder, entry.st.st_dev, true, newFolder, platform, why);
+    if (!can)
+        return FoundEntry::Fail(why);
+    bool crossDevice = false;
+    FileOpResult result = IntoCan(*can, entry, s.lastFolderId, real, crossDevice);
+    // A bind mount of the home trash's file system: the same device, but rename(2) does not
+    // cross mounts. The trash at the top of the file's own mount takes it instead.
+    if (crossDevice) {
+        can = CanFor(realFolder, entry.st.st_dev, false, newFolder, platform, why);
+        if (!can)
+            return FoundEntry::Fail(why);
+        result = IntoCan(*can, entry, s.lastFolderId, real, crossDevice);
+    }
+    if (s.lastFolderPath != entry.folderPath) {
+        s.lastFolderPath = entry.folderPath;
+        s.lastFolder = std::move(entry.folder);
+    }
+    return result;
+}
+
+void Finish() {
+    SyncDirty();
+}
+
+void ForgetTrashCans() {
+    SyncDirty();
+    TrashState& s = State();
+    s.topCans.clear();
+    s.home.reset();
+    s.homeLooked = false;
+}
+
+} // namespace LinuxTrash
+
+namespace TrashRules {
+
+QString TrashFolderFor(const QString& path) {
+    FindData fd;
+    LinuxPlatform platform;
+    if (!platform.Describe(path, fd))
+        return {};
+    QString why;
+    const QByteArray absolute = AbsolutePath(FoundEntry::StripSlashes(PathCodec::Encode(path)));
+    const QByteArray folder = absolute.left(absolute.lastIndexOf('/'));
+    const TrashCan* can = CanFor(folder, dev_t(fd.device), true, true, platform, why);
+    return can ? PathCodec::Decode(can->path) : QString();
+}
+
+} // namespace TrashRules

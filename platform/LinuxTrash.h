@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/FileIdentity.h"
+#include "platform/Platform.h"
+
+// The freedesktop.org trash on descriptors: the home trash, or the trash at the top of the
+// file's own mount. Trash cans are opened once and kept for the run; their folders are synced
+// once per folder of files and at the end of a batch, not once per file.
+namespace LinuxTrash {
+
+FileOpResult MoveToTrash(Platform& platform, const QString& path, const FileIdentity& expected);
+
+// Syncs the trash cans and the source folder written since the last call.
+void Finish();
+
+// Forgets the trash cans opened so far (a test that changes XDG_DATA_HOME).
+void ForgetTrashCans();
+
+} // namespace LinuxTrash

@@ -1,0 +1,25 @@
+#include "search/OpenNotice.h"
+
+#include "platform/PathCodec.h"
+#include "platform/Platform.h"
+#include "search/SearchHost.h"
+
+int OpenOrTell(const QString& path) {
+    const int result = ThePlatform().OpenAssociated(path);
+    if (result == 2 || result == 31)
+        TellNotOpened(path, result);
+    return result;
+}
+
+void TellNotOpened(const QString& path, int result) {
+    MessageRequest request;
+    request.icon = MsgIcon::Information;
+    const QString shown = PathCodec::DisplayText(path);
+    request.text = result == 2
+                       ? QStringLiteral("Tidymoor could not find %1.").arg(shown)
+                       : QStringLiteral("No program on this computer opens %1. Install one "
+                                        "for this kind of file, or open it from your file "
+                                        "manager.")
+                             .arg(shown);
+    TheHost().MessageBox(request);
+}

@@ -1,0 +1,675 @@
+#include "EngineFixtures.h"
+
+#include "app/CommandLine.h"
+#include "app/ProgramFolder.h"
+#include "platform/FileIdentity.h"
+#include "platform/FoundEntry.h"
+#include "platform/LinuxTrash.h"
+#include "platform/PathCodec.h"
+#include "search/PanelOptions.h"
+#include "search/RemoveFile.h"
+#include "search/SearchLog.h"
+#include "search/SearchState.h"
+#include "search/Walker.h"
+#include "tools/duplicates/DuplicateVerificationLogic.h"
+#include "tools/filesearch/FileVerificationLogic.h"
+#include "tools/filesearch/ResultsGrid.h"
+#include "tools/quickclean/QuickClean.h"
+#include "ui/MoveToLogic.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <atomic>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <thread>
+#include <unistd.h>
+
+// What happens when the files a search found are not the files that are there any more: a
+// folder on the way swapped for a link or covered by a mount, the entry swapped for something
+// else, rewritten, or gone. Each case checks that nothing outside what was found is touched
+// and what the user is told. The mount cases need root and are skipped without it.
+
+namespace {
+
+QByteArray Native(const QString& path) {
+    return PathCodec::Encode(path);
+}
+
+bool Exists(const QString& path) {
+    struct stat st;
+    return ::lstat(Native(path).constData(), &st) == 0;
+}
+
+QStringList Names(const QString& folder) {
+    QDir dir(folder);
+    return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDir::Name);
+}
+
+bool IsRoot() {
+    return ::geteuid() == 0;
+}
+
+bool Mount(const QString& source, const QString& target, const char* type, unsigned long flags,
+           const char* options = nullptr) {
+    return ::mount(Native(source).constData(), Native(target).constData(), type, flags,
+                   options) == 0;
+}
+
+// The record of every file a real walk of root hands over, by path.
+QHash<QString, FileIdentity> Walked(const QString& root, const QString& patterns = "*.*;") {
+    QHash<QString, FileIdentity> found;
+    SetMatchFileHook([&](const QString& path) { found.insert(path, CurrentFileIdentity()); });
+    SearchState& s = TheSearch();
+    s.PatternText = patterns;
+    s.FolderFilter = 55;
+    s.FileFilter = 39;
+    s.SearchIdle = false;
+    RunWalk(root);
+    SetMatchFileHook(nullptr);
+    return found;
+}
+
+enum Mutation {
+    Unchanged,
+    FolderToLink,    // the file's folder renamed away, a link to another folder in its place
+    FolderMovedOut,  // the folder moved outside the tree, a link to it in its place
+    FolderUnderMount, // another folder bind-mounted over the file's folder
+    EntryToLink,
+    EntryToFifo,
+    EntryToFolder,
+    EntryReplaced, // another file renamed over it
+    NewContent,    // same file, rewritten
+    EntryGone
+};
+
+} // namespace
+
+class RemovalFaultsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    RecordingHost m_host;
+    QString m_tree, m_elsewhere, m_target;
+    QStringList m_mounts;
+    QByteArray m_home = qgetenv("HOME");
+
+    QString TrashFiles() const { return m_dir.path() + "/xdg/Trash/files"; }
+
+    void Unmount() {
+        while (!m_mounts.isEmpty())
+            ::umount2(Native(m_mounts.takeLast()).constData(), MNT_DETACH);
+    }
+
+private Q_SLOTS:
+    void init() {
+        QVERIFY(m_dir.isValid());
+        qputenv("XDG_DATA_HOME", (m_dir.path() + "/xdg").toUtf8());
+        qputenv("TIDYMOOR_HOME", (m_dir.path() + "/home").toUtf8());
+        QVERIFY(QDir().mkpath(m_dir.path() + "/home"));
+        PrepareProgramFolder();
+        LinuxTrash::ForgetTrashCans();
+        m_tree = m_dir.path() + "/tree/";
+        m_elsewhere = m_dir.path() + "/elsewhere/";
+        m_target = m_dir.path() + "/target/";
+        for (const QString& f : {m_tree + "sub", m_elsewhere + "sub", m_target})
+            QVERIFY(QDir().mkpath(f));
+        WriteFixture(m_tree + "sub/a.tmp", "found");
+        WriteFixture(m_elsewhere + "sub/a.tmp", "outside");
+        WriteFixture(m_elsewhere + "victim", "victim");
+        ResetSearch(QuickCleanPanel);
+        SetHost(&m_host);
+        m_host = RecordingHost();
+    }
+
+    void cleanup() {
+        qputenv("HOME", m_home);
+        Unmount();
+        SetHost(nullptr);
+        SetMatchFileHook(nullptr);
+        CloseSearchLog();
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+    }
+
+    void changedFileIsLeftAlone_data() {
+        QTest::addColumn<int>("mutation");
+        QTest::addColumn<int>("operation");
+        const QList<QPair<const char*, Mutation>> mutations = {
+            {"unchanged", Unchanged},
+            {"folder swapped for a link", FolderToLink},
+            {"folder moved out, a link in its place", FolderMovedOut},
+            {"folder covered by a bind mount", FolderUnderMount},
+            {"entry swapped for a link", EntryToLink},
+            {"entry swapped for a FIFO", EntryToFifo},
+            {"entry swapped for a folder of documents", EntryToFolder},
+            {"entry replaced by another file", EntryReplaced},
+            {"entry given new content", NewContent},
+            {"entry gone", EntryGone}};
+        const QList<QPair<const char*, int>> operations = {
+            {"recycle", RecycleOperation}, {"delete", DeleteOperation}, {"move", MoveOperation}};
+        for (const auto& [mName, m] : mutations)
+            for (const auto& [oName, o] : operations)
+                QTest::addRow("%s, %s", mName, oName) << int(m) << o;
+    }
+    void changedFileIsLeftAlone() {
+        QFETCH(int, mutation);
+        QFETCH(int, operation);
+        const QString file = m_tree + "sub/a.tmp";
+        const FileIdentity id = Walked(m_tree).value(file);
+        QVERIFY(id.known);
+
+        const QByteArray f = Native(file);
+        switch (Mutation(mutation)) {
+        case Unchanged:
+            break;
+        case FolderToLink:
+            QVERIFY(::rename(Native(m_tree + "sub").constData(), Native(m_tree + "sub.was").constData()) == 0);
+            QVERIFY(::symlink(Native(m_elsewhere + "sub").constData(), Native(m_tree + "sub").constData()) == 0);
+            break;
+        case FolderMovedOut:
+            QVERIFY(::rename(Native(m_tree + "sub").constData(), Native(m_elsewhere + "moved").constData()) == 0);
+            QVERIFY(::symlink(Native(m_elsewhere + "moved").constData(), Native(m_tree + "sub").constData()) == 0);
+            break;
+        case FolderUnderMount:
+            if (!IsRoot())
+                QSKIP("bind mounts need root");
+            WriteFixture(m_elsewhere + "sub/a.tmp", "found"); // even the same content
+            if (!Mount(m_elsewhere + "sub", m_tree + "sub", nullptr, MS_BIND))
+                QSKIP("bind mounts are not allowed here");
+            m_mounts << m_tree + "sub";
+            break;
+        case EntryToLink:
+            QVERIFY(::unlink(f.constData()) == 0);
+            QVERIFY(::symlink(Native(m_elsewhere + "victim").constData(), f.constData()) == 0);
+            break;
+        case EntryToFifo:
+            QVERIFY(::unlink(f.constData()) == 0);
+            QVERIFY(::mkfifo(f.constData(), 0644) == 0);
+            break;
+        case EntryToFolder:
+            QVERIFY(::unlink(f.constData()) == 0);
+            QVERIFY(QDir().mkpath(file));
+            WriteFixture(file + "/letter.doc", "dear");
+            break;
+        case EntryReplaced:
+            WriteFixture(file + ".new", "found");
+            QVERIFY(::rename(Native(file + ".new").constData(), f.constData()) == 0);
+            break;
+        case NewContent: {
+            // Same inode and size: only the last-write time tells.
+            WriteFixture(file, "FOUND");
+            const struct timespec times[2] = {{0, UTIME_OMIT}, {id.lastWriteTime.sec + 7, 0}};
+            QVERIFY(::utimensat(AT_FDCWD, f.constData(), times, 0) == 0);
+            break;
+        }
+        case EntryGone:
+            QVERIFY(::unlink(f.constData()) == 0);
+            break;
+        }
+
+        const qint32 status = RemoveFile(file, operation == MoveOperation ? m_target : QString(),
+                                         nullptr, quint8(operation), id);
+
+        // Outside the tree nothing is ever touched.
+        QCOMPARE(ReadAll(m_elsewhere + "victim"), QByteArray("victim"));
+        if (mutation != FolderUnderMount)
+            QCOMPARE(ReadAll(m_elsewhere + "sub/a.tmp"), QByteArray("outside"));
+        if (mutation == Unchanged) {
+            QCOMPARE(status, qint32(RemoveDone));
+            QVERIFY(!Exists(file));
+            QCOMPARE(m_host.messages, QStringList());
+            if (operation == MoveOperation)
+                QCOMPARE(ReadAll(m_target + "a.tmp"), QByteArray("found"));
+            if (operation == RecycleOperation)
+                QCOMPARE(ReadAll(TrashFiles() + "/a.tmp"), QByteArray("found"));
+            return;
+        }
+        // Nothing went anywhere.
+        QCOMPARE(Names(m_target), QStringList());
+        QCOMPARE(Names(TrashFiles()), QStringList());
+        QCOMPARE(m_host.messages.size(), 1);
+        if (mutation == EntryGone) {
+            QCOMPARE(status, qint32(RemoveGone));
+            QCOMPARE(m_host.messages[0], "'" + file + "' is already gone.");
+            return;
+        }
+        QCOMPARE(status, qint32(RemoveLeftAlone));
+        QVERIFY2(m_host.messages[0].startsWith(
+                     "'" + file + "' has changed since the search and was left alone."),
+                 qPrintable(m_host.messages[0]));
+        QCOMPARE(TheSearch().NotRemovedCount, 1);
+        switch (Mutation(mutation)) {
+        case FolderToLink:
+            QCOMPARE(ReadAll(m_tree + "sub.was/a.tmp"), QByteArray("found"));
+            break;
+        case FolderMovedOut:
+            QCOMPARE(ReadAll(m_elsewhere + "moved/a.tmp"), QByteArray("found"));
+            break;
+        case FolderUnderMount:
+            QCOMPARE(ReadAll(m_elsewhere + "sub/a.tmp"), QByteArray("found"));
+            break;
+        case EntryToLink: {
+            struct stat st;
+            QVERIFY(::lstat(f.constData(), &st) == 0 && S_ISLNK(st.st_mode));
+            break;
+        }
+        case EntryToFifo: {
+            struct stat st;
+            QVERIFY(::lstat(f.constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+            break;
+        }
+        case EntryToFolder:
+            QCOMPARE(ReadAll(file + "/letter.doc"), QByteArray("dear"));
+            break;
+        case EntryReplaced:
+        case NewContent:
+            QVERIFY(Exists(file));
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Every review place acts on the record it kept, not on whatever has the name now.
+    void reviewPlacesKeepTheirRecord_data() {
+        QTest::addColumn<QString>("place");
+        QTest::newRow("grid Recycle All") << "grid";
+        QTest::newRow("File Verification Recycle") << "verification recycle";
+        QTest::newRow("File Verification Delete") << "verification delete";
+        QTest::newRow("Duplicate Verification Recycle") << "duplicates";
+        QTest::newRow("Move To from the grid") << "move";
+    }
+    void reviewPlacesKeepTheirRecord() {
+        QFETCH(QString, place);
+        const QString folder = m_tree + "sub/";
+        const QString file = folder + "a.tmp";
+        const FileIdentity id = Walked(m_tree).value(file);
+        QVERIFY(id.known);
+        WriteFixture(file + ".new", "other");
+        QVERIFY(::rename(Native(file + ".new").constData(), Native(file).constData()) == 0);
+        QVERIFY(OpenSearchLog({}));
+
+        SearchState& s = TheSearch();
+        ResultTableType::Row& row = s.ResultTable.AppendRow();
+        row[0] = "a.tmp";
+        row[1] = folder;
+        row[3] = "5";
+        row[5] = "1";
+        row.Identity = id;
+        if (place == "grid") {
+            ResultsGrid grid;
+            grid.RecycleAll();
+        } else if (place.startsWith("verification")) {
+            s.CurrentFilePath = file;
+            s.CurrentFolder = folder;
+            s.Panels.fileVerification.Identity = id;
+            FileVerificationLogic review;
+            const auto outcome = place.endsWith("recycle") ? review.Recycle() : review.Delete();
+            QCOMPARE(outcome, FileVerificationLogic::Outcome::Hide);
+        } else if (place == "duplicates") {
+            WriteFixture(m_tree + "a.tmp", "twin");
+            DuplicateVerificationLogic review;
+            review.AddInformation("a.tmp", folder, "N/A", 5, QVariant(QString(" Unknown")), id);
+            review.AddInformation("a.tmp", m_tree, "N/A", 4, QVariant(QString(" Unknown")),
+                                  IdentityOfPath(m_tree + "a.tmp"));
+            review.SelectRow(0);
+            review.Recycle();
+            QCOMPARE(review.RowCount(), 1);
+        } else {
+            MoveToLogic move(MoveCaller::ResultsGrid, file, 0);
+            move.Apply(m_target, nullptr);
+            QVERIFY(!move.Moved());
+            QCOMPARE(Names(m_target), QStringList());
+        }
+        FlushSearchLog();
+        const QByteArray log = ReadAll(SearchLogPath());
+        CloseSearchLog();
+
+        QCOMPARE(ReadAll(file), QByteArray("other"));
+        QCOMPARE(Names(TrashFiles()), QStringList());
+        QVERIFY(m_host.messages.contains("'" + file +
+                                         "' has changed since the search and was left alone."));
+        QCOMPARE(s.RemovedCount, 0);
+        QVERIFY2(!log.contains("Recycle Bin") && !log.contains("Deleted") &&
+                     !log.contains("Moved"),
+                 log.constData());
+        if (place != "move")
+            QCOMPARE(s.IgnoredCount, 1);
+    }
+
+    // A link found by the walk is removed as a link: what it leads to stays.
+    void linkIsRemovedNotFollowed_data() {
+        QTest::addColumn<int>("operation");
+        QTest::newRow("recycle") << int(RecycleOperation);
+        QTest::newRow("delete") << int(DeleteOperation);
+    }
+    void linkIsRemovedNotFollowed() {
+        QFETCH(int, operation);
+        const QString link = m_tree + "sub/link.tmp";
+        QVERIFY(::symlink(Native(m_elsewhere + "victim").constData(), Native(link).constData()) == 0);
+        const FileIdentity id = Walked(m_tree).value(link);
+        QVERIFY(id.known);
+        QCOMPARE(RemoveFile(link, QString(), nullptr, quint8(operation), id), qint32(RemoveDone));
+        QVERIFY(!Exists(link));
+        QCOMPARE(ReadAll(m_elsewhere + "victim"), QByteArray("victim"));
+    }
+
+    // The folder of a 20,000-file Quick Clean swapped for a link while the run works through
+    // it: not one file outside the chosen folder goes.
+    void swapDuringQuickClean_data() {
+        QTest::addColumn<bool>("recycle");
+        QTest::addColumn<bool>("movedOut");
+        QTest::newRow("delete, link to another folder") << false << false;
+        QTest::newRow("delete, folder moved out and linked") << false << true;
+        QTest::newRow("recycle, link to another folder") << true << false;
+        QTest::newRow("recycle, folder moved out and linked") << true << true;
+    }
+    void swapDuringQuickClean() {
+        QFETCH(bool, recycle);
+        QFETCH(bool, movedOut);
+        constexpr int Files = 20000;
+        QVERIFY(QFile::remove(m_tree + "sub/a.tmp"));
+        const QString big = m_tree + "big/";
+        const QString victims = m_elsewhere + "victims/";
+        QVERIFY(QDir().mkpath(big));
+        QVERIFY(QDir().mkpath(victims));
+        for (int i = 0; i < Files; ++i) {
+            const QByteArray name = "f" + QByteArray::number(i) + ".tmp";
+            WriteFixture(big + name, "x");
+            if (!movedOut)
+                WriteFixture(victims + name, "victim");
+        }
+
+        int yields = 0;
+        m_host.onYield = [&] {
+            if (++yields != Files / 4)
+                return;
+            if (movedOut) {
+                QVERIFY(::rename(Native(big).constData(), Native(victims + "big").constData()) == 0);
+                QVERIFY(::symlink(Native(victims + "big").constData(),
+                                  Native(m_tree + "big").constData()) == 0);
+            } else {
+                QVERIFY(::rename(Native(m_tree + "big").constData(),
+                                 Native(m_tree + "big.was").constData()) == 0);
+                QVERIFY(::symlink(Native(victims).constData(), Native(m_tree + "big").constData()) == 0);
+            }
+        };
+        SearchState& s = TheSearch();
+        s.PathChosen = true;
+        QuickCleanFields& q = s.Panels.quickClean;
+        q = QuickCleanFields();
+        q.QuickCleanOptions[0] = false;
+        q.QuickCleanOptions[9] = false;
+        ApplyQuickOption9Rule(q);
+        q.QuickCleanOptions[8] = recycle;
+        q.QuickTypes = QString::fromLatin1(QuickCleanMarker);
+        q.QuickDir = m_tree;
+        s.PatternText = "*.tmp;";
+        QCOMPARE(RunQuickClean(), QuickCleanOutcome::Finished);
+
+        const QString outside = movedOut ? victims + "big/" : victims;
+        const qsizetype left = Names(outside).size();
+        QVERIFY2(s.RemovedCount > 0 && s.RemovedCount < Files / 4 + 2,
+                 qPrintable(QString::number(s.RemovedCount)));
+        if (movedOut) {
+            QCOMPARE(left + s.RemovedCount, Files + 0); // only what was removed before the swap
+        } else {
+            QCOMPARE(left, Files + 0); // the other folder whole
+            QCOMPARE(Names(m_tree + "big.was").size() + s.RemovedCount, Files + 0);
+        }
+        QCOMPARE(s.NotRemovedCount, Files - s.RemovedCount);
+        if (recycle)
+            QCOMPARE(Names(TrashFiles()).size(), s.RemovedCount);
+    }
+
+    // A Quick Clean of the data home never moves the trash's own files into the trash, also
+    // with a data home named through a link or given as a relative path (which means the
+    // default one).
+    void dataHomeTrashIsNotTrashed_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("absolute") << "absolute";
+        QTest::newRow("through a link") << "link";
+        QTest::newRow("relative (the default)") << "relative";
+    }
+    void dataHomeTrashIsNotTrashed() {
+        QFETCH(QString, kind);
+        QString dataHome = m_dir.path() + "/xdg";
+        if (kind == "link") {
+            QVERIFY(QDir().mkpath(m_dir.path() + "/real-xdg"));
+            QVERIFY(::symlink(Native(m_dir.path() + "/real-xdg").constData(),
+                              Native(dataHome).constData()) == 0);
+        } else if (kind == "relative") {
+            qputenv("XDG_DATA_HOME", "xdg");
+            qputenv("HOME", (m_dir.path() + "/user").toUtf8());
+            dataHome = m_dir.path() + "/user/.local/share";
+        }
+        QVERIFY(QDir().mkpath(dataHome));
+        LinuxTrash::ForgetTrashCans();
+        const QString doomed = m_tree + "sub/a.tmp";
+        QCOMPARE(RemoveFile(doomed, QString(), nullptr, RecycleOperation, Walked(m_tree).value(doomed)),
+                 qint32(RemoveDone));
+        const QString info = dataHome + "/Trash/info/a.tmp.trashinfo";
+        const QByteArray infoText = ReadAll(info);
+        QVERIFY2(infoText.startsWith("[Trash Info]\nPath="), infoText.constData());
+
+        const QHash<QString, FileIdentity> found = Walked(dataHome + "/", "*;");
+        QVERIFY(found.contains(info) || found.isEmpty()); // the walk may pass over the trash
+        for (auto it = found.cbegin(); it != found.cend(); ++it)
+            QVERIFY(RemoveFile(it.key(), QString(), nullptr, RecycleOperation, it.value()) !=
+                    RemoveDone);
+        QCOMPARE(ReadAll(info), infoText);
+        QCOMPARE(ReadAll(dataHome + "/Trash/files/a.tmp"), QByteArray("found"));
+    }
+
+    // Moved to another file system while something writes to it: the copy goes, the source
+    // stays whole, and nothing is left behind in the target. Without a writer the move keeps
+    // the extended attributes.
+    void crossDeviceMove_data() {
+        QTest::addColumn<bool>("written");
+        QTest::newRow("source left alone") << false;
+        QTest::newRow("source written during the copy") << true;
+    }
+    void crossDeviceMove() {
+        QFETCH(bool, written);
+        if (!IsRoot())
+            QSKIP("mounting a file system of its own needs root");
+        const QString other = m_dir.path() + "/other/";
+        QVERIFY(QDir().mkpath(other));
+        if (!Mount("tidymoor-test", other, "tmpfs", 0, "size=256m"))
+            QSKIP("tmpfs cannot be mounted here");
+        m_mounts << other;
+
+        const QString source = m_tree + "sub/big.bin";
+        {
+            QFile f(source);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const QByteArray block(1 << 20, 'b');
+            for (int i = 0; i < 96; ++i)
+                QCOMPARE(f.write(block), block.size());
+        }
+        const bool haveXattr = ::setxattr(Native(source).constData(), "user.tidymoor", "kept", 4,
+                                          0) == 0;
+        const FileIdentity id = Walked(m_tree).value(source);
+        QVERIFY(id.known);
+
+        std::atomic<bool> stop = false;
+        std::thread writer;
+        if (written) {
+            writer = std::thread([&] {
+                const int fd = ::open(Native(source).constData(), O_WRONLY | O_APPEND);
+                while (!stop && fd >= 0) {
+                    if (::write(fd, "w", 1) != 1)
+                        break;
+                    ::usleep(200);
+                }
+                if (fd >= 0)
+                    ::close(fd);
+            });
+            ::usleep(2000);
+        }
+        const qint32 status = RemoveFile(source, other, nullptr, MoveOperation, id);
+        stop = true;
+        if (writer.joinable())
+            writer.join();
+
+        if (written) {
+            QCOMPARE(status, qint32(RemoveLeftAlone));
+            QVERIFY(QFileInfo(source).size() > 96 << 20);
+            QCOMPARE(Names(other), QStringList());
+            QVERIFY(m_host.messages.value(0).startsWith(
+                "'" + source + "' has changed since the search and was left alone."));
+            return;
+        }
+        QCOMPARE(status, qint32(RemoveDone));
+        QVERIFY(!Exists(source));
+        QCOMPARE(Names(other), QStringList{"big.bin"});
+        QCOMPARE(QFileInfo(other + "big.bin").size(), qint64(96) << 20);
+        if (haveXattr) {
+            char value[16] = {};
+            QCOMPARE(::getxattr(Native(other + "big.bin").constData(), "user.tidymoor", value,
+                                sizeof value),
+                     ssize_t(4));
+            QCOMPARE(QByteArray(value), QByteArray("kept"));
+        }
+    }
+
+    // Without openat2 the folders are opened one by one, with the same outcome.
+    void folderByFolderWithoutOpenat2() {
+        FoundEntry::SetOpenat2Disabled(true);
+        const QString file = m_tree + "sub/a.tmp";
+        const FileIdentity id = Walked(m_tree).value(file);
+        QVERIFY(::rename(Native(m_tree + "sub").constData(), Native(m_tree + "sub.was").constData()) == 0);
+        QVERIFY(::symlink(Native(m_elsewhere + "sub").constData(), Native(m_tree + "sub").constData()) == 0);
+        const qint32 swapped = RemoveFile(file, QString(), nullptr, DeleteOperation, id);
+        QVERIFY(::unlink(Native(m_tree + "sub").constData()) == 0);
+        QVERIFY(::rename(Native(m_tree + "sub.was").constData(), Native(m_tree + "sub").constData()) == 0);
+        const qint32 inPlace = RemoveFile(file, QString(), nullptr, DeleteOperation, id);
+        FoundEntry::SetOpenat2Disabled(false);
+        QCOMPARE(swapped, qint32(RemoveLeftAlone));
+        QCOMPARE(ReadAll(m_elsewhere + "sub/a.tmp"), QByteArray("outside"));
+        QCOMPARE(inPlace, qint32(RemoveDone));
+        QVERIFY(!Exists(file));
+    }
+
+    // --- The log and the command line --------------------------------------------------
+
+    // Runs "?QK"/"?QR" over folder as the command line does; out and err as the user sees them.
+    int RunRequest(const QString& request, QByteArray& out, QByteArray& err) {
+        QBuffer o(&out), e(&err);
+        o.open(QIODevice::WriteOnly);
+        e.open(QIODevice::WriteOnly);
+        StartRequest r;
+        r.kind = StartKind::QuickClean;
+        r.commandLine = request;
+        const int status = RunCommandLine(r, o, e);
+        SetHost(&m_host);
+        return status;
+    }
+
+    // A log that fills its disk midway: one message naming the cause, the run stops, every
+    // file that went is in the log, the summary counts what was done, and the exit status is 1.
+    void logOnFullDisk() {
+        if (!IsRoot())
+            QSKIP("mounting a file system of its own needs root");
+        const QString home = m_dir.path() + "/small/";
+        QVERIFY(QDir().mkpath(home));
+        if (!Mount("tidymoor-test", home, "tmpfs", 0, "size=64k"))
+            QSKIP("tmpfs cannot be mounted here");
+        m_mounts << home;
+        qputenv("TIDYMOOR_HOME", home.toUtf8());
+        PrepareProgramFolder();
+        for (int i = 0; i < 600; ++i)
+            WriteFixture(m_tree + "sub/" + QString("a-rather-long-name-for-the-log-%1.tmp").arg(i),
+                         "x");
+
+        QByteArray out, err;
+        QCOMPARE(RunRequest("?QK " + m_tree + ",*.tmp", out, err), 1);
+        const QString errText = QString::fromUtf8(err);
+        QCOMPARE(errText.count("could not write the search log"), 1);
+        QVERIFY2(errText.contains("No space left on device"), err.constData());
+        QVERIFY(!errText.contains("error occurred while extraction"));
+
+        const QByteArray log = ReadAll(home + "temp.doc");
+        const QStringList left = Names(m_tree + "sub");
+        QVERIFY(!left.isEmpty());
+        const qint64 removed = 601 - left.size();
+        QVERIFY(removed > 0);
+        QCOMPARE(qint64(log.count("  ACTION: Removed\r\n")), removed);
+        for (int i = 0; i < 600; ++i) {
+            const QString name = QString("a-rather-long-name-for-the-log-%1.tmp").arg(i);
+            if (!left.contains(name))
+                QVERIFY2(log.contains(("  " + m_tree + "sub/" + name + "\r\n").toUtf8()),
+                         qPrintable(name));
+        }
+        QVERIFY(out.contains("Files removed:  " + QByteArray::number(removed) + "\n"));
+    }
+
+    // While one run writes the log, a second is refused and leaves that log alone.
+    void secondRunIsRefused() {
+        const QString home = m_dir.path() + "/home/";
+        WriteFixture(home + "temp.doc", "the first run's log\r\n");
+        const int lock = ::open(Native(home + "temp.lck").constData(), O_RDWR | O_CREAT, 0600);
+        QVERIFY(lock >= 0 && ::flock(lock, LOCK_EX) == 0);
+        QByteArray out, err;
+        const int status = RunRequest("?QK " + m_tree + ",*.tmp", out, err);
+        const bool keptAtExit = DeleteSearchLog() && Exists(home + "temp.doc");
+        ::close(lock);
+        QVERIFY(keptAtExit); // an exit meanwhile leaves the other run's log too
+        QCOMPARE(status, 1);
+        QVERIFY2(err.contains("Another Tidymoor search is writing its log in " +
+                              Native(m_dir.path() + "/home") + ".\n"),
+                 err.constData());
+        QCOMPARE(ReadAll(home + "temp.doc"), QByteArray("the first run's log\r\n"));
+        QVERIFY(Exists(m_tree + "sub/a.tmp"));
+        // Once it is free, the next run works and may replace it.
+        QCOMPARE(RunRequest("?QK " + m_tree + ",*.tmp", out, err), 0);
+        QVERIFY(!Exists(m_tree + "sub/a.tmp"));
+    }
+
+    // A name cannot forge lines of the log: its control characters are written escaped.
+    void controlCharactersInNamesAreEscaped() {
+        const QString evil = m_tree + "sub/x\n#  2\n  ACTION: Removed\r\t\x01.tmp";
+        WriteFixture(evil, "x");
+        QVERIFY(QFile::remove(m_tree + "sub/a.tmp"));
+        QByteArray out, err;
+        QCOMPARE(RunRequest("?QK " + m_tree + ",*.tmp", out, err), 0);
+        QVERIFY(!Exists(evil));
+        const QList<QByteArray> lines = ReadAll(m_dir.path() + "/home/temp.doc").split('\n');
+        QVERIFY(lines.contains(("  " + m_tree + "sub/x\\n#  2\\n  ACTION: Removed\\r\\t\\x01.tmp\r")
+                                   .toUtf8()));
+        QCOMPARE(lines.count("  ACTION: Removed\r"), 1);
+        QCOMPARE(lines.count("# 1\r"), 1);
+    }
+
+    // Exit status 1, and how many, when a match could not be removed; a file the run was told
+    // about and that is gone by the time it is removed is no failure.
+    void exitStatusCountsWhatWasNotRemoved() {
+        if (!IsRoot())
+            QSKIP("mounting a file system of its own needs root");
+        const QString ro = m_dir.path() + "/ro/";
+        QVERIFY(QDir().mkpath(ro));
+        if (!Mount("tidymoor-test", ro, "tmpfs", 0, "size=1m"))
+            QSKIP("tmpfs cannot be mounted here");
+        m_mounts << ro;
+        WriteFixture(ro + "stuck.tmp", "x");
+        WriteFixture(ro + "stuck2.tmp", "x");
+        QVERIFY(Mount("", ro, nullptr, MS_REMOUNT | MS_RDONLY | MS_BIND));
+        QByteArray out, err;
+        QCOMPARE(RunRequest("?QK " + ro + ",*.tmp", out, err), 1);
+        QVERIFY2(err.contains("\n2 file(s) could not be removed.\n"), err.constData());
+        QVERIFY(Exists(ro + "stuck.tmp"));
+        ResetSearch(QuickCleanPanel); // one run per process, as the program has it
+        QCOMPARE(RunRequest("?QK " + m_tree + ",*.tmp", out, err), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(RemovalFaultsTest)
+#include "tst_removalfaults.moc"

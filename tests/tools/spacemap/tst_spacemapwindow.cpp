@@ -1,0 +1,222 @@
+// The Space Map window on a real fixture tree: measuring, zooming by mouse and keys, hover
+// texts, the size toggle and Recycle.
+
+#include "SpaceFixture.h"
+
+#include "tools/spacemap/SizeText.h"
+#include "tools/spacemap/SpaceMapWindow.h"
+#include "tools/spacemap/TreemapWidget.h"
+#include "ui/FolderList.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+QStringList ListPaths(const QTreeWidget* list) {
+    QStringList paths;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        paths << list->topLevelItem(i)->text(1);
+    return paths;
+}
+
+QTreeWidgetItem* ListItem(const QTreeWidget* list, const QString& path) {
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (list->topLevelItem(i)->text(1) == path)
+            return list->topLevelItem(i);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestSpaceMapWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_root = m_dir->path() + QStringLiteral("/tree/");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir->path() + "/data"));
+        MakeSpaceFixture(m_root);
+        m_window = std::make_unique<SpaceMapWindow>();
+        m_window->resize(1000, 600);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->ChooseFolder(m_root);
+        QCOMPARE(m_window->Folders->Path(), m_root);
+        QSignalSpy ended(m_window.get(), &SpaceMapWindow::MeasureEnded);
+        QTest::mouseClick(m_window->BeginButton, Qt::LeftButton);
+        QVERIFY(ended.wait(20000));
+        QVERIFY(m_window->Tree());
+        QVERIFY(m_window->StatusLine->text().startsWith(QLatin1String("Done.")));
+    }
+    void cleanup() {
+        m_window.reset();
+        qunsetenv("XDG_DATA_HOME");
+    }
+
+    void zoomsInAndOutByMouseAndKeys() {
+        TreemapWidget* map = m_window->Map;
+        QCOMPARE(map->Shown(), quint32(0));
+        const quint32 photos = Node("photos/");
+        QPoint inside = CentreOf(photos);
+        QTest::mouseClick(map, Qt::LeftButton, {}, inside);
+        QCOMPARE(map->Shown(), photos);
+        QCOMPARE(m_window->ShownLabel->text().section(QLatin1String("   "), 0, 0),
+                 m_root + "photos/");
+        // The lists hold only what lies below the shown folder.
+        QCOMPARE(ListPaths(m_window->LargestFolders), (QStringList{"raw/", "raw/deeper/"}));
+        QCOMPARE(ListPaths(m_window->LargestFiles).first(), QStringLiteral("holiday.jpg"));
+        QVERIFY(!ListPaths(m_window->LargestFiles).contains(QStringLiteral("report.pdf")));
+
+        // A click deep inside zooms one level, not to the deepest folder under the pointer.
+        const quint32 raw = Node("photos/raw/");
+        const quint32 deeper = Node("photos/raw/deeper/");
+        QTest::mouseClick(map, Qt::LeftButton, {}, CentreOf(deeper));
+        QCOMPARE(map->Shown(), raw);
+
+        QTest::keyClick(map, Qt::Key_Backspace);
+        QCOMPARE(map->Shown(), photos);
+        // A folder from the list, by double-click, and back.
+        QTreeWidgetItem* listed = ListItem(m_window->LargestFolders, "raw/deeper/");
+        QVERIFY(listed);
+        const QPoint onItem = m_window->LargestFolders->visualItemRect(listed).center();
+        // A view takes a double-click only on the item its press went to, as a real one has.
+        QTest::mouseClick(m_window->LargestFolders->viewport(), Qt::LeftButton, {}, onItem);
+        QTest::mouseDClick(m_window->LargestFolders->viewport(), Qt::LeftButton, {}, onItem);
+        QCOMPARE(map->Shown(), deeper);
+        QTest::keyClick(map, Qt::Key_Backspace);
+        QTest::keyClick(map, Qt::Key_Backspace);
+        QCOMPARE(map->Shown(), photos);
+        QTest::mouseClick(map, Qt::RightButton, {}, QPoint(5, 5));
+        QCOMPARE(map->Shown(), quint32(0));
+        // At the top there is nothing further up.
+        QTest::keyClick(map, Qt::Key_Backspace);
+        QCOMPARE(map->Shown(), quint32(0));
+        const QStringList files = ListPaths(m_window->LargestFiles);
+        QVERIFY(files.contains(QStringLiteral("docs/report.pdf")));
+        // Empty files are not among the largest, and three links to one file are one file.
+        QVERIFY(!files.contains(QStringLiteral("docs/empty.log")));
+        QCOMPARE(files.filter(QStringLiteral("backup")).size(), 1);
+    }
+
+    void hoverShowsPathAndSize() {
+        const quint32 docs = Node("docs/");
+        const QPoint at = CentreOf(docs);
+        // On the folder's frame rather than on one of its files.
+        const QRectF r = m_window->Map->Layout().RectOf(docs);
+        QTest::mouseMove(m_window->Map, QPoint(int(r.left()) + 1, at.y()));
+        QTRY_COMPARE(m_window->Map->HoveredNode(), docs);
+        const quint64 bytes = m_window->Tree()->Node(docs).allocated;
+        QCOMPARE(m_window->StatusLine->text(), m_root + "docs/   " + FullSizeText(bytes));
+        QVERIFY(m_window->StatusLine->text().contains(QLatin1String(" bytes (")));
+    }
+
+    // Allocated: the sparse disk image takes almost nothing. Apparent: it is the largest.
+    void sizeToggleReordersTheLists() {
+        QCOMPARE(ListPaths(m_window->LargestFiles).first(), QStringLiteral("photos/holiday.jpg"));
+        QTest::mouseClick(m_window->ApparentOption, Qt::LeftButton);
+        QVERIFY(m_window->ApparentOption->isChecked());
+        QCOMPARE(ListPaths(m_window->LargestFiles).first(), QStringLiteral("vm/disk.img"));
+        QCOMPARE(m_window->LargestFiles->topLevelItem(0)->text(0), QStringLiteral("64.0 MB"));
+        QCOMPARE(ListPaths(m_window->LargestFolders).first(), QStringLiteral("vm/"));
+        const QRectF vm = m_window->Map->Layout().RectOf(Node("vm/"));
+        QTest::mouseClick(m_window->AllocatedOption, Qt::LeftButton);
+        m_window->Map->grab();
+        QVERIFY(m_window->Map->Layout().RectOf(Node("vm/")).width() *
+                    m_window->Map->Layout().RectOf(Node("vm/")).height() <
+                vm.width() * vm.height() / 10);
+    }
+
+    void recycleFromTheList() {
+        QTreeWidgetItem* item = ListItem(m_window->LargestFiles, "photos/holiday.jpg");
+        QVERIFY(item);
+        QVERIFY(!m_window->RecycleButton->isEnabled());
+        const QRect at = m_window->LargestFiles->visualItemRect(item);
+        QTest::mouseClick(m_window->LargestFiles->viewport(), Qt::LeftButton, {}, at.center());
+        QCOMPARE(m_window->SelectedNode(), Node("photos/holiday.jpg"));
+        QVERIFY(m_window->RecycleButton->isEnabled());
+        const quint64 before = m_window->Tree()->Node(0).allocated;
+        QTest::mouseClick(m_window->RecycleButton, Qt::LeftButton);
+        QVERIFY(!QFileInfo::exists(m_root + "photos/holiday.jpg"));
+        QVERIFY(QFileInfo::exists(m_dir->path() + "/data/Trash/files/holiday.jpg"));
+        QVERIFY(!ListItem(m_window->LargestFiles, "photos/holiday.jpg"));
+        QVERIFY(m_window->Tree()->Node(0).allocated < before);
+        QVERIFY(m_window->Map->grab().size().isValid());
+        QVERIFY(m_window->Map->Layout().RectOf(Node("photos/holiday.jpg")).isEmpty());
+        QVERIFY(!m_window->RecycleButton->isEnabled());
+    }
+
+    void changedFileIsLeftAlone() {
+        QTreeWidgetItem* item = ListItem(m_window->LargestFiles, "photos/scan.png");
+        QVERIFY(item);
+        m_window->SelectNode(item->data(0, Qt::UserRole).toUInt());
+        WriteBytes(m_root + "photos/scan.png", 5);
+        QString shown;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            shown = box->text();
+            box->accept();
+        });
+        QTest::mouseClick(m_window->RecycleButton, Qt::LeftButton);
+        QCOMPARE(shown, "'" + m_root +
+                            "photos/scan.png' has changed since the search and was left alone.");
+        QVERIFY(QFileInfo::exists(m_root + "photos/scan.png"));
+        QVERIFY(!QFileInfo::exists(m_dir->path() + "/data/Trash/files/scan.png"));
+    }
+
+    void cancelEndsTheMeasurement() {
+        m_window->ChooseFolder(QStringLiteral("/usr/"));
+        QSignalSpy ended(m_window.get(), &SpaceMapWindow::MeasureEnded);
+        m_window->Begin();
+        QVERIFY(m_window->Measuring());
+        QVERIFY(!m_window->BeginButton->isEnabled());
+        QTest::mouseClick(m_window->CancelButton, Qt::LeftButton);
+        QVERIFY(ended.wait(5000));
+        QCOMPARE(m_window->StatusLine->text(), QStringLiteral("Cancelled."));
+        QVERIFY(m_window->BeginButton->isEnabled());
+        // The map of the earlier measurement stays.
+        QCOMPARE(m_window->Tree()->RootPath(), m_root);
+    }
+
+    void oneWindowPerOwner() {
+        QWidget owner;
+        SpaceMapWindow* first = ShowSpaceMap(&owner);
+        QCOMPARE(ShowSpaceMap(&owner), first);
+        QVERIFY(first->isVisible());
+    }
+
+private:
+    quint32 Node(const QString& relative) const {
+        const SpaceTree* tree = m_window->Tree();
+        for (quint32 i = 0; i < tree->Count(); ++i) {
+            if (tree->Path(i) == m_root + relative)
+                return i;
+        }
+        return SpaceNode::NoNode;
+    }
+    QPoint CentreOf(quint32 node) const {
+        m_window->Map->grab(); // lays the map out at its present size
+        const QRectF r = m_window->Map->Layout().RectOf(node);
+        return r.isEmpty() ? QPoint(-1, -1) : r.center().toPoint();
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SpaceMapWindow> m_window;
+    QString m_root;
+};
+
+QTEST_MAIN(TestSpaceMapWindow)
+#include "tst_spacemapwindow.moc"

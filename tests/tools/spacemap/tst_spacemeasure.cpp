@@ -1,0 +1,302 @@
+// The measurement against du, and what it passes over.
+
+#include "SpaceFixture.h"
+
+#include "groups/Groups.h"
+#include "platform/FakePlatform.h"
+#include "tools/spacemap/SpaceMeasure.h"
+#include "tools/spacemap/TypeClassifier.h"
+#include "tools/spacemap/UsageCommand.h"
+
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QtTest>
+#include <set>
+#include <sys/stat.h>
+
+namespace {
+
+QString Usage(const QString& folder, int depth, bool apparent, int* status = nullptr) {
+    QString out;
+    QString err;
+    QTextStream o(&out);
+    QTextStream e(&err);
+    const int code = RunUsage(folder, depth, apparent, o, e);
+    if (status)
+        *status = code;
+    return out;
+}
+
+QStringList TreePaths(const SpaceTree& tree) {
+    QStringList paths;
+    for (quint32 i = 0; i < tree.Count(); ++i)
+        paths << tree.Path(i);
+    return paths;
+}
+
+bool Run(const QString& program, const QStringList& arguments) {
+    QProcess p;
+    p.start(program, arguments);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Unmounts what a test mounted, also when a check failed halfway.
+struct Mounts {
+    QStringList points;
+    ~Mounts() {
+        for (auto it = points.crbegin(); it != points.crend(); ++it)
+            Run(QStringLiteral("umount"), {QStringLiteral("-l"), *it});
+    }
+};
+
+} // namespace
+
+class TestSpaceMeasure : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void agreesWithDu_data() {
+        QTest::addColumn<QString>("where"); // "fixture" or a real folder
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("apparent");
+        QTest::newRow("fixture, allocated") << "fixture" << 2 << false;
+        QTest::newRow("fixture, apparent") << "fixture" << 2 << true;
+        QTest::newRow("fixture, depth 0") << "fixture" << 0 << false;
+        QTest::newRow("/usr, allocated") << "/usr" << 1 << false;
+        QTest::newRow("/usr, apparent") << "/usr" << 1 << true;
+    }
+    void agreesWithDu() {
+        QFETCH(QString, where);
+        QFETCH(int, depth);
+        QFETCH(bool, apparent);
+        QTemporaryDir dir;
+        QString folder = where;
+        if (where == QLatin1String("fixture")) {
+            MakeSpaceFixture(dir.path());
+            if (QTest::currentTestFailed())
+                return;
+            folder = dir.path();
+        }
+        QStringList duArguments{QStringLiteral("-x"), QStringLiteral("-B1"),
+                                QStringLiteral("--max-depth=%1").arg(depth)};
+        if (apparent)
+            duArguments << QStringLiteral("--apparent-size");
+        duArguments << folder;
+
+        int status = -1;
+        const QString duBefore = RunDu(duArguments);
+        const QString ours = Usage(folder, depth, apparent, &status);
+        QCOMPARE(status, 0);
+        const QString duAfter = RunDu(duArguments);
+        // A package being installed meanwhile is no fault of the measurement.
+        if (duBefore != duAfter)
+            QSKIP("the folder changed while it was measured");
+        const auto expected = ReadUsageLines(duAfter);
+        const auto got = ReadUsageLines(ours);
+        QVERIFY(!expected.empty());
+        for (const auto& [path, bytes] : expected) {
+            QVERIFY2(got.count(path), qPrintable(path + " missing"));
+            QCOMPARE(got.at(path), bytes);
+        }
+        QCOMPARE(got.size(), expected.size());
+
+        // The folder itself first, then largest first.
+        const QStringList lines = ours.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.first().section(QLatin1Char('\t'), 1), folder);
+        for (qsizetype i = 2; i < lines.size(); ++i)
+            QVERIFY(lines[i - 1].section(QLatin1Char('\t'), 0, 0).toULongLong() >=
+                    lines[i].section(QLatin1Char('\t'), 0, 0).toULongLong());
+    }
+
+    // Neither a link to a folder nor the dot folder's contents are missed or followed.
+    void fixtureTreeHoldsWhatIsThere() {
+        QTemporaryDir dir;
+        MakeSpaceFixture(dir.path());
+        const MeasureResult result = MeasureSpace(dir.path());
+        QCOMPARE(result.status, MeasureResult::Done);
+        const QStringList paths = TreePaths(*result.tree);
+        const QString root = dir.path() + QLatin1Char('/');
+        QVERIFY(paths.contains(root + ".cache/.deep/x.tmp"));
+        QVERIFY(paths.contains(root + "usr-link"));
+        QVERIFY(!paths.contains(root + "usr-link/"));
+        QVERIFY(!paths.contains(root + "usr-link/bin/"));
+        QVERIFY(paths.contains(root + "docs/größe.txt"));
+        // Three links to one inode: one carries the data, the other two nothing.
+        int carrying = 0;
+        for (quint32 i = 0; i < result.tree->Count(); ++i) {
+            if (result.tree->Name(i).startsWith(QLatin1String("backup")))
+                carrying += result.tree->Node(i).allocated > 0 ? 1 : 0;
+        }
+        QCOMPARE(carrying, 1);
+    }
+
+    // The home trash lies inside the measured tree here: it is passed over, by device and
+    // inode, also when reached through a link in the path the user chose.
+    void homeTrashPassedOver() {
+        QTemporaryDir dir;
+        const QString root = dir.path() + QLatin1Char('/');
+        MakeSpaceFixture(root + "tree");
+        WriteBytes(root + "tree/data/Trash/files/old.iso", 2 * 1024 * 1024);
+        WriteBytes(root + "tree/data/Trash/info/old.iso.trashinfo", 60);
+        QVERIFY(QFile::link(root + "tree", root + "via-link"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(root + "via-link/data"));
+        const MeasureResult result = MeasureSpace(root + "tree");
+        qunsetenv("XDG_DATA_HOME");
+        QCOMPARE(result.status, MeasureResult::Done);
+        QVERIFY(!TreePaths(*result.tree).contains(root + "tree/data/Trash/"));
+
+        const quint64 all =
+            ReadUsageLines(RunDu({"-x", "-B1", "-s", root + "tree"})).at(root + "tree");
+        const quint64 trash = ReadUsageLines(RunDu({"-x", "-B1", "-s", root + "tree/data/Trash"}))
+                                  .at(root + "tree/data/Trash");
+        QVERIFY(trash >= 2 * 1024 * 1024);
+        QCOMPARE(result.tree->Node(0).allocated, all - trash);
+    }
+
+    // A bind mount of the same file system (du -x walks into it), another file system and the
+    // mount's own top-directory trash: none of them is entered. Measured with them in place,
+    // compared with du on the same tree once they are gone.
+    void mountsAndTopTrashPassedOver() {
+        if (::geteuid() != 0)
+            QSKIP("mounting needs root");
+        QTemporaryDir dir;
+        const QString top = dir.path() + QStringLiteral("/top/");
+        QVERIFY(QDir().mkpath(top));
+        Mounts mounts;
+        QVERIFY(Run("mount", {"-t", "tmpfs", "-o", "size=64m", "tidymoor-test", top}));
+        mounts.points << top;
+        MakeSpaceFixture(top + "tree");
+        WriteBytes(top + "tree/source/inside.bin", 300000);
+        const QString trash = top + QStringLiteral(".Trash-%1").arg(::getuid());
+        WriteBytes(trash + "/files/old.bin", 1000000);
+        WriteBytes(trash + "/info/old.bin.trashinfo", 50);
+        QVERIFY(QDir().mkpath(top + "tree/bound"));
+        QVERIFY(Run("mount", {"--bind", top + "tree/source", top + "tree/bound"}));
+        mounts.points << top + "tree/bound";
+        QVERIFY(QDir().mkpath(top + "tree/other"));
+        QVERIFY(
+            Run("mount", {"-t", "tmpfs", "-o", "size=8m", "tidymoor-other", top + "tree/other"}));
+        mounts.points << top + "tree/other";
+        WriteBytes(top + "tree/other/elsewhere.bin", 500000);
+
+        const MeasureResult result = MeasureSpace(top);
+        QCOMPARE(result.status, MeasureResult::Done);
+        const QStringList paths = TreePaths(*result.tree);
+        QVERIFY(paths.contains(top + "tree/source/inside.bin"));
+        for (const QString& passed : {top + "tree/bound/", top + "tree/other/", trash + "/"})
+            QVERIFY2(!paths.contains(passed), qPrintable(passed));
+        for (bool apparent : {false, true}) {
+            QString out;
+            QString err;
+            QTextStream o(&out);
+            QTextStream e(&err);
+            QCOMPARE(RunUsage(top, 2, apparent, o, e), 0);
+            o.flush();
+            if (!apparent)
+                QCOMPARE(ReadUsageLines(out).at(top), result.tree->Node(0).allocated);
+            (apparent ? m_apparentWithMounts : m_allocatedWithMounts) = out;
+        }
+
+        // du -x would walk into the bind mount and into the trash: told to leave out exactly
+        // what was passed over, it must agree. (Unmounting and removing them instead would
+        // change the folders' own lengths on tmpfs.)
+        for (bool apparent : {false, true}) {
+            QStringList arguments{"-x", "-B1", "--max-depth=2"};
+            if (apparent)
+                arguments << "--apparent-size";
+            arguments << "--exclude=" + top + "tree/bound"
+                      << "--exclude=" + top + "tree/other"
+                      << "--exclude=" + trash << top;
+            const auto expected = ReadUsageLines(RunDu(arguments));
+            QVERIFY(!expected.empty());
+            QCOMPARE(ReadUsageLines(apparent ? m_apparentWithMounts : m_allocatedWithMounts),
+                     expected);
+        }
+    }
+
+    // Root reads every folder, so the platform fakes one it cannot.
+    void unreadableFolderIsMarkedNotFatal() {
+        QTemporaryDir dir;
+        const QString root = dir.path() + QLatin1Char('/');
+        WriteBytes(root + "open/a.txt", 5000);
+        WriteBytes(root + "locked/b.txt", 5000);
+        FakePlatform platform;
+        platform.SetUnreadableFolder(root + "locked/");
+        SetPlatform(&platform);
+        const MeasureResult result = MeasureSpace(root);
+        QString out;
+        QString err;
+        QTextStream o(&out);
+        QTextStream e(&err);
+        const int status = RunUsage(root, 1, false, o, e);
+        SetPlatform(nullptr);
+        QCOMPARE(result.status, MeasureResult::Done);
+        QCOMPARE(result.unreadableFolders, quint64(1));
+        const QStringList paths = TreePaths(*result.tree);
+        const qsizetype locked = paths.indexOf(root + "locked/");
+        QVERIFY(locked > 0);
+        QVERIFY(result.tree->Node(quint32(locked)).flags & SpaceNode::Unreadable);
+        QVERIFY(!paths.contains(root + "locked/b.txt"));
+        QVERIFY(paths.contains(root + "open/a.txt"));
+        // Its own blocks still count, as du counts them beside its complaint.
+        QVERIFY(result.tree->Node(quint32(locked)).allocated > 0);
+        QCOMPARE(status, 0);
+        o.flush();
+        e.flush();
+        QCOMPARE(err, "Cannot read '" + root + "locked/'.\n");
+    }
+
+    void cancelledMeasurementGivesNoTree() {
+        std::atomic<bool> cancel{true};
+        MeasureOptions options;
+        options.cancel = &cancel;
+        const MeasureResult result = MeasureSpace(QStringLiteral("/usr"), options);
+        QCOMPARE(result.status, MeasureResult::Cancelled);
+        QVERIFY(!result.tree);
+    }
+
+    void progressCountsFoldersAndBytes() {
+        QTemporaryDir dir;
+        MakeSpaceFixture(dir.path());
+        MeasureProgress progress;
+        MeasureOptions options;
+        options.progress = &progress;
+        const MeasureResult result = MeasureSpace(dir.path(), options);
+        QCOMPARE(result.status, MeasureResult::Done);
+        // Every folder read once: the top and its ten folders below.
+        QCOMPARE(progress.folders.load(), quint64(11));
+        // Everything but the top folder's own blocks, which are counted before the walk.
+        struct stat top;
+        QVERIFY(::stat(QFile::encodeName(dir.path()).constData(), &top) == 0);
+        const quint64 total = ReadUsageLines(RunDu({"-x", "-B1", "-s", dir.path()})).at(dir.path());
+        QCOMPARE(progress.bytes.load(), total - quint64(top.st_blocks) * 512);
+    }
+
+    void typeGroupsInFileOrder_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("group"); // -1: no group
+        QTest::newRow("extension, any case") << "Photo.JPG" << 4;
+        QTest::newRow("wildcard pattern") << "syslog.log.1" << 2;
+        QTest::newRow("leading pattern") << "~lockfile" << 0;
+        QTest::newRow("earlier group wins") << "~draft.bak" << 0;
+        QTest::newRow("last extension counts") << "photos.tar.gz" << 5;
+        QTest::newRow("no group") << "Makefile" << -1;
+        QTest::newRow("dot file") << ".bashrc" << -1;
+    }
+    void typeGroupsInFileOrder() {
+        QFETCH(QString, name);
+        QFETCH(int, group);
+        const auto groups = ReadGroupsFile(QStringLiteral(TIDYMOOR_GROUPS_FILE));
+        QVERIFY(groups);
+        const TypeClassifier classifier(*groups);
+        const quint8 got = classifier.GroupOf(name);
+        QCOMPARE(got == SpaceNode::NoGroup ? -1 : int(got), group);
+    }
+
+private:
+    QString m_allocatedWithMounts;
+    QString m_apparentWithMounts;
+};
+
+QTEST_GUILESS_MAIN(TestSpaceMeasure)
+#include "tst_spacemeasure.moc"

@@ -1,0 +1,380 @@
+#include "tools/spacemap/SpaceMapWindow.h"
+
+#include "groups/Groups.h"
+#include "platform/PathCodec.h"
+#include "platform/Platform.h"
+#include "tools/spacemap/SizeText.h"
+#include "tools/spacemap/SpaceRecycle.h"
+#include "tools/spacemap/TreemapWidget.h"
+#include "ui/FolderList.h"
+#include "ui/PropertiesWindow.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int NodeRole = Qt::UserRole;
+constexpr size_t ListLength = 20;
+
+QTreeWidget* MakeList(QWidget* parent) {
+    auto* list = new QTreeWidget(parent);
+    list->setColumnCount(2);
+    list->setHeaderLabels({QStringLiteral("Size"), QStringLiteral("Path")});
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    list->header()->setStretchLastSection(true);
+    return list;
+}
+
+} // namespace
+
+SpaceMapWindow::SpaceMapWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), m_selected(SpaceNode::NoNode) {
+    setWindowTitle(QStringLiteral("Space Map"));
+    setObjectName(QStringLiteral("SpaceMapWindow"));
+    if (const auto groups = ReadGroupsFile())
+        m_classifier = TypeClassifier(*groups);
+
+    // Left: what to measure.
+    auto* chooser = new QWidget(this);
+    auto* chooserLayout = new QVBoxLayout(chooser);
+    chooserLayout->setContentsMargins(0, 0, 0, 0);
+    Drives = new QComboBox(chooser);
+    Folders = new FolderList(chooser);
+    BeginButton = new QPushButton(QStringLiteral("&Begin"), chooser);
+    CancelButton = new QPushButton(QStringLiteral("&Cancel"), chooser);
+    CancelButton->setEnabled(false);
+    auto* sizeBox = new QGroupBox(QStringLiteral("Sizes"), chooser);
+    auto* sizeLayout = new QVBoxLayout(sizeBox);
+    AllocatedOption = new QRadioButton(QStringLiteral("A&llocated (what removal frees)"), sizeBox);
+    ApparentOption = new QRadioButton(QStringLiteral("A&pparent (file lengths)"), sizeBox);
+    AllocatedOption->setChecked(true);
+    sizeLayout->addWidget(AllocatedOption);
+    sizeLayout->addWidget(ApparentOption);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(BeginButton);
+    buttons->addWidget(CancelButton);
+    chooserLayout->addWidget(Drives);
+    chooserLayout->addWidget(Folders, 1);
+    chooserLayout->addLayout(buttons);
+    chooserLayout->addWidget(sizeBox);
+
+    // Middle: the map of the shown folder.
+    auto* middle = new QWidget(this);
+    auto* middleLayout = new QVBoxLayout(middle);
+    middleLayout->setContentsMargins(0, 0, 0, 0);
+    ShownLabel = new QLabel(middle);
+    ShownLabel->setTextFormat(Qt::PlainText);
+    Map = new TreemapWidget(middle);
+    middleLayout->addWidget(ShownLabel);
+    middleLayout->addWidget(Map, 1);
+
+    // Right: the largest entries and what to do with one.
+    auto* side = new QWidget(this);
+    auto* sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    LargestFolders = MakeList(side);
+    LargestFiles = MakeList(side);
+    sideLayout->addWidget(new QLabel(QStringLiteral("Largest folders:"), side));
+    sideLayout->addWidget(LargestFolders, 1);
+    sideLayout->addWidget(new QLabel(QStringLiteral("Largest files:"), side));
+    sideLayout->addWidget(LargestFiles, 1);
+    auto* actions = new QHBoxLayout;
+    OpenButton = new QPushButton(QStringLiteral("&Open"), side);
+    OpenFolderButton = new QPushButton(QStringLiteral("Open &Folder"), side);
+    PropertiesButton = new QPushButton(QStringLiteral("P&roperties"), side);
+    RecycleButton = new QPushButton(QStringLiteral("Rec&ycle"), side);
+    for (QPushButton* b : {OpenButton, OpenFolderButton, PropertiesButton, RecycleButton}) {
+        b->setEnabled(false);
+        actions->addWidget(b);
+    }
+    sideLayout->addLayout(actions);
+
+    auto* splitter = new QSplitter(this);
+    splitter->addWidget(chooser);
+    splitter->addWidget(middle);
+    splitter->addWidget(side);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(2, 0);
+    splitter->setSizes({200, 560, 320});
+
+    StatusLine = new QLabel(this);
+    StatusLine->setTextFormat(Qt::PlainText);
+    StatusLine->setFrameShape(QFrame::Panel);
+    StatusLine->setFrameShadow(QFrame::Sunken);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(StatusLine);
+    resize(1100, 640);
+
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(100);
+
+    connect(Drives, &QComboBox::currentIndexChanged, this, &SpaceMapWindow::DriveChanged);
+    connect(BeginButton, &QPushButton::clicked, this, &SpaceMapWindow::Begin);
+    connect(CancelButton, &QPushButton::clicked, this, &SpaceMapWindow::Cancel);
+    connect(ApparentOption, &QRadioButton::toggled, this, [this](bool apparent) {
+        Map->SetApparent(apparent);
+        ShowShown();
+    });
+    connect(Map, &TreemapWidget::ShownChanged, this, &SpaceMapWindow::ShowShown);
+    connect(Map, &TreemapWidget::HoverChanged, this, &SpaceMapWindow::ShowHover);
+    connect(Map, &TreemapWidget::FileClicked, this, &SpaceMapWindow::SelectNode);
+    connect(LargestFolders, &QTreeWidget::itemClicked, this, &SpaceMapWindow::ListClicked);
+    connect(LargestFiles, &QTreeWidget::itemClicked, this, &SpaceMapWindow::ListClicked);
+    // A double-click on a folder shows it on the map, as a click on the map itself would.
+    connect(LargestFolders, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { Map->SetShown(item->data(0, NodeRole).toUInt()); });
+    connect(m_progressTimer, &QTimer::timeout, this, &SpaceMapWindow::ShowProgress);
+    connect(OpenButton, &QPushButton::clicked, this,
+            [this] { ThePlatform().OpenAssociated(SelectedPath()); });
+    connect(OpenFolderButton, &QPushButton::clicked, this, [this] {
+        QString path = SelectedPath();
+        if (path.endsWith(QLatin1Char('/')))
+            path.chop(1);
+        ThePlatform().OpenAssociated(path.left(path.lastIndexOf(QLatin1Char('/')) + 1));
+    });
+    connect(PropertiesButton, &QPushButton::clicked, this,
+            [this] { ShowFileProperties(SelectedPath(), this); });
+    connect(RecycleButton, &QPushButton::clicked, this, &SpaceMapWindow::Recycle);
+
+    ShowDrivesAndFolder(Drives, Folders, StartFolder());
+}
+
+SpaceMapWindow::~SpaceMapWindow() {
+    if (m_worker) {
+        m_cancel = true;
+        m_worker->wait();
+        delete m_worker;
+    }
+}
+
+void SpaceMapWindow::ChooseFolder(const QString& folder) {
+    ShowDrivesAndFolder(Drives, Folders, folder);
+}
+
+void SpaceMapWindow::DriveChanged(int index) {
+    const QString root = Drives->itemData(index).toString();
+    if (!Folders->SetPath(root, root))
+        StatusLine->setText(QStringLiteral("The drive is unavailable."));
+}
+
+void SpaceMapWindow::Begin() {
+    if (m_worker)
+        return;
+    m_measuring = Folders->Path();
+    m_cancel = false;
+    m_progress.folders = 0;
+    m_progress.bytes = 0;
+    m_result = MeasureResult();
+    BeginButton->setEnabled(false);
+    CancelButton->setEnabled(true);
+    Drives->setEnabled(false);
+    Folders->setEnabled(false);
+    setCursor(Qt::BusyCursor);
+    ShowProgress();
+    m_worker = QThread::create([this, folder = m_measuring] {
+        MeasureOptions options;
+        options.classifier = &m_classifier;
+        options.progress = &m_progress;
+        options.cancel = &m_cancel;
+        m_result = MeasureSpace(folder, options);
+    });
+    connect(m_worker, &QThread::finished, this, &SpaceMapWindow::Finished);
+    m_progressTimer->start();
+    m_worker->start();
+}
+
+void SpaceMapWindow::Cancel() {
+    if (m_worker)
+        m_cancel = true;
+}
+
+void SpaceMapWindow::ShowProgress() {
+    const quint64 bytes = m_progress.bytes.load(std::memory_order_relaxed);
+    StatusLine->setText(
+        QStringLiteral("Measuring ") + PathCodec::DisplayText(m_measuring) + QStringLiteral(": ") +
+        QLocale().toString(m_progress.folders.load(std::memory_order_relaxed)) +
+        QStringLiteral(" folders, ") + FullSizeText(bytes) + QStringLiteral(" so far"));
+}
+
+void SpaceMapWindow::Finished() {
+    m_progressTimer->stop();
+    m_worker->deleteLater();
+    m_worker = nullptr;
+    BeginButton->setEnabled(true);
+    CancelButton->setEnabled(false);
+    Drives->setEnabled(true);
+    Folders->setEnabled(true);
+    unsetCursor();
+
+    switch (m_result.status) {
+    case MeasureResult::Done:
+        m_tree = std::move(m_result.tree);
+        m_selected = SpaceNode::NoNode;
+        Map->SetTree(m_tree.get());
+        StatusLine->setText(
+            QStringLiteral("Done. ") + QLocale().toString(quint64(m_tree->Count())) +
+            QStringLiteral(" entries measured") +
+            (m_result.unreadableFolders
+                 ? QStringLiteral(", ") + QLocale().toString(m_result.unreadableFolders) +
+                       QStringLiteral(" folder(s) could not be read (hatched on the map).")
+                 : QStringLiteral(".")));
+        break;
+    case MeasureResult::Cancelled:
+        StatusLine->setText(QStringLiteral("Cancelled."));
+        break;
+    case MeasureResult::CannotOpen:
+        StatusLine->setText(QStringLiteral("Cannot read '") + PathCodec::DisplayText(m_measuring) +
+                            QStringLiteral("'."));
+        break;
+    }
+    FollowSelection();
+    Q_EMIT MeasureEnded();
+}
+
+bool SpaceMapWindow::Apparent() const {
+    return ApparentOption->isChecked();
+}
+
+void SpaceMapWindow::ShowShown() {
+    if (!m_tree) {
+        ShownLabel->clear();
+        return;
+    }
+    const quint32 shown = Map->Shown();
+    ShownLabel->setText(PathCodec::DisplayText(m_tree->Path(shown)) + QStringLiteral("   ") +
+                        FullSizeText(m_tree->Node(shown).bytes(Apparent())));
+    FillLists();
+}
+
+void SpaceMapWindow::FillLists() {
+    FillList(LargestFolders, true);
+    FillList(LargestFiles, false);
+}
+
+void SpaceMapWindow::FillList(QTreeWidget* list, bool folders) {
+    list->clear();
+    if (!m_tree)
+        return;
+    const quint32 shown = Map->Shown();
+    const qsizetype base = m_tree->Path(shown).size();
+    for (quint32 node : m_tree->Largest(shown, folders, Apparent(), ListLength)) {
+        auto* item =
+            new QTreeWidgetItem(list, {ShortSizeText(m_tree->Node(node).bytes(Apparent())),
+                                       PathCodec::DisplayText(m_tree->Path(node).mid(base))});
+        item->setData(0, NodeRole, node);
+        item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+        if (node == m_selected)
+            list->setCurrentItem(item);
+    }
+}
+
+void SpaceMapWindow::ListClicked(QTreeWidgetItem* item) {
+    SelectNode(item->data(0, NodeRole).toUInt());
+}
+
+void SpaceMapWindow::SelectNode(quint32 node) {
+    m_selected = (m_tree && node < m_tree->Count()) ? node : SpaceNode::NoNode;
+    FollowSelection();
+    if (m_selected != SpaceNode::NoNode)
+        ShowHover(m_selected);
+}
+
+void SpaceMapWindow::FollowSelection() {
+    const bool any = m_tree && m_selected != SpaceNode::NoNode &&
+                     !(m_tree->Node(m_selected).flags & SpaceNode::Removed);
+    if (!any)
+        m_selected = SpaceNode::NoNode;
+    for (QPushButton* b : {OpenButton, OpenFolderButton, PropertiesButton, RecycleButton})
+        b->setEnabled(any);
+    Map->SetMarked(m_selected);
+    for (QTreeWidget* list : {LargestFolders, LargestFiles}) {
+        QTreeWidgetItem* match = nullptr;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            if (list->topLevelItem(i)->data(0, NodeRole).toUInt() == m_selected)
+                match = list->topLevelItem(i);
+        }
+        if (match)
+            list->setCurrentItem(match);
+        else
+            list->clearSelection();
+    }
+}
+
+QString SpaceMapWindow::SelectedPath() const {
+    return m_tree && m_selected != SpaceNode::NoNode ? m_tree->Path(m_selected) : QString();
+}
+
+void SpaceMapWindow::ShowHover(quint32 node) {
+    if (!m_tree || node == SpaceNode::NoNode) {
+        StatusLine->clear();
+        return;
+    }
+    const SpaceNode& n = m_tree->Node(node);
+    QString text = PathCodec::DisplayText(m_tree->Path(node)) + QStringLiteral("   ") +
+                   FullSizeText(n.bytes(Apparent()));
+    if (n.flags & SpaceNode::Unreadable)
+        text += QStringLiteral("   (could not be read)");
+    StatusLine->setText(text);
+}
+
+void SpaceMapWindow::Recycle() {
+    if (!m_tree || m_selected == SpaceNode::NoNode)
+        return;
+    const SpaceRecycleResult result = RecycleFromMap(*m_tree, m_selected);
+    if (result.code == SpaceRecycleResult::Done) {
+        StatusLine->setText(QStringLiteral("Sent to the Recycle Bin: ") +
+                            PathCodec::DisplayText(m_tree->Path(m_selected)));
+        m_selected = SpaceNode::NoNode;
+        // Recycling the shown folder itself leaves nothing to show: back to its parent.
+        quint32 shown = Map->Shown();
+        while (shown != 0 && (m_tree->Node(shown).flags & SpaceNode::Removed))
+            shown = m_tree->Node(shown).parent;
+        Map->SetShown(shown);
+        Map->TreeChanged();
+        ShowShown();
+        FollowSelection();
+        return;
+    }
+    QMessageBox box(result.code == SpaceRecycleResult::Changed ? QMessageBox::Information
+                                                               : QMessageBox::Critical,
+                    QStringLiteral("Tidymoor"), result.message, QMessageBox::Ok, this);
+    box.exec();
+}
+
+void SpaceMapWindow::closeEvent(QCloseEvent* event) {
+    // The worker writes into this window's members: it must end before the window can go.
+    if (m_worker) {
+        m_cancel = true;
+        m_worker->wait();
+    }
+    QWidget::closeEvent(event);
+}
+
+SpaceMapWindow* ShowSpaceMap(QWidget* owner) {
+    auto* window = owner->findChild<SpaceMapWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!window)
+        window = new SpaceMapWindow(owner);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}

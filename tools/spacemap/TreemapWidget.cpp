@@ -1,0 +1,225 @@
+#include "tools/spacemap/TreemapWidget.h"
+
+#include "tools/spacemap/SpaceTree.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <array>
+
+namespace {
+
+const QColor FolderGround(232, 232, 226);
+const QColor FolderFrame(70, 78, 110);
+const QColor OtherFiles(168, 168, 168);
+const QColor UnreadableMark(200, 40, 40);
+
+} // namespace
+
+TreemapWidget::TreemapWidget(QWidget* parent)
+    : QWidget(parent), m_hovered(SpaceNode::NoNode), m_marked(SpaceNode::NoNode) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(200, 150);
+}
+
+QColor TreemapWidget::GroupColour(quint8 group) {
+    static const std::array<QColor, 12> palette = {
+        QColor(230, 159, 0),   QColor(86, 180, 233), QColor(0, 158, 115),   QColor(240, 228, 66),
+        QColor(0, 114, 178),   QColor(213, 94, 0),   QColor(204, 121, 167), QColor(120, 190, 60),
+        QColor(150, 110, 200), QColor(90, 200, 190), QColor(190, 140, 90),  QColor(250, 130, 130)};
+    if (group == SpaceNode::NoGroup)
+        return OtherFiles;
+    return palette[group % palette.size()];
+}
+
+void TreemapWidget::SetTree(const SpaceTree* tree) {
+    m_tree = tree;
+    m_shown = 0;
+    m_hovered = SpaceNode::NoNode;
+    m_marked = SpaceNode::NoNode;
+    m_layout.Invalidate();
+    m_stale = true;
+    update();
+    Q_EMIT ShownChanged(m_shown);
+}
+
+void TreemapWidget::SetApparent(bool apparent) {
+    if (apparent == m_apparent)
+        return;
+    m_apparent = apparent;
+    m_stale = true;
+    update();
+}
+
+void TreemapWidget::SetShown(quint32 node) {
+    if (!m_tree || node >= m_tree->Count() || !m_tree->Node(node).folder() || node == m_shown)
+        return;
+    m_shown = node;
+    m_stale = true;
+    SetHovered(SpaceNode::NoNode);
+    update();
+    Q_EMIT ShownChanged(m_shown);
+}
+
+bool TreemapWidget::GoUp() {
+    if (!m_tree || m_shown == 0)
+        return false;
+    SetShown(m_tree->Node(m_shown).parent);
+    return true;
+}
+
+void TreemapWidget::TreeChanged() {
+    m_layout.Invalidate();
+    m_stale = true;
+    SetHovered(SpaceNode::NoNode);
+    update();
+}
+
+void TreemapWidget::SetMarked(quint32 node) {
+    if (node == m_marked)
+        return;
+    m_marked = node;
+    update();
+}
+
+void TreemapWidget::Render() {
+    m_drawnSize = size();
+    m_stale = false;
+    const qreal ratio = devicePixelRatioF();
+    m_picture = QImage(m_drawnSize * ratio, QImage::Format_RGB32);
+    m_picture.setDevicePixelRatio(ratio);
+    m_picture.fill(palette().color(QPalette::Window));
+    if (!m_tree) {
+        m_layout = TreemapLayout();
+        return;
+    }
+    m_layout.Build(*m_tree, m_shown, m_drawnSize, m_apparent);
+
+    QPainter p(&m_picture);
+    p.fillRect(QRect(QPoint(0, 0), m_drawnSize), FolderGround);
+    QFont captionFont = font();
+    captionFont.setPixelSize(int(TreemapLayout::Caption) - 3);
+    p.setFont(captionFont);
+    p.setPen(Qt::white);
+    const QFontMetrics metrics(captionFont);
+    const QBrush unreadable(UnreadableMark, Qt::BDiagPattern);
+    const QColor unreadableTint(UnreadableMark.red(), UnreadableMark.green(), UnreadableMark.blue(),
+                                40);
+    // Whole pixels: solid fills of integer rectangles take the painter's fast path, which keeps
+    // a resize of a map of many thousand rectangles smooth.
+    auto snap = [](const QRectF& r) {
+        return QRect(QPoint(qRound(r.left()), qRound(r.top())),
+                     QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1));
+    };
+    std::array<QColor, 256> fill;
+    std::array<QColor, 256> edge;
+    for (int g = 0; g < 256; ++g) {
+        fill[size_t(g)] = GroupColour(quint8(g));
+        edge[size_t(g)] = fill[size_t(g)].darker(135);
+    }
+    for (const MapRect& r : m_layout.Rects()) {
+        const SpaceNode& n = m_tree->Node(r.node);
+        const QRect box = snap(r.rect);
+        if (box.isEmpty())
+            continue;
+        if (n.folder()) {
+            p.fillRect(box, FolderFrame);
+            const QRect inner = box.adjusted(1, 1, -1, -1);
+            if (inner.isValid()) {
+                p.fillRect(inner, FolderGround);
+                if (n.flags & SpaceNode::Unreadable) {
+                    p.fillRect(inner, unreadableTint);
+                    p.fillRect(inner, unreadable);
+                }
+            }
+            if (TreemapLayout::HasCaption(r.rect)) {
+                p.fillRect(QRect(box.left(), box.top(), box.width(), int(TreemapLayout::Caption)),
+                           FolderFrame);
+                const QRect caption(box.left() + 3, box.top(), box.width() - 6,
+                                    int(TreemapLayout::Caption) - 1);
+                p.drawText(
+                    caption, Qt::AlignLeft | Qt::AlignVCenter,
+                    metrics.elidedText(m_tree->Name(r.node), Qt::ElideRight, caption.width()));
+            }
+        } else if (box.width() >= 4 && box.height() >= 4) {
+            // A thin darker edge keeps neighbouring files of one type apart.
+            p.fillRect(box, edge[n.group]);
+            p.fillRect(box.adjusted(1, 1, -1, -1), fill[n.group]);
+        } else {
+            p.fillRect(box, fill[n.group]);
+        }
+    }
+}
+
+void TreemapWidget::paintEvent(QPaintEvent*) {
+    if (m_stale || m_drawnSize != size())
+        Render();
+    QPainter p(this);
+    p.drawImage(0, 0, m_picture);
+    auto outline = [&](quint32 node, const QColor& colour) {
+        const QRectF r = m_layout.RectOf(node);
+        if (r.isEmpty())
+            return;
+        p.setPen(QPen(colour, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(1, 1, -1, -1));
+    };
+    if (m_marked != SpaceNode::NoNode)
+        outline(m_marked, Qt::black);
+    if (m_hovered != SpaceNode::NoNode)
+        outline(m_hovered, Qt::white);
+}
+
+void TreemapWidget::SetHovered(quint32 node) {
+    if (node == m_hovered)
+        return;
+    m_hovered = node;
+    update();
+    Q_EMIT HoverChanged(node);
+}
+
+void TreemapWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_tree)
+        return;
+    if (m_stale || m_drawnSize != size())
+        Render();
+    SetHovered(m_layout.NodeAt(event->position()));
+}
+
+void TreemapWidget::mousePressEvent(QMouseEvent* event) {
+    if (!m_tree)
+        return;
+    if (event->button() == Qt::RightButton) {
+        GoUp();
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (m_stale || m_drawnSize != size())
+        Render();
+    quint32 node = m_layout.NodeAt(event->position());
+    if (node == SpaceNode::NoNode)
+        return;
+    // One level at a time: into the shown folder's child under the pointer.
+    const quint32 clicked = node;
+    while (m_tree->Node(node).parent != m_shown && m_tree->Node(node).parent != SpaceNode::NoNode)
+        node = m_tree->Node(node).parent;
+    if (m_tree->Node(node).folder())
+        SetShown(node);
+    else
+        Q_EMIT FileClicked(clicked);
+}
+
+void TreemapWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Backspace) {
+        GoUp();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TreemapWidget::leaveEvent(QEvent*) {
+    SetHovered(SpaceNode::NoNode);
+}
