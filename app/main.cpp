@@ -68,7 +68,6 @@ int RunWithoutWindow(int argc, char** argv, const Invocation& invocation) {
     return status;
 }
 
-// tidymoor --disk-info [FOLDER]: the figures on standard output, no window and no display.
 } // namespace
 
 int main(int argc, char** argv) {

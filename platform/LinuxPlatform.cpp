@@ -11,7 +11,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFile>
-#include <QHash>
 #include <QMimeDatabase>
 #include <QMutex>
 #include <QProcess>

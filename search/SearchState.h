@@ -115,12 +115,7 @@ void NoteWalkRoot(const QString& start);
 FileIdentity CurrentFileIdentity();
 
 // Panel numbers of ResetSearch.
-enum Panel {
-    FileSearchPanel = 1,
-    DuplicateSearchPanel = 2,
-    DiskInfoPanel = 3,
-    QuickCleanPanel = 4
-};
+enum Panel { FileSearchPanel = 1, DuplicateSearchPanel = 2, DiskInfoPanel = 3, QuickCleanPanel = 4 };
 
 // Clears what a finished or abandoned search leaves behind, and the given panel's fields.
 void ResetSearch(int panel);

@@ -28,10 +28,9 @@ QStringList Subfolders(const QString& folder) {
     const auto& entries = handle->Entries();
     for (size_t i = 0; i < entries.size(); ++i) {
         const FolderEntry& e = entries[i];
-        const bool isFolder =
-            e.kind == EntryKind::Folder ||
-            ((e.kind == EntryKind::Unknown || e.kind == EntryKind::Link) &&
-             ThePlatform().IsFolder(folder + e.name + QLatin1Char('/')));
+        const bool isFolder = e.kind == EntryKind::Folder ||
+                              ((e.kind == EntryKind::Unknown || e.kind == EntryKind::Link) &&
+                               ThePlatform().IsFolder(folder + e.name + QLatin1Char('/')));
         if (isFolder)
             (e.name.startsWith(QLatin1Char('.')) ? hidden : plain) << e.name;
     }

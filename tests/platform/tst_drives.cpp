@@ -1,5 +1,6 @@
 #include "platform/LinuxPlatform.h"
 #include "platform/MountTable.h"
+#include "tools/diskinfo/RealDrive.h"
 
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -220,6 +221,33 @@ private Q_SLOTS:
                 expected += '/';
             QCOMPARE(platform.MountRootOf(path), expected);
         }
+    }
+
+    // The mount table is kept between calls, and a mount or unmount is seen at the next one:
+    // the new drive's root and policy, then the old answer again.
+    void mountSeenAtOnce() {
+        LinuxPlatform platform;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString point = dir.path() + "/fresh/";
+        const QString inner = point + "inner/";
+        QVERIFY(QDir().mkpath(inner));
+        const QString before = platform.MountRootOf(inner);
+        const quint64 generation = platform.MountGeneration();
+        QCOMPARE(platform.MountGeneration(), generation);
+
+        RealDrive::Mounts mounts;
+        const QString refused = mounts.Mount(point, "1m", "noatime");
+        if (!refused.isEmpty())
+            QSKIP(qPrintable(refused));
+        QVERIFY(QDir().mkpath(inner));
+        QVERIFY(platform.MountGeneration() != generation);
+        QCOMPARE(platform.MountRootOf(inner), point);
+        QCOMPARE(platform.AccessTimesOf(inner), AccessTimes::NoAtime);
+
+        mounts.UnmountAll();
+        QCOMPARE(platform.MountRootOf(inner), before);
+        QCOMPARE(platform.AccessTimesOf(inner), platform.AccessTimesOf(before));
     }
 
     // The products are 64-bit byte counts and agree with what Qt reads for the same mount.

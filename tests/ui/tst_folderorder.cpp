@@ -49,8 +49,7 @@ private Q_SLOTS:
         QSignalSpy clicked(&list, &FolderList::FolderClicked);
         QTreeWidgetItem* item = list.ItemFor(m_root + "top/.local/");
         QVERIFY(item);
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                          list.visualItemRect(item).center());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(item).center());
         QCOMPARE(list.Path(), m_root + "top/.local/");
         QCOMPARE(clicked.size(), 1);
         QCOMPARE(Listed(list), QStringList({"share"}));

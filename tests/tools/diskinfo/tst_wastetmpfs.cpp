@@ -292,6 +292,10 @@ private Q_SLOTS:
         QCOMPARE(out[0], "Folder: " + point + "inner/");
         QCOMPARE(out[1], "Drive: " + point);
         QCOMPARE(out[7], QString("Files checked: 1"));
+        // Ten bytes are too few for the bar's hundredths, as on the panel; the average is not.
+        QCOMPARE(out[8], "Wasted bytes: " + QString::number(m_cluster - 10));
+        QCOMPARE(out[9], QString("Wasted space: Unavailable"));
+        QCOMPARE(out[10], "Average waste per file: " + QString::number(m_cluster - 10));
         QCOMPARE(out[11], line);
         QCOMPARE(out[12], QString());
     }
