@@ -91,22 +91,6 @@ QMap<QString, QString> Lines(const QString& text) {
     return out;
 }
 
-// Whether the walk goes into a dot folder at all: the tree below is then counted with its dot
-// folders, and without them while the walk still passes them over.
-bool WalkEntersDotFolders(const QString& scratch) {
-    QDir().mkpath(scratch + ".dot/");
-    RealDrive::MakeFile(scratch + ".dot/probe", 1);
-    bool entered = false;
-    SetMatchFileHook([&](const QString& path) { entered |= path.endsWith("/.dot/probe"); });
-    TheSearch() = SearchState();
-    TheSearch().PatternText = "*.*;";
-    TheSearch().SearchIdle = false;
-    RunWalk(scratch);
-    SetMatchFileHook(nullptr);
-    QDir(scratch).removeRecursively();
-    return entered;
-}
-
 } // namespace
 
 // The analysis of a real drive on the real platform: a small tmpfs of its own, so that every
@@ -142,10 +126,6 @@ private Q_SLOTS:
         struct statvfs vfs;
         QCOMPARE(::statvfs(QFile::encodeName(m_drive), &vfs), 0);
         m_cluster = qint64(vfs.f_frsize);
-        if (!WalkEntersDotFolders(m_drive + "probe/")) {
-            qWarning("the walk passes dot folders over: the census leaves them out too");
-            m_leaveOut << ".*";
-        }
 
         int n = 0;
         for (qint64 size : {0, 1, 100, 4095, 4096, 4097, 8192, 10000, 65536, 100000, 12345}) {
