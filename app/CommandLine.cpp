@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "search/FileInfo.h"
 #include "search/SearchHost.h"
+#include "search/RecycleRecord.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/TextFormats.h"
@@ -83,6 +84,10 @@ StartRequest ReadArguments(const QStringList& arguments) {
         request.kind = StartKind::Help;
         return request;
     }
+    if (arguments.size() == 1 && arguments.first() == QLatin1String("--undo")) {
+        request.kind = StartKind::Undo;
+        return request;
+    }
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("--list")) {
         request.kind = StartKind::DryRun;
         request.commandLine = arguments.mid(1).join(QLatin1Char(' '));
@@ -123,6 +128,7 @@ QString HelpText() {
         "  tidymoor \"?QK <folder>,<patterns>\"          Quick Clean: delete the matching files\n"
         "  tidymoor --list \"?QR <folder>,<patterns>\"   dry run: list the matching files, remove "
         "nothing\n"
+        "  tidymoor --undo                             put back what the last run sent to the trash\n"
         "  tidymoor --help                             show this text\n"
         "\n"
         "<patterns> are file patterns separated by \";\", for example *.tmp;*.bak. The folder is\n"
@@ -140,6 +146,8 @@ QString HelpText() {
 }
 
 int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err) {
+    if (request.kind == StartKind::Undo)
+        return RunUndo(out, err);
     const std::optional<QuickCleanRequest> parsed = ParseQuickCleanRequest(request.commandLine);
     if (!parsed || parsed->folder.isEmpty())
         return Fail(err);

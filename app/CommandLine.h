@@ -11,7 +11,8 @@ enum class StartKind {
     Window,     // the main window
     QuickClean, // a Quick Clean request: runs without any window and ends
     DryRun,     // --list followed by a Quick Clean request: lists, removes nothing
-    Help        // --help
+    Help,       // --help
+    Undo        // --undo: the last run's trash entries put back
 };
 
 struct StartRequest {

@@ -3,6 +3,7 @@
 #include "platform/FileIdentity.h"
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
+#include "search/RecycleRecord.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -124,4 +125,5 @@ qint32 RemoveFile(const QString& path, const QString& destination, QObject* owne
 
 void FinishRemovals() {
     ThePlatform().FinishRemovals();
+    SaveTrashedEntries();
 }
