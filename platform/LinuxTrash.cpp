@@ -117,8 +117,7 @@ std::optional<TrashCan> HomeTrashCan(QString& why) {
 // A trash at the top of the mount that holds realPath, on the file's own device.
 std::optional<TrashCan> TopDirTrashCan(const QByteArray& realPath, dev_t fileDevice,
                                        Platform& platform, QString& why) {
-    const QByteArray topdir =
-        PathCodec::Encode(platform.MountRootOf(PathCodec::Decode(realPath)));
+    const QByteArray topdir = PathCodec::Encode(platform.MountRootOf(PathCodec::Decode(realPath)));
     UniqueFd top = FoundEntry::OpenFolderPath(topdir, O_RDONLY);
     struct stat topStat;
     if (!top.valid() || ::fstat(top.get(), &topStat) != 0 || topStat.st_dev != fileDevice) {
@@ -306,8 +305,8 @@ FileOpResult IntoCan(TrashCan& can, FoundEntry::Entry& entry, const FolderId& fo
             return FoundEntry::Fail(QStringLiteral("cannot write the trash information"), error);
         }
         can.dirty = true;
-        if (FoundEntry::RenameNoReplace(entry.folder.get(), entry.leaf.constData(),
-                                        can.files.get(), name.constData()) == 0) {
+        if (FoundEntry::RenameNoReplace(entry.folder.get(), entry.leaf.constData(), can.files.get(),
+                                        name.constData()) == 0) {
             TrashedEntry made;
             made.can = PathCodec::Decode(can.path);
             made.name = PathCodec::Decode(name);
@@ -398,8 +397,10 @@ FileOpResult Restore(const TrashedEntry& entry) {
     UniqueFd canFd = FoundEntry::OpenLinkFree(can, O_RDONLY);
     UniqueFd files, info;
     if (canFd.valid()) {
-        files = UniqueFd(::openat(canFd.get(), "files", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        info = UniqueFd(::openat(canFd.get(), "info", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        files = UniqueFd(
+            ::openat(canFd.get(), "files", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        info = UniqueFd(
+            ::openat(canFd.get(), "info", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }
     if (!files.valid() || !info.valid())
         return {FileOpResult::Gone, QStringLiteral("the trash can is gone")};
@@ -423,8 +424,8 @@ FileOpResult Restore(const TrashedEntry& entry) {
     UniqueFd target = FoundEntry::OpenLinkFree(folder, O_RDONLY);
     if (!target.valid())
         return FoundEntry::Fail(QStringLiteral("its folder is gone"), errno);
-    if (FoundEntry::RenameNoReplace(files.get(), name.constData(), target.get(), leaf.constData()) !=
-        0) {
+    if (FoundEntry::RenameNoReplace(files.get(), name.constData(), target.get(),
+                                    leaf.constData()) != 0) {
         if (errno == EEXIST)
             return {FileOpResult::Declined, QStringLiteral("its place is taken")};
         return FoundEntry::Fail(QStringLiteral("it cannot be put back"), errno);

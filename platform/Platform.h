@@ -41,11 +41,11 @@ struct FindData {
     // Identity of the entry as statx saw it: what a later removal compares against, so that it
     // acts only on the file that was found.
     quint64 inode = 0;
-    quint64 mountId = 0;     // 0 when the kernel does not report it
-    quint32 fileType = 0;    // the S_IFMT bits of st_mode
-    RawTime changeTime;      // st_ctime
+    quint64 mountId = 0;         // 0 when the kernel does not report it
+    quint32 fileType = 0;        // the S_IFMT bits of st_mode
+    RawTime changeTime;          // st_ctime
     quint64 allocatedBlocks = 0; // st_blocks, in 512-byte units
-    bool mountRoot = false;  // STATX_ATTR_MOUNT_ROOT: the root of a mount (bind mounts too)
+    bool mountRoot = false;      // STATX_ATTR_MOUNT_ROOT: the root of a mount (bind mounts too)
 };
 
 enum class EntryKind { Folder, File, Link, Other, Unknown };

@@ -63,10 +63,9 @@ struct DiskInfoFields {
 
 struct QuickCleanFields {
     // Options 0 and 9 checked, 8 cleared and disabled: the panel as it first appears.
-    std::array<bool, 10> QuickCleanOptions{true, false, false, false, false,
+    std::array<bool, 10> QuickCleanOptions{true,  false, false, false, false,
                                            false, false, false, false, true};
-    std::array<bool, 10> OptionEnabled{true, true, true, true, true,
-                                       true, true, true, false, true};
+    std::array<bool, 10> OptionEnabled{true, true, true, true, true, true, true, true, false, true};
     QString QCButton1Caption = "&Search";
     QString QuickTypes;
     QString QuickTypesTag;

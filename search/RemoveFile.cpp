@@ -67,8 +67,8 @@ qint32 RemoveFile(const QString& path, const QString& destination, QObject* owne
     return RemoveFile(path, destination, owner, operation, FileIdentity());
 }
 
-qint32 RemoveFile(const QString& path, const QString& destination, QObject* owner,
-                  quint8 operation, const FileIdentity& identity) {
+qint32 RemoveFile(const QString& path, const QString& destination, QObject* owner, quint8 operation,
+                  const FileIdentity& identity) {
     // Questions go through the host, which knows the window in front; owner only matters to
     // a host that shows progress windows itself.
     (void)owner;

@@ -134,7 +134,7 @@ private Q_SLOTS:
                                     ? QStringLiteral(" Unknown")
                                     : DayText(QDate::currentDate().addDays(examined));
         const ResultTableType::Cells expected{"Report.TXT", m_root + "Docs/", dayText, "1234", "",
-                                            "0",          dayText};
+                                              "0",          dayText};
         QCOMPARE(ResultTableType::Cells(s.ResultTable[0]), expected);
         QCOMPARE(m_host.rowsAdded, QList<int>{0});
         QCOMPARE(
@@ -358,7 +358,7 @@ private Q_SLOTS:
         if (candidate) {
             const QString day = DayText(QDate::currentDate().addDays(-3));
             const ResultTableType::Cells expected{"entry.dat", folder, day, QString::number(size),
-                                                "",          "0",    day};
+                                                  "",          "0",    day};
             QCOMPARE(ResultTableType::Cells(s.ResultTable[0]), expected);
         }
     }

@@ -72,14 +72,15 @@ private Q_SLOTS:
         QCOMPARE(Run("?QR " + m_tree + ",*.tmp"), 0);
         QCOMPARE(QDir(Trash() + "files").entryList(QDir::Files).size(), 4);
         WriteFixture(m_tree + "a/a.tmp", "someone else's"); // its place taken
-        QVERIFY(QDir(m_tree + "b").removeRecursively());   // its folder gone
-        QVERIFY(QFile::remove(Trash() + "files/d.tmp"));   // no longer in the trash
+        QVERIFY(QDir(m_tree + "b").removeRecursively());    // its folder gone
+        QVERIFY(QFile::remove(Trash() + "files/d.tmp"));    // no longer in the trash
 
         QByteArray out, err;
         QCOMPARE(Run("--undo", &out, &err), 1);
         QCOMPARE(out, QByteArray("1 file(s) restored.\n"));
         for (const char* f : {"a", "b", "d"})
-            QVERIFY2(err.contains("'" + PathCodec::Encode(m_tree) + f + "/" + f + ".tmp' was not restored"),
+            QVERIFY2(err.contains("'" + PathCodec::Encode(m_tree) + f + "/" + f +
+                                  ".tmp' was not restored"),
                      err.constData());
 
         QCOMPARE(ReadAll(c), QByteArray("content of c"));
