@@ -193,6 +193,7 @@ struct TrashState {
     QByteArray homePath;
     QByteArray lastFolderPath;
     FolderId lastFolderId;
+    qint64 lastSync = 0; // CLOCK_MONOTONIC, ms
     std::vector<TrashedEntry> trashed;
 };
 
@@ -201,8 +202,20 @@ TrashState& State() {
     return state;
 }
 
+qint64 NowMs() {
+    struct timespec t;
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Folders of a few files each would pay one journal commit per folder, which costs more than
+// the files themselves; between folders the cans are synced at most this often, and always
+// at the end of a batch.
+constexpr qint64 SyncInterval = 200;
+
 void SyncDirty() {
     TrashState& s = State();
+    s.lastSync = NowMs();
     const auto sync = [](TrashCan& can) {
         if (!can.dirty)
             return;
@@ -345,7 +358,8 @@ FileOpResult MoveToTrash(Platform& platform, const QString& path, const FileIden
     TrashState& s = State();
     const bool newFolder = entry.folderPath != s.lastFolderPath;
     if (newFolder) {
-        SyncDirty();
+        if (NowMs() - s.lastSync >= SyncInterval)
+            SyncDirty();
         s.lastFolderId = IdOf(entry.folder.get());
     }
 
