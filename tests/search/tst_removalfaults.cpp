@@ -679,6 +679,60 @@ private Q_SLOTS:
         ResetSearch(QuickCleanPanel); // one run per process, as the program has it
         QCOMPARE(RunRequest("?QK " + m_tree + ",*.tmp", out, err), 0);
     }
+
+    // An ordinary user's run: a file on a mount of its own goes to that mount's trash, made by
+    // the user at the mount's top, never to the home trash on another device; where the user
+    // cannot make one, the file stays and the run says so.
+    void unprivilegedUserTrash_data() {
+        QTest::addColumn<bool>("topWritable");
+        QTest::newRow("top open to all (sticky)") << true;
+        QTest::newRow("top only root's") << false;
+    }
+    void unprivilegedUserTrash() {
+        QFETCH(bool, topWritable);
+        if (!IsRoot())
+            QSKIP("running as another user needs root");
+        constexpr uid_t Nobody = 65534;
+        QVERIFY(::chmod(Native(m_dir.path()).constData(), 0755) == 0);
+        const QString usb = m_dir.path() + "/usb/";
+        QVERIFY(QDir().mkpath(usb));
+        if (!Mount("tidymoor-test", usb, "tmpfs", 0,
+                   topWritable ? "size=1m,mode=1777" : "size=1m,mode=0755"))
+            QSKIP("tmpfs cannot be mounted here");
+        m_mounts << usb;
+        const QString home = m_dir.path() + "/nobody/";
+        for (const QString& f : {usb + "u", home + "home", home + "xdg"})
+            QVERIFY(QDir().mkpath(f));
+        WriteFixture(usb + "u/a.tmp", "mine");
+        for (const QString& f : {usb + "u", usb + "u/a.tmp", home, home + "home", home + "xdg"})
+            QVERIFY(::chown(Native(f).constData(), Nobody, Nobody) == 0);
+
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TIDYMOOR_HOME", home + "home");
+        env.insert("XDG_DATA_HOME", home + "xdg");
+        env.insert("HOME", home);
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        run.setProcessEnvironment(env);
+        run.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                              TIDYMOOR_EXE, "?QR " + usb + "u/,*.tmp"});
+        QVERIFY(run.waitForFinished(60000));
+        const QByteArray err = run.readAllStandardError();
+        QVERIFY(!QDir(home + "xdg/Trash").exists());
+        if (topWritable) {
+            QCOMPARE(run.exitCode(), 0);
+            QCOMPARE(ReadAll(usb + ".Trash-65534/files/a.tmp"), QByteArray("mine"));
+            QVERIFY(
+                ReadAll(usb + ".Trash-65534/info/a.tmp.trashinfo").contains("\nPath=u/a.tmp\n"));
+            QVERIFY(!Exists(usb + "u/a.tmp"));
+        } else {
+            QCOMPARE(run.exitCode(), 1);
+            QVERIFY2(err.contains("1 file(s) could not be removed."), err.constData());
+            QCOMPARE(ReadAll(usb + "u/a.tmp"), QByteArray("mine"));
+            QCOMPARE(Names(usb), QStringList{"u"});
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(RemovalFaultsTest)
