@@ -72,29 +72,25 @@ UniqueFd OpenNoLinks(const QByteArray& folder, const QByteArray& root, int flags
     return dir;
 }
 
+// One openat2 for the whole link-free path, root included: a mount placed on the way since
+// the search is caught by the entry's own mount ID and device, which the record compares.
 UniqueFd OpenFolderNoLinks(const QByteArray& folder, const QByteArray& root, int flags) {
-    const quint64 resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_XDEV;
-    // The root is opened the same way: itself free of links, as it was resolved once.
-    int fd = Openat2(AT_FDCWD, root.isEmpty() ? "/" : root.constData(),
-                     O_PATH | O_DIRECTORY | O_CLOEXEC, RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS);
+    if (folder.contains("/../") || folder.endsWith("/..")) {
+        errno = EXDEV;
+        return UniqueFd();
+    }
+    const int fd = Openat2(AT_FDCWD, folder.constData(), flags | O_DIRECTORY | O_CLOEXEC,
+                           RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS);
     if (fd < 0 && (errno == ENOSYS || errno == ENAMETOOLONG || errno == E2BIG))
-        return OpenNoLinks(folder, root, flags);
-    UniqueFd rootFd(fd);
-    if (!rootFd.valid())
-        return rootFd;
-    QByteArray rest = folder.mid(root.size());
-    while (rest.startsWith('/'))
-        rest.remove(0, 1);
-    if (rest.isEmpty())
-        rest = ".";
-    fd = Openat2(rootFd.get(), rest.constData(), flags | O_DIRECTORY | O_CLOEXEC,
-                 resolve | RESOLVE_BENEATH);
-    if (fd < 0 && (errno == ENAMETOOLONG || errno == E2BIG))
         return OpenNoLinks(folder, root, flags);
     return UniqueFd(fd);
 }
 
 } // namespace
+
+UniqueFd OpenLinkFree(const QByteArray& folder, int flags) {
+    return OpenFolderNoLinks(folder, QByteArray(), flags);
+}
 
 void UniqueFd::reset(int fd) {
     if (m_fd >= 0)

@@ -62,6 +62,9 @@ UniqueFd OpenFolderPath(const QByteArray& path, int flags);
 // or Changed come back in result; Done means entry is ready to act on.
 FileOpResult Open(const QString& path, const FileIdentity& expected, Entry& entry);
 
+// Opens an absolute folder path without following any link on the way.
+UniqueFd OpenLinkFree(const QByteArray& folder, int flags);
+
 // Whether st is still the file the record describes (inode, device, type, size, last write).
 bool SameFile(const struct stat& st, quint64 mountId, const FileIdentity& expected);
 

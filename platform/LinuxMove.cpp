@@ -218,9 +218,9 @@ FileOpResult MoveFile(const QString& path, const QString& destinationFolder,
     }
 
     const int sameFs =
-        replace ? ::renameat(srcDir, leaf.constData(), dstDir.get(), leaf.constData())
-                : FoundEntry::RenameNoReplace(srcDir, leaf.constData(), dstDir.get(),
-                                              leaf.constData());
+        replace
+            ? ::renameat(srcDir, leaf.constData(), dstDir.get(), leaf.constData())
+            : FoundEntry::RenameNoReplace(srcDir, leaf.constData(), dstDir.get(), leaf.constData());
     if (sameFs == 0)
         return {FileOpResult::Done, {}};
     if (errno == ENOENT)
@@ -245,10 +245,10 @@ FileOpResult MoveFile(const QString& path, const QString& destinationFolder,
     case CopyOutcome::Failed:
         return FoundEntry::Fail(why);
     }
-    const int placed = replace ? ::renameat(dstDir.get(), tempName.constData(), dstDir.get(),
-                                            leaf.constData())
-                               : FoundEntry::RenameNoReplace(dstDir.get(), tempName.constData(),
-                                                             dstDir.get(), leaf.constData());
+    const int placed =
+        replace ? ::renameat(dstDir.get(), tempName.constData(), dstDir.get(), leaf.constData())
+                : FoundEntry::RenameNoReplace(dstDir.get(), tempName.constData(), dstDir.get(),
+                                              leaf.constData());
     if (placed != 0) {
         const int error = errno;
         ::unlinkat(dstDir.get(), tempName.constData(), 0);

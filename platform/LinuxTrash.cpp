@@ -117,8 +117,7 @@ std::optional<TrashCan> HomeTrashCan(QString& why) {
 // A trash at the top of the mount that holds realPath, on the file's own device.
 std::optional<TrashCan> TopDirTrashCan(const QByteArray& realPath, dev_t fileDevice,
                                        Platform& platform, QString& why) {
-    const QByteArray topdir =
-        PathCodec::Encode(platform.MountRootOf(PathCodec::Decode(realPath)));
+    const QByteArray topdir = PathCodec::Encode(platform.MountRootOf(PathCodec::Decode(realPath)));
     UniqueFd top = FoundEntry::OpenFolderPath(topdir, O_RDONLY);
     struct stat topStat;
     if (!top.valid() || ::fstat(top.get(), &topStat) != 0 || topStat.st_dev != fileDevice) {
@@ -185,16 +184,17 @@ QByteArray AbsolutePath(const QByteArray& path) {
 }
 
 // What the trash writer keeps between files: the cans by device (the home trash under its own
-// key), and the last source folder, synced with the cans when the next file is in another.
+// key), and the last source folder: the cans are synced when the next file is in another.
 struct TrashState {
     std::map<dev_t, TrashCan> topCans;
     std::optional<TrashCan> home;
     bool homeLooked = false;
     std::optional<dev_t> homeDevice;
     QByteArray homePath;
-    UniqueFd lastFolder;
     QByteArray lastFolderPath;
     FolderId lastFolderId;
+    qint64 lastSync = 0; // CLOCK_MONOTONIC, ms
+    std::vector<TrashedEntry> trashed;
 };
 
 TrashState& State() {
@@ -202,8 +202,20 @@ TrashState& State() {
     return state;
 }
 
+qint64 NowMs() {
+    struct timespec t;
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Folders of a few files each would pay one journal commit per folder, which costs more than
+// the files themselves; between folders the cans are synced at most this often, and always
+// at the end of a batch.
+constexpr qint64 SyncInterval = 200;
+
 void SyncDirty() {
     TrashState& s = State();
+    s.lastSync = NowMs();
     const auto sync = [](TrashCan& can) {
         if (!can.dirty)
             return;
@@ -215,9 +227,8 @@ void SyncDirty() {
         sync(*s.home);
     for (auto& [device, can] : s.topCans)
         sync(can);
-    if (s.lastFolder.valid())
-        ::fsync(s.lastFolder.get());
-    s.lastFolder.reset();
+    // The source folder needs no sync of its own: a rename is one change of the file system,
+    // made durable with the trash folder it went into.
     s.lastFolderPath.clear();
 }
 
@@ -307,9 +318,19 @@ FileOpResult IntoCan(TrashCan& can, FoundEntry::Entry& entry, const FolderId& fo
             return FoundEntry::Fail(QStringLiteral("cannot write the trash information"), error);
         }
         can.dirty = true;
-        if (FoundEntry::RenameNoReplace(entry.folder.get(), entry.leaf.constData(),
-                                        can.files.get(), name.constData()) == 0)
+        if (FoundEntry::RenameNoReplace(entry.folder.get(), entry.leaf.constData(), can.files.get(),
+                                        name.constData()) == 0) {
+            TrashedEntry made;
+            made.can = PathCodec::Decode(can.path);
+            made.name = PathCodec::Decode(name);
+            made.original = PathCodec::Decode(real);
+            made.device = quint64(entry.st.st_dev);
+            made.inode = quint64(entry.st.st_ino);
+            made.size = quint64(entry.st.st_size);
+            made.lastWriteTime = {entry.st.st_mtim.tv_sec, quint32(entry.st.st_mtim.tv_nsec), true};
+            State().trashed.push_back(std::move(made));
             return {FileOpResult::Done, {}};
+        }
         error = errno;
         ::unlinkat(can.info.get(), infoName.constData(), 0);
         if (error == EXDEV) {
@@ -337,7 +358,8 @@ FileOpResult MoveToTrash(Platform& platform, const QString& path, const FileIden
     TrashState& s = State();
     const bool newFolder = entry.folderPath != s.lastFolderPath;
     if (newFolder) {
-        SyncDirty();
+        if (NowMs() - s.lastSync >= SyncInterval)
+            SyncDirty();
         s.lastFolderId = IdOf(entry.folder.get());
     }
 
@@ -362,10 +384,7 @@ FileOpResult MoveToTrash(Platform& platform, const QString& path, const FileIden
             return FoundEntry::Fail(why);
         result = IntoCan(*can, entry, s.lastFolderId, real, crossDevice);
     }
-    if (s.lastFolderPath != entry.folderPath) {
-        s.lastFolderPath = entry.folderPath;
-        s.lastFolder = std::move(entry.folder);
-    }
+    s.lastFolderPath = entry.folderPath;
     return result;
 }
 
@@ -379,6 +398,58 @@ void ForgetTrashCans() {
     s.topCans.clear();
     s.home.reset();
     s.homeLooked = false;
+}
+
+std::vector<TrashedEntry> TakeTrashedEntries() {
+    std::vector<TrashedEntry> out;
+    out.swap(State().trashed);
+    return out;
+}
+
+FileOpResult Restore(const TrashedEntry& entry) {
+    const QByteArray can = PathCodec::Encode(entry.can);
+    UniqueFd canFd = FoundEntry::OpenLinkFree(can, O_RDONLY);
+    UniqueFd files, info;
+    if (canFd.valid()) {
+        files = UniqueFd(
+            ::openat(canFd.get(), "files", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        info = UniqueFd(
+            ::openat(canFd.get(), "info", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    if (!files.valid() || !info.valid())
+        return {FileOpResult::Gone, QStringLiteral("the trash can is gone")};
+    const QByteArray name = PathCodec::Encode(entry.name);
+    struct stat st;
+    if (::fstatat(files.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        quint64(st.st_ino) != entry.inode || quint64(st.st_dev) != entry.device ||
+        (!S_ISDIR(st.st_mode) && quint64(st.st_size) != entry.size) ||
+        (entry.lastWriteTime.known && (st.st_mtim.tv_sec != entry.lastWriteTime.sec ||
+                                       quint32(st.st_mtim.tv_nsec) != entry.lastWriteTime.nsec)))
+        return {FileOpResult::Gone, QStringLiteral("it is no longer in the trash")};
+
+    const QByteArray original = PathCodec::Encode(entry.original);
+    const qsizetype slash = original.lastIndexOf('/');
+    if (slash < 0 || slash + 1 >= original.size())
+        return FoundEntry::Fail(QStringLiteral("its place is unknown"));
+    const QByteArray folder = slash == 0 ? QByteArray("/") : original.left(slash);
+    const QByteArray leaf = original.mid(slash + 1);
+    // Back only into the folder it came from, reached without links: a folder swapped for a
+    // link since would send it elsewhere.
+    UniqueFd target = FoundEntry::OpenLinkFree(folder, O_RDONLY);
+    if (!target.valid())
+        return FoundEntry::Fail(QStringLiteral("its folder is gone"), errno);
+    if (FoundEntry::RenameNoReplace(files.get(), name.constData(), target.get(),
+                                    leaf.constData()) != 0) {
+        if (errno == EEXIST)
+            return {FileOpResult::Declined, QStringLiteral("its place is taken")};
+        return FoundEntry::Fail(QStringLiteral("it cannot be put back"), errno);
+    }
+    // The file first, then its record in the trash: a crash between leaves a stale
+    // .trashinfo, never a file the trash has forgotten.
+    ::unlinkat(info.get(), (name + ".trashinfo").constData(), 0);
+    ::fsync(target.get());
+    ::fsync(info.get());
+    return {FileOpResult::Done, {}};
 }
 
 } // namespace LinuxTrash

@@ -3,6 +3,7 @@
 #include "platform/FileIdentity.h"
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
+#include "search/RecycleRecord.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -66,8 +67,8 @@ qint32 RemoveFile(const QString& path, const QString& destination, QObject* owne
     return RemoveFile(path, destination, owner, operation, FileIdentity());
 }
 
-qint32 RemoveFile(const QString& path, const QString& destination, QObject* owner,
-                  quint8 operation, const FileIdentity& identity) {
+qint32 RemoveFile(const QString& path, const QString& destination, QObject* owner, quint8 operation,
+                  const FileIdentity& identity) {
     // Questions go through the host, which knows the window in front; owner only matters to
     // a host that shows progress windows itself.
     (void)owner;
@@ -124,4 +125,5 @@ qint32 RemoveFile(const QString& path, const QString& destination, QObject* owne
 
 void FinishRemovals() {
     ThePlatform().FinishRemovals();
+    SaveTrashedEntries();
 }

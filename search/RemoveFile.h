@@ -19,8 +19,8 @@ enum RemoveStatus : qint32 {
 // folder of a move ("/"-ended), empty otherwise; owner is the window that owns any question or
 // progress window (may be null). identity is what the search saw of the file: a file that is
 // no longer that one is left alone and the user told so.
-qint32 RemoveFile(const QString& path, const QString& destination, QObject* owner,
-                  quint8 operation, const FileIdentity& identity);
+qint32 RemoveFile(const QString& path, const QString& destination, QObject* owner, quint8 operation,
+                  const FileIdentity& identity);
 // Without a record of the file: the path alone decides.
 qint32 RemoveFile(const QString& path, const QString& destination, QObject* owner,
                   quint8 operation);

@@ -4,6 +4,8 @@
 #include "platform/PathCodec.h"
 #include "search/FileInfo.h"
 #include "search/PanelOptions.h"
+#include "search/RecycleRecord.h"
+#include "search/RemoveFile.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 #include "search/TextFormats.h"
@@ -215,6 +217,7 @@ QString LogHeaderLine(const QDateTime& launch) {
 bool OpenSearchLog(const QStringList& criteria, ResultsHeading heading, const QDateTime& launch) {
     LogWriter& w = Log();
     CloseSearchLog();
+    StartRecycleRun();
     w.locked = false;
     w.failed = false;
     if (!TakeLock(w))
@@ -328,6 +331,8 @@ bool WriteLogSummary() {
 }
 
 void CloseSearchLog() {
+    // The search is over: what it removed is made durable and its trash entries recorded.
+    FinishRemovals();
     LogWriter& w = Log();
     if (w.fd >= 0) {
         if (!w.failed)

@@ -30,8 +30,8 @@ public:
 
     // Shows the dialog modally for source and returns once it is closed. identity: what the
     // search saw of the source (see MoveToLogic).
-    static MoveToLogic Show(QWidget* parent, MoveCaller caller, const QString& source,
-                            int row = -1, const FileIdentity& identity = FileIdentity());
+    static MoveToLogic Show(QWidget* parent, MoveCaller caller, const QString& source, int row = -1,
+                            const FileIdentity& identity = FileIdentity());
 
     // The drive list's change: the folder list goes to the chosen drive, or the drive list
     // back to the folder list's drive when the chosen one cannot be read.

@@ -7,12 +7,12 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtTest>
 #include <csignal>
+#include <numeric>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QtTest>
-#include <numeric>
 
 namespace {
 
@@ -189,8 +189,8 @@ private Q_SLOTS:
         else if (kind == "folder")
             QVERIFY(QDir().mkpath(m_ini));
         else
-            WriteFixture(m_ini, CrLfLines({"note", "1", "1", "1", "1", "/C/"}) +
-                                    QByteArray(1 << 20, ' '));
+            WriteFixture(m_ini,
+                         CrLfLines({"note", "1", "1", "1", "1", "/C/"}) + QByteArray(1 << 20, ' '));
         TheSearch().ShowColourWarning = true;
         QVERIFY(!ReadSettings(m_ini));
         QVERIFY(!TheSearch().ShowColourWarning);
@@ -201,8 +201,9 @@ private Q_SLOTS:
             QVERIFY(::unlink(ini.constData()) == 0); // the save would write through the link
         TheSearch().ShowColourWarning = true;
         QVERIFY(WriteSettings(m_ini, m_defaults));
-        QCOMPARE(ReadAll(m_ini), CrLfLines(QStringList{SettingsNote, " 0 ", " 0 ", " 0 ", " 1 ", ""} +
-                                           NumberLines(Shuffled64())));
+        QCOMPARE(ReadAll(m_ini),
+                 CrLfLines(QStringList{SettingsNote, " 0 ", " 0 ", " 0 ", " 1 ", ""} +
+                           NumberLines(Shuffled64())));
     }
 
     // A file with only some of the numbers takes the rest from the installed file's places,
@@ -212,22 +213,23 @@ private Q_SLOTS:
         std::vector<int> mine(all.begin(), all.begin() + 10);
         for (int& n : mine)
             n += 100;
-        WriteFixture(m_ini, CrLfLines(QStringList{"note", "0", "0", "0", "0", ""} +
-                                      NumberLines(mine)));
+        WriteFixture(m_ini,
+                     CrLfLines(QStringList{"note", "0", "0", "0", "0", ""} + NumberLines(mine)));
         std::vector<int> expected = mine;
         expected.insert(expected.end(), all.begin() + 10, all.end());
         const auto numbers = SettingsNumbersWithDefaults(m_ini, m_defaults);
         QVERIFY(numbers);
         QCOMPARE(std::vector<int>(numbers->begin(), numbers->end()), expected);
         QVERIFY(WriteSettings(m_ini, m_defaults));
-        QCOMPARE(ReadAll(m_ini), CrLfLines(QStringList{SettingsNote, " 0 ", " 0 ", " 0 ", " 0 ", ""} +
-                                           NumberLines(expected)));
+        QCOMPARE(ReadAll(m_ini),
+                 CrLfLines(QStringList{SettingsNote, " 0 ", " 0 ", " 0 ", " 0 ", ""} +
+                           NumberLines(expected)));
     }
 
     // Two Tidymoors saving at once, each killed at any moment: TM.ini is always a whole file.
     void concurrentSavesKilledLeaveWholeFile() {
-        const QByteArray whole = CrLfLines(QStringList{SettingsNote, " 0 ", " 0 ", " 0 ", " 0 ", ""} +
-                                           NumberLines(Shuffled64()));
+        const QByteArray whole = CrLfLines(
+            QStringList{SettingsNote, " 0 ", " 0 ", " 0 ", " 0 ", ""} + NumberLines(Shuffled64()));
         WriteFixture(m_ini, whole);
         QRandomGenerator random(7);
         for (int round = 0; round < 12; ++round) {

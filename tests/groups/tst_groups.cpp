@@ -1,9 +1,12 @@
 #include "EngineFixtures.h"
 #include "groups/Groups.h"
+#include "groups/TypeGroupsLogic.h"
 #include "search/SearchState.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class GroupsTest : public QObject {
     Q_OBJECT
@@ -156,6 +159,25 @@ private Q_SLOTS:
         for (const char* name :
              {"Temporary Files", "Backup Files", "Log Files", "Office Documents", "Images"})
             QVERIFY2(names.contains(name), name);
+    }
+
+    // A groups file that is no regular file is damaged: reading it neither hangs (a FIFO) nor
+    // runs without end (/dev/zero), for the type fields and for the editor alike.
+    void damagedFileIsNotRead_data() {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("FIFO") << true;
+        QTest::newRow("link to /dev/zero") << false;
+    }
+    void damagedFileIsNotRead() {
+        QFETCH(bool, fifo);
+        QFile::remove(m_file);
+        const QByteArray name = QFile::encodeName(m_file);
+        QVERIFY(fifo ? ::mkfifo(name.constData(), 0644) == 0
+                     : ::symlink("/dev/zero", name.constData()) == 0);
+        QVERIFY(!ReadGroupsFile(m_file));
+        QVERIFY(!AddFileTypes(m_file));
+        QVERIFY(!TypeGroupsLogic(m_file).Load());
+        QFile::remove(m_file);
     }
 };
 

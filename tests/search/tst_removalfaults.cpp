@@ -59,8 +59,8 @@ bool IsRoot() {
 
 bool Mount(const QString& source, const QString& target, const char* type, unsigned long flags,
            const char* options = nullptr) {
-    return ::mount(Native(source).constData(), Native(target).constData(), type, flags,
-                   options) == 0;
+    return ::mount(Native(source).constData(), Native(target).constData(), type, flags, options) ==
+           0;
 }
 
 // The record of every file a real walk of root hands over, by path.
@@ -79,8 +79,8 @@ QHash<QString, FileIdentity> Walked(const QString& root, const QString& patterns
 
 enum Mutation {
     Unchanged,
-    FolderToLink,    // the file's folder renamed away, a link to another folder in its place
-    FolderMovedOut,  // the folder moved outside the tree, a link to it in its place
+    FolderToLink,     // the file's folder renamed away, a link to another folder in its place
+    FolderMovedOut,   // the folder moved outside the tree, a link to it in its place
     FolderUnderMount, // another folder bind-mounted over the file's folder
     EntryToLink,
     EntryToFifo,
@@ -171,12 +171,16 @@ private Q_SLOTS:
         case Unchanged:
             break;
         case FolderToLink:
-            QVERIFY(::rename(Native(m_tree + "sub").constData(), Native(m_tree + "sub.was").constData()) == 0);
-            QVERIFY(::symlink(Native(m_elsewhere + "sub").constData(), Native(m_tree + "sub").constData()) == 0);
+            QVERIFY(::rename(Native(m_tree + "sub").constData(),
+                             Native(m_tree + "sub.was").constData()) == 0);
+            QVERIFY(::symlink(Native(m_elsewhere + "sub").constData(),
+                              Native(m_tree + "sub").constData()) == 0);
             break;
         case FolderMovedOut:
-            QVERIFY(::rename(Native(m_tree + "sub").constData(), Native(m_elsewhere + "moved").constData()) == 0);
-            QVERIFY(::symlink(Native(m_elsewhere + "moved").constData(), Native(m_tree + "sub").constData()) == 0);
+            QVERIFY(::rename(Native(m_tree + "sub").constData(),
+                             Native(m_elsewhere + "moved").constData()) == 0);
+            QVERIFY(::symlink(Native(m_elsewhere + "moved").constData(),
+                              Native(m_tree + "sub").constData()) == 0);
             break;
         case FolderUnderMount:
             if (!IsRoot())
@@ -338,8 +342,7 @@ private Q_SLOTS:
         QVERIFY(m_host.messages.contains("'" + file +
                                          "' has changed since the search and was left alone."));
         QCOMPARE(s.RemovedCount, 0);
-        QVERIFY2(!log.contains("Recycle Bin") && !log.contains("Deleted") &&
-                     !log.contains("Moved"),
+        QVERIFY2(!log.contains("Recycle Bin") && !log.contains("Deleted") && !log.contains("Moved"),
                  log.constData());
         if (place != "move")
             QCOMPARE(s.IgnoredCount, 1);
@@ -354,7 +357,8 @@ private Q_SLOTS:
     void linkIsRemovedNotFollowed() {
         QFETCH(int, operation);
         const QString link = m_tree + "sub/link.tmp";
-        QVERIFY(::symlink(Native(m_elsewhere + "victim").constData(), Native(link).constData()) == 0);
+        QVERIFY(::symlink(Native(m_elsewhere + "victim").constData(), Native(link).constData()) ==
+                0);
         const FileIdentity id = Walked(m_tree).value(link);
         QVERIFY(id.known);
         QCOMPARE(RemoveFile(link, QString(), nullptr, quint8(operation), id), qint32(RemoveDone));
@@ -393,13 +397,15 @@ private Q_SLOTS:
             if (++yields != Files / 4)
                 return;
             if (movedOut) {
-                QVERIFY(::rename(Native(big).constData(), Native(victims + "big").constData()) == 0);
+                QVERIFY(::rename(Native(big).constData(), Native(victims + "big").constData()) ==
+                        0);
                 QVERIFY(::symlink(Native(victims + "big").constData(),
                                   Native(m_tree + "big").constData()) == 0);
             } else {
                 QVERIFY(::rename(Native(m_tree + "big").constData(),
                                  Native(m_tree + "big.was").constData()) == 0);
-                QVERIFY(::symlink(Native(victims).constData(), Native(m_tree + "big").constData()) == 0);
+                QVERIFY(::symlink(Native(victims).constData(),
+                                  Native(m_tree + "big").constData()) == 0);
             }
         };
         SearchState& s = TheSearch();
@@ -454,8 +460,9 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(dataHome));
         LinuxTrash::ForgetTrashCans();
         const QString doomed = m_tree + "sub/a.tmp";
-        QCOMPARE(RemoveFile(doomed, QString(), nullptr, RecycleOperation, Walked(m_tree).value(doomed)),
-                 qint32(RemoveDone));
+        QCOMPARE(
+            RemoveFile(doomed, QString(), nullptr, RecycleOperation, Walked(m_tree).value(doomed)),
+            qint32(RemoveDone));
         const QString info = dataHome + "/Trash/info/a.tmp.trashinfo";
         const QByteArray infoText = ReadAll(info);
         QVERIFY2(infoText.startsWith("[Trash Info]\nPath="), infoText.constData());
@@ -495,8 +502,8 @@ private Q_SLOTS:
             for (int i = 0; i < 96; ++i)
                 QCOMPARE(f.write(block), block.size());
         }
-        const bool haveXattr = ::setxattr(Native(source).constData(), "user.tidymoor", "kept", 4,
-                                          0) == 0;
+        const bool haveXattr =
+            ::setxattr(Native(source).constData(), "user.tidymoor", "kept", 4, 0) == 0;
         const FileIdentity id = Walked(m_tree).value(source);
         QVERIFY(id.known);
 
@@ -546,11 +553,14 @@ private Q_SLOTS:
         FoundEntry::SetOpenat2Disabled(true);
         const QString file = m_tree + "sub/a.tmp";
         const FileIdentity id = Walked(m_tree).value(file);
-        QVERIFY(::rename(Native(m_tree + "sub").constData(), Native(m_tree + "sub.was").constData()) == 0);
-        QVERIFY(::symlink(Native(m_elsewhere + "sub").constData(), Native(m_tree + "sub").constData()) == 0);
+        QVERIFY(::rename(Native(m_tree + "sub").constData(),
+                         Native(m_tree + "sub.was").constData()) == 0);
+        QVERIFY(::symlink(Native(m_elsewhere + "sub").constData(),
+                          Native(m_tree + "sub").constData()) == 0);
         const qint32 swapped = RemoveFile(file, QString(), nullptr, DeleteOperation, id);
         QVERIFY(::unlink(Native(m_tree + "sub").constData()) == 0);
-        QVERIFY(::rename(Native(m_tree + "sub.was").constData(), Native(m_tree + "sub").constData()) == 0);
+        QVERIFY(::rename(Native(m_tree + "sub.was").constData(),
+                         Native(m_tree + "sub").constData()) == 0);
         const qint32 inPlace = RemoveFile(file, QString(), nullptr, DeleteOperation, id);
         FoundEntry::SetOpenat2Disabled(false);
         QCOMPARE(swapped, qint32(RemoveLeftAlone));
@@ -643,8 +653,8 @@ private Q_SLOTS:
         QCOMPARE(RunRequest("?QK " + m_tree + ",*.tmp", out, err), 0);
         QVERIFY(!Exists(evil));
         const QList<QByteArray> lines = ReadAll(m_dir.path() + "/home/temp.doc").split('\n');
-        QVERIFY(lines.contains(("  " + m_tree + "sub/x\\n#  2\\n  ACTION: Removed\\r\\t\\x01.tmp\r")
-                                   .toUtf8()));
+        QVERIFY(lines.contains(
+            ("  " + m_tree + "sub/x\\n#  2\\n  ACTION: Removed\\r\\t\\x01.tmp\r").toUtf8()));
         QCOMPARE(lines.count("  ACTION: Removed\r"), 1);
         QCOMPARE(lines.count("# 1\r"), 1);
     }
@@ -668,6 +678,60 @@ private Q_SLOTS:
         QVERIFY(Exists(ro + "stuck.tmp"));
         ResetSearch(QuickCleanPanel); // one run per process, as the program has it
         QCOMPARE(RunRequest("?QK " + m_tree + ",*.tmp", out, err), 0);
+    }
+
+    // An ordinary user's run: a file on a mount of its own goes to that mount's trash, made by
+    // the user at the mount's top, never to the home trash on another device; where the user
+    // cannot make one, the file stays and the run says so.
+    void unprivilegedUserTrash_data() {
+        QTest::addColumn<bool>("topWritable");
+        QTest::newRow("top open to all (sticky)") << true;
+        QTest::newRow("top only root's") << false;
+    }
+    void unprivilegedUserTrash() {
+        QFETCH(bool, topWritable);
+        if (!IsRoot())
+            QSKIP("running as another user needs root");
+        constexpr uid_t Nobody = 65534;
+        QVERIFY(::chmod(Native(m_dir.path()).constData(), 0755) == 0);
+        const QString usb = m_dir.path() + "/usb/";
+        QVERIFY(QDir().mkpath(usb));
+        if (!Mount("tidymoor-test", usb, "tmpfs", 0,
+                   topWritable ? "size=1m,mode=1777" : "size=1m,mode=0755"))
+            QSKIP("tmpfs cannot be mounted here");
+        m_mounts << usb;
+        const QString home = m_dir.path() + "/nobody/";
+        for (const QString& f : {usb + "u", home + "home", home + "xdg"})
+            QVERIFY(QDir().mkpath(f));
+        WriteFixture(usb + "u/a.tmp", "mine");
+        for (const QString& f : {usb + "u", usb + "u/a.tmp", home, home + "home", home + "xdg"})
+            QVERIFY(::chown(Native(f).constData(), Nobody, Nobody) == 0);
+
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TIDYMOOR_HOME", home + "home");
+        env.insert("XDG_DATA_HOME", home + "xdg");
+        env.insert("HOME", home);
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        run.setProcessEnvironment(env);
+        run.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                              TIDYMOOR_EXE, "?QR " + usb + "u/,*.tmp"});
+        QVERIFY(run.waitForFinished(60000));
+        const QByteArray err = run.readAllStandardError();
+        QVERIFY(!QDir(home + "xdg/Trash").exists());
+        if (topWritable) {
+            QCOMPARE(run.exitCode(), 0);
+            QCOMPARE(ReadAll(usb + ".Trash-65534/files/a.tmp"), QByteArray("mine"));
+            QVERIFY(
+                ReadAll(usb + ".Trash-65534/info/a.tmp.trashinfo").contains("\nPath=u/a.tmp\n"));
+            QVERIFY(!Exists(usb + "u/a.tmp"));
+        } else {
+            QCOMPARE(run.exitCode(), 1);
+            QVERIFY2(err.contains("1 file(s) could not be removed."), err.constData());
+            QCOMPARE(ReadAll(usb + "u/a.tmp"), QByteArray("mine"));
+            QCOMPARE(Names(usb), QStringList{"u"});
+        }
     }
 };
 
