@@ -3,7 +3,6 @@
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
 #include "search/FileInfo.h"
-#include "search/RecycleRecord.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -119,8 +118,6 @@ std::optional<QuickCleanRequest> ParseQuickCleanRequest(const QString& commandLi
 }
 
 int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err) {
-    if (request.kind == StartKind::Undo)
-        return RunUndo(out, err);
     const std::optional<QuickCleanRequest> parsed = ParseQuickCleanRequest(request.commandLine);
     if (!parsed || parsed->folder.isEmpty())
         return Fail(err);

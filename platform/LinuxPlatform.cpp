@@ -446,14 +446,6 @@ void LinuxPlatform::FinishRemovals() {
     LinuxTrash::Finish();
 }
 
-std::vector<TrashedEntry> LinuxPlatform::TakeTrashedEntries() {
-    return LinuxTrash::TakeTrashedEntries();
-}
-
-FileOpResult LinuxPlatform::RestoreFromTrash(const TrashedEntry& entry) {
-    return LinuxTrash::Restore(entry);
-}
-
 bool LinuxPlatform::SetLastAccessTime(const QString& path, const RawTime& time) {
     QByteArray leaf;
     Fd parent = OpenParent(path, leaf);

@@ -31,8 +31,6 @@ public:
     FileOpResult MoveFile(const QString& path, const QString& destinationFolder,
                           const ReplaceQuestion& askReplace, const FileIdentity& expected) override;
     void FinishRemovals() override;
-    std::vector<TrashedEntry> TakeTrashedEntries() override;
-    FileOpResult RestoreFromTrash(const TrashedEntry& entry) override;
     bool SetLastAccessTime(const QString& path, const RawTime& time) override;
     bool ReadBytes(const QString& path, qint64 offset, qint64 count, QByteArray& out) override;
 

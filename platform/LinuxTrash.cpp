@@ -194,7 +194,6 @@ struct TrashState {
     QByteArray lastFolderPath;
     FolderId lastFolderId;
     qint64 lastSync = 0; // CLOCK_MONOTONIC, ms
-    std::vector<TrashedEntry> trashed;
 };
 
 TrashState& State() {
@@ -319,18 +318,8 @@ FileOpResult IntoCan(TrashCan& can, FoundEntry::Entry& entry, const FolderId& fo
         }
         can.dirty = true;
         if (FoundEntry::RenameNoReplace(entry.folder.get(), entry.leaf.constData(), can.files.get(),
-                                        name.constData()) == 0) {
-            TrashedEntry made;
-            made.can = PathCodec::Decode(can.path);
-            made.name = PathCodec::Decode(name);
-            made.original = PathCodec::Decode(real);
-            made.device = quint64(entry.st.st_dev);
-            made.inode = quint64(entry.st.st_ino);
-            made.size = quint64(entry.st.st_size);
-            made.lastWriteTime = {entry.st.st_mtim.tv_sec, quint32(entry.st.st_mtim.tv_nsec), true};
-            State().trashed.push_back(std::move(made));
+                                        name.constData()) == 0)
             return {FileOpResult::Done, {}};
-        }
         error = errno;
         ::unlinkat(can.info.get(), infoName.constData(), 0);
         if (error == EXDEV) {
@@ -398,58 +387,6 @@ void ForgetTrashCans() {
     s.topCans.clear();
     s.home.reset();
     s.homeLooked = false;
-}
-
-std::vector<TrashedEntry> TakeTrashedEntries() {
-    std::vector<TrashedEntry> out;
-    out.swap(State().trashed);
-    return out;
-}
-
-FileOpResult Restore(const TrashedEntry& entry) {
-    const QByteArray can = PathCodec::Encode(entry.can);
-    UniqueFd canFd = FoundEntry::OpenLinkFree(can, O_RDONLY);
-    UniqueFd files, info;
-    if (canFd.valid()) {
-        files = UniqueFd(
-            ::openat(canFd.get(), "files", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        info = UniqueFd(
-            ::openat(canFd.get(), "info", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    }
-    if (!files.valid() || !info.valid())
-        return {FileOpResult::Gone, QStringLiteral("the trash can is gone")};
-    const QByteArray name = PathCodec::Encode(entry.name);
-    struct stat st;
-    if (::fstatat(files.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        quint64(st.st_ino) != entry.inode || quint64(st.st_dev) != entry.device ||
-        (!S_ISDIR(st.st_mode) && quint64(st.st_size) != entry.size) ||
-        (entry.lastWriteTime.known && (st.st_mtim.tv_sec != entry.lastWriteTime.sec ||
-                                       quint32(st.st_mtim.tv_nsec) != entry.lastWriteTime.nsec)))
-        return {FileOpResult::Gone, QStringLiteral("it is no longer in the trash")};
-
-    const QByteArray original = PathCodec::Encode(entry.original);
-    const qsizetype slash = original.lastIndexOf('/');
-    if (slash < 0 || slash + 1 >= original.size())
-        return FoundEntry::Fail(QStringLiteral("its place is unknown"));
-    const QByteArray folder = slash == 0 ? QByteArray("/") : original.left(slash);
-    const QByteArray leaf = original.mid(slash + 1);
-    // Back only into the folder it came from, reached without links: a folder swapped for a
-    // link since would send it elsewhere.
-    UniqueFd target = FoundEntry::OpenLinkFree(folder, O_RDONLY);
-    if (!target.valid())
-        return FoundEntry::Fail(QStringLiteral("its folder is gone"), errno);
-    if (FoundEntry::RenameNoReplace(files.get(), name.constData(), target.get(),
-                                    leaf.constData()) != 0) {
-        if (errno == EEXIST)
-            return {FileOpResult::Declined, QStringLiteral("its place is taken")};
-        return FoundEntry::Fail(QStringLiteral("it cannot be put back"), errno);
-    }
-    // The file first, then its record in the trash: a crash between leaves a stale
-    // .trashinfo, never a file the trash has forgotten.
-    ::unlinkat(info.get(), (name + ".trashinfo").constData(), 0);
-    ::fsync(target.get());
-    ::fsync(info.get());
-    return {FileOpResult::Done, {}};
 }
 
 } // namespace LinuxTrash

@@ -13,10 +13,6 @@ FileOpResult MoveToTrash(Platform& platform, const QString& path, const FileIden
 // Syncs the trash cans and the source folder written since the last call.
 void Finish();
 
-// What went into the trash since the last call.
-std::vector<TrashedEntry> TakeTrashedEntries();
-FileOpResult Restore(const TrashedEntry& entry);
-
 // Forgets the trash cans opened so far (a test that changes XDG_DATA_HOME).
 void ForgetTrashCans();
 

@@ -135,17 +135,6 @@ struct FileOpResult {
     bool ok() const { return code == Done; }
 };
 
-// Where a file sent to the trash went, so that it can be put back.
-struct TrashedEntry {
-    QString can;      // the trash can's folder (holds info/ and files/)
-    QString name;     // the entry's name in files/ (its .trashinfo is name + ".trashinfo")
-    QString original; // the path it had, links resolved
-    quint64 device = 0;
-    quint64 inode = 0;
-    quint64 size = 0;
-    RawTime lastWriteTime;
-};
-
 // Who owns a file and its permission bits (st_mode), for Tidymoor's own Properties window.
 struct FileOwnership {
     quint32 mode = 0;
@@ -199,15 +188,6 @@ public:
     // Makes what the removals since the last call did durable (the trash can's folders are
     // synced once per batch, not once per file). Called at the end of every batch.
     virtual void FinishRemovals() {}
-    // The entries the trash writer made since the last call.
-    virtual std::vector<TrashedEntry> TakeTrashedEntries() { return {}; }
-    // Puts a trashed file back where it was, never over another file: Done; Gone when the
-    // entry is no longer in the trash (or is not the one trashed); Declined when its place is
-    // taken; Failed (with the reason) when its folder is gone or cannot take it.
-    virtual FileOpResult RestoreFromTrash(const TrashedEntry& entry) {
-        (void)entry;
-        return {FileOpResult::Failed, QStringLiteral("no trash here")};
-    }
     virtual bool SetLastAccessTime(const QString& path, const RawTime& time) = 0;
     // Reads up to count bytes at offset without changing the last-access time, without
     // blocking on special files and without following a link.

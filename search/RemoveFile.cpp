@@ -3,7 +3,6 @@
 #include "platform/FileIdentity.h"
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
-#include "search/RecycleRecord.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -125,5 +124,4 @@ qint32 RemoveFile(const QString& path, const QString& destination, QObject* owne
 
 void FinishRemovals() {
     ThePlatform().FinishRemovals();
-    SaveTrashedEntries();
 }

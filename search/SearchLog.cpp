@@ -4,7 +4,6 @@
 #include "platform/PathCodec.h"
 #include "search/FileInfo.h"
 #include "search/PanelOptions.h"
-#include "search/RecycleRecord.h"
 #include "search/RemoveFile.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
@@ -217,7 +216,6 @@ QString LogHeaderLine(const QDateTime& launch) {
 bool OpenSearchLog(const QStringList& criteria, ResultsHeading heading, const QDateTime& launch) {
     LogWriter& w = Log();
     CloseSearchLog();
-    StartRecycleRun();
     w.locked = false;
     w.failed = false;
     if (!TakeLock(w))
