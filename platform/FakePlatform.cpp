@@ -122,9 +122,10 @@ FileOpResult FakePlatform::DeleteFile(const QString& path) {
 }
 
 FileOpResult FakePlatform::MoveFile(const QString& path, const QString& destinationFolder,
-                                    const ReplaceQuestion& askReplace) {
+                                    const ReplaceQuestion& askReplace,
+                                    const CopyProgress& progress) {
     return m_moveResult ? *m_moveResult
-                        : LinuxPlatform::MoveFile(path, destinationFolder, askReplace);
+                        : LinuxPlatform::MoveFile(path, destinationFolder, askReplace, progress);
 }
 
 int FakePlatform::OpenAssociated(const QString& path) {

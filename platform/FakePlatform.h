@@ -64,7 +64,8 @@ public:
     FileOpResult MoveToTrash(const QString& path) override;
     FileOpResult DeleteFile(const QString& path) override;
     FileOpResult MoveFile(const QString& path, const QString& destinationFolder,
-                          const ReplaceQuestion& askReplace) override;
+                          const ReplaceQuestion& askReplace,
+                          const CopyProgress& progress = {}) override;
 
     int OpenAssociated(const QString& path) override;
     QString AssociatedApplication(const QString& path) override;

@@ -445,8 +445,9 @@ int RenameNoReplace(int fromDir, const char* from, int toDir, const char* to) {
 
 // --- Moving across file systems -------------------------------------------------------------
 
-bool CopyContent(int from, int to) {
+bool CopyContent(int from, int to, quint64 total, const CopyProgress& progress, bool& cancelled) {
     std::vector<char> buffer(256 * 1024);
+    quint64 copied = 0;
     for (;;) {
         const ssize_t n = ::read(from, buffer.data(), buffer.size());
         if (n < 0) {
@@ -458,6 +459,11 @@ bool CopyContent(int from, int to) {
             return true;
         if (!WriteAll(to, buffer.data(), size_t(n)))
             return false;
+        copied += quint64(n);
+        if (progress && !progress(copied, qMax(total, copied))) {
+            cancelled = true;
+            return false;
+        }
     }
 }
 
@@ -470,7 +476,8 @@ QByteArray TemporaryName(int attempt) {
 // Copies the file or link leaf of srcDir to a fresh temporary name in dstDir, with mode, owner
 // (where allowed) and times. On success tempName holds that name; on failure nothing is left.
 bool CopyToTemporary(int srcDir, const QByteArray& leaf, const struct stat& st, int dstDir,
-                     QByteArray& tempName, QString& why) {
+                     QByteArray& tempName, QString& why, const CopyProgress& progress,
+                     bool& cancelled) {
     if (S_ISLNK(st.st_mode)) {
         std::vector<char> target(size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
         const ssize_t n = ::readlinkat(srcDir, leaf.constData(), target.data(), target.size());
@@ -515,7 +522,7 @@ bool CopyToTemporary(int srcDir, const QByteArray& leaf, const struct stat& st, 
         return false;
     }
 
-    bool ok = CopyContent(in.get(), out.get());
+    bool ok = CopyContent(in.get(), out.get(), quint64(st.st_size), progress, cancelled);
     int error = errno;
     if (ok) {
         // Owner first: changing it clears set-id bits, which the mode then puts back.
@@ -823,7 +830,8 @@ FileOpResult LinuxPlatform::DeleteFile(const QString& path) {
 }
 
 FileOpResult LinuxPlatform::MoveFile(const QString& path, const QString& destinationFolder,
-                                     const ReplaceQuestion& askReplace) {
+                                     const ReplaceQuestion& askReplace,
+                                     const CopyProgress& progress) {
     QByteArray leaf;
     Fd srcDir = OpenParent(path, leaf, O_RDONLY);
     if (!srcDir.valid())
@@ -864,8 +872,9 @@ FileOpResult LinuxPlatform::MoveFile(const QString& path, const QString& destina
         return Fail(QStringLiteral("the source cannot be removed"), errno);
     QByteArray tempName;
     QString why;
-    if (!CopyToTemporary(srcDir.get(), leaf, src, dstDir.get(), tempName, why))
-        return Fail(why);
+    bool cancelled = false;
+    if (!CopyToTemporary(srcDir.get(), leaf, src, dstDir.get(), tempName, why, progress, cancelled))
+        return cancelled ? FileOpResult{FileOpResult::Declined, {}} : Fail(why);
     const int placed =
         replace
             ? ::renameat(dstDir.get(), tempName.constData(), dstDir.get(), leaf.constData())

@@ -24,7 +24,8 @@ public:
     FileOpResult MoveToTrash(const QString& path) override;
     FileOpResult DeleteFile(const QString& path) override;
     FileOpResult MoveFile(const QString& path, const QString& destinationFolder,
-                          const ReplaceQuestion& askReplace) override;
+                          const ReplaceQuestion& askReplace,
+                          const CopyProgress& progress = {}) override;
     bool SetLastAccessTime(const QString& path, const RawTime& time) override;
     bool ReadBytes(const QString& path, qint64 offset, qint64 count, QByteArray& out) override;
 

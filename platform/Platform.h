@@ -41,11 +41,11 @@ struct FindData {
     // Identity of the entry as statx saw it: what a later removal compares against, so that it
     // acts only on the file that was found.
     quint64 inode = 0;
-    quint64 mountId = 0;     // 0 when the kernel does not report it
-    quint32 fileType = 0;    // the S_IFMT bits of st_mode
-    RawTime changeTime;      // st_ctime
+    quint64 mountId = 0;         // 0 when the kernel does not report it
+    quint32 fileType = 0;        // the S_IFMT bits of st_mode
+    RawTime changeTime;          // st_ctime
     quint64 allocatedBlocks = 0; // st_blocks, in 512-byte units
-    bool mountRoot = false;  // STATX_ATTR_MOUNT_ROOT: the root of a mount (bind mounts too)
+    bool mountRoot = false;      // STATX_ATTR_MOUNT_ROOT: the root of a mount (bind mounts too)
 };
 
 enum class EntryKind { Folder, File, Link, Other, Unknown };
@@ -112,6 +112,8 @@ struct FileOwnership {
 
 // Asked when a move's target folder already has a file of that name: true replaces it.
 using ReplaceQuestion = std::function<bool(const QString& existingTarget, const QString& source)>;
+// A long copy reports each chunk it has written; false from it cancels the copy.
+using CopyProgress = std::function<bool(quint64 copied, quint64 total)>;
 
 // Every operating-system call Tidymoor makes. Paths are QString with invalid UTF-8 bytes
 // kept as escapes (see PathCodec), folders end with "/".
@@ -136,8 +138,11 @@ public:
     // Changes to files
     virtual FileOpResult MoveToTrash(const QString& path) = 0;
     virtual FileOpResult DeleteFile(const QString& path) = 0;
+    // Across file systems the copy reports its progress; a cancelled copy leaves nothing in the
+    // target folder, keeps the source and gives Declined.
     virtual FileOpResult MoveFile(const QString& path, const QString& destinationFolder,
-                                  const ReplaceQuestion& askReplace) = 0;
+                                  const ReplaceQuestion& askReplace,
+                                  const CopyProgress& progress = {}) = 0;
     virtual bool SetLastAccessTime(const QString& path, const RawTime& time) = 0;
     // Reads up to count bytes at offset without changing the last-access time, without
     // blocking on special files and without following a link.

@@ -51,7 +51,9 @@ qint32 RemoveFile(const QString& path, const QString& destination, QObject* owne
         const ReplaceQuestion ask = [](const QString& existing, const QString& source) {
             return TheHost().AskReplace(existing, source);
         };
-        const FileOpResult result = platform.MoveFile(path, destination, ask);
+        const FileOpResult result = TheHost().RunFileMove(path, [&](const CopyProgress& progress) {
+            return platform.MoveFile(path, destination, ask, progress);
+        });
         if (result.ok())
             return 0;
         if (result.code == FileOpResult::Failed)
