@@ -301,13 +301,13 @@ void Results2Frame::CreateActions() {
 
     m_home = {IconPicture->pos(), FoldersIcon->pos(), CheckButton->pos()};
 
-    // The grid first, then its check-all and check boxes, then the buttons from left to right.
-    QWidget* previous = GridArea;
+    // The grid first, then its check-all and check boxes (made in that order inside the grid
+    // area, so they follow it), then the buttons from left to right.
+    QWidget* previous = CheckButton;
     const auto chain = [&previous](QWidget* next) {
         setTabOrder(previous, next);
         previous = next;
     };
-    chain(CheckButton);
     for (QCheckBox* check : ResultsCheck)
         chain(check);
     for (int i = 5; i >= 0; --i)
@@ -499,9 +499,14 @@ bool Results2Frame::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (watched == GridArea) {
+        // Only the arrow keys are the grid's: a Tab marked as ignored here would go on to the
+        // panel after the grid area had already moved the focus, and skip a control.
         if (type == QEvent::KeyPress) {
-            keyPressEvent(static_cast<QKeyEvent*>(event));
-            return event->isAccepted();
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down)
+                return false;
+            keyPressEvent(key);
+            return true;
         }
         if (type == QEvent::MouseMove)
             Hint(QString());
