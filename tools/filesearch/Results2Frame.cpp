@@ -37,7 +37,7 @@ constexpr int NameLeft = 18;
 constexpr int NameWidth = ResultsGrid::FileNameLimitTwips / TwipsPerPixel;
 constexpr int LocationLeft = NameLeft + NameWidth;
 constexpr int ScrollWidth = 14;
-constexpr int CellPadding = 3;
+constexpr int CellPadding = 4;
 constexpr int HeaderHeight = 17;
 constexpr int RowHeight = 15;
 
@@ -412,8 +412,9 @@ int Results2Frame::CheckOf(QObject* watched) const {
 void Results2Frame::ShowFocus() {
     const int selected = m_grid.GridSelection();
     const int row = selected >= 0 && selected < 8 ? selected : 0;
-    FocusMarker->setGeometry(NameLeft, 2 + HeaderHeight + row * RowHeight, m_rowsRight - NameLeft,
-                             RowHeight);
+    // Just outside the row's cells, so the dotted edge never stands on the size's last digit.
+    FocusMarker->setGeometry(NameLeft - 1, 1 + HeaderHeight + row * RowHeight,
+                             m_rowsRight - NameLeft + 2, RowHeight + 2);
     FocusMarker->setStyleSheet(row == m_grid.HighlightedRow()
                                    ? QStringLiteral("QFrame { border: 1px dotted #ffffff; }")
                                    : QStringLiteral("QFrame { border: 1px dotted #000000; }"));
