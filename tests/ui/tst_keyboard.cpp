@@ -3,6 +3,7 @@
 #include "groups/FileTypeField.h"
 #include "search/SearchState.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
+#include "tools/duplicates/DuplicateVerification.h"
 #include "tools/filesearch/FileSearchFrame.h"
 #include "tools/filesearch/Results2Frame.h"
 #include "tools/quickclean/QuickFrame.h"
@@ -287,6 +288,72 @@ private Q_SLOTS:
         QCOMPARE(texts, QStringList{"The date specified is not valid."});
         QVERIFY(panel->isVisible());
         QVERIFY(s.ResultTable.Empty());
+    }
+
+    // Duplicate Search through one set: the folder chosen with the arrows, Alt+B, and the set's
+    // review closed with its Next shortcut.
+    void duplicateSearchThroughOneSet() {
+        TheSearch().ShowGroupNotFound = false;
+        QDir().mkpath(m_env.Home() + "tree/twin");
+        WriteFile(m_env.Home() + "tree/twin/keep.txt", "x");
+        Open("Duplicate Search", Qt::Key_S);
+        auto* panel =
+            qobject_cast<DuplicateSearchFrame*>(m_window->Panel(PanelId::DuplicateSearchFrame));
+        QVERIFY(panel->isVisible());
+        Type("*.txt");
+        TabTo(panel->DSDir);
+        QTreeWidgetItem* tree = panel->DSDir->ItemFor(m_env.Home() + "tree/");
+        QVERIFY(tree);
+        for (int i = 0; i < 10 && panel->DSDir->currentItem() != tree; ++i)
+            Key(Qt::Key_Down);
+        QCOMPARE(panel->DSDir->Path(), m_env.Home() + "tree/");
+        int sets = 0;
+        ModalAnswer next([&](QWidget* w) {
+            auto* review = qobject_cast<DuplicateVerification*>(w);
+            QVERIFY(review);
+            ++sets;
+            review->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), w);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w,
+                            Qt::Key_N, Qt::AltModifier);
+            QTRY_VERIFY(!w->isVisible());
+        });
+        Key(Qt::Key_B, Qt::AltModifier);
+        QTRY_VERIFY(next.Seen());
+        QCOMPARE(sets, 1);
+        QCOMPARE(TheSearch().CriteriaMatchCount, 2);
+        auto* summary = qobject_cast<ResultsFrame*>(m_window->Panel(PanelId::ResultsFrame));
+        QTRY_COMPARE(summary->SRButton[1]->text(), QString("&Done"));
+    }
+
+    // Quick Clean's review from the keyboard: the grid of what it found, one row checked,
+    // Delete All and its question answered with the keys; only that file is gone.
+    void quickCleanReview() {
+        TheSearch().ShowRemoveWarning = true;
+        Open("Quick Clean", Qt::Key_Q);
+        auto* panel = qobject_cast<QuickFrame*>(m_window->Panel(PanelId::QuickFrame));
+        QVERIFY(panel->isVisible());
+        TabTo(panel->QuickDir);
+        QTreeWidgetItem* tree = panel->QuickDir->ItemFor(m_env.Home() + "tree/");
+        QVERIFY(tree);
+        for (int i = 0; i < 10 && panel->QuickDir->currentItem() != tree; ++i)
+            Key(Qt::Key_Down);
+        Key(Qt::Key_S, Qt::AltModifier);
+        auto* grid = qobject_cast<Results2Frame*>(m_window->Panel(PanelId::Results2Frame));
+        QTRY_VERIFY(grid->isVisible());
+        QCOMPARE(TheSearch().ResultTable.RowCount(), 4);
+        QCOMPARE(Focused(), static_cast<QWidget*>(grid->GridArea));
+        Key(Qt::Key_Down);
+        Key(Qt::Key_Space);
+        const QString chosen = grid->Grid().SelectedPath();
+        QVERIFY(chosen.endsWith(".tmp"));
+        ModalAnswer yes(AnswerGroupQuestion(0));
+        Key(Qt::Key_D, Qt::AltModifier);
+        QTRY_VERIFY(yes.Seen());
+        QTRY_VERIFY(!grid->isVisible());
+        QVERIFY(!QFile::exists(chosen));
+        QCOMPARE(TheSearch().RemovedCount, 1);
+        QVERIFY(QFile::exists(m_env.Home() + "tree/keep.txt"));
     }
 
     // Move To by the arrow keys: the highlighted folder is the one Apply moves the file into,
