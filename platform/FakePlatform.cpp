@@ -170,10 +170,11 @@ FileOpResult FakePlatform::DeleteFile(const QString& path, const FileIdentity& e
 
 FileOpResult FakePlatform::MoveFile(const QString& path, const QString& destinationFolder,
                                     const ReplaceQuestion& askReplace,
-                                    const FileIdentity& expected) {
+                                    const FileIdentity& expected,
+                                    const CopyProgress& progress) {
     return m_moveResult ? *m_moveResult
                         : LinuxPlatform::MoveFile(path, destinationFolder, askReplace,
-                                                  RealRecord(path, expected));
+                                                  RealRecord(path, expected), progress);
 }
 
 int FakePlatform::OpenAssociated(const QString& path) {

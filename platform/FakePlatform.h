@@ -84,7 +84,8 @@ public:
     FileOpResult MoveToTrash(const QString& path, const FileIdentity& expected) override;
     FileOpResult DeleteFile(const QString& path, const FileIdentity& expected) override;
     FileOpResult MoveFile(const QString& path, const QString& destinationFolder,
-                          const ReplaceQuestion& askReplace, const FileIdentity& expected) override;
+                          const ReplaceQuestion& askReplace, const FileIdentity& expected,
+                          const CopyProgress& progress = {}) override;
 
     int OpenAssociated(const QString& path) override;
     QString AssociatedApplication(const QString& path) override;

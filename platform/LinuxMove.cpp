@@ -22,8 +22,10 @@ QByteArray TemporaryName(int attempt) {
            ".part";
 }
 
-bool CopyContent(int from, int to) {
+// False on a failed read or write, or when progress asked to stop (cancelled then set).
+bool CopyContent(int from, int to, quint64 total, const CopyProgress& progress, bool& cancelled) {
     std::vector<char> buffer(256 * 1024);
+    quint64 copied = 0;
     for (;;) {
         const ssize_t n = ::read(from, buffer.data(), buffer.size());
         if (n < 0) {
@@ -35,6 +37,11 @@ bool CopyContent(int from, int to) {
             return true;
         if (!FoundEntry::WriteAll(to, buffer.data(), size_t(n)))
             return false;
+        copied += quint64(n);
+        if (progress && !progress(copied, qMax(total, copied))) {
+            cancelled = true;
+            return false;
+        }
     }
 }
 
@@ -72,13 +79,14 @@ bool SameContentState(const struct stat& a, const struct stat& b) {
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-enum class CopyOutcome { Copied, Failed, SourceChanged };
+enum class CopyOutcome { Copied, Failed, SourceChanged, Cancelled };
 
 // Copies the file or link leaf of srcDir to a fresh temporary name in dstDir, with mode, owner
 // (where allowed), times and extended attributes. On Copied tempName holds that name; on any
 // other outcome nothing is left behind.
 CopyOutcome CopyToTemporary(int srcDir, const QByteArray& leaf, const struct stat& st, int dstDir,
-                            QByteArray& tempName, QString& why, QStringList& lost) {
+                            QByteArray& tempName, QString& why, QStringList& lost,
+                            const CopyProgress& progress) {
     if (S_ISLNK(st.st_mode)) {
         std::vector<char> target(size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
         const ssize_t n = ::readlinkat(srcDir, leaf.constData(), target.data(), target.size());
@@ -133,8 +141,13 @@ CopyOutcome CopyToTemporary(int srcDir, const QByteArray& leaf, const struct sta
         ::unlinkat(dstDir, tempName.constData(), 0);
     };
 
-    bool ok = CopyContent(in.get(), out.get());
+    bool cancelled = false;
+    bool ok = CopyContent(in.get(), out.get(), quint64(st.st_size), progress, cancelled);
     int error = errno;
+    if (cancelled) {
+        discard();
+        return CopyOutcome::Cancelled;
+    }
     if (ok) {
         // Owner first: changing it clears set-id bits, which the mode then puts back; the
         // attributes last, as an ACL also sets the group bits of the mode.
@@ -189,7 +202,8 @@ FileOpResult DeleteFile(const QString& path, const FileIdentity& expected) {
 }
 
 FileOpResult MoveFile(const QString& path, const QString& destinationFolder,
-                      const ReplaceQuestion& askReplace, const FileIdentity& expected) {
+                      const ReplaceQuestion& askReplace, const FileIdentity& expected,
+                      const CopyProgress& progress) {
     FoundEntry::Entry source;
     const FileOpResult opened = FoundEntry::Open(path, expected, source);
     if (!opened.ok())
@@ -235,9 +249,11 @@ FileOpResult MoveFile(const QString& path, const QString& destinationFolder,
     QByteArray tempName;
     QString why;
     QStringList lost;
-    switch (CopyToTemporary(srcDir, leaf, src, dstDir.get(), tempName, why, lost)) {
+    switch (CopyToTemporary(srcDir, leaf, src, dstDir.get(), tempName, why, lost, progress)) {
     case CopyOutcome::Copied:
         break;
+    case CopyOutcome::Cancelled:
+        return {FileOpResult::Declined, {}};
     case CopyOutcome::SourceChanged:
         return {FileOpResult::Changed,
                 QStringLiteral("the file changed while it was being copied; the copy was "

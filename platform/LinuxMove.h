@@ -10,7 +10,8 @@
 namespace LinuxMove {
 
 FileOpResult MoveFile(const QString& path, const QString& destinationFolder,
-                      const ReplaceQuestion& askReplace, const FileIdentity& expected);
+                      const ReplaceQuestion& askReplace, const FileIdentity& expected,
+                      const CopyProgress& progress = {});
 
 // unlink(2) of the entry the record describes, never of what a link leads to.
 FileOpResult DeleteFile(const QString& path, const FileIdentity& expected);

@@ -438,8 +438,8 @@ FileOpResult LinuxPlatform::DeleteFile(const QString& path, const FileIdentity& 
 
 FileOpResult LinuxPlatform::MoveFile(const QString& path, const QString& destinationFolder,
                                      const ReplaceQuestion& askReplace,
-                                     const FileIdentity& expected) {
-    return LinuxMove::MoveFile(path, destinationFolder, askReplace, expected);
+                                     const FileIdentity& expected, const CopyProgress& progress) {
+    return LinuxMove::MoveFile(path, destinationFolder, askReplace, expected, progress);
 }
 
 void LinuxPlatform::FinishRemovals() {

@@ -29,7 +29,8 @@ public:
     FileOpResult MoveToTrash(const QString& path, const FileIdentity& expected) override;
     FileOpResult DeleteFile(const QString& path, const FileIdentity& expected) override;
     FileOpResult MoveFile(const QString& path, const QString& destinationFolder,
-                          const ReplaceQuestion& askReplace, const FileIdentity& expected) override;
+                          const ReplaceQuestion& askReplace, const FileIdentity& expected,
+                          const CopyProgress& progress = {}) override;
     void FinishRemovals() override;
     bool SetLastAccessTime(const QString& path, const RawTime& time) override;
     bool ReadBytes(const QString& path, qint64 offset, qint64 count, QByteArray& out) override;

@@ -144,6 +144,8 @@ struct FileOwnership {
 
 // Asked when a move's target folder already has a file of that name: true replaces it.
 using ReplaceQuestion = std::function<bool(const QString& existingTarget, const QString& source)>;
+// A long copy reports each chunk it has written; false from it cancels the copy.
+using CopyProgress = std::function<bool(quint64 copied, quint64 total)>;
 
 struct FileIdentity;
 
@@ -177,9 +179,12 @@ public:
     // alone (Changed, Gone). Without a record (known false) the path alone decides.
     virtual FileOpResult MoveToTrash(const QString& path, const FileIdentity& expected) = 0;
     virtual FileOpResult DeleteFile(const QString& path, const FileIdentity& expected) = 0;
+    // Across file systems the copy reports its progress; a cancelled copy leaves nothing in the
+    // target folder, keeps the source and gives Declined.
     virtual FileOpResult MoveFile(const QString& path, const QString& destinationFolder,
                                   const ReplaceQuestion& askReplace,
-                                  const FileIdentity& expected) = 0;
+                                  const FileIdentity& expected,
+                                  const CopyProgress& progress = {}) = 0;
     // The same without a record of the file.
     FileOpResult MoveToTrash(const QString& path);
     FileOpResult DeleteFile(const QString& path);

@@ -101,7 +101,10 @@ qint32 RemoveFile(const QString& path, const QString& destination, QObject* owne
             FlushSearchLog();
             return TheHost().AskReplace(existing, source);
         };
-        const FileOpResult result = platform.MoveFile(path, destination, ask, identity);
+        // A copy to another drive runs where the host can show its progress and a Cancel.
+        const FileOpResult result = TheHost().RunFileMove(path, [&](const CopyProgress& progress) {
+            return platform.MoveFile(path, destination, ask, identity, progress);
+        });
         if (result.ok()) {
             // Moved whole, but an extended attribute or ACL the target cannot hold is lost:
             // the user should know which.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/Platform.h"
+
 #include <QDate>
 #include <QString>
+#include <functional>
 
 class DuplicateVerificationLogic;
 
@@ -11,8 +14,16 @@ enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
 
 // The panels of the main window's work area, front to back.
-enum class PanelId { Results2Frame, QuickFrame, StatsFrame, DuplicateSearchFrame, LogFrame,
-                     ResultsFrame, FileSearchFrame, MainFrame };
+enum class PanelId {
+    Results2Frame,
+    QuickFrame,
+    StatsFrame,
+    DuplicateSearchFrame,
+    LogFrame,
+    ResultsFrame,
+    FileSearchFrame,
+    MainFrame
+};
 
 struct MessageRequest {
     QString text;
@@ -78,6 +89,15 @@ public:
         (void)existingTarget;
         (void)source;
         return false;
+    }
+
+    // Runs the move of path; move does it, reporting a copy's progress through its argument.
+    // A host with a window runs it on a worker thread, keeps the window responsive and shows
+    // a progress window with Cancel when the copy takes long; the default runs it here.
+    virtual FileOpResult RunFileMove(const QString& path,
+                                     const std::function<FileOpResult(const CopyProgress&)>& move) {
+        (void)path;
+        return move({});
     }
 
     // A match was appended to ResultTable as row `row`, with `day` the day its date column

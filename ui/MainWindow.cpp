@@ -286,8 +286,14 @@ void MainWindow::CoverPanels() {
     front->setEnabled(true);
     if (cameToFront && front != m_mainFrame) {
         QWidget* focus = QApplication::focusWidget();
-        const bool ours = !focus || focus->window() == this;
-        if (ours && !(focus && front->isAncestorOf(focus))) {
+        // A menu of this window may still hold the keyboard while its command runs.
+        const bool ours =
+            !focus || focus->window() == this ||
+            (focus->window()->windowType() == Qt::Popup && focus->window()->parentWidget() &&
+             focus->window()->parentWidget()->window() == this);
+        // Also when the focus is still inside: Qt can leave it on a control that was hidden
+        // with its panel, which is the last field the user was in, not the first.
+        if (ours) {
             for (QWidget* w = front->nextInFocusChain(); w && w != front;
                  w = w->nextInFocusChain()) {
                 if (front->isAncestorOf(w) && w->isVisibleTo(front) && w->isEnabled() &&

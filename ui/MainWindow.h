@@ -60,6 +60,8 @@ public:
     void ShowProperties(const QString& path) override;
     void ShowOpenWith(const QString& path) override;
     bool AskReplace(const QString& existingTarget, const QString& source) override;
+    FileOpResult RunFileMove(const QString& path,
+                             const std::function<FileOpResult(const CopyProgress&)>& move) override;
 
     // The logo reveal's timer tick, every 25 ms from the end of the load until it has run.
     void Timer1_Timer();

@@ -2,6 +2,8 @@
 
 #include "ui/MainWindow.h"
 
+#include "ui/MoveProgress.h"
+
 #include "search/SearchState.h"
 #include "tools/duplicates/DuplicateVerification.h"
 #include "tools/filesearch/FileVerification.h"
@@ -14,9 +16,12 @@
 #include "ui/WorkPanel.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -211,5 +216,42 @@ void MainWindow::ShowOpenWith(const QString& path) {
 }
 
 bool MainWindow::AskReplace(const QString& existingTarget, const QString& source) {
+    // A move runs on its worker thread and asks from there; the question is the window's.
+    if (QThread::currentThread() != thread()) {
+        bool replace = false;
+        QMetaObject::invokeMethod(
+            this, [&] { replace = AskReplace(existingTarget, source); },
+            Qt::BlockingQueuedConnection);
+        return replace;
+    }
     return AskReplaceFile(WindowInFront(), existingTarget, source);
+}
+
+FileOpResult MainWindow::RunFileMove(const QString& path,
+                                     const std::function<FileOpResult(const CopyProgress&)>& move) {
+    CopyState state;
+    FileOpResult result{FileOpResult::Failed, {}};
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        result = move([&state](quint64 copied, quint64 total) {
+            state.copied = copied;
+            state.total = total;
+            return !state.cancel;
+        });
+    }));
+    // A move inside one file system is over at once: the window only paints meanwhile, and
+    // no click reaches the dialog that started the move.
+    QEventLoop wait;
+    connect(worker.get(), &QThread::finished, &wait, &QEventLoop::quit);
+    QTimer::singleShot(500, &wait, &QEventLoop::quit);
+    worker->start();
+    if (!worker->isFinished())
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!worker->isFinished()) {
+        MoveProgress progress(path, state, WindowInFront());
+        connect(worker.get(), &QThread::finished, &progress, &QDialog::accept);
+        if (!worker->isFinished())
+            progress.exec();
+    }
+    worker->wait();
+    return result;
 }

@@ -3,10 +3,13 @@
 
 #include <QCryptographicHash>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -187,6 +190,58 @@ private Q_SLOTS:
         QCOMPARE(QCryptographicHash::hash(ReadFile(source), QCryptographicHash::Sha256),
                  QCryptographicHash::hash(content, QCryptographicHash::Sha256));
         QCOMPARE(NamesIn(m_root + "dst"), QStringList{});
+    }
+
+    // A move to a tmpfs the test mounts itself: the copy reports every chunk up to the file's
+    // size, and a progress answer of false stops it, removes the partial copy and keeps the
+    // source whole.
+    void copyProgressAndCancel_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("to the end") << false;
+        QTest::newRow("cancelled") << true;
+    }
+    void copyProgressAndCancel() {
+        QFETCH(bool, cancel);
+        if (::geteuid() != 0)
+            QSKIP("mounting a tmpfs needs root");
+        const QString mountPoint = m_root + "mnt";
+        QVERIFY(QDir().mkpath(mountPoint));
+        if (::mount("tidymoor-test", Bytes(mountPoint).constData(), "tmpfs", 0, "size=128m") != 0)
+            QSKIP("no tmpfs could be mounted here");
+        const auto unmount =
+            qScopeGuard([&] { ::umount2(Bytes(mountPoint).constData(), MNT_DETACH); });
+
+        const QString source = m_root + "src/large.bin";
+        QByteArray content(40 * 1024 * 1024, 0);
+        for (qsizetype i = 0; i < content.size(); i += 4096)
+            content[i] = char(i / 4096 % 251);
+        WriteFile(source, content);
+        const QByteArray hash = QCryptographicHash::hash(content, QCryptographicHash::Sha256);
+
+        QList<quint64> copied;
+        quint64 total = 0;
+        const FileOpResult result =
+            m_platform.MoveFile(source, mountPoint + "/", {}, FileIdentity(), [&](quint64 done, quint64 size) {
+                copied << done;
+                total = size;
+                return !(cancel && done >= 8 * 1024 * 1024);
+            });
+        QVERIFY(copied.size() > 1);
+        QCOMPARE(total, quint64(content.size()));
+        QVERIFY(std::is_sorted(copied.begin(), copied.end()));
+        if (cancel) {
+            QCOMPARE(result.code, FileOpResult::Declined);
+            QVERIFY(copied.last() < quint64(content.size()));
+            QCOMPARE(NamesIn(mountPoint), QStringList{});
+            QCOMPARE(QCryptographicHash::hash(ReadFile(source), QCryptographicHash::Sha256), hash);
+        } else {
+            QVERIFY(result.ok());
+            QCOMPARE(copied.last(), quint64(content.size()));
+            QVERIFY(!Exists(source));
+            QCOMPARE(QCryptographicHash::hash(ReadFile(mountPoint + "/large.bin"),
+                                              QCryptographicHash::Sha256),
+                     hash);
+        }
     }
 
     void moveIntoMissingFolderFails() {

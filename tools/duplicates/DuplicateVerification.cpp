@@ -34,8 +34,10 @@ constexpr int HeadingHeight = 240 / TwipsPerPixel;
 constexpr int DialogWidth = 590;
 
 // Column places in pixels: icon, name, location, version, size, last accessed.
-constexpr int ColumnX[6] = {0, 16, 124, 287, 367, 474};
-constexpr int ColumnW[6] = {16, 108, 163, 80, 107, 90};
+// The icon column is wider than the icon: the grid starts a pixel left of the dialog's edge
+// and the name beside it would cover the icon's right side.
+constexpr int ColumnX[6] = {0, 20, 128, 291, 371, 478};
+constexpr int ColumnW[6] = {20, 108, 163, 80, 107, 86};
 
 const QColor White(255, 255, 255);
 const QColor LightGrey(224, 224, 224);
@@ -60,11 +62,11 @@ void Colour(QLabel* label, const QColor& text, const QColor& background) {
 // Painted whole into the row's place: a theme pixmap asked for at 16 x 16 may come back with
 // another size or pixel ratio, and scaling that showed only part of it.
 QPixmap IconPixmap(const DuplicateRow& row) {
-    QPixmap picture(16, 14);
+    QPixmap picture(ColumnW[0], 14);
     picture.setDevicePixelRatio(1.0);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
-    TypeIcon(row.icon).paint(&painter, picture.rect());
+    TypeIcon(row.icon).paint(&painter, QRect(2, 0, 16, 14));
     return picture;
 }
 

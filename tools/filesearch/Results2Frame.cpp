@@ -37,7 +37,7 @@ constexpr int NameLeft = 18;
 constexpr int NameWidth = ResultsGrid::FileNameLimitTwips / TwipsPerPixel;
 constexpr int LocationLeft = NameLeft + NameWidth;
 constexpr int ScrollWidth = 14;
-constexpr int CellPadding = 3;
+constexpr int CellPadding = 4;
 constexpr int HeaderHeight = 17;
 constexpr int RowHeight = 15;
 
@@ -301,13 +301,13 @@ void Results2Frame::CreateActions() {
 
     m_home = {IconPicture->pos(), FoldersIcon->pos(), CheckButton->pos()};
 
-    // The grid first, then its check-all and check boxes, then the buttons from left to right.
-    QWidget* previous = GridArea;
+    // The grid first, then its check-all and check boxes (made in that order inside the grid
+    // area, so they follow it), then the buttons from left to right.
+    QWidget* previous = CheckButton;
     const auto chain = [&previous](QWidget* next) {
         setTabOrder(previous, next);
         previous = next;
     };
-    chain(CheckButton);
     for (QCheckBox* check : ResultsCheck)
         chain(check);
     for (int i = 5; i >= 0; --i)
@@ -412,8 +412,9 @@ int Results2Frame::CheckOf(QObject* watched) const {
 void Results2Frame::ShowFocus() {
     const int selected = m_grid.GridSelection();
     const int row = selected >= 0 && selected < 8 ? selected : 0;
-    FocusMarker->setGeometry(NameLeft, 2 + HeaderHeight + row * RowHeight, m_rowsRight - NameLeft,
-                             RowHeight);
+    // Just outside the row's cells, so the dotted edge never stands on the size's last digit.
+    FocusMarker->setGeometry(NameLeft - 1, 1 + HeaderHeight + row * RowHeight,
+                             m_rowsRight - NameLeft + 2, RowHeight + 2);
     FocusMarker->setStyleSheet(row == m_grid.HighlightedRow()
                                    ? QStringLiteral("QFrame { border: 1px dotted #ffffff; }")
                                    : QStringLiteral("QFrame { border: 1px dotted #000000; }"));
@@ -499,9 +500,14 @@ bool Results2Frame::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (watched == GridArea) {
+        // Only the arrow keys are the grid's: a Tab marked as ignored here would go on to the
+        // panel after the grid area had already moved the focus, and skip a control.
         if (type == QEvent::KeyPress) {
-            keyPressEvent(static_cast<QKeyEvent*>(event));
-            return event->isAccepted();
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down)
+                return false;
+            keyPressEvent(key);
+            return true;
         }
         if (type == QEvent::MouseMove)
             Hint(QString());

@@ -1,0 +1,400 @@
+#include "UiFixture.h"
+
+#include "groups/FileTypeField.h"
+#include "search/SearchState.h"
+#include "tools/duplicates/DuplicateSearchFrame.h"
+#include "tools/duplicates/DuplicateVerification.h"
+#include "tools/filesearch/FileSearchFrame.h"
+#include "tools/filesearch/Results2Frame.h"
+#include "tools/quickclean/QuickFrame.h"
+#include "ui/DIRForm.h"
+#include "ui/FolderList.h"
+#include "ui/MainWindow.h"
+#include "ui/MessageForm.h"
+#include "ui/ResultsFrame.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidgetItem>
+
+using namespace UiFixture;
+
+namespace {
+
+// The main window's focus: after a message box the offscreen platform gives the window back
+// its activation only later, but the window keeps its focus widget all along.
+QWidget* Focused() {
+    if (QWidget* focus = QApplication::focusWidget())
+        return focus;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<MainWindow*>(w))
+            return w->focusWidget();
+    return nullptr;
+}
+
+// What the keyboard reaches: the menu that is open, else the widget with the focus.
+QWidget* KeyTarget() {
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup;
+    if (QWidget* focus = Focused())
+        return focus;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<MainWindow*>(w))
+            return w;
+    return nullptr;
+}
+
+void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    // A shortcut belongs to the active window; the offscreen platform hands the activation
+    // back from a closed menu or message box only when asked.
+    if (!QApplication::activePopupWidget() && !QApplication::activeModalWidget()) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<MainWindow*>(w) && QApplication::activeWindow() != w) {
+                w->activateWindow();
+                QTRY_COMPARE(QApplication::activeWindow(), w);
+            }
+    }
+    QWidget* target = KeyTarget();
+    QVERIFY(target);
+    QTest::keyClick(target, key, modifiers);
+}
+
+void Type(const QString& text) {
+    QWidget* target = KeyTarget();
+    QVERIFY(target);
+    QTest::keyClicks(target, text);
+}
+
+// Presses Tab until the focus is on widget, at most a panel's worth of times.
+void TabTo(QWidget* widget) {
+    for (int i = 0; i < 40 && Focused() != widget && !(widget->isAncestorOf(Focused())); ++i)
+        Key(Qt::Key_Tab);
+    QVERIFY2(Focused() == widget || widget->isAncestorOf(Focused()),
+             qPrintable(widget->objectName()));
+}
+
+// Answers the group question of a type field from the keyboard: Space on Yes (0) or No (1).
+std::function<void(QWidget*)> AnswerGroupQuestion(int button) {
+    return [button](QWidget* w) {
+        auto* form = qobject_cast<MessageForm*>(w);
+        QVERIFY(form);
+        QTest::keyClick(form->MessageButtons(button), Qt::Key_Space);
+    };
+}
+
+} // namespace
+
+// Every tool worked from the keyboard alone: the menus open the panels, Tab walks the fields,
+// the Alt shortcuts press the buttons (after the field being left has done its checks), the
+// arrow keys choose folders and rows, Space checks.
+class KeyboardTest : public QObject {
+    Q_OBJECT
+
+    Environment m_env;
+    std::unique_ptr<MainWindow> m_window;
+    QString m_oldCurrent;
+
+    void Open(const char* tool, Qt::Key accelerator) {
+        Key(Qt::Key_T, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        Key(accelerator);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        (void)tool;
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_env.SetUp();
+        TheSearch().ShowGroupNotFound = true;
+        m_oldCurrent = QDir::currentPath();
+        QDir().mkpath(m_env.Home() + "tree/sub");
+        for (const char* name : {"a.tmp", "b.tmp", "c.tmp", "keep.txt", "sub/d.tmp"})
+            WriteFile(m_env.Home() + "tree/" + name, "x");
+        QDir::setCurrent(m_env.Home());
+        m_window = std::make_unique<MainWindow>();
+        m_window->Timer1().stop();
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+    void cleanup() {
+        m_window.reset();
+        QDir::setCurrent(m_oldCurrent);
+        m_env.TearDown();
+    }
+
+    // File Search to the grid, two rows checked with Space, Recycle All with its shortcut.
+    void fileSearchToGridAndRecycle() {
+        m_env.platform.ForceMoveToTrash(FileOpResult{FileOpResult::Done, {}});
+        Open("File Search", Qt::Key_F);
+        auto* panel = qobject_cast<FileSearchFrame*>(m_window->Panel(PanelId::FileSearchFrame));
+        QVERIFY(panel->isVisible());
+        // The panel opens with the focus in its first field.
+        QVERIFY(panel->FSFileTypes->isAncestorOf(Focused()) || Focused() == panel->FSFileTypes);
+        Type("*.tmp");
+        {
+            ModalAnswer yes(AnswerGroupQuestion(0));
+            TabTo(panel->FSCriterion);
+            QVERIFY(yes.Seen());
+        }
+        QCOMPARE(TheSearch().Panels.fileSearch.FSFileTypesTag, QString("*.tmp"));
+        // Typed as the list shows it, without the two blanks at its end.
+        Type("that haven't been used since...");
+        Key(Qt::Key_Tab);
+        Type(QDate::currentDate().addDays(1).toString(Qt::ISODate));
+        TabTo(panel->FSGrid);
+        Key(Qt::Key_Space);
+        QVERIFY(panel->FSGrid->isChecked());
+        TabTo(panel->FSDir);
+        // The arrow keys choose the folder: the program folder's first subfolder is "tree".
+        QTreeWidgetItem* tree = panel->FSDir->ItemFor(m_env.Home() + "tree/");
+        QVERIFY(tree);
+        for (int i = 0; i < 10 && panel->FSDir->currentItem() != tree; ++i)
+            Key(Qt::Key_Down);
+        QCOMPARE(panel->FSDir->Path(), m_env.Home() + "tree/");
+
+        ModalAnswer none([](QWidget* w) { w->close(); });
+        Key(Qt::Key_B, Qt::AltModifier);
+        QVERIFY2(!none.Seen(), qPrintable(none.Title()));
+
+        auto* grid = qobject_cast<Results2Frame*>(m_window->Panel(PanelId::Results2Frame));
+        QTRY_VERIFY(grid->isVisible());
+        QCOMPARE(TheSearch().ResultTable.RowCount(), 4);
+        QCOMPARE(Focused(), static_cast<QWidget*>(grid->GridArea));
+        QVERIFY(grid->FocusMarker->isVisible());
+        // Tab reaches check-all, then the first row's box; Space checks it, Down moves on.
+        Key(Qt::Key_Tab);
+        QCOMPARE(Focused(), static_cast<QWidget*>(grid->CheckButton));
+        Key(Qt::Key_Tab);
+        QCOMPARE(Focused(), static_cast<QWidget*>(grid->ResultsCheck[0]));
+        Key(Qt::Key_Space);
+        Key(Qt::Key_Down);
+        Key(Qt::Key_Down);
+        QCOMPARE(Focused(), static_cast<QWidget*>(grid->ResultsCheck[2]));
+        Key(Qt::Key_Space);
+        QCOMPARE(grid->Grid().GridSelection(), 2);
+        QStringList checked;
+        for (int r = 0; r < 4; ++r)
+            if (TheSearch().ResultTable.Cell(r, 5) == "1")
+                checked << TheSearch().ResultTable.Cell(r, 0);
+        QCOMPARE(checked.size(), 2);
+
+        Key(Qt::Key_R, Qt::AltModifier);
+        QTRY_VERIFY(!grid->isVisible());
+        QCOMPARE(TheSearch().RemovedCount, 2);
+        QCOMPARE(TheSearch().IgnoredCount, 2);
+        // Alt+C now reaches the summary panel's Done, the only C in front.
+        auto* summary = qobject_cast<ResultsFrame*>(m_window->Panel(PanelId::ResultsFrame));
+        QVERIFY(summary->isVisible());
+        Key(Qt::Key_D, Qt::AltModifier);
+        QTRY_VERIFY(!summary->isVisible());
+    }
+
+    // The grid's Alt+C closes the grid: the summary panel's Cancel below it is out of reach.
+    void hiddenCancelTakesNoShortcut() {
+        TheSearch().ShowGroupNotFound = false;
+        m_env.platform.ForceMoveToTrash(FileOpResult{FileOpResult::Done, {}});
+        SearchState& s = TheSearch();
+        s.Panels.fileSearch.FSFileTypes = s.Panels.fileSearch.FSFileTypesTag = "*.tmp";
+        s.Panels.fileSearch.FSCriterion = "that haven't been used since...";
+        s.Panels.fileSearch.FSDate = QDate::currentDate().addDays(1).toString(Qt::ISODate);
+        s.Panels.fileSearch.FSGrid = true;
+        s.Panels.fileSearch.FSDir = m_env.Home() + "tree/";
+        s.PathChosen = true;
+        Open("File Search", Qt::Key_F);
+        auto* panel = qobject_cast<FileSearchFrame*>(m_window->Panel(PanelId::FileSearchFrame));
+        QVERIFY(panel->isVisible());
+        Key(Qt::Key_B, Qt::AltModifier);
+        auto* grid = qobject_cast<Results2Frame*>(m_window->Panel(PanelId::Results2Frame));
+        QTRY_VERIFY(grid->isVisible());
+        auto* summary = qobject_cast<ResultsFrame*>(m_window->Panel(PanelId::ResultsFrame));
+        QVERIFY(!summary->isEnabled());
+        Key(Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(!grid->isVisible());
+        QVERIFY(!summary->SRButton[1]->hasFocus() || summary->isVisible());
+    }
+
+    // On each panel the Begin or Search shortcut, pressed in the type field, first runs the
+    // field's resolution: answered No, the tool does not start and the field keeps the focus.
+    void shortcutRunsFieldCheckFirst_data() {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<int>("menuKey");
+        QTest::addColumn<int>("startKey");
+        QTest::newRow("File Search")
+            << int(PanelId::FileSearchFrame) << int(Qt::Key_F) << int(Qt::Key_B);
+        QTest::newRow("Duplicate Search")
+            << int(PanelId::DuplicateSearchFrame) << int(Qt::Key_S) << int(Qt::Key_B);
+        QTest::newRow("Quick Clean")
+            << int(PanelId::QuickFrame) << int(Qt::Key_Q) << int(Qt::Key_S);
+    }
+    void shortcutRunsFieldCheckFirst() {
+        QFETCH(int, tool);
+        QFETCH(int, menuKey);
+        QFETCH(int, startKey);
+        Open("", Qt::Key(menuKey));
+        QWidget* panel = m_window->Panel(PanelId(tool));
+        QVERIFY(panel->isVisible());
+        QComboBox* field = panel->findChild<QComboBox*>(
+            tool == int(PanelId::FileSearchFrame)        ? "FSFileTypes"
+            : tool == int(PanelId::DuplicateSearchFrame) ? "DSTypes"
+                                                         : "QuickTypes");
+        QVERIFY(field);
+        TabTo(field);
+        Type("*.tmp");
+        int questions = 0;
+        ModalAnswer no([&](QWidget* w) {
+            ++questions;
+            AnswerGroupQuestion(1)(w);
+        });
+        Key(Qt::Key(startKey), Qt::AltModifier);
+        QTRY_VERIFY(no.Seen());
+        QCOMPARE(questions, 1);
+        QTRY_VERIFY(field->isAncestorOf(Focused()) || Focused() == field);
+        QVERIFY(panel->isVisible());
+        QVERIFY(!m_window->Panel(PanelId::ResultsFrame)->isVisible());
+        QVERIFY(TheSearch().SearchIdle);
+    }
+
+    // A date the field refuses, left by the Begin shortcut: one message, the hint in the
+    // status line, no search and no message per file.
+    void badDateStopsBeginOnce() {
+        TheSearch().ShowGroupNotFound = false;
+        Open("File Search", Qt::Key_F);
+        auto* panel = qobject_cast<FileSearchFrame*>(m_window->Panel(PanelId::FileSearchFrame));
+        SearchState& s = TheSearch();
+        s.Panels.fileSearch.FSFileTypes = s.Panels.fileSearch.FSFileTypesTag = "*.tmp";
+        s.Panels.fileSearch.FSCriterion = "that were modified on...";
+        s.Panels.fileSearch.FSDir = m_env.Home() + "tree/";
+        s.PathChosen = true;
+        panel->LoadFields();
+        panel->FSDate->setFocus(Qt::TabFocusReason);
+        Type("31/31/2022");
+        QStringList texts;
+        ModalAnswer box([&](QWidget* w) {
+            auto* b = qobject_cast<QMessageBox*>(w);
+            QVERIFY(b);
+            texts << b->text();
+            QTest::keyClick(b, Qt::Key_Return);
+        });
+        Key(Qt::Key_B, Qt::AltModifier);
+        QTRY_VERIFY(box.Seen());
+        QTRY_COMPARE(Focused(), static_cast<QWidget*>(panel->FSDate));
+        QCOMPARE(texts, QStringList{"The date specified is not valid."});
+        QVERIFY(panel->isVisible());
+        QVERIFY(s.ResultTable.Empty());
+    }
+
+    // Duplicate Search through one set: the folder chosen with the arrows, Alt+B, and the set's
+    // review closed with its Next shortcut.
+    void duplicateSearchThroughOneSet() {
+        TheSearch().ShowGroupNotFound = false;
+        QDir().mkpath(m_env.Home() + "tree/twin");
+        WriteFile(m_env.Home() + "tree/twin/keep.txt", "x");
+        Open("Duplicate Search", Qt::Key_S);
+        auto* panel =
+            qobject_cast<DuplicateSearchFrame*>(m_window->Panel(PanelId::DuplicateSearchFrame));
+        QVERIFY(panel->isVisible());
+        Type("*.txt");
+        TabTo(panel->DSDir);
+        QTreeWidgetItem* tree = panel->DSDir->ItemFor(m_env.Home() + "tree/");
+        QVERIFY(tree);
+        for (int i = 0; i < 10 && panel->DSDir->currentItem() != tree; ++i)
+            Key(Qt::Key_Down);
+        QCOMPARE(panel->DSDir->Path(), m_env.Home() + "tree/");
+        int sets = 0;
+        ModalAnswer next([&](QWidget* w) {
+            auto* review = qobject_cast<DuplicateVerification*>(w);
+            QVERIFY(review);
+            ++sets;
+            review->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), w);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w,
+                            Qt::Key_N, Qt::AltModifier);
+            QTRY_VERIFY(!w->isVisible());
+        });
+        Key(Qt::Key_B, Qt::AltModifier);
+        QTRY_VERIFY(next.Seen());
+        QCOMPARE(sets, 1);
+        QCOMPARE(TheSearch().CriteriaMatchCount, 2);
+        auto* summary = qobject_cast<ResultsFrame*>(m_window->Panel(PanelId::ResultsFrame));
+        QTRY_COMPARE(summary->SRButton[1]->text(), QString("&Done"));
+    }
+
+    // Quick Clean's review from the keyboard: the grid of what it found, one row checked,
+    // Delete All and its question answered with the keys; only that file is gone.
+    void quickCleanReview() {
+        TheSearch().ShowRemoveWarning = true;
+        Open("Quick Clean", Qt::Key_Q);
+        auto* panel = qobject_cast<QuickFrame*>(m_window->Panel(PanelId::QuickFrame));
+        QVERIFY(panel->isVisible());
+        TabTo(panel->QuickDir);
+        QTreeWidgetItem* tree = panel->QuickDir->ItemFor(m_env.Home() + "tree/");
+        QVERIFY(tree);
+        for (int i = 0; i < 10 && panel->QuickDir->currentItem() != tree; ++i)
+            Key(Qt::Key_Down);
+        Key(Qt::Key_S, Qt::AltModifier);
+        auto* grid = qobject_cast<Results2Frame*>(m_window->Panel(PanelId::Results2Frame));
+        QTRY_VERIFY(grid->isVisible());
+        QCOMPARE(TheSearch().ResultTable.RowCount(), 4);
+        QCOMPARE(Focused(), static_cast<QWidget*>(grid->GridArea));
+        Key(Qt::Key_Down);
+        Key(Qt::Key_Space);
+        const QString chosen = grid->Grid().SelectedPath();
+        QVERIFY(chosen.endsWith(".tmp"));
+        ModalAnswer yes(AnswerGroupQuestion(0));
+        Key(Qt::Key_D, Qt::AltModifier);
+        QTRY_VERIFY(yes.Seen());
+        QTRY_VERIFY(!grid->isVisible());
+        QVERIFY(!QFile::exists(chosen));
+        QCOMPARE(TheSearch().RemovedCount, 1);
+        QVERIFY(QFile::exists(m_env.Home() + "tree/keep.txt"));
+    }
+
+    // Move To by the arrow keys: the highlighted folder is the one Apply moves the file into,
+    // Enter opens a folder to reach its subfolders.
+    void moveToByArrowKeys() {
+        const QString source = m_env.Home() + "tree/a.tmp";
+        DIRForm form(MoveCaller::ResultsGrid, source, -1, m_window.get());
+        form.show();
+        form.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&form));
+        form.Dir1->setFocus(Qt::TabFocusReason);
+        QTreeWidgetItem* tree = form.Dir1->ItemFor(m_env.Home() + "tree/");
+        QVERIFY(tree);
+        for (int i = 0; i < 10 && form.Dir1->currentItem() != tree; ++i)
+            QTest::keyClick(form.Dir1, Qt::Key_Down);
+        QCOMPARE(form.Dir1->Path(), m_env.Home() + "tree/");
+        QTest::keyClick(form.Dir1, Qt::Key_Return);
+        QTreeWidgetItem* sub = form.Dir1->ItemFor(m_env.Home() + "tree/sub/");
+        QVERIFY(sub);
+        for (int i = 0; i < 10 && form.Dir1->currentItem() != sub; ++i)
+            QTest::keyClick(form.Dir1, Qt::Key_Down);
+        QCOMPARE(form.Dir1->Path(), m_env.Home() + "tree/sub/");
+        QTest::keyClick(form.Dir1, Qt::Key_A, Qt::AltModifier);
+        QTRY_VERIFY(!form.isVisible());
+        QVERIFY(form.Logic().Moved());
+        QVERIFY(!QFile::exists(source));
+        QVERIFY(QFile::exists(m_env.Home() + "tree/sub/a.tmp"));
+    }
+
+    // A panel shown again starts at its first field, wherever the focus was when it closed.
+    void reopenedPanelFocusesFirstField() {
+        Open("File Search", Qt::Key_F);
+        auto* panel = qobject_cast<FileSearchFrame*>(m_window->Panel(PanelId::FileSearchFrame));
+        TabTo(panel->FSFileSize);
+        Key(Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(!panel->isVisible());
+        Open("File Search", Qt::Key_F);
+        QVERIFY(panel->isVisible());
+        QVERIFY(panel->FSFileTypes->isAncestorOf(Focused()) || Focused() == panel->FSFileTypes);
+    }
+};
+
+QTEST_MAIN(KeyboardTest)
+#include "tst_keyboard.moc"
