@@ -1,3 +1,4 @@
+#include "platform/FileIdentity.h"
 #include "platform/LinuxPlatform.h"
 #include "platform/PathCodec.h"
 
@@ -220,8 +221,8 @@ private Q_SLOTS:
 
         QList<quint64> copied;
         quint64 total = 0;
-        const FileOpResult result =
-            m_platform.MoveFile(source, mountPoint + "/", {}, FileIdentity(), [&](quint64 done, quint64 size) {
+        const FileOpResult result = m_platform.MoveFile(
+            source, mountPoint + "/", {}, FileIdentity(), [&](quint64 done, quint64 size) {
                 copied << done;
                 total = size;
                 return !(cancel && done >= 8 * 1024 * 1024);
