@@ -726,6 +726,13 @@ private Q_SLOTS:
             QVERIFY(
                 ReadAll(usb + ".Trash-65534/info/a.tmp.trashinfo").contains("\nPath=u/a.tmp\n"));
             QVERIFY(!Exists(usb + "u/a.tmp"));
+            // And back out of that top-directory trash.
+            run.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                                  TIDYMOOR_EXE, "--undo"});
+            QVERIFY(run.waitForFinished(60000));
+            QCOMPARE(run.readAllStandardOutput(), QByteArray("1 file(s) restored.\n"));
+            QCOMPARE(ReadAll(usb + "u/a.tmp"), QByteArray("mine"));
+            QVERIFY(!Exists(usb + ".Trash-65534/info/a.tmp.trashinfo"));
         } else {
             QCOMPARE(run.exitCode(), 1);
             QVERIFY2(err.contains("1 file(s) could not be removed."), err.constData());
