@@ -36,45 +36,34 @@ int Openat2(int dirfd, const char* path, int flags, quint64 resolve) {
     return -1;
 }
 
-// Folder by folder, the way openat2 would with RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV: every
-// component opened with O_NOFOLLOW, and none below the root on another device than the root.
-UniqueFd OpenNoLinks(const QByteArray& folder, const QByteArray& root, int flags) {
+// Folder by folder, the way openat2 does with RESOLVE_NO_SYMLINKS: every component opened
+// with O_NOFOLLOW, so a link anywhere on the way stops it.
+UniqueFd OpenNoLinks(const QByteArray& folder, int flags) {
     UniqueFd dir(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
     const QList<QByteArray> parts = folder.split('/');
-    const qsizetype rootParts = root.isEmpty() ? 0 : root.split('/').size();
     qsizetype last = parts.size() - 1;
     while (last >= 0 && parts[last].isEmpty())
         --last;
     if (last < 0)
         return UniqueFd(::open("/", flags | O_DIRECTORY | O_CLOEXEC));
-    dev_t rootDevice = 0;
     for (qsizetype i = 0; i <= last && dir.valid(); ++i) {
         const QByteArray& part = parts[i];
         if (part == "..") {
             errno = EXDEV;
             return UniqueFd();
         }
-        if (!part.isEmpty() && part != ".") {
-            const int partFlags = i == last ? (flags | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
-                                            : (O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            dir = UniqueFd(::openat(dir.get(), part.constData(), partFlags));
-        }
-        struct stat st;
-        if (!dir.valid() || ::fstat(dir.get(), &st) != 0)
-            return UniqueFd();
-        if (i + 1 == rootParts || (i == 0 && rootParts == 0))
-            rootDevice = st.st_dev;
-        else if (i + 1 > rootParts && rootDevice != 0 && st.st_dev != rootDevice) {
-            errno = EXDEV;
-            return UniqueFd();
-        }
+        if (part.isEmpty() || part == ".")
+            continue;
+        const int partFlags = i == last ? (flags | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                                        : (O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        dir = UniqueFd(::openat(dir.get(), part.constData(), partFlags));
     }
     return dir;
 }
 
 // One openat2 for the whole link-free path, root included: a mount placed on the way since
 // the search is caught by the entry's own mount ID and device, which the record compares.
-UniqueFd OpenFolderNoLinks(const QByteArray& folder, const QByteArray& root, int flags) {
+UniqueFd OpenFolderNoLinks(const QByteArray& folder, int flags) {
     if (folder.contains("/../") || folder.endsWith("/..")) {
         errno = EXDEV;
         return UniqueFd();
@@ -82,14 +71,14 @@ UniqueFd OpenFolderNoLinks(const QByteArray& folder, const QByteArray& root, int
     const int fd = Openat2(AT_FDCWD, folder.constData(), flags | O_DIRECTORY | O_CLOEXEC,
                            RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS);
     if (fd < 0 && (errno == ENOSYS || errno == ENAMETOOLONG || errno == E2BIG))
-        return OpenNoLinks(folder, root, flags);
+        return OpenNoLinks(folder, flags);
     return UniqueFd(fd);
 }
 
 } // namespace
 
 UniqueFd OpenLinkFree(const QByteArray& folder, int flags) {
-    return OpenFolderNoLinks(folder, QByteArray(), flags);
+    return OpenFolderNoLinks(folder, flags);
 }
 
 void UniqueFd::reset(int fd) {
@@ -158,21 +147,18 @@ FileOpResult Open(const QString& path, const FileIdentity& expected, Entry& entr
 
     // The folder as the walk reached it: the part below the start folder is taken from the
     // start folder's link-free path.
-    QByteArray realRoot;
     if (expected.known) {
         const QByteArray root = StripSlashes(PathCodec::Encode(expected.root));
-        realRoot = StripSlashes(PathCodec::Encode(expected.realRoot));
+        const QByteArray realRoot = StripSlashes(PathCodec::Encode(expected.realRoot));
         const QByteArray withSlash = root == "/" ? root : root + '/';
         if (!root.isEmpty() && !realRoot.isEmpty() &&
             (folder == root || (folder + '/').startsWith(withSlash))) {
             const QByteArray rest = folder.mid(root == "/" ? 0 : root.size());
             folder = realRoot == "/" ? (rest.isEmpty() ? realRoot : rest) : realRoot + rest;
-        } else {
-            realRoot.clear();
         }
     }
     const auto open = [&](int flags) {
-        return expected.known ? OpenFolderNoLinks(folder, realRoot, flags)
+        return expected.known ? OpenFolderNoLinks(folder, flags)
                               : OpenFolderPath(folder, flags);
     };
     // O_RDONLY where the folder may be read, so the trash writer can sync it later.

@@ -57,9 +57,10 @@ QByteArray StripSlashes(QByteArray path);
 UniqueFd OpenFolderPath(const QByteArray& path, int flags);
 
 // Opens the folder of path and looks at its last component without following it. With a
-// record: the folder is reached from the record's link-free root without following any link
-// and without leaving the root's mount, and the entry must be the recorded file. Failed, Gone
-// or Changed come back in result; Done means entry is ready to act on.
+// record: the folder is reached from the record's link-free root without following any link,
+// and the entry must be the recorded file, on the recorded device and mount (a mount put over
+// a folder on the way shows there). Failed, Gone or Changed come back; Done means entry is
+// ready to act on.
 FileOpResult Open(const QString& path, const FileIdentity& expected, Entry& entry);
 
 // Opens an absolute folder path without following any link on the way.

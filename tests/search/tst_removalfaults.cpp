@@ -481,17 +481,21 @@ private Q_SLOTS:
     // the extended attributes.
     void crossDeviceMove_data() {
         QTest::addColumn<bool>("written");
-        QTest::newRow("source left alone") << false;
-        QTest::newRow("source written during the copy") << true;
+        QTest::addColumn<QString>("targetType");
+        QTest::newRow("source left alone") << false << "tmpfs";
+        QTest::newRow("source written during the copy") << true << "tmpfs";
+        QTest::newRow("target without extended attributes") << false << "ramfs";
     }
     void crossDeviceMove() {
         QFETCH(bool, written);
+        QFETCH(QString, targetType);
         if (!IsRoot())
             QSKIP("mounting a file system of its own needs root");
         const QString other = m_dir.path() + "/other/";
         QVERIFY(QDir().mkpath(other));
-        if (!Mount("tidymoor-test", other, "tmpfs", 0, "size=256m"))
-            QSKIP("tmpfs cannot be mounted here");
+        if (!Mount("tidymoor-test", other, targetType.toLatin1().constData(), 0,
+                   targetType == "tmpfs" ? "size=256m" : nullptr))
+            QSKIP("the target file system cannot be mounted here");
         m_mounts << other;
 
         const QString source = m_tree + "sub/big.bin";
@@ -522,7 +526,10 @@ private Q_SLOTS:
             });
             ::usleep(2000);
         }
-        const qint32 status = RemoveFile(source, other, nullptr, MoveOperation, id);
+        // Written to from before the move began, the record is left out: what is checked is the
+        // copy, not the comparison with the search.
+        const qint32 status =
+            RemoveFile(source, other, nullptr, MoveOperation, written ? FileIdentity() : id);
         stop = true;
         if (writer.joinable())
             writer.join();
@@ -533,6 +540,17 @@ private Q_SLOTS:
             QCOMPARE(Names(other), QStringList());
             QVERIFY(m_host.messages.value(0).startsWith(
                 "'" + source + "' has changed since the search and was left alone."));
+            return;
+        }
+        if (targetType == "ramfs") {
+            QCOMPARE(status, qint32(RemoveDone));
+            QCOMPARE(QFileInfo(other + "big.bin").size(), qint64(96) << 20);
+            if (haveXattr) {
+                // Moved all the same, and the user told which attribute did not come along.
+                QCOMPARE(m_host.messages.size(), 1);
+                QVERIFY2(m_host.messages[0].contains("user.tidymoor"),
+                         qPrintable(m_host.messages[0]));
+            }
             return;
         }
         QCOMPARE(status, qint32(RemoveDone));
@@ -726,6 +744,13 @@ private Q_SLOTS:
             QVERIFY(
                 ReadAll(usb + ".Trash-65534/info/a.tmp.trashinfo").contains("\nPath=u/a.tmp\n"));
             QVERIFY(!Exists(usb + "u/a.tmp"));
+            // And back out of that top-directory trash.
+            run.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                                  TIDYMOOR_EXE, "--undo"});
+            QVERIFY(run.waitForFinished(60000));
+            QCOMPARE(run.readAllStandardOutput(), QByteArray("1 file(s) restored.\n"));
+            QCOMPARE(ReadAll(usb + "u/a.tmp"), QByteArray("mine"));
+            QVERIFY(!Exists(usb + ".Trash-65534/info/a.tmp.trashinfo"));
         } else {
             QCOMPARE(run.exitCode(), 1);
             QVERIFY2(err.contains("1 file(s) could not be removed."), err.constData());
