@@ -3,17 +3,20 @@
 //   tm_bench duplicates FOLDER [PATTERNS]   one-folder Duplicate Search by name, Next on
 //                                           every set; prints when the first set came
 //   tm_bench waste FOLDER                   the cluster waste analysis over FOLDER
+//   tm_bench table FOLDER                   every file of FOLDER into the results table
 //
 // Timings go to standard error; the program folder is $TIDYMOOR_HOME (the search log).
 #include "search/FileInfo.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
+#include "search/Walker.h"
 #include "tools/diskinfo/WasteAnalysis.h"
 #include "tools/duplicates/DuplicateSearch.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -71,6 +74,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "waste: %lld files, %lld wasted bytes, %lld %% wasted, %.3f s\n",
                      qlonglong(s.CriteriaMatchCount), qlonglong(s.BytesReclaimed),
                      qlonglong(s.ScannedBytes), clock.nsecsElapsed() / 1e9);
+    } else if (args[0] == QLatin1String("table")) {
+        // A Quick Clean review of every file: each match becomes a results-table row, which is
+        // what the results grid reads from.
+        s.SearchMode = 8;
+        s.Panels.quickClean.QuickCleanOptions[9] = true;
+        s.PatternText = QStringLiteral("*;");
+        s.FolderFilter = 55;
+        s.FileFilter = 39;
+        s.FoldersPerBlock = 0;
+        s.SearchIdle = false;
+        RunWalk(folder);
+        struct rusage usage;
+        ::getrusage(RUSAGE_SELF, &usage);
+        std::fprintf(stderr, "table: %d rows, peak %.1f MB, %.3f s\n", s.ResultTable.RowCount(),
+                     usage.ru_maxrss / 1024.0, clock.nsecsElapsed() / 1e9);
     } else {
         return 2;
     }
