@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -71,10 +70,21 @@ public:
         const SearchState& s = TheSearch();
         QByteArray line = QByteArray::number(s.FindData.size);
         line += '\t';
-        if (day.isValid()) {
-            char iso[16];
-            std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", day.year(), day.month(), day.day());
-            line += iso;
+        if (day.isValid() && day.year() >= 0 && day.year() <= 9999) {
+            const int y = day.year(), m = day.month(), d = day.day();
+            const char iso[] = {char('0' + y / 1000),
+                                char('0' + y / 100 % 10),
+                                char('0' + y / 10 % 10),
+                                char('0' + y % 10),
+                                '-',
+                                char('0' + m / 10),
+                                char('0' + m % 10),
+                                '-',
+                                char('0' + d / 10),
+                                char('0' + d % 10)};
+            line.append(iso, sizeof iso);
+        } else if (day.isValid()) {
+            line += day.toString(Qt::ISODate).toLatin1();
         } else {
             line += "Unknown";
         }

@@ -17,6 +17,9 @@ def main():
     parser.add_argument("--folders", type=int, default=20000)
     parser.add_argument("--files", type=int, default=200000)
     parser.add_argument("--seed", type=int, default=1998)
+    parser.add_argument("--duplicates", type=float, default=0.0,
+                        help="share of files that take the name of an earlier file "
+                             "(in another folder), for Duplicate Search")
     args = parser.parse_args()
 
     rng = random.Random(args.seed)
@@ -29,9 +32,17 @@ def main():
         os.mkdir(path)
         folders.append(path)
 
-    counts = {"tmp": 0, "bak": 0, "empty": 0}
+    counts = {"tmp": 0, "bak": 0, "empty": 0, "dup": 0}
+    names = []
     for i in range(args.files):
         folder = folders[rng.randrange(len(folders))]
+        if names and rng.random() < args.duplicates:
+            name = names[rng.randrange(len(names))]
+            if not os.path.exists(os.path.join(folder, name)):
+                with open(os.path.join(folder, name), "wb") as f:
+                    f.truncate(rng.randrange(1, 8192))
+                counts["dup"] += 1
+                continue
         roll = rng.random()
         if roll < 0.03:
             ext = rng.choice(["tmp", "tmp", "TMP"])
@@ -49,11 +60,14 @@ def main():
         else:
             size = rng.randrange(8192, 262144)
         # Sparse: the sizes are real for every tool, the disk is spared.
-        with open(os.path.join(folder, "file%06d.%s" % (i, ext)), "wb") as f:
+        name = "file%06d.%s" % (i, ext)
+        names.append(name)
+        with open(os.path.join(folder, name), "wb") as f:
             f.truncate(size)
 
-    print("%d folders, %d files (%d *.tmp, %d *.bak, %d empty) in %s"
-          % (len(folders), args.files, counts["tmp"], counts["bak"], counts["empty"], args.root))
+    print("%d folders, %d files (%d *.tmp, %d *.bak, %d empty, %d repeated names) in %s"
+          % (len(folders), args.files, counts["tmp"], counts["bak"], counts["empty"],
+             counts["dup"], args.root))
 
 
 if __name__ == "__main__":
