@@ -291,6 +291,8 @@ private Q_SLOTS:
         struct stat st;
         QVERIFY(::lstat(PathCodec::Encode(odd).constData(), &st) == 0);
         QCOMPARE(qint64(st.st_size), qint64(3));
+        // QDir cannot name it, so the temporary folder could not remove it either.
+        ::unlink(PathCodec::Encode(odd).constData());
     }
 
     // The trash at the top of another drive: the file goes there, not home, and back from there.
