@@ -490,7 +490,7 @@ void MainWindow::UndoRecycleOption_Click() {
     SetBusyCursor(true);
     const UndoSummary summary = UndoLastRecycle();
     SetBusyCursor(false);
-    ShowMessage(summary.Text(0));
+    ShowMessage(summary.Text(0).section(QLatin1Char('\n'), 0, 0));
     MessageRequest request;
     // Thousands of names would make a box taller than the screen; the first ones tell enough.
     request.text = summary.Text(20);

@@ -295,6 +295,30 @@ private Q_SLOTS:
         ::unlink(PathCodec::Encode(odd).constData());
     }
 
+    // A folder that another drive now covers would take the file only as a copy: it stays in
+    // the trash.
+    void neverCopiesAcrossDrives() {
+        if (::geteuid() != 0)
+            QSKIP("mounting a tmpfs needs root");
+        const QString folder = m_tree + "covered";
+        MakeFile(folder + "/x.tmp", "stay", 0644, 1500000000);
+        BeginRemovalRun();
+        Recycle({folder + "/x.tmp"});
+        if (::mount("tidymoor-undo", QFile::encodeName(folder).constData(), "tmpfs", 0,
+                    "size=1m") != 0)
+            QSKIP("cannot mount a tmpfs here");
+        const auto unmount = qScopeGuard(
+            [&] { ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH); });
+
+        const UndoSummary summary = UndoLastRecycle();
+        QCOMPARE(summary.restored, 0);
+        QCOMPARE(summary.leftAlone,
+                 QStringList{"'" + folder +
+                             "/x.tmp' could not be restored: its folder is on another drive now."});
+        QCOMPARE(Names(folder), QStringList());
+        QCOMPARE(ReadAll(Trash() + "files/x.tmp"), QByteArray("stay"));
+    }
+
     // The trash at the top of another drive: the file goes there, not home, and back from there.
     void topDirectoryTrash() {
         if (::geteuid() != 0)
