@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -87,6 +88,14 @@ private Q_SLOTS:
         QVERIFY(undo->isEnabled());
         QCOMPARE(undo->text(), QStringLiteral("&Undo Last Recycle"));
         Save(file, "file-menu-undo.png");
+        // The window with the menu open over it, as the screen shows them (under Xvfb).
+        if (const QString dir = qEnvironmentVariable("TIDYMOOR_SCREENSHOTS"); !dir.isEmpty()) {
+            QTest::qWait(100);
+            const QRect area = window.frameGeometry().united(file->geometry());
+            QVERIFY(QGuiApplication::primaryScreen()
+                        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                        .save(dir + "/main-window-file-menu.png"));
+        }
         file->hide();
 
         // The undo lets events run as it goes; the box comes at its end.
