@@ -211,7 +211,8 @@ TrashRecorder*& Recorder() {
 void Record(const TrashCan& can, TrashedEntry& made) {
     TrashRecorder* recorder = Recorder();
     struct stat st;
-    if (!recorder || ::fstatat(can.files.get(), made.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (!recorder ||
+        ::fstatat(can.files.get(), made.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return;
     made.device = st.st_dev;
     made.inode = st.st_ino;
@@ -299,8 +300,8 @@ FileOpResult IntoCan(TrashCan& can, FoundEntry::Entry& entry, const FolderId& fo
         original = real.mid(can.topdir.size());
     }
     const QByteArray pathValue = TrashRules::EncodePath(original);
-    const QByteArray info = "[Trash Info]\nPath=" + pathValue +
-                            "\nDeletionDate=" + LocalDateTimeText() + "\n";
+    const QByteArray info =
+        "[Trash Info]\nPath=" + pathValue + "\nDeletionDate=" + LocalDateTimeText() + "\n";
 
     // Leave room for a counter and ".trashinfo" within a name's 255 bytes.
     QByteArray base = entry.leaf;
@@ -330,8 +331,8 @@ FileOpResult IntoCan(TrashCan& can, FoundEntry::Entry& entry, const FolderId& fo
             return FoundEntry::Fail(QStringLiteral("cannot write the trash information"), error);
         }
         can.dirty = true;
-        if (FoundEntry::RenameNoReplace(entry.folder.get(), entry.leaf.constData(),
-                                        can.files.get(), name.constData()) == 0) {
+        if (FoundEntry::RenameNoReplace(entry.folder.get(), entry.leaf.constData(), can.files.get(),
+                                        name.constData()) == 0) {
             made.can = can.path;
             made.name = name;
             made.original = real;

@@ -173,15 +173,20 @@ private Q_SLOTS:
     void leavesWhatCannotGoBack_data() {
         QTest::addColumn<QString>("spoil");
         QTest::addColumn<QString>("line");
-        QTest::newRow("place taken") << "taken" << "' was left in the trash: its place is taken.";
-        QTest::newRow("folder gone") << "folder" << "' was left in the trash: its folder is gone.";
-        QTest::newRow("folder now a link")
-            << "link" << "' was left in the trash: its folder is gone.";
-        QTest::newRow("emptied") << "emptied" << "' is no longer in the trash.";
-        QTest::newRow("restored by another client") << "restored" << "' is no longer in the trash.";
-        QTest::newRow("another file under its trash name")
-            << "swapped" << "' is no longer in the trash.";
-        QTest::newRow("information rewritten") << "info" << "' is no longer in the trash.";
+        QTest::newRow("place taken") << "taken"
+                                     << "' was left in the trash: its place is taken.";
+        QTest::newRow("folder gone") << "folder"
+                                     << "' was left in the trash: its folder is gone.";
+        QTest::newRow("folder now a link") << "link"
+                                           << "' was left in the trash: its folder is gone.";
+        QTest::newRow("emptied") << "emptied"
+                                 << "' is no longer in the trash.";
+        QTest::newRow("restored by another client") << "restored"
+                                                    << "' is no longer in the trash.";
+        QTest::newRow("another file under its trash name") << "swapped"
+                                                           << "' is no longer in the trash.";
+        QTest::newRow("information rewritten") << "info"
+                                               << "' is no longer in the trash.";
     }
     void leavesWhatCannotGoBack() {
         QFETCH(QString, spoil);
@@ -307,8 +312,8 @@ private Q_SLOTS:
         if (::mount("tidymoor-undo", QFile::encodeName(folder).constData(), "tmpfs", 0,
                     "size=1m") != 0)
             QSKIP("cannot mount a tmpfs here");
-        const auto unmount = qScopeGuard(
-            [&] { ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH); });
+        const auto unmount =
+            qScopeGuard([&] { ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH); });
 
         const UndoSummary summary = UndoLastRecycle();
         QCOMPARE(summary.restored, 0);
@@ -325,8 +330,8 @@ private Q_SLOTS:
             QSKIP("mounting a tmpfs needs root");
         const QString mount = m_dir.path() + "/drive";
         QVERIFY(QDir().mkpath(mount));
-        if (::mount("tidymoor-undo", QFile::encodeName(mount).constData(), "tmpfs", 0,
-                    "size=8m") != 0)
+        if (::mount("tidymoor-undo", QFile::encodeName(mount).constData(), "tmpfs", 0, "size=8m") !=
+            0)
             QSKIP("cannot mount a tmpfs here");
         const auto unmount = qScopeGuard([&] {
             // The trash writer keeps the cans it used open.
@@ -339,8 +344,8 @@ private Q_SLOTS:
 
         BeginRemovalRun();
         Recycle({file});
-        QVERIFY(QFile::exists(mount + "/.Trash-" + QString::number(::getuid()) +
-                              "/files/report.tmp"));
+        QVERIFY(
+            QFile::exists(mount + "/.Trash-" + QString::number(::getuid()) + "/files/report.tmp"));
         QVERIFY(!QFile::exists(Trash() + "files/report.tmp"));
         QCOMPARE(Listed(mount), QStringList{file});
 

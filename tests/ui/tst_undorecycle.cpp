@@ -115,8 +115,8 @@ private Q_SLOTS:
         QCOMPARE(shown, QStringLiteral("2 file(s) restored."));
         QCOMPARE(ReadAll(m_tree + "Work/OLD REPORT.TMP"), QByteArray(300, 'x'));
         QCOMPARE(ReadAll(m_tree + "Letters/TO BANK.TMP"), QByteArray(300, 'x'));
-        QCOMPARE(QDir(m_data.path() + "/xdg/Trash/files").entryList(QDir::NoDotAndDotDot |
-                                                                    QDir::AllEntries),
+        QCOMPARE(QDir(m_data.path() + "/xdg/Trash/files")
+                     .entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList());
         QVERIFY(!undo->isEnabled());
     }
