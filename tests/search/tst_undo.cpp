@@ -3,6 +3,7 @@
 #include "app/ProgramFolder.h"
 #include "platform/LinuxTrash.h"
 #include "platform/PathCodec.h"
+#include "platform/Platform.h"
 #include "search/RemoveFile.h"
 #include "search/SearchState.h"
 #include "search/UndoLastRecycle.h"
@@ -236,6 +237,20 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(inTrash) ? ReadAll(inTrash) : QByteArray("<none>"), expectInTrash);
         if (spoil == "link")
             QCOMPARE(Names(m_tree + "elsewhere"), QStringList());
+    }
+
+    // The Space Map recycles whole folders: one comes back with everything in it.
+    void folderComesBackWhole() {
+        MakeFile(m_tree + "big/one.bin", "1", 0644, 1500000000);
+        MakeFile(m_tree + "big/inner/two.bin", "22", 0600, 1400000000);
+        const auto before = Snapshot(m_tree);
+        BeginRemovalRun();
+        QVERIFY(ThePlatform().MoveToTrash(m_tree + "big").ok());
+        FinishRemovals();
+        QVERIFY(!QFile::exists(m_tree + "big"));
+        QCOMPARE(UndoLastRecycle().Text(), QStringLiteral("1 file(s) restored."));
+        QVERIFY(Snapshot(m_tree) == before);
+        QCOMPARE(Names(Trash() + "files"), QStringList());
     }
 
     // A new run replaces the record; a run of deletions alone does not.
