@@ -1,11 +1,14 @@
 #include "app/CommandRequests.h"
 
 #include "app/CommandLine.h"
+#include "platform/PathCodec.h"
+#include "search/UndoLastRecycle.h"
 #include "tools/diskinfo/DiskInfoCommand.h"
 #include "tools/spacemap/UsageCommand.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QIODevice>
 #include <QSet>
 #include <QTextStream>
 
@@ -66,6 +69,17 @@ int RunDiskInfoRequest(const RequestArguments& arguments, QIODevice& out, QIODev
     QTextStream outText(&out);
     QTextStream errText(&err);
     return RunDiskInfo(arguments.operands.value(0, QStringLiteral("/")), outText, errText);
+}
+
+int RunUndoRequest(const RequestArguments&, QIODevice& out, QIODevice& err) {
+    if (!CanUndoLastRecycle()) {
+        err.write("tidymoor: there is nothing to undo\n");
+        return ExitFailed;
+    }
+    const UndoSummary summary = UndoLastRecycle();
+    out.write(PathCodec::Encode(summary.Text()) + '\n');
+    // Files left where they are were not put back: a script should know.
+    return summary.leftAlone.isEmpty() ? ExitDone : ExitFailed;
 }
 
 const QString QuickCleanOperand = QStringLiteral("\"?QR|?QK FOLDER,PATTERNS\"");
@@ -162,6 +176,9 @@ const std::vector<CommandRequest>& CommandRequests() {
                        {.name = QStringLiteral("apparent"), .description = QStringLiteral(
                             "apparent sizes instead of allocated bytes")}},
          .check = &CheckUsageRequest, .run = &RunUsageRequest},
+        {.option = {.name = QStringLiteral("undo"), .description = QStringLiteral(
+             "put back the files that the last run sent to the trash")},
+         .run = &RunUndoRequest},
     };
     // clang-format on
     return requests;

@@ -3,6 +3,7 @@
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
 #include "platform/PathCodec.h"
+#include "search/UndoRecord.h"
 #include "ui/Startup.h"
 
 #include <QApplication>
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
 
     PrepareProgramFolder();
     ReadSettings();
+    InstallUndoRecord();
     if (invocation.kind == Invocation::Kind::Run)
         return RunWithoutWindow(argc, argv, invocation);
 

@@ -212,6 +212,27 @@ qint64 NowMs() {
 // at the end of a batch.
 constexpr qint64 SyncInterval = 200;
 
+TrashRecorder*& Recorder() {
+    static TrashRecorder* recorder = nullptr;
+    return recorder;
+}
+
+// The entry as it lies in the trash now: a later restore puts back only this very file.
+void Record(const TrashCan& can, TrashedEntry& made) {
+    TrashRecorder* recorder = Recorder();
+    struct stat st;
+    if (!recorder ||
+        ::fstatat(can.files.get(), made.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    made.device = st.st_dev;
+    made.inode = st.st_ino;
+    made.fileType = st.st_mode & S_IFMT;
+    made.size = quint64(st.st_size);
+    made.lastWriteTime = {st.st_mtim.tv_sec, quint32(st.st_mtim.tv_nsec), true};
+    made.changeTime = {st.st_ctim.tv_sec, quint32(st.st_ctim.tv_nsec), true};
+    recorder->Trashed(made);
+}
+
 void SyncDirty() {
     TrashState& s = State();
     s.lastSync = NowMs();
@@ -229,6 +250,8 @@ void SyncDirty() {
     // The source folder needs no sync of its own: a rename is one change of the file system,
     // made durable with the trash folder it went into.
     s.lastFolderPath.clear();
+    if (TrashRecorder* recorder = Recorder())
+        recorder->Synced();
 }
 
 // A can kept from earlier must still be the one at its path: a trash emptied by deleting its
@@ -273,7 +296,7 @@ TrashCan* CanFor(const QByteArray& realFolder, dev_t fileDevice, bool useHome, b
 }
 
 FileOpResult IntoCan(TrashCan& can, FoundEntry::Entry& entry, const FolderId& folder,
-                     const QByteArray& real, bool& crossDevice) {
+                     const QByteArray& real, bool& crossDevice, TrashedEntry& made) {
     crossDevice = false;
     // The trash's own bookkeeping is never trashed: a .trashinfo moved into files/ would leave
     // its entry unrestorable and the trash listing wrong.
@@ -286,8 +309,9 @@ FileOpResult IntoCan(TrashCan& can, FoundEntry::Entry& entry, const FolderId& fo
             return FoundEntry::Fail(QStringLiteral("the file is not below its trash's top folder"));
         original = real.mid(can.topdir.size());
     }
-    const QByteArray info = "[Trash Info]\nPath=" + TrashRules::EncodePath(original) +
-                            "\nDeletionDate=" + LocalDateTimeText() + "\n";
+    const QByteArray pathValue = TrashRules::EncodePath(original);
+    const QByteArray info =
+        "[Trash Info]\nPath=" + pathValue + "\nDeletionDate=" + LocalDateTimeText() + "\n";
 
     // Leave room for a counter and ".trashinfo" within a name's 255 bytes.
     QByteArray base = entry.leaf;
@@ -318,8 +342,13 @@ FileOpResult IntoCan(TrashCan& can, FoundEntry::Entry& entry, const FolderId& fo
         }
         can.dirty = true;
         if (FoundEntry::RenameNoReplace(entry.folder.get(), entry.leaf.constData(), can.files.get(),
-                                        name.constData()) == 0)
+                                        name.constData()) == 0) {
+            made.can = can.path;
+            made.name = name;
+            made.original = real;
+            made.pathValue = pathValue;
             return {FileOpResult::Done, {}};
+        }
         error = errno;
         ::unlinkat(can.info.get(), infoName.constData(), 0);
         if (error == EXDEV) {
@@ -364,21 +393,28 @@ FileOpResult MoveToTrash(Platform& platform, const QString& path, const FileIden
     if (!can)
         return FoundEntry::Fail(why);
     bool crossDevice = false;
-    FileOpResult result = IntoCan(*can, entry, s.lastFolderId, real, crossDevice);
+    TrashedEntry made;
+    FileOpResult result = IntoCan(*can, entry, s.lastFolderId, real, crossDevice, made);
     // A bind mount of the home trash's file system: the same device, but rename(2) does not
     // cross mounts. The trash at the top of the file's own mount takes it instead.
     if (crossDevice) {
         can = CanFor(realFolder, entry.st.st_dev, false, newFolder, platform, why);
         if (!can)
             return FoundEntry::Fail(why);
-        result = IntoCan(*can, entry, s.lastFolderId, real, crossDevice);
+        result = IntoCan(*can, entry, s.lastFolderId, real, crossDevice, made);
     }
+    if (result.ok())
+        Record(*can, made);
     s.lastFolderPath = entry.folderPath;
     return result;
 }
 
 void Finish() {
     SyncDirty();
+}
+
+void SetRecorder(TrashRecorder* recorder) {
+    Recorder() = recorder;
 }
 
 void ForgetTrashCans() {

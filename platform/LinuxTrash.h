@@ -2,6 +2,7 @@
 
 #include "platform/FileIdentity.h"
 #include "platform/Platform.h"
+#include "platform/TrashedEntry.h"
 
 // The freedesktop.org trash on descriptors: the home trash, or the trash at the top of the
 // file's own mount. Trash cans are opened once and kept for the run; their folders are synced
@@ -15,5 +16,8 @@ void Finish();
 
 // Forgets the trash cans opened so far (a test that changes XDG_DATA_HOME).
 void ForgetTrashCans();
+
+// Who is told of each entry made from now on (nullptr: nobody). Not owned.
+void SetRecorder(TrashRecorder* recorder);
 
 } // namespace LinuxTrash

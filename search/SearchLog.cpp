@@ -8,6 +8,7 @@
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 #include "search/TextFormats.h"
+#include "search/UndoRecord.h"
 
 #include <QFile>
 #include <cerrno>
@@ -214,6 +215,8 @@ QString LogHeaderLine(const QDateTime& launch) {
 }
 
 bool OpenSearchLog(const QStringList& criteria, ResultsHeading heading, const QDateTime& launch) {
+    // Every search starts here, so here a new removal run starts too.
+    BeginRemovalRun();
     LogWriter& w = Log();
     CloseSearchLog();
     w.locked = false;

@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/UndoLastRecycle.h"
 #include "tools/diskinfo/StatsFrame.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
 #include "tools/filesearch/FileSearchFrame.h"
@@ -194,6 +195,10 @@ void MainWindow::CreateMenus() {
     QMenu* fileMenu = addMenu("FileMenu", "&File");
     addOption(fileMenu, "PrintOption", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P),
               [this] { MyIcons_Click(4); });
+    addOption(fileMenu, "UndoRecycleOption", "&Undo Last Recycle", {},
+              [this] { UndoRecycleOption_Click(); });
+    // The record may have been replaced or used up by another start of the program.
+    connect(fileMenu, &QMenu::aboutToShow, this, &MainWindow::UpdateUndoRecycleOption);
     fileMenu->addSeparator();
     addOption(fileMenu, "ExitOption", "&Exit", {}, [this] { close(); });
 
@@ -479,6 +484,27 @@ void MainWindow::RefreshOption_Click() {
     m_logo->update();
 }
 
+void MainWindow::UpdateUndoRecycleOption() {
+    if (QAction* option = Option("UndoRecycleOption"))
+        option->setEnabled(TheSearch().SearchIdle && CanUndoLastRecycle());
+}
+
+void MainWindow::UndoRecycleOption_Click() {
+    // Files put back under a running walk would be found, or not, by chance.
+    if (!TheSearch().SearchIdle)
+        return;
+    SetBusyCursor(true);
+    const UndoSummary summary = UndoLastRecycle();
+    SetBusyCursor(false);
+    ShowMessage(summary.Text(0).section(QLatin1Char('\n'), 0, 0));
+    MessageRequest request;
+    // Thousands of names would make a box taller than the screen; the first ones tell enough.
+    request.text = summary.Text(20);
+    request.icon = MsgIcon::Information;
+    MessageBox(request);
+    UpdateUndoRecycleOption();
+}
+
 void MainWindow::Form_Paint() {
     QImage& form = m_form->Picture();
     // What the system draws before the paint: the back colour and the window's own picture.
@@ -564,6 +590,7 @@ void MainWindow::SetToolbarMode(int mode) {
     // Help stays within reach in every mode, also while a search runs.
     enable(5, true);
     s.ToolbarMode = quint8(mode);
+    UpdateUndoRecycleOption();
     m_form->update();
 }
 

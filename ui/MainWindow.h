@@ -118,6 +118,9 @@ private:
     void PrintSearchLog();
     void CDIR_Click();
     void RefreshOption_Click();
+    void UndoRecycleOption_Click();
+    // Undo Last Recycle is usable when a run's files are recorded and no search is walking.
+    void UpdateUndoRecycleOption();
 
     void ForEachWorkPanel(const std::function<void(WorkPanel&)>& call);
     // The panel in front takes the keys: the panels it covers give up their shortcuts and

@@ -2,11 +2,13 @@
 #include "app/CommandLine.h"
 #include "app/CommandRequests.h"
 
+#include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -186,6 +188,59 @@ private Q_SLOTS:
 
         QCOMPARE(QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts),
                  summary + QStringList{"Log: " + m_program + "temp.doc"});
+    }
+
+    // "?QR" followed by --undo gives the tree back as it was and leaves nothing of the run in
+    // the trash; a second --undo finds nothing. Folders keep their modes; their own times tell
+    // that entries left and came back, as with any trash client.
+    void recycleThenUndo() {
+        QVERIFY(::chmod(QFile::encodeName(m_tree + "/sub/B.BAK").constData(), 0751) == 0);
+        const auto tree = [this] {
+            QStringList shot;
+            QDirIterator it(m_tree, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                struct stat st;
+                ::lstat(QFile::encodeName(path).constData(), &st);
+                const bool folder = S_ISDIR(st.st_mode);
+                shot << QString("%1 %2 %3.%4 %5")
+                            .arg(path)
+                            .arg(st.st_mode, 0, 8)
+                            .arg(folder ? 0 : st.st_mtim.tv_sec)
+                            .arg(folder ? 0 : st.st_mtim.tv_nsec)
+                            .arg(QString::fromLatin1(ReadAll(path).toHex()));
+            }
+            shot.sort();
+            return shot;
+        };
+        const QStringList before = tree();
+        QCOMPARE(Tidymoor({"?QR " + m_tree + ",*.tmp;*.bak"}).exitCode, 0);
+        QCOMPARE(Trashed().size(), 3);
+        QVERIFY(tree() != before);
+
+        const Run undo = Tidymoor({"--undo"});
+        QCOMPARE(undo.err, QByteArray());
+        QCOMPARE(undo.out, QByteArray("3 file(s) restored.\n"));
+        QCOMPARE(undo.exitCode, 0);
+        QCOMPARE(tree(), before);
+        QCOMPARE(Trashed(), QStringList());
+
+        const Run again = Tidymoor({"--undo"});
+        QCOMPARE(again.exitCode, 1);
+        QCOMPARE(again.err, QByteArray("tidymoor: there is nothing to undo\n"));
+    }
+
+    // A file whose place was taken meanwhile stays in the trash, named; the run says so.
+    void undoLeavesTakenPlace() {
+        QCOMPARE(Tidymoor({"?QR " + m_tree + ",*.tmp"}).exitCode, 0);
+        WriteFixture(m_tree + "/a.tmp", "newer");
+        const Run undo = Tidymoor({"--undo"});
+        QCOMPARE(undo.exitCode, 1);
+        QCOMPARE(undo.out, "1 file(s) restored.\n'" + m_tree.toUtf8() +
+                               "/a.tmp' was left in the trash: its place is taken.\n");
+        QCOMPARE(ReadAll(m_tree + "/a.tmp"), QByteArray("newer"));
+        QCOMPARE(Trashed(), QStringList{m_tree + "/a.tmp"});
     }
 
     // "?qk" in lower case is a request too, and deletes; the arguments are joined by blanks.

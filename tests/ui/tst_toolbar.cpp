@@ -146,7 +146,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("entries"); // caption, "\t" and shortcut; "-" separator
         QTest::newRow("file") << "FileMenu"
-                              << "&File" << QStringList{"&Print\tCtrl+P", "-", "&Exit"};
+                              << "&File"
+                              << QStringList{"&Print\tCtrl+P", "&Undo Last Recycle", "-", "&Exit"};
         QTest::newRow("tools") << "ToolsMenu"
                                << "&Tools" << QStringList{"&File Search",
                                                           "Duplicate &Search",

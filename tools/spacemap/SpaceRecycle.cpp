@@ -4,6 +4,7 @@
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
 #include "search/RemoveFile.h"
+#include "search/UndoRecord.h"
 #include "tools/spacemap/SpaceTree.h"
 
 namespace {
@@ -39,6 +40,8 @@ SpaceRecycleResult RecycleFromMap(SpaceTree& tree, quint32 node) {
     QString root = tree.RootPath();
     if (!root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');
+    // One Recycle of the map is a run of its own: an undo puts back just that.
+    BeginRemovalRun();
     const FileOpResult done =
         ThePlatform().MoveToTrash(path, IdentityOf(tree.Identity(node), root, RealFolderOf(root)));
     if (done.code == FileOpResult::Gone)

@@ -1,0 +1,126 @@
+#include "EngineFixtures.h"
+
+#include "platform/LinuxTrash.h"
+#include "search/SearchState.h"
+#include "search/UndoRecord.h"
+#include "tools/filesearch/Results2Frame.h"
+#include "tools/quickclean/QuickClean.h"
+#include "ui/MainWindow.h"
+#include "ui/Startup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+// File, Undo Last Recycle in the real main window: a grid's Recycle All sends files to the
+// home trash under a temporary XDG_DATA_HOME, and the menu entry brings them back.
+class UndoRecycleTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    QTemporaryDir m_data;
+    QString m_tree;
+
+    static void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    void Save(QWidget* w, const QString& name) {
+        const QString dir = qEnvironmentVariable("TIDYMOOR_SCREENSHOTS");
+        if (!dir.isEmpty())
+            QVERIFY(w->grab().save(dir + QLatin1Char('/') + name));
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(m_home.isValid() && m_data.isValid());
+        qputenv("TIDYMOOR_HOME", m_home.path().toUtf8());
+        qputenv("XDG_DATA_HOME", (m_data.path() + "/xdg").toUtf8());
+        QFile groups(m_home.path() + "/Groups.dat");
+        QVERIFY(groups.open(QIODevice::WriteOnly));
+        groups.write("WARNING-Do not remove this file. Tidymoor requires this file at run-time.\r\n"
+                     "Text Files\r\n*.txt\r\n");
+        groups.close();
+        SetColourDepthSource([] { return 16777216.0; });
+        m_tree = m_data.path() + "/Home TREE/";
+        InstallUndoRecord();
+    }
+    void cleanupTestCase() {
+        LinuxTrash::SetRecorder(nullptr);
+        SetColourDepthSource({});
+    }
+
+    void undoesRecycleAll() {
+        for (const char* rel : {"Work/OLD REPORT.TMP", "Letters/TO BANK.TMP", "Work/REPORT.DOC"})
+            WriteFixture(m_tree + QLatin1String(rel), QByteArray(300, 'x'));
+        TheUndoRecord().Discard();
+
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QAction* undo = window.Option("UndoRecycleOption");
+        QVERIFY(undo);
+        QVERIFY(!undo->isEnabled());
+
+        TheSearch() = SearchState();
+        TheSearch().SearchIdle = true;
+        TheSearch().PathChosen = true;
+        TheSearch().Panels.quickClean.QuickDir = m_tree.chopped(1);
+        QCOMPARE(RunQuickClean(), QuickCleanOutcome::GridShown);
+        auto* grid = qobject_cast<Results2Frame*>(window.Panel(PanelId::Results2Frame));
+        QVERIFY(grid && grid->isVisible());
+        QCOMPARE(TheSearch().ResultTable.RowCount(), 2);
+        for (int i = 0; i < 2; ++i)
+            Click(grid->ResultsCheck[size_t(i)]);
+        Click(grid->Results2Button[4]);
+        QVERIFY(!QFile::exists(m_tree + "Work/OLD REPORT.TMP"));
+        QVERIFY(!QFile::exists(m_tree + "Letters/TO BANK.TMP"));
+
+        // The menu as the user opens it, with the entry usable now.
+        QMenu* file = window.Menu("FileMenu");
+        QVERIFY(file);
+        file->popup(window.mapToGlobal(QPoint(0, 0)));
+        QVERIFY(QTest::qWaitForWindowExposed(file));
+        QVERIFY(undo->isEnabled());
+        QCOMPARE(undo->text(), QStringLiteral("&Undo Last Recycle"));
+        Save(file, "file-menu-undo.png");
+        // The window with the menu open over it, as the screen shows them (under Xvfb).
+        if (const QString dir = qEnvironmentVariable("TIDYMOOR_SCREENSHOTS"); !dir.isEmpty()) {
+            QTest::qWait(100);
+            const QRect area = window.frameGeometry().united(file->geometry());
+            QVERIFY(QGuiApplication::primaryScreen()
+                        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                        .save(dir + "/main-window-file-menu.png"));
+        }
+        file->hide();
+
+        // The undo lets events run as it goes; the box comes at its end.
+        QString shown;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            shown = box->text();
+            Save(box, "undo-summary.png");
+            answer.stop();
+            box->accept();
+        });
+        answer.start(10);
+        undo->trigger();
+        QCOMPARE(shown, QStringLiteral("2 file(s) restored."));
+        QCOMPARE(ReadAll(m_tree + "Work/OLD REPORT.TMP"), QByteArray(300, 'x'));
+        QCOMPARE(ReadAll(m_tree + "Letters/TO BANK.TMP"), QByteArray(300, 'x'));
+        QCOMPARE(QDir(m_data.path() + "/xdg/Trash/files")
+                     .entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
+        QVERIFY(!undo->isEnabled());
+    }
+};
+
+QTEST_MAIN(UndoRecycleTest)
+#include "tst_undorecycle.moc"
