@@ -179,6 +179,9 @@ private Q_SLOTS:
         QCOMPARE(Focused(), static_cast<QWidget*>(grid->ResultsCheck[2]));
         Key(Qt::Key_Space);
         QCOMPARE(grid->Grid().GridSelection(), 2);
+        const QString shots = qEnvironmentVariable("TIDYMOOR_SCREENSHOTS");
+        if (!shots.isEmpty())
+            QVERIFY(m_window->grab().save(shots + "/results-grid-keyboard.png"));
         QStringList checked;
         for (int r = 0; r < 4; ++r)
             if (TheSearch().ResultTable.Cell(r, 5) == "1")
@@ -338,10 +341,12 @@ private Q_SLOTS:
         QVERIFY(tree);
         for (int i = 0; i < 10 && panel->QuickDir->currentItem() != tree; ++i)
             Key(Qt::Key_Down);
+        QCOMPARE(panel->QuickDir->Path(), m_env.Home() + "tree/");
         Key(Qt::Key_S, Qt::AltModifier);
         auto* grid = qobject_cast<Results2Frame*>(m_window->Panel(PanelId::Results2Frame));
         QTRY_VERIFY(grid->isVisible());
         QCOMPARE(TheSearch().ResultTable.RowCount(), 4);
+        QVERIFY(TheSearch().Panels.summary.CriteriaLabel.contains(m_env.Home() + "tree"));
         QCOMPARE(Focused(), static_cast<QWidget*>(grid->GridArea));
         Key(Qt::Key_Down);
         Key(Qt::Key_Space);

@@ -318,6 +318,28 @@ private Q_SLOTS:
         QTRY_VERIFY(guard.isNull());
     }
 
+    // Tidymoor's own Properties window opens over the window that asked, not at the screen's
+    // corner where a new window would go.
+    void propertiesCentred() {
+        m_platform.SetShowPropertiesResult(false);
+        const QString file = m_root + "files/CENTRED.TXT";
+        WriteFile(file, "x");
+        QWidget owner;
+        owner.setGeometry(300, 200, 640, 420);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        ShowFileProperties(file, &owner);
+        PropertiesWindow* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<PropertiesWindow*>(w); p && p->isVisible())
+                window = p;
+        QVERIFY(window);
+        const QPoint offset = window->frameGeometry().center() - owner.frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 4,
+                 qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
+        window->close();
+    }
+
     void permissionText_data() {
         QTest::addColumn<uint>("mode");
         QTest::addColumn<QString>("text");

@@ -106,6 +106,31 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(Log()));
     }
 
+    // A settings file that cannot be rewritten (here a folder stands where TM.ini goes): the
+    // user is told, and the log, the only record of the session's work, stays.
+    void failedRewriteKeepsTheLogAndSays() {
+        WriteFile(Log(), "a search log\r\n");
+        MainWindow window;
+        window.Timer1().stop();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QFile::remove(m_env.Home() + "TM.ini"));
+        QVERIFY(QDir().mkpath(m_env.Home() + "TM.ini/in the way"));
+        QString text;
+        ModalAnswer told([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            text = box->text();
+            QCOMPARE(box->icon(), QMessageBox::Critical);
+            box->accept();
+        });
+        window.close();
+        QVERIFY(told.Seen());
+        QVERIFY(!window.SettingsSaved());
+        QVERIFY2(text.contains(m_env.Home() + "TM.ini") && text.contains(Log()), qPrintable(text));
+        QVERIFY(QFile::exists(Log()));
+    }
+
     void colourWarning_data() {
         QTest::addColumn<double>("colours");
         QTest::addColumn<bool>("flag");

@@ -258,6 +258,15 @@ private Q_SLOTS:
                  QStringLiteral("Tidymoor was unable to open this folder."));
         QCOMPARE(m_host.sleeps, QList<int>{1000});
 
+        // A folder no program opens is told in one message box, not passed over in silence.
+        TheSearch().CurrentFolder = m_root + QStringLiteral("docs/");
+        m_platform.SetOpenResult(TheSearch().CurrentFolder, 31);
+        const qsizetype before = m_host.messages.size();
+        logic.OpenFolder();
+        QCOMPARE(m_host.messages.size(), before + 1);
+        QVERIFY(m_host.messages.last().contains(m_root + QStringLiteral("docs/")));
+        QCOMPARE(m_host.beeps, 1);
+
         logic.ShowProperties();
         QCOMPARE(m_host.properties, QStringList{m_path});
     }

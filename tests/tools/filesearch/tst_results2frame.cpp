@@ -339,6 +339,21 @@ private Q_SLOTS:
         QCOMPARE(TheSearch().Panels.summary.CheckButtonTag, QStringLiteral("False"));
     }
 
+    // The date and size columns hold their widest texts: a 13-digit size and a day of the
+    // locale's form, each inside its own label, the date ending before the size begins.
+    void dateAndSizeFit() {
+        const QLabel* date = Frame().TheDate[0];
+        const QLabel* size = Frame().TheSize[0];
+        const QFontMetrics metrics(Frame().font());
+        const QString longest = QStringLiteral("1572864000000");
+        QVERIFY(metrics.horizontalAdvance(longest) + size->indent() <=
+                size->contentsRect().width());
+        const QString day = date->text().isEmpty() ? QStringLiteral("12/28/2028") : date->text();
+        QVERIFY(metrics.horizontalAdvance(day) + date->indent() <= date->contentsRect().width());
+        QVERIFY(date->geometry().right() < size->geometry().left());
+        QVERIFY(size->geometry().right() < Frame().SearchScroll->geometry().left());
+    }
+
     void fitToWidth_data() {
         QTest::addColumn<int>("kind");
         QTest::newRow("file name column") << int(ResultsGrid::FileNameColumn);
