@@ -37,6 +37,8 @@ QTreeWidget* MakeList(QWidget* parent) {
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
     list->setAllColumnsShowFocus(true);
+    // Deep paths keep their end, the name, in sight.
+    list->setTextElideMode(Qt::ElideLeft);
     list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     list->header()->setStretchLastSection(true);
     return list;
