@@ -44,6 +44,20 @@ QTreeWidget* MakeList(QWidget* parent) {
     return list;
 }
 
+QString Swatch(const QColor& colour, const QString& name) {
+    return QStringLiteral("<span style=\"background-color:%1\">&nbsp;&nbsp;&nbsp;&nbsp;</span>"
+                          "&nbsp;%2&nbsp;&nbsp; ")
+        .arg(colour.name(), name.toHtmlEscaped());
+}
+
+QString LegendText(const TypeClassifier& classifier) {
+    QString text;
+    for (int g = 0; g < classifier.GroupCount(); ++g)
+        text += Swatch(TreemapWidget::GroupColour(quint8(g)), classifier.GroupName(g));
+    return text +
+           Swatch(TreemapWidget::GroupColour(SpaceNode::NoGroup), QStringLiteral("Other files"));
+}
+
 } // namespace
 
 SpaceMapWindow::SpaceMapWindow(QWidget* parent)
@@ -84,8 +98,13 @@ SpaceMapWindow::SpaceMapWindow(QWidget* parent)
     ShownLabel = new QLabel(middle);
     ShownLabel->setTextFormat(Qt::PlainText);
     Map = new TreemapWidget(middle);
+    Legend = new QLabel(middle);
+    Legend->setTextFormat(Qt::RichText);
+    Legend->setWordWrap(true);
+    Legend->setText(LegendText(m_classifier));
     middleLayout->addWidget(ShownLabel);
     middleLayout->addWidget(Map, 1);
+    middleLayout->addWidget(Legend);
 
     // Right: the largest entries and what to do with one.
     auto* side = new QWidget(this);
