@@ -167,9 +167,7 @@ SpaceMapWindow::SpaceMapWindow(QWidget* parent)
     connect(OpenButton, &QPushButton::clicked, this,
             [this] { ThePlatform().OpenAssociated(SelectedPath()); });
     connect(OpenFolderButton, &QPushButton::clicked, this, [this] {
-        QString path = SelectedPath();
-        if (path.endsWith(QLatin1Char('/')))
-            path.chop(1);
+        const QString path = SelectedPath();
         ThePlatform().OpenAssociated(path.left(path.lastIndexOf(QLatin1Char('/')) + 1));
     });
     connect(PropertiesButton, &QPushButton::clicked, this,
@@ -340,8 +338,14 @@ void SpaceMapWindow::FollowSelection() {
     }
 }
 
+// Without a folder's final "/": the shell services and Properties take a folder as an entry.
 QString SpaceMapWindow::SelectedPath() const {
-    return m_tree && m_selected != SpaceNode::NoNode ? m_tree->Path(m_selected) : QString();
+    if (!m_tree || m_selected == SpaceNode::NoNode)
+        return QString();
+    QString path = m_tree->Path(m_selected);
+    if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
 }
 
 void SpaceMapWindow::ShowHover(quint32 node) {
