@@ -37,9 +37,25 @@ QTreeWidget* MakeList(QWidget* parent) {
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
     list->setAllColumnsShowFocus(true);
+    // Deep paths keep their end, the name, in sight.
+    list->setTextElideMode(Qt::ElideLeft);
     list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     list->header()->setStretchLastSection(true);
     return list;
+}
+
+QString Swatch(const QColor& colour, const QString& name) {
+    return QStringLiteral("<span style=\"background-color:%1\">&nbsp;&nbsp;&nbsp;&nbsp;</span>"
+                          "&nbsp;%2&nbsp;&nbsp; ")
+        .arg(colour.name(), name.toHtmlEscaped());
+}
+
+QString LegendText(const TypeClassifier& classifier) {
+    QString text;
+    for (int g = 0; g < classifier.GroupCount(); ++g)
+        text += Swatch(TreemapWidget::GroupColour(quint8(g)), classifier.GroupName(g));
+    return text +
+           Swatch(TreemapWidget::GroupColour(SpaceNode::NoGroup), QStringLiteral("Other files"));
 }
 
 } // namespace
@@ -82,8 +98,13 @@ SpaceMapWindow::SpaceMapWindow(QWidget* parent)
     ShownLabel = new QLabel(middle);
     ShownLabel->setTextFormat(Qt::PlainText);
     Map = new TreemapWidget(middle);
+    Legend = new QLabel(middle);
+    Legend->setTextFormat(Qt::RichText);
+    Legend->setWordWrap(true);
+    Legend->setText(LegendText(m_classifier));
     middleLayout->addWidget(ShownLabel);
     middleLayout->addWidget(Map, 1);
+    middleLayout->addWidget(Legend);
 
     // Right: the largest entries and what to do with one.
     auto* side = new QWidget(this);
@@ -146,9 +167,7 @@ SpaceMapWindow::SpaceMapWindow(QWidget* parent)
     connect(OpenButton, &QPushButton::clicked, this,
             [this] { ThePlatform().OpenAssociated(SelectedPath()); });
     connect(OpenFolderButton, &QPushButton::clicked, this, [this] {
-        QString path = SelectedPath();
-        if (path.endsWith(QLatin1Char('/')))
-            path.chop(1);
+        const QString path = SelectedPath();
         ThePlatform().OpenAssociated(path.left(path.lastIndexOf(QLatin1Char('/')) + 1));
     });
     connect(PropertiesButton, &QPushButton::clicked, this,
@@ -319,8 +338,14 @@ void SpaceMapWindow::FollowSelection() {
     }
 }
 
+// Without a folder's final "/": the shell services and Properties take a folder as an entry.
 QString SpaceMapWindow::SelectedPath() const {
-    return m_tree && m_selected != SpaceNode::NoNode ? m_tree->Path(m_selected) : QString();
+    if (!m_tree || m_selected == SpaceNode::NoNode)
+        return QString();
+    QString path = m_tree->Path(m_selected);
+    if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
 }
 
 void SpaceMapWindow::ShowHover(quint32 node) {

@@ -46,6 +46,7 @@ public:
     QRadioButton* ApparentOption = nullptr;
     QLabel* ShownLabel = nullptr;
     TreemapWidget* Map = nullptr;
+    QLabel* Legend = nullptr; // the type groups' colours
     QTreeWidget* LargestFolders = nullptr;
     QTreeWidget* LargestFiles = nullptr;
     QPushButton* OpenButton = nullptr;

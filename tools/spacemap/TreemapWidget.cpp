@@ -93,6 +93,10 @@ void TreemapWidget::Render() {
     m_picture.fill(palette().color(QPalette::Window));
     if (!m_tree) {
         m_layout = TreemapLayout();
+        QPainter p(&m_picture);
+        p.setPen(palette().color(QPalette::PlaceholderText));
+        p.drawText(QRect(QPoint(0, 0), m_drawnSize), Qt::AlignCenter,
+                   QStringLiteral("Choose a folder and click Begin."));
         return;
     }
     m_layout.Build(*m_tree, m_shown, m_drawnSize, m_apparent);

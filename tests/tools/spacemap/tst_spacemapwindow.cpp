@@ -3,6 +3,7 @@
 
 #include "SpaceFixture.h"
 
+#include "platform/FakePlatform.h"
 #include "tools/spacemap/SizeText.h"
 #include "tools/spacemap/SpaceMapWindow.h"
 #include "tools/spacemap/TreemapWidget.h"
@@ -175,6 +176,47 @@ private Q_SLOTS:
                             "photos/scan.png' has changed since the search and was left alone.");
         QVERIFY(QFileInfo::exists(m_root + "photos/scan.png"));
         QVERIFY(!QFileInfo::exists(m_dir->path() + "/data/Trash/files/scan.png"));
+    }
+
+    void actionsGoToTheShell_data() {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("open a file") << "photos/scan.png"
+                                     << "Open"
+                                     << "OpenAssociated"
+                                     << "photos/scan.png";
+        QTest::newRow("open a file's folder") << "photos/scan.png"
+                                              << "OpenFolder"
+                                              << "OpenAssociated"
+                                              << "photos/";
+        QTest::newRow("open a folder's folder") << "photos/raw/"
+                                                << "OpenFolder"
+                                                << "OpenAssociated"
+                                                << "photos/";
+        QTest::newRow("properties of a folder") << "photos/raw/"
+                                                << "Properties"
+                                                << "ShowProperties"
+                                                << "photos/raw";
+    }
+    void actionsGoToTheShell() {
+        QFETCH(QString, selected);
+        QFETCH(QString, button);
+        QFETCH(QString, function);
+        QFETCH(QString, path);
+        FakePlatform shell;
+        shell.SetShowPropertiesResult(true);
+        SetPlatform(&shell);
+        m_window->SelectNode(Node(selected));
+        QPushButton* pressed = button == "Open"         ? m_window->OpenButton
+                               : button == "OpenFolder" ? m_window->OpenFolderButton
+                                                        : m_window->PropertiesButton;
+        QTest::mouseClick(pressed, Qt::LeftButton);
+        SetPlatform(nullptr);
+        QCOMPARE(shell.ShellCalls().size(), 1);
+        QCOMPARE(shell.ShellCalls().first().function, function);
+        QCOMPARE(shell.ShellCalls().first().path, m_root + path);
     }
 
     void cancelEndsTheMeasurement() {

@@ -163,7 +163,9 @@ private Q_SLOTS:
         const QString top = dir.path() + QStringLiteral("/top/");
         QVERIFY(QDir().mkpath(top));
         Mounts mounts;
-        QVERIFY(Run("mount", {"-t", "tmpfs", "-o", "size=64m", "tidymoor-test", top}));
+        // Root in a container may still lack the right to mount.
+        if (!Run("mount", {"-t", "tmpfs", "-o", "size=64m", "tidymoor-test", top}))
+            QSKIP("this root cannot mount");
         mounts.points << top;
         MakeSpaceFixture(top + "tree");
         WriteBytes(top + "tree/source/inside.bin", 300000);
