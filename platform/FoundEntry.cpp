@@ -105,6 +105,27 @@ QByteArray StripSlashes(QByteArray path) {
     return path;
 }
 
+QByteArray AbsolutePath(const QByteArray& path) {
+    if (path.startsWith('/'))
+        return path;
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd))
+        return path;
+    return StripSlashes(QByteArray(cwd)) + "/" + path;
+}
+
+std::optional<dev_t> DeviceOfNearest(QByteArray path) {
+    for (;;) {
+        struct stat st;
+        if (::stat(path.constData(), &st) == 0)
+            return st.st_dev;
+        const qsizetype slash = path.lastIndexOf('/');
+        if (slash <= 0)
+            return std::nullopt;
+        path.truncate(slash);
+    }
+}
+
 UniqueFd OpenFolderPath(const QByteArray& path, int flags) {
     flags |= O_DIRECTORY | O_CLOEXEC;
     if (path.size() < PATH_MAX - 1)

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 
 // Descriptor-level pieces shared by the trash writer, delete and move: every change to a
@@ -53,6 +54,11 @@ FileOpResult Fail(const QString& what, int error);
 FileOpResult Fail(const QString& what);
 
 QByteArray StripSlashes(QByteArray path);
+// path made absolute against the current folder (no link resolved).
+QByteArray AbsolutePath(const QByteArray& path);
+// The device of path, or of the nearest folder above it that exists: a trash can is only made
+// when something goes into it.
+std::optional<dev_t> DeviceOfNearest(QByteArray path);
 // Opens a folder by path, following links (a folder the user named); no length limit.
 UniqueFd OpenFolderPath(const QByteArray& path, int flags);
 

@@ -2,6 +2,7 @@
 
 #include "platform/DataHome.h"
 #include "platform/FileIdentity.h"
+#include "platform/FoundEntry.h"
 #include "platform/LinuxFolder.h"
 #include "platform/LinuxMove.h"
 #include "platform/LinuxTrash.h"
@@ -33,63 +34,11 @@
 
 namespace {
 
-// A descriptor that closes itself.
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : m_fd(fd) {}
-    Fd(Fd&& other) noexcept : m_fd(other.release()) {}
-    Fd& operator=(Fd&& other) noexcept {
-        reset(other.release());
-        return *this;
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { reset(); }
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    int release() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-    void reset(int fd = -1) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd = -1;
-};
-
-QByteArray StripSlashes(QByteArray path) {
-    while (path.size() > 1 && path.endsWith('/'))
-        path.chop(1);
-    return path;
-}
-
-// Opens a folder by path. A path beyond PATH_MAX is opened one component at a time, which the
-// kernel allows where a single open() would fail with ENAMETOOLONG.
-Fd OpenFolderPath(const QByteArray& path, int flags) {
-    flags |= O_DIRECTORY | O_CLOEXEC;
-    if (path.size() < PATH_MAX - 1)
-        return Fd(::open(path.constData(), flags));
-
-    Fd dir(::open(path.startsWith('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    const QList<QByteArray> parts = path.split('/');
-    qsizetype last = parts.size() - 1;
-    while (last >= 0 && parts[last].isEmpty())
-        --last;
-    for (qsizetype i = 0; i <= last && dir.valid(); ++i) {
-        if (parts[i].isEmpty())
-            continue;
-        const int partFlags = i == last ? flags : (O_PATH | O_DIRECTORY | O_CLOEXEC);
-        dir = Fd(::openat(dir.get(), parts[i].constData(), partFlags));
-    }
-    return dir;
-}
+using Fd = FoundEntry::UniqueFd;
+using FoundEntry::AbsolutePath;
+using FoundEntry::DeviceOfNearest;
+using FoundEntry::OpenFolderPath;
+using FoundEntry::StripSlashes;
 
 // The folder that holds the last component of path, and that component's name: every change
 // to a file is made relative to its folder.
@@ -115,28 +64,6 @@ bool DescribePath(const QString& path, FindData& out) {
         return StatEntry(AT_FDCWD, "/", out) && (out.name = QStringLiteral("/"), true);
     Fd parent = OpenParent(path, leaf);
     return parent.valid() && StatEntry(parent.get(), leaf.constData(), out);
-}
-
-// The device of path, or of the nearest folder above it that exists.
-std::optional<dev_t> DeviceOfNearest(QByteArray path) {
-    for (;;) {
-        struct stat st;
-        if (::stat(path.constData(), &st) == 0)
-            return st.st_dev;
-        const qsizetype slash = path.lastIndexOf('/');
-        if (slash <= 0)
-            return std::nullopt;
-        path.truncate(slash);
-    }
-}
-
-QByteArray AbsolutePath(const QByteArray& path) {
-    if (path.startsWith('/'))
-        return path;
-    char cwd[PATH_MAX];
-    if (!::getcwd(cwd, sizeof cwd))
-        return path;
-    return StripSlashes(QByteArray(cwd)) + "/" + path;
 }
 
 // --- Shell ------------------------------------------------------------------------------

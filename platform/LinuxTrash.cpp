@@ -32,20 +32,6 @@ bool MakeFolders(const QByteArray& path, mode_t mode) {
     return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The device the home trash lives on: its own, or that of the nearest folder above it that
-// exists, since the trash itself is only made when something goes into it.
-std::optional<dev_t> DeviceOfNearest(QByteArray path) {
-    for (;;) {
-        struct stat st;
-        if (::stat(path.constData(), &st) == 0)
-            return st.st_dev;
-        const qsizetype slash = path.lastIndexOf('/');
-        if (slash <= 0)
-            return std::nullopt;
-        path.truncate(slash);
-    }
-}
-
 // A trash folder the user owns, made when missing; a link or someone else's folder is refused.
 UniqueFd OpenOwnFolder(int at, const char* name) {
     if (::mkdirat(at, name, 0700) != 0 && errno != EEXIST)
@@ -174,15 +160,6 @@ QByteArray RealFolderPath(int fd, const QByteArray& fallback) {
     return QByteArray(buffer, n);
 }
 
-QByteArray AbsolutePath(const QByteArray& path) {
-    if (path.startsWith('/'))
-        return path;
-    char cwd[PATH_MAX];
-    if (!::getcwd(cwd, sizeof cwd))
-        return path;
-    return FoundEntry::StripSlashes(QByteArray(cwd)) + "/" + path;
-}
-
 // What the trash writer keeps between files: the cans by device (the home trash under its own
 // key), and the last source folder: the cans are synced when the next file is in another.
 struct TrashState {
@@ -273,7 +250,7 @@ TrashCan* CanFor(const QByteArray& realFolder, dev_t fileDevice, bool useHome, b
     if (!s.homeLooked || s.homePath != homePath) {
         s.home.reset();
         s.homePath = homePath;
-        s.homeDevice = DeviceOfNearest(homePath);
+        s.homeDevice = FoundEntry::DeviceOfNearest(homePath);
         s.homeLooked = true;
     }
     if (useHome && s.homeDevice && *s.homeDevice == fileDevice) {
@@ -385,7 +362,7 @@ FileOpResult MoveToTrash(Platform& platform, const QString& path, const FileIden
     // the folder really is.
     QByteArray realFolder = FoundEntry::StripSlashes(entry.folderPath);
     if (!expected.known || !realFolder.startsWith('/'))
-        realFolder = RealFolderPath(entry.folder.get(), AbsolutePath(realFolder));
+        realFolder = RealFolderPath(entry.folder.get(), FoundEntry::AbsolutePath(realFolder));
     const QByteArray real = FoundEntry::StripSlashes(realFolder) + "/" + entry.leaf;
 
     QString why;
@@ -435,7 +412,7 @@ QString TrashFolderFor(const QString& path) {
     if (!platform.Describe(path, fd))
         return {};
     QString why;
-    const QByteArray absolute = AbsolutePath(FoundEntry::StripSlashes(PathCodec::Encode(path)));
+    const QByteArray absolute = FoundEntry::AbsolutePath(FoundEntry::StripSlashes(PathCodec::Encode(path)));
     const QByteArray folder = absolute.left(absolute.lastIndexOf('/'));
     const TrashCan* can = CanFor(folder, dev_t(fd.device), true, true, platform, why);
     return can ? PathCodec::Decode(can->path) : QString();
