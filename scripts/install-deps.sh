@@ -10,6 +10,7 @@ packages=(
     xvfb xauth imagemagick
     trash-cli gvfs libglib2.0-bin dbus dbus-x11
     util-linux mount coreutils xdg-utils shared-mime-info adwaita-icon-theme
+    gcc python3 findutils time
 )
 
 missing=()
