@@ -20,6 +20,7 @@ import json
 import os
 import platform
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -30,7 +31,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.environ.get("BUILD", os.path.join(ROOT, "build"))
 TIDYMOOR = os.path.join(BUILD, "tidymoor")
 TM_BENCH = os.path.join(BUILD, "bench", "tm_bench")
-IDEAL_SRC = os.environ.get("IDEAL_WALK_SRC", "/work/shared/bench/ideal-walk.c")
+IDEAL_SRC = os.environ.get(
+    "IDEAL_WALK_SRC", os.path.join(os.path.dirname(ROOT), "shared", "bench", "ideal-walk.c"))
 SIZES = {"200k": (20000, 200000), "1m": (100000, 1000000)}
 CORES = os.cpu_count() or 1
 
@@ -132,6 +134,14 @@ def main():
             row(work, "GNU find", tf)
             row(work, "ideal walk, 1 thread", i1)
             row(work, "ideal walk, %d threads" % CORES, iN)
+            if pattern == "*" and shutil.which("taskset"):
+                # On one core the workers can only get in the way: they must not.
+                pinned = ["taskset", "-c", "0"]
+                p1 = median_of(opts.runs, lambda: run(pinned + tidy, one)[0])
+                pN = median_of(opts.runs, lambda: run(pinned + tidy, default)[0])
+                row(work, "one core: 1 thread", p1)
+                row(work, "one core: default threads", pN, p1,
+                    "%.2fx the 1-thread run (goal at most 1x)" % (pN / p1))
             if pattern == "*":
                 mem = peak_kb(tidy, default)
                 row(work, "peak memory, dry run", 0, note="%.1f MB (goal 40 MB at 1M)" % (mem / 1024))
@@ -169,7 +179,7 @@ def main():
     print("| work | what | median | against |")
     print("|---|---|---|---|")
     for work, what, seconds, _, note in rows:
-        print("| %s | %s | %s | %s |" % (work, what, "%.3f s" % seconds if seconds else "", note))
+        print("| %s | %s | %s | %s |" % (work, what.replace("|", "\\|"), "%.3f s" % seconds if seconds else "", note))
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <algorithm>
 #include <chrono>
+#include <sched.h>
 #include <sys/resource.h>
 
 namespace {
@@ -51,7 +52,14 @@ int FolderReadAhead::DefaultWorkers() {
     const int threads = qEnvironmentVariableIntValue("TIDYMOOR_THREADS", &ok);
     if (ok && threads >= 1)
         return std::min(threads - 1, 256);
-    return int(std::max(1u, std::thread::hardware_concurrency()));
+    // The cores this process may run on, not all the machine has: pinned to one core, workers
+    // could only take turns with the walking thread.
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    const int usable = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0
+                           ? CPU_COUNT(&cpus)
+                           : int(std::max(1u, std::thread::hardware_concurrency()));
+    return usable <= 1 ? 0 : usable;
 }
 
 FolderReadAhead::FolderReadAhead(WalkRules rules, const QString& path,

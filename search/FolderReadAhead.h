@@ -66,7 +66,7 @@ struct FolderNode {
 class FolderReadAhead {
 public:
     // Worker count from TIDYMOOR_THREADS (the threads that read folders, the walking one
-    // included: 1 means no workers), else one per core.
+    // included: 1 means no workers), else one per core the process may use (none on one).
     static int DefaultWorkers();
 
     // start is the opened start folder (nullptr when it could not be read), path its name.
