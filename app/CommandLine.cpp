@@ -12,7 +12,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QCalendar>
+#include <QStringEncoder>
 #include <algorithm>
+#include <charconv>
+#include <limits>
 
 namespace {
 
@@ -20,23 +24,35 @@ void WriteLine(QIODevice& device, const QString& line) {
     device.write(line.toUtf8() + '\n');
 }
 
+bool NeedsEscape(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return c == '\\' || u < 0x20 || u == 0x7F;
+}
+
 // A path as bytes, with control characters and the backslash escaped, so that one match is
-// always one line of the listing whatever its name holds.
-QByteArray ListedPath(const QString& path) {
+// always one line of the listing whatever its name holds; appended to out.
+void AppendListedPath(QByteArray& out, const QString& path) {
+    // Nearly every path is valid text with nothing to escape: it is encoded straight into the
+    // listing, with no array of its own.
+    const bool keptBytes = std::any_of(path.cbegin(), path.cend(), [](QChar c) {
+        return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF;
+    });
+    if (!keptBytes) {
+        const qsizetype start = out.size();
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        out.resize(start + utf8.requiredSpace(path.size()));
+        char* end = utf8.appendToBuffer(out.data() + start, path);
+        out.resize(end - out.constData());
+        if (std::none_of(out.cbegin() + start, out.cend(), NeedsEscape))
+            return;
+        out.resize(start);
+    }
     const QByteArray bytes = PathCodec::Encode(path);
-    // Nearly every path needs no escape: it goes out as it is.
-    if (std::none_of(bytes.cbegin(), bytes.cend(), [](char c) {
-            const auto u = static_cast<unsigned char>(c);
-            return c == '\\' || u < 0x20 || u == 0x7F;
-        }))
-        return bytes;
-    QByteArray out;
-    out.reserve(bytes.size());
     for (const char c : bytes) {
         const auto u = static_cast<unsigned char>(c);
         if (c == '\\') {
             out += "\\\\";
-        } else if (u < 0x20 || u == 0x7F) {
+        } else if (NeedsEscape(c)) {
             out += '\\';
             out += char('0' + ((u >> 6) & 7));
             out += char('0' + ((u >> 3) & 7));
@@ -45,7 +61,6 @@ QByteArray ListedPath(const QString& path) {
             out += c;
         }
     }
-    return out;
 }
 
 // The host of a run without a screen: questions take their default answer, messages go to
@@ -53,51 +68,86 @@ QByteArray ListedPath(const QString& path) {
 class ConsoleHost : public SearchHost {
 public:
     ConsoleHost(QIODevice& out, QIODevice& err, bool listing)
-        : m_out(out), m_err(err), m_listing(listing) {}
+        : m_out(out), m_err(err), m_listing(listing) {
+        if (m_listing)
+            m_lines.reserve(LinesBufferSize + 4096);
+    }
+    ~ConsoleHost() override { Flush(); }
 
     void Sleep(int) override {}
     MsgResult MessageBox(const MessageRequest& request) override {
+        // What was listed before the message comes out before it.
+        Flush();
         WriteLine(m_err, request.text);
         return request.defaultButton;
     }
     // The dry run prints each match as it comes and keeps none: a listing of a million files
-    // needs no table of them.
+    // needs no table of them. The lines gather in one buffer of bounded size, so the listing
+    // costs a write per megabyte rather than one per file.
     bool StreamsResultRows() override { return m_listing; }
     void ResultRowAdded(int row, const QDate& day) override {
         (void)row;
         if (!m_listing)
             return;
         const SearchState& s = TheSearch();
-        QByteArray line = QByteArray::number(s.FindData.size);
-        line += '\t';
-        if (day.isValid() && day.year() >= 0 && day.year() <= 9999) {
-            const int y = day.year(), m = day.month(), d = day.day();
-            const char iso[] = {char('0' + y / 1000),
-                                char('0' + y / 100 % 10),
-                                char('0' + y / 10 % 10),
-                                char('0' + y % 10),
-                                '-',
-                                char('0' + m / 10),
-                                char('0' + m % 10),
-                                '-',
-                                char('0' + d / 10),
-                                char('0' + d % 10)};
-            line.append(iso, sizeof iso);
-        } else if (day.isValid()) {
-            line += day.toString(Qt::ISODate).toLatin1();
-        } else {
-            line += "Unknown";
-        }
-        line += '\t';
-        line += ListedPath(s.CurrentFilePath);
-        line += '\n';
-        m_out.write(line);
+        char number[24];
+        const auto size = std::to_chars(number, number + sizeof number, s.FindData.size);
+        m_lines.append(number, size.ptr - number);
+        m_lines += '\t';
+        AppendDay(day);
+        m_lines += '\t';
+        AppendListedPath(m_lines, s.CurrentFilePath);
+        m_lines += '\n';
+        if (m_lines.size() >= LinesBufferSize)
+            Flush();
+    }
+
+    void Flush() {
+        if (m_lines.isEmpty())
+            return;
+        m_out.write(m_lines);
+        m_lines.resize(0);
     }
 
 private:
+    static constexpr qsizetype LinesBufferSize = 1024 * 1024;
+
+    // Most matches of a walk share a handful of days: the text of the last one is kept.
+    void AppendDay(const QDate& day) {
+        if (!day.isValid()) {
+            m_lines += "Unknown";
+            return;
+        }
+        const qint64 julian = day.toJulianDay();
+        if (julian != m_dayJulian) {
+            const QCalendar::YearMonthDay ymd = QCalendar().partsFromDate(day);
+            const int y = ymd.year, m = ymd.month, d = ymd.day;
+            if (y >= 0 && y <= 9999) {
+                const char iso[] = {char('0' + y / 1000),
+                                    char('0' + y / 100 % 10),
+                                    char('0' + y / 10 % 10),
+                                    char('0' + y % 10),
+                                    '-',
+                                    char('0' + m / 10),
+                                    char('0' + m % 10),
+                                    '-',
+                                    char('0' + d / 10),
+                                    char('0' + d % 10)};
+                m_dayText = QByteArray(iso, sizeof iso);
+            } else {
+                m_dayText = day.toString(Qt::ISODate).toLatin1();
+            }
+            m_dayJulian = julian;
+        }
+        m_lines += m_dayText;
+    }
+
     QIODevice& m_out;
     QIODevice& m_err;
     bool m_listing;
+    QByteArray m_lines;
+    qint64 m_dayJulian = std::numeric_limits<qint64>::min();
+    QByteArray m_dayText;
 };
 
 int Fail(QIODevice& err) {
@@ -158,6 +208,7 @@ int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err) 
     SetHost(&host);
     const QuickCleanOutcome outcome = RunQuickClean();
     SetHost(nullptr);
+    host.Flush();
     // A dry run that found something leaves the log as a review does before any action.
     CloseSearchLog();
     // A log that failed midway stopped the run: what was done by then is still worth a summary.

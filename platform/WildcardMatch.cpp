@@ -122,15 +122,43 @@ bool MatchPlainBytes(QByteArrayView p, QByteArrayView n) {
     return pi == p.size();
 }
 
+// The patterns people actually type are "*" and "*.ext"; both are settled without the general
+// loop, which for a star first walks the whole name once per character. A tail that starts
+// with an ASCII byte can only begin where a character of the name begins, so a plain suffix
+// test gives exactly the general answer.
+bool MatchBytes(QByteArrayView p, QByteArrayView n) {
+    if (p.size() == 1 && p[0] == '*')
+        return true;
+    if (p.size() > 1 && p[0] == '*' && static_cast<unsigned char>(p[1]) < 0x80) {
+        const QByteArrayView tail = p.sliced(1);
+        bool plain = true;
+        for (const char c : tail)
+            if (c == '*' || c == '?') {
+                plain = false;
+                break;
+            }
+        if (plain) {
+            if (n.size() < tail.size())
+                return false;
+            const char* end = n.data() + (n.size() - tail.size());
+            for (qsizetype i = 0; i < tail.size(); ++i)
+                if (FoldAsciiByte(tail[i]) != FoldAsciiByte(end[i]))
+                    return false;
+            return true;
+        }
+    }
+    return MatchPlainBytes(p, n);
+}
+
 } // namespace
 
 bool WildcardMatchBytes(QByteArrayView pattern, QByteArrayView name) {
     if (pattern.isEmpty())
         return false;
-    if (MatchPlainBytes(pattern, name))
+    if (MatchBytes(pattern, name))
         return true;
     if (pattern.endsWith(".*") && !name.contains('.'))
-        return MatchPlainBytes(pattern.chopped(2), name);
+        return MatchBytes(pattern.chopped(2), name);
     return false;
 }
 

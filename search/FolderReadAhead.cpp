@@ -145,6 +145,7 @@ void FolderReadAhead::Fill(FolderNode* node, bool isRoot) {
         matched.erase(std::unique(matched.begin(), matched.end()), matched.end());
     }
 
+    node->described.reserve(matched.size());
     // One pass in entry order: the listing's type says which entries are folders; only an
     // entry of unknown type, or a match, is asked about.
     size_t next = 0;

@@ -82,6 +82,12 @@ private Q_SLOTS:
                                                << "x.bak" << true;
         QTest::newRow("question at end needs one") << "*.ba?"
                                                    << "x.ba" << false;
+        QTest::newRow("extension longer than the name") << "*.tmp"
+                                                        << "tmp" << false;
+        QTest::newRow("extension after wide characters") << "*.TXT"
+                                                         << "\u00e9\u4e2d.txt" << true;
+        QTest::newRow("extension only at the end") << "*.tmp"
+                                                   << "a.tmp.gz" << false;
     }
     void match() {
         QFETCH(QString, pattern);
@@ -102,6 +108,8 @@ private Q_SLOTS:
             << QByteArray("??.txt") << QByteArray("\xff\xfe.txt") << true;
         QTest::newRow("cut sequence") << QByteArray("??") << QByteArray("\xc3x") << true;
         QTest::newRow("overlong form") << QByteArray("?") << QByteArray("\xc0\x80") << false;
+        QTest::newRow("extension after a lone byte")
+            << QByteArray("*.TXT") << QByteArray("\xff.txt") << true;
     }
     void invalidBytesAreOneCharacterEach() {
         QFETCH(QByteArray, pattern);
