@@ -9,10 +9,10 @@
 #include "search/TextFormats.h"
 #include "tools/quickclean/QuickClean.h"
 
+#include <QCalendar>
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QCalendar>
 #include <QStringEncoder>
 #include <algorithm>
 #include <charconv>
