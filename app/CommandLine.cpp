@@ -43,7 +43,13 @@ void AppendListedPath(QByteArray& out, const QString& path) {
         out.resize(start + utf8.requiredSpace(path.size()));
         char* end = utf8.appendToBuffer(out.data() + start, path);
         out.resize(end - out.constData());
-        if (std::none_of(out.cbegin() + start, out.cend(), NeedsEscape))
+        // Branch-free, so that the compiler checks many bytes at a time.
+        unsigned escapes = 0;
+        for (const char* c = out.constData() + start; c != out.constData() + out.size(); ++c) {
+            const auto u = static_cast<unsigned char>(*c);
+            escapes |= unsigned(u < 0x20) | unsigned(u == 0x7F) | unsigned(u == '\\');
+        }
+        if (!escapes)
             return;
         out.resize(start);
     }

@@ -151,7 +151,11 @@ void ScanFiles(const QString& folder, const FolderNode& node) {
                 continue;
             s.FindData = *fd;
             s.CurrentFileName = fd->name;
-            s.CurrentFilePath = folder + fd->name;
+            // Built in place: the last file's path is rarely kept by anyone, so its buffer
+            // serves again rather than one allocation per file.
+            s.CurrentFilePath.resize(0);
+            s.CurrentFilePath.append(folder);
+            s.CurrentFilePath.append(fd->name);
             found = true;
             HandOver(s.CurrentFilePath);
         }
