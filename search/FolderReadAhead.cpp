@@ -15,6 +15,7 @@ namespace {
 // millions of files holds a few megabytes ahead of itself.
 constexpr size_t MaxAheadBytes = 8 * 1024 * 1024;
 constexpr size_t MaxAheadFolders = 256;
+constexpr size_t MaxReleasedFolders = 1024;
 
 // Every folder read ahead holds its descriptor until its own subfolders are opened, so the
 // budget stays well inside the process's descriptor limit.
@@ -238,6 +239,11 @@ void FolderReadAhead::WorkerLoop() {
             Finish(node, true);
             continue;
         }
+        lock.unlock();
+        FreeReleased();
+        lock.lock();
+        if (m_stop || (!m_queue.empty() && RoomAhead()))
+            continue;
         ++m_idleWorkers;
         m_work.wait(lock);
         --m_idleWorkers;
@@ -320,5 +326,27 @@ void FolderReadAhead::Release(FolderNode* node) {
     for (const auto& child : node->children)
         if (child)
             return; // left unfinished (a cancel): freed when the walk ends, workers stopped
-    node->parent->children[node->childIndex].reset();
+    std::unique_ptr<FolderNode>& slot = node->parent->children[node->childIndex];
+    if (m_workers.empty()) {
+        slot.reset();
+        return;
+    }
+    std::unique_ptr<FolderNode> done = std::move(slot);
+    std::unique_lock lock(m_releasedMutex);
+    // Should every worker sleep a while, the walk does not pile up what it is done with.
+    if (m_released.size() >= MaxReleasedFolders) {
+        std::vector<std::unique_ptr<FolderNode>> old = std::move(m_released);
+        m_released.clear();
+        lock.unlock();
+        return; // both freed here, as the walk goes on
+    }
+    m_released.push_back(std::move(done));
+}
+
+void FolderReadAhead::FreeReleased() {
+    std::vector<std::unique_ptr<FolderNode>> old;
+    {
+        std::lock_guard lock(m_releasedMutex);
+        old.swap(m_released);
+    }
 }

@@ -112,4 +112,9 @@ private:
     bool m_stop = false;
     bool m_walkerWaiting = false;
     std::vector<std::thread> m_workers;
+    // Folders the walk is done with, freed by an idle worker: their thousands of small blocks
+    // would otherwise be freed one by one on the walking thread.
+    std::mutex m_releasedMutex;
+    std::vector<std::unique_ptr<FolderNode>> m_released;
+    void FreeReleased();
 };
