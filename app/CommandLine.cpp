@@ -16,6 +16,7 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -29,27 +30,57 @@ bool NeedsEscape(char c) {
     return c == '\\' || u < 0x20 || u == 0x7F;
 }
 
+// Eight bytes at a time, since this runs over every listed path: does any byte need an escape?
+bool AnyNeedsEscape(const char* p, qsizetype n) {
+    constexpr quint64 Ones = ~quint64(0) / 255;
+    constexpr quint64 Highs = Ones * 0x80;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 x;
+        std::memcpy(&x, p + i, 8);
+        const quint64 below = (x - Ones * 0x20) & ~x & Highs;
+        const quint64 del = x ^ (Ones * 0x7F);
+        const quint64 backslash = x ^ (Ones * '\\');
+        if (below | ((del - Ones) & ~del & Highs) | ((backslash - Ones) & ~backslash & Highs))
+            return true;
+    }
+    for (; i < n; ++i)
+        if (NeedsEscape(p[i]))
+            return true;
+    return false;
+}
+
+// Does the text hold a byte the file system gave that is no UTF-8 (kept as U+DC80..U+DCFF)?
+bool HoldsKeptBytes(const QString& text) {
+    constexpr quint64 Lanes = 0x0001000100010001ULL;
+    const ushort* p = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 x;
+        std::memcpy(&x, p + i, 8);
+        const quint64 z = (x & (Lanes * 0xFF80)) ^ (Lanes * 0xDC80);
+        if ((z - Lanes) & ~z & (Lanes * 0x8000))
+            return true;
+    }
+    for (; i < n; ++i)
+        if ((p[i] & 0xFF80) == 0xDC80)
+            return true;
+    return false;
+}
+
 // A path as bytes, with control characters and the backslash escaped, so that one match is
 // always one line of the listing whatever its name holds; appended to out.
 void AppendListedPath(QByteArray& out, const QString& path) {
     // Nearly every path is valid text with nothing to escape: it is encoded straight into the
     // listing, with no array of its own.
-    const bool keptBytes = std::any_of(path.cbegin(), path.cend(), [](QChar c) {
-        return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF;
-    });
-    if (!keptBytes) {
+    if (!HoldsKeptBytes(path)) {
         const qsizetype start = out.size();
         QStringEncoder utf8(QStringEncoder::Utf8);
         out.resize(start + utf8.requiredSpace(path.size()));
         char* end = utf8.appendToBuffer(out.data() + start, path);
         out.resize(end - out.constData());
-        // Branch-free, so that the compiler checks many bytes at a time.
-        unsigned escapes = 0;
-        for (const char* c = out.constData() + start; c != out.constData() + out.size(); ++c) {
-            const auto u = static_cast<unsigned char>(*c);
-            escapes |= unsigned(u < 0x20) | unsigned(u == 0x7F) | unsigned(u == '\\');
-        }
-        if (!escapes)
+        if (!AnyNeedsEscape(out.constData() + start, out.size() - start))
             return;
         out.resize(start);
     }

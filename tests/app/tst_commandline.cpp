@@ -415,6 +415,29 @@ private Q_SLOTS:
                             " Search in: " + m_tree, "", "Search Results:", ""}));
     }
 
+    // Paths are checked for escapes several bytes at a time: a character that needs one is
+    // caught wherever it falls in the path, and a plain wide character is passed as it is.
+    void dryRunEscapesAnywhere_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("listed");
+        for (int lead = 0; lead < 9; ++lead) {
+            const QString pad(lead, QLatin1Char('p'));
+            QTest::addRow("delete after %d", lead) << pad + "\x7f.tmp" << pad + "\\177.tmp";
+            QTest::addRow("tab after %d", lead) << pad + "\t.tmp" << pad + "\\011.tmp";
+            QTest::addRow("backslash after %d", lead) << pad + "\\.tmp" << pad + "\\\\.tmp";
+        }
+        QTest::newRow("wide characters")
+            << QString("\u00e9\u4e2d\u00ff.tmp") << QString("\u00e9\u4e2d\u00ff.tmp");
+    }
+    void dryRunEscapesAnywhere() {
+        QFETCH(QString, name);
+        QFETCH(QString, listed);
+        WriteFixture(m_tree + "/e/" + name, "e");
+        const Run run = Tidymoor({"--list", "?QK " + m_tree + "/e,*.tmp"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(run.out).section('\t', 2), m_tree + "/e/" + listed + "\n");
+    }
+
     // A relative folder is taken from where the command was given; a link to a folder stands
     // for that folder.
     void relativeFolderAndLink() {
