@@ -16,6 +16,7 @@ namespace {
 constexpr size_t MaxAheadBytes = 8 * 1024 * 1024;
 constexpr size_t MaxAheadFolders = 256;
 constexpr size_t MaxReleasedFolders = 1024;
+constexpr size_t ReleasedBatch = 64;
 
 // Every folder read ahead holds its descriptor until its own subfolders are opened, so the
 // budget stays well inside the process's descriptor limit.
@@ -229,6 +230,12 @@ bool FolderReadAhead::RoomAhead() const {
 void FolderReadAhead::WorkerLoop() {
     std::unique_lock lock(m_mutex);
     while (!m_stop) {
+        if (m_freeSoon.exchange(false)) {
+            lock.unlock();
+            FreeReleased();
+            lock.lock();
+            continue;
+        }
         if (!m_queue.empty() && RoomAhead()) {
             FolderNode* node = *m_queue.begin();
             m_queue.erase(m_queue.begin());
@@ -341,6 +348,12 @@ void FolderReadAhead::Release(FolderNode* node) {
         return; // both freed here, as the walk goes on
     }
     m_released.push_back(std::move(done));
+    // A worker busy reading would leave them for long: one is asked to free them now and then.
+    if (m_released.size() % ReleasedBatch == 0) {
+        lock.unlock();
+        m_freeSoon = true;
+        m_work.notify_one();
+    }
 }
 
 void FolderReadAhead::FreeReleased() {

@@ -116,5 +116,6 @@ private:
     // would otherwise be freed one by one on the walking thread.
     std::mutex m_releasedMutex;
     std::vector<std::unique_ptr<FolderNode>> m_released;
+    std::atomic<bool> m_freeSoon{false};
     void FreeReleased();
 };
