@@ -31,8 +31,14 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.environ.get("BUILD", os.path.join(ROOT, "build"))
 TIDYMOOR = os.path.join(BUILD, "tidymoor")
 TM_BENCH = os.path.join(BUILD, "bench", "tm_bench")
-IDEAL_SRC = os.environ.get(
-    "IDEAL_WALK_SRC", os.path.join(os.path.dirname(ROOT), "shared", "bench", "ideal-walk.c"))
+def ideal_source():
+    # Beside the checkout, or beside the folder of worktrees it sits in.
+    found = [os.path.join(up, "shared", "bench", "ideal-walk.c")
+             for up in (os.path.dirname(ROOT), os.path.dirname(os.path.dirname(ROOT)))]
+    return next((f for f in found if os.path.isfile(f)), found[0])
+
+
+IDEAL_SRC = os.environ.get("IDEAL_WALK_SRC") or ideal_source()
 SIZES = {"200k": (20000, 200000), "1m": (100000, 1000000)}
 CORES = os.cpu_count() or 1
 
