@@ -10,11 +10,11 @@ const QString UnknownText = QStringLiteral(" Unknown");
 
 void ResultTable::Clear() {
     // Swapped out rather than cleared, so that a finished search gives its memory back.
-    std::vector<Entry>().swap(m_rows);
+    std::deque<Entry>().swap(m_rows);
     m_names = QString();
     m_folders.assign(1, QString());
     m_written.clear();
-    m_roots.clear();
+    m_contexts.clear();
 }
 
 int ResultTable::Checked(int row) const {
@@ -221,15 +221,17 @@ ResultTable::Row ResultTable::RowTexts(int row) const {
     return out;
 }
 
-quint16 ResultTable::RootIndex(const FileIdentity& identity) {
-    const std::pair<QString, QString> root{identity.root, identity.realRoot};
-    for (size_t i = m_roots.size(); i-- > 0;)
-        if (m_roots[i] == root)
+quint16 ResultTable::ContextIndex(const FileIdentity& identity) {
+    for (size_t i = m_contexts.size(); i-- > 0;) {
+        const IdentityContext& c = m_contexts[i];
+        if (c.device == identity.device && c.mountId == identity.mountId &&
+            c.root == identity.root && c.realRoot == identity.realRoot)
             return quint16(i);
-    if (m_roots.size() >= 0xFFFF)
-        throw std::length_error("ResultTable roots");
-    m_roots.push_back(root);
-    return quint16(m_roots.size() - 1);
+    }
+    if (m_contexts.size() >= 0xFFFF)
+        throw std::length_error("ResultTable contexts");
+    m_contexts.push_back({identity.device, identity.mountId, identity.root, identity.realRoot});
+    return quint16(m_contexts.size() - 1);
 }
 
 FileIdentity ResultTable::Identity(int row) const {
@@ -238,16 +240,17 @@ FileIdentity ResultTable::Identity(int row) const {
     if (!(in.known & 1))
         return out;
     out.known = true;
-    out.device = in.device;
-    out.mountId = in.mountId;
     out.inode = in.inode;
-    out.fileType = in.fileType;
+    out.fileType = quint32(in.fileType) << 12;
     out.size = in.size;
     out.lastWriteTime = RawTime{in.writeSec, in.writeNsec, bool(in.known & 2)};
     out.changeTime = RawTime{in.changeSec, in.changeNsec, bool(in.known & 4)};
-    if (in.root < m_roots.size()) {
-        out.root = m_roots[in.root].first;
-        out.realRoot = m_roots[in.root].second;
+    if (in.context < m_contexts.size()) {
+        const IdentityContext& c = m_contexts[in.context];
+        out.device = c.device;
+        out.mountId = c.mountId;
+        out.root = c.root;
+        out.realRoot = c.realRoot;
     }
     return out;
 }
@@ -257,16 +260,14 @@ void ResultTable::SetIdentity(int row, const FileIdentity& identity) {
     out = StoredIdentity();
     if (!identity.known)
         return;
-    out.known = quint8(1 | (identity.lastWriteTime.known ? 2 : 0) |
-                       (identity.changeTime.known ? 4 : 0));
-    out.device = identity.device;
-    out.mountId = identity.mountId;
+    out.known =
+        quint8(1 | (identity.lastWriteTime.known ? 2 : 0) | (identity.changeTime.known ? 4 : 0));
     out.inode = identity.inode;
-    out.fileType = identity.fileType;
+    out.fileType = quint8(identity.fileType >> 12);
     out.size = identity.size;
     out.writeSec = identity.lastWriteTime.sec;
     out.writeNsec = identity.lastWriteTime.nsec;
     out.changeSec = identity.changeTime.sec;
     out.changeNsec = identity.changeTime.nsec;
-    out.root = RootIndex(identity);
+    out.context = ContextIndex(identity);
 }

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 // The files a grid search found: seven text columns to its readers (0 name, 1 folder, 2 date
@@ -87,20 +88,24 @@ private:
     static constexpr qint64 WrittenSize = INT64_MIN + 1;
     enum CheckMark : quint8 { CheckNone, CheckOff, CheckOn, CheckWritten };
 
-    // A FileIdentity without its texts: the walk's start folder is the same for a whole
-    // search, so it is kept once in m_roots.
+    // A FileIdentity without what a whole walk shares: a walk never leaves its mount, so the
+    // device, the mount and the start folder are kept once in m_contexts.
     struct StoredIdentity {
-        quint64 device = 0;
-        quint64 mountId = 0;
         quint64 inode = 0;
         quint64 size = 0;
         qint64 writeSec = 0;
         qint64 changeSec = 0;
         quint32 writeNsec = 0;
         quint32 changeNsec = 0;
-        quint32 fileType = 0;
-        quint16 root = 0; // index in m_roots
-        quint8 known = 0; // bit 0: a record; bit 1: write time known; bit 2: change time known
+        quint16 context = 0; // index in m_contexts
+        quint8 fileType = 0; // the S_IFMT bits, shifted down by 12
+        quint8 known = 0;    // bit 0: a record; bit 1: write time known; bit 2: change time known
+    };
+    struct IdentityContext {
+        quint64 device = 0;
+        quint64 mountId = 0;
+        QString root;
+        QString realRoot;
     };
 
     struct Entry {
@@ -125,10 +130,11 @@ private:
         return (quint64(quint32(row)) << 3) | quint64(column);
     }
 
-    std::vector<Entry> m_rows;
+    // A deque, not a vector: a million rows must not be copied (and held twice) to grow.
+    std::deque<Entry> m_rows;
     QString m_names; // every name, one after the other
     std::vector<QString> m_folders{QString()};
     QHash<quint64, QString> m_written; // texts of no usual form, by row and column
-    std::vector<std::pair<QString, QString>> m_roots; // start folders: as given, link-free
-    quint16 RootIndex(const FileIdentity& identity);
+    std::vector<IdentityContext> m_contexts;
+    quint16 ContextIndex(const FileIdentity& identity);
 };
