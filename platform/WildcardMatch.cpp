@@ -1,5 +1,7 @@
 #include "platform/WildcardMatch.h"
 
+#include "platform/PathCodec.h"
+
 namespace {
 
 inline char16_t FoldAscii(char16_t c) {
@@ -56,35 +58,9 @@ inline char FoldAsciiByte(char c) {
 // Bytes of the character at i: a valid UTF-8 sequence is one character, and so is each byte
 // that starts none (the decoder keeps such a byte as one escape character).
 inline qsizetype ByteCharLength(QByteArrayView s, qsizetype i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80)
-        return 1;
-    int len = 0;
-    char32_t cp = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-        len = 2;
-        cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3;
-        cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4;
-        cp = c & 0x07;
-    } else {
-        return 1;
-    }
-    if (i + len > s.size())
-        return 1;
-    for (int k = 1; k < len; ++k) {
-        const auto cc = static_cast<unsigned char>(s[i + k]);
-        if ((cc & 0xC0) != 0x80)
-            return 1;
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-        return 1;
-    return len;
+    const int len = PathCodec::ValidSequenceLength(reinterpret_cast<const unsigned char*>(s.data()),
+                                                   i, s.size());
+    return len > 0 ? len : 1;
 }
 
 bool MatchPlainBytes(QByteArrayView p, QByteArrayView n) {
