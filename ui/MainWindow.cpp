@@ -21,7 +21,6 @@
 #include "ui/LogFrame.h"
 #include "ui/LogPrinter.h"
 #include "ui/PictureBox.h"
-#include "ui/PlaceholderPanel.h"
 #include "ui/ResultsFrame.h"
 #include "ui/Startup.h"
 #include "ui/StatusStrip.h"
