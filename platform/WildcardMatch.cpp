@@ -8,12 +8,33 @@ inline char16_t FoldAscii(char16_t c) {
     return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
 }
 
+inline char FoldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+}
+
+inline char16_t UnitAt(QStringView s, qsizetype i) {
+    return s[i].unicode();
+}
+
+inline char UnitAt(QByteArrayView s, qsizetype i) {
+    return s[i];
+}
+
 // A surrogate pair is one character for "?"; everything else is one code unit.
 inline qsizetype CharLength(QStringView s, qsizetype i) {
     return (i + 1 < s.size() && s[i].isHighSurrogate() && s[i + 1].isLowSurrogate()) ? 2 : 1;
 }
 
-bool MatchPlain(QStringView p, QStringView n) {
+// Bytes of the character at i: a valid UTF-8 sequence is one character, and so is each byte
+// that starts none (the decoder keeps such a byte as one escape character).
+inline qsizetype CharLength(QByteArrayView s, qsizetype i) {
+    const int len = PathCodec::ValidSequenceLength(reinterpret_cast<const unsigned char*>(s.data()),
+                                                   i, s.size());
+    return len > 0 ? len : 1;
+}
+
+// One loop for decoded names and for the file system's bytes, so the two can never disagree.
+template <typename View> bool MatchPlain(View p, View n) {
     qsizetype pi = 0;
     qsizetype ni = 0;
     // Where the last star was seen and which name position it is currently standing for; a
@@ -23,18 +44,18 @@ bool MatchPlain(QStringView p, QStringView n) {
     qsizetype starNi = 0;
     while (ni < n.size()) {
         if (pi < p.size()) {
-            const char16_t pc = p[pi].unicode();
-            if (pc == u'*') {
+            const auto pc = UnitAt(p, pi);
+            if (pc == '*') {
                 starPi = pi++;
                 starNi = ni;
                 continue;
             }
-            if (pc == u'?') {
+            if (pc == '?') {
                 ++pi;
                 ni += CharLength(n, ni);
                 continue;
             }
-            if (FoldAscii(pc) == FoldAscii(n[ni].unicode())) {
+            if (FoldAscii(pc) == FoldAscii(UnitAt(n, ni))) {
                 ++pi;
                 ++ni;
                 continue;
@@ -46,54 +67,7 @@ bool MatchPlain(QStringView p, QStringView n) {
         starNi += CharLength(n, starNi);
         ni = starNi;
     }
-    while (pi < p.size() && p[pi] == u'*')
-        ++pi;
-    return pi == p.size();
-}
-
-inline char FoldAsciiByte(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
-}
-
-// Bytes of the character at i: a valid UTF-8 sequence is one character, and so is each byte
-// that starts none (the decoder keeps such a byte as one escape character).
-inline qsizetype ByteCharLength(QByteArrayView s, qsizetype i) {
-    const int len = PathCodec::ValidSequenceLength(reinterpret_cast<const unsigned char*>(s.data()),
-                                                   i, s.size());
-    return len > 0 ? len : 1;
-}
-
-bool MatchPlainBytes(QByteArrayView p, QByteArrayView n) {
-    qsizetype pi = 0;
-    qsizetype ni = 0;
-    qsizetype starPi = -1;
-    qsizetype starNi = 0;
-    while (ni < n.size()) {
-        if (pi < p.size()) {
-            const char pc = p[pi];
-            if (pc == '*') {
-                starPi = pi++;
-                starNi = ni;
-                continue;
-            }
-            if (pc == '?') {
-                ++pi;
-                ni += ByteCharLength(n, ni);
-                continue;
-            }
-            if (FoldAsciiByte(pc) == FoldAsciiByte(n[ni])) {
-                ++pi;
-                ++ni;
-                continue;
-            }
-        }
-        if (starPi < 0)
-            return false;
-        pi = starPi + 1;
-        starNi += ByteCharLength(n, starNi);
-        ni = starNi;
-    }
-    while (pi < p.size() && p[pi] == '*')
+    while (pi < p.size() && UnitAt(p, pi) == '*')
         ++pi;
     return pi == p.size();
 }
@@ -118,12 +92,12 @@ bool MatchBytes(QByteArrayView p, QByteArrayView n) {
                 return false;
             const char* end = n.data() + (n.size() - tail.size());
             for (qsizetype i = 0; i < tail.size(); ++i)
-                if (FoldAsciiByte(tail[i]) != FoldAsciiByte(end[i]))
+                if (FoldAscii(tail[i]) != FoldAscii(end[i]))
                     return false;
             return true;
         }
     }
-    return MatchPlainBytes(p, n);
+    return MatchPlain(p, n);
 }
 
 } // namespace
