@@ -24,27 +24,14 @@ struct Census {
     qint64 blocklessBytes = 0; // the sizes of the files that hold none (short links)
 };
 
-// leaveOut: name patterns of folders passed over.
-Census TakeCensus(const QString& folder, qint64 cluster, const QStringList& leaveOut = {}) {
-    QStringList args{folder, "-xdev"};
-    for (const QString& name : leaveOut)
-        args << "-type"
-             << "d"
-             << "-name" << name << "-prune"
-             << "-o";
-    args << "("
-         << "-type"
-         << "f"
-         << "-o"
-         << "-type"
-         << "l"
-         << ")"
-         << "-exec"
-         << "stat"
-         << "-c"
-         << "%d %i %s %b %B"
-         << "{}"
-         << "+";
+// The files and links below folder on its file system, as find lists them.
+QStringList FindArguments(const QString& folder) {
+    return {folder, "-xdev", "(", "-type", "f", "-o", "-type", "l", ")"};
+}
+
+Census TakeCensus(const QString& folder, qint64 cluster) {
+    const QStringList args =
+        FindArguments(folder) + QStringList{"-exec", "stat", "-c", "%d %i %s %b %B", "{}", "+"};
     Census c;
     QSet<QString> seen;
     for (const QString& line : RealDrive::Run("find", args).split('\n', Qt::SkipEmptyParts)) {
@@ -65,22 +52,9 @@ Census TakeCensus(const QString& folder, qint64 cluster, const QStringList& leav
 }
 
 // du's total over the files below folder on its file system (each inode once): allocated
-// bytes, or with apparent the sizes. leaveOut as for the census.
-qint64 DuFiles(const QString& folder, bool apparent, const QStringList& leaveOut) {
-    QStringList args{folder, "-xdev"};
-    for (const QString& name : leaveOut)
-        args << "-type"
-             << "d"
-             << "-name" << name << "-prune"
-             << "-o";
-    args << "("
-         << "-type"
-         << "f"
-         << "-o"
-         << "-type"
-         << "l"
-         << ")"
-         << "-print";
+// bytes, or with apparent the sizes.
+qint64 DuFiles(const QString& folder, bool apparent) {
+    const QStringList args = FindArguments(folder) + QStringList{"-print"};
     return RealDrive::Du(RealDrive::Run("find", args).split('\n', Qt::SkipEmptyParts), apparent);
 }
 
@@ -101,7 +75,6 @@ class WasteTmpfsTest : public QObject {
     QTemporaryDir m_dir;
     RealDrive::Mounts m_mounts;
     QString m_drive; // the tmpfs mount point, "/"-ended
-    QStringList m_leaveOut;
     qint64 m_cluster = 0;
 
     void MakeFile(const QString& relative, qint64 size) {
@@ -174,15 +147,13 @@ private Q_SLOTS:
         BeginWasteAnalysis();
 
         const SearchState& s = TheSearch();
-        const Census c = TakeCensus(m_drive, m_cluster, m_leaveOut);
+        const Census c = TakeCensus(m_drive, m_cluster);
         QVERIFY(c.files > 20 && c.blocklessBytes > 0);
         QCOMPARE(s.CriteriaMatchCount, c.files);
         QCOMPARE(s.BytesReclaimed, c.slack);
         // du counts a short link's length against its zero blocks; beyond that, what tmpfs
         // allocates past the sizes is the slack.
-        QCOMPARE(DuFiles(m_drive, false, m_leaveOut) - DuFiles(m_drive, true, m_leaveOut) +
-                     c.blocklessBytes,
-                 c.slack);
+        QCOMPARE(DuFiles(m_drive, false) - DuFiles(m_drive, true) + c.blocklessBytes, c.slack);
         const qint64 percent = 100 - (c.bytes - c.slack) / (c.bytes / 100);
         QCOMPARE(s.ScannedBytes, percent);
         QCOMPARE(d.ShowPercent, " " + QString::number(percent) + "% Wasted");
@@ -209,7 +180,7 @@ private Q_SLOTS:
         const qint64 unit = qint64(vfs.f_frsize);
         const qint64 used = qint64(vfs.f_blocks - vfs.f_bfree) * unit;
         const qint64 available = qint64(vfs.f_bavail) * unit;
-        const Census c = TakeCensus(m_drive + folder, m_cluster, m_leaveOut);
+        const Census c = TakeCensus(m_drive + folder, m_cluster);
         const qint64 wastePercent = 100 - (c.bytes - c.slack) / (c.bytes / 100);
 
         const QMap<QString, QString> got = Lines(output);
