@@ -1,10 +1,10 @@
 #include "app/CommandLine.h"
 #include "app/CommandRequests.h"
-#include "app/ProgramFolder.h"
-#include "app/Settings.h"
+#include "search/ProgramFolder.h"
+#include "search/Settings.h"
 #include "platform/PathCodec.h"
 #include "search/UndoRecord.h"
-#include "ui/Startup.h"
+#include "shell/Startup.h"
 
 #include <QApplication>
 #include <QCoreApplication>

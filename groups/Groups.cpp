@@ -1,7 +1,7 @@
 #include "groups/Groups.h"
 
-#include "app/DataFile.h"
-#include "app/ProgramFolder.h"
+#include "search/DataFile.h"
+#include "search/ProgramFolder.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 

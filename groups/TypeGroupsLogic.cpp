@@ -1,6 +1,6 @@
 #include "groups/TypeGroupsLogic.h"
 
-#include "app/DataFile.h"
+#include "search/DataFile.h"
 
 #include "platform/PathCodec.h"
 #include "search/SearchHost.h"

@@ -30,11 +30,3 @@ FileIdentity IdentityOf(const FindData& found, const QString& root, const QStrin
     id.realRoot = realRoot;
     return id;
 }
-
-FileIdentity IdentityOfPath(const QString& path) {
-    FindData found;
-    if (!ThePlatform().Describe(path, found))
-        return {};
-    const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
-    return IdentityOf(found, folder, RealFolderOf(folder));
-}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Platform.h"
+#include "platform/PlatformTypes.h"
 
 #include <QString>
 
@@ -30,6 +30,3 @@ QString RealFolderOf(const QString& folder);
 
 // The record of a found entry below the start folder root (as given, "/"-ended).
 FileIdentity IdentityOf(const FindData& found, const QString& root, const QString& realRoot);
-// The record of the file at path as it is now, anchored at its own folder: for a file that
-// did not come from a walk (just moved by the program, for one).
-FileIdentity IdentityOfPath(const QString& path);

@@ -121,29 +121,6 @@ bool PathExists(const QString& path) {
 
 } // namespace
 
-namespace TrashRules {
-
-QByteArray EncodePath(const QByteArray& path) {
-    static const char hex[] = "0123456789ABCDEF";
-    QByteArray out;
-    out.reserve(path.size() * 3 / 2);
-    for (const char ch : path) {
-        const unsigned char c = uchar(ch);
-        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                          (c >= '0' && c <= '9') || std::strchr("/-_.!~*'()", c) != nullptr;
-        if (keep && c != 0) {
-            out += char(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
-} // namespace TrashRules
-
 // --- Folders and entries ----------------------------------------------------------------------
 
 std::unique_ptr<Folder> LinuxPlatform::OpenFolder(const QString& path) {
@@ -496,4 +473,20 @@ bool LinuxPlatform::ShowProperties(const QString& path) {
     show << QStringList{FileUri(path)} << QString();
     reply = bus.call(show, QDBus::Block, 2000);
     return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+// Linux is the one native platform, so the instance lives with it; tests install their own.
+namespace {
+Platform* g_platform = nullptr;
+} // namespace
+
+Platform& ThePlatform() {
+    if (g_platform)
+        return *g_platform;
+    static LinuxPlatform native;
+    return native;
+}
+
+void SetPlatform(Platform* platform) {
+    g_platform = platform;
 }

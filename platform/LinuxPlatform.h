@@ -40,12 +40,3 @@ public:
     bool StartProgram(const QString& program, const QStringList& arguments) override;
     bool ShowProperties(const QString& path) override;
 };
-
-namespace TrashRules {
-// Path= value of a .trashinfo file: the raw bytes with everything but "/" and the unreserved
-// characters percent-encoded, so "%", a newline or bytes that are not UTF-8 come back intact.
-QByteArray EncodePath(const QByteArray& path);
-// The trash can (the folder holding info/ and files/) that a file on path would go to, or
-// empty when its device offers none. Creates the folders it needs.
-QString TrashFolderFor(const QString& path);
-} // namespace TrashRules

@@ -2,7 +2,6 @@
 
 #include "platform/DataHome.h"
 #include "platform/FoundEntry.h"
-#include "platform/LinuxPlatform.h"
 #include "platform/PathCodec.h"
 
 #include <cerrno>
@@ -406,16 +405,23 @@ void ForgetTrashCans() {
 
 namespace TrashRules {
 
-QString TrashFolderFor(const QString& path) {
-    FindData fd;
-    LinuxPlatform platform;
-    if (!platform.Describe(path, fd))
-        return {};
-    QString why;
-    const QByteArray absolute = FoundEntry::AbsolutePath(FoundEntry::StripSlashes(PathCodec::Encode(path)));
-    const QByteArray folder = absolute.left(absolute.lastIndexOf('/'));
-    const TrashCan* can = CanFor(folder, dev_t(fd.device), true, true, platform, why);
-    return can ? PathCodec::Decode(can->path) : QString();
+QByteArray EncodePath(const QByteArray& path) {
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray out;
+    out.reserve(path.size() * 3 / 2);
+    for (const char ch : path) {
+        const unsigned char c = uchar(ch);
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                          (c >= '0' && c <= '9') || std::strchr("/-_.!~*'()", c) != nullptr;
+        if (keep && c != 0) {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
 }
 
 } // namespace TrashRules

@@ -21,3 +21,9 @@ void ForgetTrashCans();
 void SetRecorder(TrashRecorder* recorder);
 
 } // namespace LinuxTrash
+
+namespace TrashRules {
+// Path= value of a .trashinfo file: the raw bytes with everything but "/" and the unreserved
+// characters percent-encoded, so "%", a newline or bytes that are not UTF-8 come back intact.
+QByteArray EncodePath(const QByteArray& path);
+} // namespace TrashRules

@@ -1,7 +1,7 @@
 #include "platform/Platform.h"
 
 #include "platform/FileIdentity.h"
-#include "platform/LinuxPlatform.h"
+
 #include "platform/PathCodec.h"
 
 #include <grp.h>
@@ -9,46 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-namespace {
-Platform* g_platform = nullptr;
-} // namespace
-
-const char* DriveKindText(DriveKind kind) {
-    switch (kind) {
-    case DriveKind::Fixed:
-        return "Hard drive.";
-    case DriveKind::Removable:
-        return "Removable drive.";
-    case DriveKind::Floppy:
-        return "Floppy drive.";
-    case DriveKind::Remote:
-        return "Remote (network) drive.";
-    case DriveKind::CdRom:
-        return "CD-ROM drive.";
-    case DriveKind::RamDisk:
-        return "RAM disk.";
-    case DriveKind::NoRoot:
-        return "(No Root Directory)";
-    case DriveKind::Unknown:
-        break;
-    }
-    return "(Cannot Determine Drive)";
-}
-
-const char* AccessTimesName(AccessTimes policy) {
-    switch (policy) {
-    case AccessTimes::NoAtime:
-        return "noatime";
-    case AccessTimes::StrictAtime:
-        return "strictatime";
-    case AccessTimes::LazyTime:
-        return "lazytime";
-    case AccessTimes::RelAtime:
-        break;
-    }
-    return "relatime";
-}
 
 std::optional<FileOwnership> Platform::Ownership(const QString& path) {
     struct stat st;
@@ -72,17 +32,6 @@ std::optional<FileOwnership> Platform::Ownership(const QString& path) {
     return out;
 }
 
-Platform& ThePlatform() {
-    if (g_platform)
-        return *g_platform;
-    static LinuxPlatform native;
-    return native;
-}
-
-void SetPlatform(Platform* platform) {
-    g_platform = platform;
-}
-
 FileOpResult Platform::MoveToTrash(const QString& path) {
     return MoveToTrash(path, FileIdentity());
 }
@@ -94,4 +43,12 @@ FileOpResult Platform::DeleteFile(const QString& path) {
 FileOpResult Platform::MoveFile(const QString& path, const QString& destinationFolder,
                                 const ReplaceQuestion& askReplace) {
     return MoveFile(path, destinationFolder, askReplace, FileIdentity());
+}
+
+FileIdentity IdentityOfPath(const QString& path) {
+    FindData found;
+    if (!ThePlatform().Describe(path, found))
+        return {};
+    const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return IdentityOf(found, folder, RealFolderOf(folder));
 }

@@ -1,6 +1,6 @@
 #include "search/SearchLog.h"
 
-#include "app/ProgramFolder.h"
+#include "search/ProgramFolder.h"
 #include "platform/PathCodec.h"
 #include "search/FileInfo.h"
 #include "search/PanelOptions.h"

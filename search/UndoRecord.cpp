@@ -1,6 +1,6 @@
 #include "search/UndoRecord.h"
 
-#include "app/ProgramFolder.h"
+#include "search/ProgramFolder.h"
 #include "platform/LinuxTrash.h"
 
 #include <QFile>

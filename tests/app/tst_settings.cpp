@@ -1,6 +1,6 @@
 #include "EngineFixtures.h"
-#include "app/ProgramFolder.h"
-#include "app/Settings.h"
+#include "search/ProgramFolder.h"
+#include "search/Settings.h"
 #include "search/SearchState.h"
 
 #include <QProcess>

@@ -1,5 +1,5 @@
 #include "EngineFixtures.h"
-#include "app/ProgramFolder.h"
+#include "search/ProgramFolder.h"
 #include "groups/FileTypeField.h"
 #include "groups/Groups.h"
 #include "search/SearchState.h"

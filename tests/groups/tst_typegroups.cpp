@@ -4,7 +4,7 @@
 #include "groups/TypeGroups.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
 #include "tools/filesearch/FileSearchFrame.h"
-#include "ui/MainWindow.h"
+#include "shell/MainWindow.h"
 #include "ui/UiFixture.h"
 
 #include <QClipboard>

@@ -1,5 +1,5 @@
 #include "EngineFixtures.h"
-#include "app/ProgramFolder.h"
+#include "search/ProgramFolder.h"
 #include "platform/FakePlatform.h"
 #include "search/FileInfo.h"
 #include "search/MatchFile.h"

@@ -1,7 +1,7 @@
 #include "EngineFixtures.h"
 
 #include "app/CommandLine.h"
-#include "app/ProgramFolder.h"
+#include "search/ProgramFolder.h"
 #include "platform/FileIdentity.h"
 #include "platform/FoundEntry.h"
 #include "platform/LinuxTrash.h"
@@ -13,9 +13,9 @@
 #include "search/Walker.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 #include "tools/filesearch/FileVerificationLogic.h"
-#include "tools/filesearch/ResultsGrid.h"
+#include "results/ResultsGrid.h"
 #include "tools/quickclean/QuickClean.h"
-#include "ui/MoveToLogic.h"
+#include "results/MoveToLogic.h"
 
 #include <QBuffer>
 #include <QHash>

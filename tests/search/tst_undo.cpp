@@ -1,6 +1,6 @@
 #include "EngineFixtures.h"
 
-#include "app/ProgramFolder.h"
+#include "search/ProgramFolder.h"
 #include "platform/LinuxTrash.h"
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"

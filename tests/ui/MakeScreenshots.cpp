@@ -3,12 +3,12 @@
 // TIDYMOOR_HOME: MakeScreenshots <output folder>.
 
 #include "search/SearchState.h"
-#include "ui/AboutForm.h"
-#include "ui/HelpCommands.h"
-#include "ui/MainWindow.h"
+#include "shell/AboutForm.h"
+#include "shell/HelpCommands.h"
+#include "shell/MainWindow.h"
 #include "ui/MessageForm.h"
 #include "ui/PictureBox.h"
-#include "ui/TechnicalSupport.h"
+#include "shell/TechnicalSupport.h"
 
 #include <QAction>
 #include <QApplication>

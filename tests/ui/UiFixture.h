@@ -4,10 +4,10 @@
 // and a groups file, a fresh search state, a fake platform that records shell calls, and a
 // display of 24 bits, on which the logo is revealed step by step.
 
-#include "app/ProgramFolder.h"
+#include "search/ProgramFolder.h"
 #include "platform/FakePlatform.h"
 #include "search/SearchState.h"
-#include "ui/Startup.h"
+#include "shell/Startup.h"
 #include "ui/ToolbarDrawing.h"
 
 #include <QApplication>

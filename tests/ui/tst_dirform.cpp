@@ -7,8 +7,9 @@
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 #include "ui/FolderList.h"
 #include "tools/filesearch/FileVerificationLogic.h"
-#include "tools/filesearch/Results2Frame.h"
-#include "ui/DIRForm.h"
+#include "results/Results2Frame.h"
+#include "results/DIRForm.h"
+#include "shell/MoveToHooks.h"
 
 #include <QApplication>
 #include <QCheckBox>

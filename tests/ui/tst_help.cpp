@@ -1,9 +1,9 @@
 #include "UiFixture.h"
 
-#include "ui/AboutForm.h"
-#include "ui/HelpCommands.h"
-#include "ui/MainWindow.h"
-#include "ui/TechnicalSupport.h"
+#include "shell/AboutForm.h"
+#include "shell/HelpCommands.h"
+#include "shell/MainWindow.h"
+#include "shell/TechnicalSupport.h"
 
 #include <QAction>
 #include <QLabel>

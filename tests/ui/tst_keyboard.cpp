@@ -5,13 +5,13 @@
 #include "tools/duplicates/DuplicateSearchFrame.h"
 #include "tools/duplicates/DuplicateVerification.h"
 #include "tools/filesearch/FileSearchFrame.h"
-#include "tools/filesearch/Results2Frame.h"
+#include "results/Results2Frame.h"
 #include "tools/quickclean/QuickFrame.h"
-#include "ui/DIRForm.h"
+#include "results/DIRForm.h"
 #include "ui/FolderList.h"
-#include "ui/MainWindow.h"
+#include "shell/MainWindow.h"
 #include "ui/MessageForm.h"
-#include "ui/ResultsFrame.h"
+#include "results/ResultsFrame.h"
 
 #include <QCheckBox>
 #include <QComboBox>

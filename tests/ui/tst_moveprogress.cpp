@@ -1,7 +1,7 @@
 #include "UiFixture.h"
 
-#include "ui/MainWindow.h"
-#include "ui/MoveProgress.h"
+#include "shell/MainWindow.h"
+#include "results/MoveProgress.h"
 
 #include <QLabel>
 #include <QPushButton>

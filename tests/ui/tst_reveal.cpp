@@ -1,7 +1,7 @@
 #include "UiFixture.h"
 
 #include "ui/Artwork.h"
-#include "ui/MainWindow.h"
+#include "shell/MainWindow.h"
 #include "ui/PictureBox.h"
 #include "ui/StatusStrip.h"
 #include "ui/ToolbarDrawing.h"

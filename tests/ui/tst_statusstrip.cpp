@@ -1,7 +1,7 @@
 #include "UiFixture.h"
 
 #include "search/Walker.h"
-#include "ui/MainWindow.h"
+#include "shell/MainWindow.h"
 #include "ui/StatusStrip.h"
 #include "ui/ToolbarDrawing.h"
 

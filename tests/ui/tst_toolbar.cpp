@@ -1,6 +1,6 @@
 #include "UiFixture.h"
 
-#include "ui/MainWindow.h"
+#include "shell/MainWindow.h"
 #include "ui/PictureBox.h"
 #include "ui/StatusStrip.h"
 

@@ -3,10 +3,10 @@
 #include "platform/LinuxTrash.h"
 #include "search/SearchState.h"
 #include "search/UndoRecord.h"
-#include "tools/filesearch/Results2Frame.h"
+#include "results/Results2Frame.h"
 #include "tools/quickclean/QuickClean.h"
-#include "ui/MainWindow.h"
-#include "ui/Startup.h"
+#include "shell/MainWindow.h"
+#include "shell/Startup.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "RealDrive.h"
 #include "search/SearchState.h"
 #include "tools/diskinfo/StatsFrame.h"
-#include "ui/MainWindow.h"
-#include "ui/Startup.h"
+#include "shell/MainWindow.h"
+#include "shell/Startup.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -7,8 +7,8 @@
 #include "tools/duplicates/DuplicateVerification.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 #include "ui/FolderList.h"
-#include "ui/MainWindow.h"
-#include "ui/Startup.h"
+#include "shell/MainWindow.h"
+#include "shell/Startup.h"
 
 #include <QApplication>
 #include <QCheckBox>

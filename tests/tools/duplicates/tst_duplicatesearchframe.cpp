@@ -7,7 +7,7 @@
 #include "tools/duplicates/DuplicateSearch.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
 #include "ui/FolderList.h"
-#include "ui/ResultsFrame.h"
+#include "results/ResultsFrame.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,8 +7,8 @@
 #include "EngineFixtures.h"
 #include "tools/filesearch/FileSearchFrame.h"
 #include "tools/filesearch/FileVerification.h"
-#include "ui/LogFrame.h"
-#include "ui/ResultsFrame.h"
+#include "results/LogFrame.h"
+#include "results/ResultsFrame.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -9,9 +9,9 @@
 #include "ui/FolderList.h"
 #include "tools/filesearch/FileSearchFrame.h"
 #include "tools/filesearch/FileVerification.h"
-#include "ui/LogFrame.h"
-#include "ui/MainWindow.h"
-#include "ui/ResultsFrame.h"
+#include "results/LogFrame.h"
+#include "shell/MainWindow.h"
+#include "results/ResultsFrame.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,5 +1,5 @@
 #include "FileSearchFixture.h"
-#include "app/ProgramFolder.h"
+#include "search/ProgramFolder.h"
 #include "platform/FakePlatform.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"

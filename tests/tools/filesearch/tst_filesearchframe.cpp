@@ -1,6 +1,6 @@
 #include "FileSearchBench.h"
 #include "FileSearchFixture.h"
-#include "app/ProgramFolder.h"
+#include "search/ProgramFolder.h"
 #include "groups/FileTypeField.h"
 #include "platform/FakePlatform.h"
 #include "search/FileInfo.h"

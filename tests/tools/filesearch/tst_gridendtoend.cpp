@@ -6,14 +6,14 @@
 #include "search/SearchState.h"
 #include "ui/FolderList.h"
 #include "tools/filesearch/FileSearch.h"
-#include "tools/filesearch/Results2Frame.h"
+#include "results/Results2Frame.h"
 #include "tools/quickclean/QuickClean.h"
-#include "ui/DIRForm.h"
-#include "ui/MainWindow.h"
+#include "results/DIRForm.h"
+#include "shell/MainWindow.h"
 #include "ui/MessageForm.h"
 #include "ui/OpenWithDialog.h"
 #include "ui/PropertiesWindow.h"
-#include "ui/Startup.h"
+#include "shell/Startup.h"
 
 #include <QApplication>
 #include <QCheckBox>

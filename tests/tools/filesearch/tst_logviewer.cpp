@@ -1,5 +1,5 @@
 #include "FileSearchBench.h"
-#include "app/ProgramFolder.h"
+#include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "ui/UiFixture.h"

@@ -4,7 +4,7 @@
 #include "platform/FakePlatform.h"
 #include "search/SearchLog.h"
 #include "search/TextFormats.h"
-#include "tools/filesearch/Results2Frame.h"
+#include "results/Results2Frame.h"
 
 #include <QCheckBox>
 #include <QIcon>

@@ -1,9 +1,9 @@
 #include "FileSearchFixture.h"
-#include "app/ProgramFolder.h"
+#include "search/ProgramFolder.h"
 #include "platform/FakePlatform.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
-#include "tools/filesearch/SearchSummary.h"
+#include "results/SearchSummary.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,7 +1,7 @@
 #include "QuickCleanFixture.h"
 
-#include "app/ProgramFolder.h"
-#include "app/Settings.h"
+#include "search/ProgramFolder.h"
+#include "search/Settings.h"
 #include "tools/quickclean/CacheDirectoryPrompt.h"
 #include "tools/quickclean/QuickFrameLogic.h"
 

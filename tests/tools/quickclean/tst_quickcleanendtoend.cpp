@@ -6,12 +6,12 @@
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
-#include "tools/filesearch/Results2Frame.h"
+#include "results/Results2Frame.h"
 #include "tools/quickclean/QuickFrame.h"
 #include "ui/FolderList.h"
-#include "ui/MainWindow.h"
-#include "ui/ResultsFrame.h"
-#include "ui/Startup.h"
+#include "shell/MainWindow.h"
+#include "results/ResultsFrame.h"
+#include "shell/Startup.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Tools, Space Map... on the real main window.
 
 #include "tools/spacemap/SpaceMapWindow.h"
-#include "ui/MainWindow.h"
+#include "shell/MainWindow.h"
 #include "ui/UiFixture.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
-#include "ui/AboutForm.h"
+#include "shell/AboutForm.h"
 
 #include "ui/Artwork.h"
 #include "ui/DialogLook.h"
 #include "ui/Fonts.h"
-#include "ui/HelpCommands.h"
+#include "shell/ProductInfo.h"
 #include "ui/ToolbarDrawing.h"
 
 #include <QLabel>

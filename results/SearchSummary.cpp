@@ -1,4 +1,4 @@
-#include "tools/filesearch/SearchSummary.h"
+#include "results/SearchSummary.h"
 
 #include "platform/Platform.h"
 #include "search/OpenNotice.h"

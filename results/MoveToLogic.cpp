@@ -1,4 +1,4 @@
-#include "ui/MoveToLogic.h"
+#include "results/MoveToLogic.h"
 
 #include "search/RemoveFile.h"
 #include "search/SearchLog.h"

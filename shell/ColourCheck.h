@@ -2,7 +2,6 @@
 
 #include <functional>
 
-class QApplication;
 class QWidget;
 
 // The number of colours the display shows: 2 to the power of its bits per pixel.
@@ -13,7 +12,3 @@ void SetColourDepthSource(std::function<double()> source);
 // The colour question of a display with 256 colours or fewer, asked while its flag is on;
 // false when the user answered No and the program must end before any window exists.
 bool PassColourWarning();
-
-// The windowed start, once the settings have been read: the colour question, then the main
-// window shown until it closes. Returns the program's exit code.
-int RunWindowed(QApplication& app);

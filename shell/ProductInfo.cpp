@@ -1,34 +1,11 @@
-#include "ui/HelpCommands.h"
+#include "shell/ProductInfo.h"
 
-#include "app/ProgramFolder.h"
 #include "platform/Platform.h"
-#include "search/OpenNotice.h"
-#include "ui/AboutForm.h"
-#include "ui/TechnicalSupport.h"
 
-// Build options (ui/CMakeLists.txt); a default here would hide a build that lost them.
+// Build options (shell/CMakeLists.txt); a default here would hide a build that lost them.
 #if !defined(TIDYMOOR_SUPPORT_MAIL) || !defined(TIDYMOOR_WEB_PAGE)
 #error "TIDYMOOR_SUPPORT_MAIL and TIDYMOOR_WEB_PAGE are set by the build"
 #endif
-
-void HelpContents() {
-    OpenOrTell(ProgramFolder() + QStringLiteral("tm.html"));
-}
-
-void ReadmeFile() {
-    OpenOrTell(ProgramFolder() + QStringLiteral("readme.rtf"));
-}
-
-void TechOption(QWidget* owner) {
-    TechnicalSupport window(owner);
-    window.exec();
-}
-
-void AboutOption(QWidget* owner) {
-    AboutForm window(owner);
-    window.SetText(AboutText());
-    window.exec();
-}
 
 QString AboutText() {
     return QString(29, QLatin1Char(' ')) + QStringLiteral("TIDYMOOR VERSION 2.01\r\n") +

@@ -1,6 +1,6 @@
-#include "ui/MainWindow.h"
+#include "shell/MainWindow.h"
 
-#include "app/Settings.h"
+#include "search/Settings.h"
 #include "groups/Groups.h"
 #include "groups/TypeGroups.h"
 #include "platform/Platform.h"
@@ -10,19 +10,20 @@
 #include "tools/diskinfo/StatsFrame.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
 #include "tools/filesearch/FileSearchFrame.h"
-#include "tools/filesearch/Results2Frame.h"
+#include "results/Results2Frame.h"
 #include "tools/quickclean/CacheDirectoryPrompt.h"
 #include "tools/quickclean/QuickFrame.h"
 #include "tools/spacemap/SpaceMapWindow.h"
 #include "ui/Artwork.h"
-#include "ui/DIRForm.h"
+#include "results/DIRForm.h"
 #include "ui/Fonts.h"
-#include "ui/HelpCommands.h"
-#include "ui/LogFrame.h"
-#include "ui/LogPrinter.h"
+#include "shell/HelpCommands.h"
+#include "results/LogFrame.h"
+#include "results/LogPrinter.h"
 #include "ui/PictureBox.h"
-#include "ui/ResultsFrame.h"
-#include "ui/Startup.h"
+#include "results/ResultsFrame.h"
+#include "shell/MoveToHooks.h"
+#include "shell/ColourCheck.h"
 #include "ui/StatusStrip.h"
 #include "ui/WorkPanel.h"
 
@@ -253,7 +254,10 @@ void MainWindow::CreatePanels() {
     at(PanelId::MainFrame) = m_mainFrame;
     at(PanelId::FileSearchFrame) = new FileSearchFrame(m_workArea);
     at(PanelId::ResultsFrame) = new ResultsFrame(m_workArea);
-    at(PanelId::LogFrame) = new LogFrame(m_workArea);
+    auto* log = new LogFrame(m_workArea);
+    connect(log, &LogFrame::PrintRequested, this, [this] { MyIcons_Click(4); });
+    connect(log, &LogFrame::PointerOverText, this, &MainWindow::Form_MouseMove);
+    at(PanelId::LogFrame) = log;
     auto* duplicates = new DuplicateSearchFrame(m_workArea);
     duplicates->SetEditGroupsHandler([this] { ShowTypeGroups(this); });
     at(PanelId::DuplicateSearchFrame) = duplicates;

@@ -1,4 +1,4 @@
-#include "app/ProgramFolder.h"
+#include "search/ProgramFolder.h"
 
 #include "platform/DataHome.h"
 

@@ -1,9 +1,9 @@
-#include "ui/ResultsFrame.h"
+#include "results/ResultsFrame.h"
 
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 #include "search/TextFormats.h"
-#include "tools/filesearch/SearchSummary.h"
+#include "results/SearchSummary.h"
 #include "ui/Fonts.h"
 #include "ui/ShortcutFocus.h"
 #include "ui/ToolbarDrawing.h"

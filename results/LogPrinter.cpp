@@ -1,4 +1,4 @@
-#include "ui/LogPrinter.h"
+#include "results/LogPrinter.h"
 
 #include <QFont>
 #include <QFontMetricsF>

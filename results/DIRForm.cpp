@@ -1,11 +1,9 @@
-#include "ui/DIRForm.h"
+#include "results/DIRForm.h"
 
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
 #include "search/SearchHost.h"
 #include "search/TextFormats.h"
-#include "tools/duplicates/DuplicateVerificationLogic.h"
-#include "tools/filesearch/FileVerificationLogic.h"
 #include "ui/Artwork.h"
 #include "ui/FolderList.h"
 #include "ui/Fonts.h"
@@ -159,27 +157,6 @@ MoveToLogic DIRForm::Show(QWidget* parent, MoveCaller caller, const QString& sou
     DIRForm form(caller, source, row, parent, identity);
     form.exec();
     return form.Logic();
-}
-
-void InstallMoveToDialog() {
-    // File Verification unloads itself once Apply ran, whether or not the file moved.
-    FileVerificationLogic::SetMoveToHook([](const QString& path, QObject* owner) {
-        QWidget* parent = qobject_cast<QWidget*>(owner);
-        return DIRForm::Show(parent ? parent : QApplication::activeWindow(),
-                             MoveCaller::FileVerification, path)
-            .Applied();
-    });
-    DuplicateVerificationLogic::SetMoveToHook(
-        [](DuplicateVerificationLogic& review, int row, const QString& path) {
-            const FileIdentity identity =
-                row >= 0 && row < review.RowCount() ? review.Rows()[size_t(row)].identity
-                                                    : FileIdentity();
-            const MoveToLogic done =
-                DIRForm::Show(QApplication::activeWindow(), MoveCaller::DuplicateVerification,
-                              path, row, identity);
-            if (done.Moved())
-                review.RelocateRow(row, done.NewFolder());
-        });
 }
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/DataFile.h"
+#include "search/DataFile.h"
 
 #include <QFile>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/filesearch/ResultsGrid.h"
+#include "results/ResultsGrid.h"
 #include "ui/WorkPanel.h"
 
 #include <QFrame>

@@ -1,10 +1,10 @@
-#include "tools/filesearch/Results2Frame.h"
+#include "results/Results2Frame.h"
 
 #include "search/FileInfo.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 #include "ui/Artwork.h"
-#include "ui/DIRForm.h"
+#include "results/DIRForm.h"
 #include "ui/Fonts.h"
 #include "ui/ShortcutFocus.h"
 #include "ui/TypeIcon.h"

@@ -1,7 +1,7 @@
-#include "app/Settings.h"
+#include "search/Settings.h"
 
-#include "app/DataFile.h"
-#include "app/ProgramFolder.h"
+#include "search/DataFile.h"
+#include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 

@@ -1,4 +1,4 @@
-#include "ui/MoveProgress.h"
+#include "results/MoveProgress.h"
 
 #include "platform/PathCodec.h"
 #include "search/TextFormats.h"

@@ -1,4 +1,4 @@
-#include "tools/filesearch/ResultsGrid.h"
+#include "results/ResultsGrid.h"
 
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"

@@ -1,12 +1,11 @@
-#include "ui/LogFrame.h"
+#include "results/LogFrame.h"
 
 #include "platform/PathCodec.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
-#include "tools/filesearch/SearchSummary.h"
+#include "results/SearchSummary.h"
 #include "ui/Artwork.h"
 #include "ui/Fonts.h"
-#include "ui/MainWindow.h"
 #include "ui/ShortcutFocus.h"
 #include "ui/ToolbarDrawing.h"
 
@@ -71,8 +70,7 @@ void LogFrame::OnButton(int index) {
         LogText->clear();
         break;
     case 1:
-        if (auto* main = qobject_cast<MainWindow*>(window()))
-            main->MyIcons_Click(4);
+        Q_EMIT PrintRequested();
         break;
     case 2:
         SaveLog();
@@ -103,8 +101,7 @@ void LogFrame::SaveLog() {
 bool LogFrame::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove) {
         if (watched == LogText->viewport()) {
-            if (auto* main = qobject_cast<MainWindow*>(window()))
-                main->Form_MouseMove();
+            Q_EMIT PointerOverText();
         } else if (watched == LFButton[1]) {
             TheHost().ShowMessage(QStringLiteral("Click here to print the current log."));
         } else if (watched == LFButton[2]) {

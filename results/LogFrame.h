@@ -27,6 +27,12 @@ public:
     QPlainTextEdit* LogText = nullptr;
     std::array<QPushButton*, 3> LFButton{};
 
+Q_SIGNALS:
+    // The Print button: the window that holds the panel prints, as its toolbar's Print does.
+    void PrintRequested();
+    // The pointer moved over the log text: the window clears its highlight and hint.
+    void PointerOverText();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

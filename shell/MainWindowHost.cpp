@@ -1,14 +1,14 @@
 // The main window as the engine's host: everything a search shows or asks.
 
-#include "ui/MainWindow.h"
+#include "shell/MainWindow.h"
 
-#include "ui/MoveProgress.h"
+#include "results/MoveProgress.h"
 
 #include "search/SearchState.h"
 #include "tools/duplicates/DuplicateVerification.h"
 #include "tools/filesearch/FileVerification.h"
-#include "tools/filesearch/Results2Frame.h"
-#include "ui/DIRForm.h"
+#include "results/Results2Frame.h"
+#include "results/DIRForm.h"
 #include "ui/MessageForm.h"
 #include "ui/OpenWithDialog.h"
 #include "ui/PropertiesWindow.h"

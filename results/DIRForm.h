@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/MoveToLogic.h"
+#include "results/MoveToLogic.h"
 
 #include <QDialog>
 #include <array>
@@ -18,9 +18,9 @@ class QPushButton;
 // The callers:
 //  - the results grid: Show(..., MoveCaller::ResultsGrid, path, table row), then refill the
 //    grid when Moved();
-//  - the File Verification dialog: through its Move hook, which InstallMoveToDialog() sets;
+//  - the File Verification dialog: through its Move hook, which the shell's InstallMoveToDialog() sets;
 //    the dialog unloads itself when Applied() (the move is logged with its full entry);
-//  - the Duplicate Verification dialog: through its Move hook, which InstallMoveToDialog()
+//  - the Duplicate Verification dialog: through its Move hook, which the shell's InstallMoveToDialog()
 //    sets; the hook relocates the row when Moved().
 class DIRForm : public QDialog {
     Q_OBJECT
@@ -61,10 +61,6 @@ private:
     QButtonGroup* m_buttons = nullptr;
     QString m_root;
 };
-
-// Lets the File Verification and Duplicate Verification dialogs' Move buttons open this dialog.
-// Called once when the main window is made.
-void InstallMoveToDialog();
 
 // The question a move asks before it replaces a file of the same name in the target folder:
 // true replaces it. The host's AskReplace shows it over the window in front.

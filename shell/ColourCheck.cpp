@@ -1,0 +1,37 @@
+#include "shell/ColourCheck.h"
+
+#include "search/SearchState.h"
+#include "ui/MessageForm.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+
+namespace {
+std::function<double()> g_colourDepthSource;
+} // namespace
+
+double ColourDepth(const QWidget* window) {
+    if (g_colourDepthSource)
+        return g_colourDepthSource();
+    QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
+    const int bits = screen ? screen->depth() : 24;
+    return std::pow(2.0, bits);
+}
+
+void SetColourDepthSource(std::function<double()> source) {
+    g_colourDepthSource = std::move(source);
+}
+
+bool PassColourWarning() {
+    if (ColourDepth() >= 260 || !TheSearch().ShowColourWarning)
+        return true;
+    const int answer = AskMessage(
+        nullptr,
+        QStringLiteral("Tidymoor may not show properly with your current display settings. For "
+                       "best results change your palette to High or True Color (16 or 24 bit). "
+                       "Do you still wish to continue?"),
+        QStringLiteral("4"));
+    return answer != 2;
+}
