@@ -81,12 +81,6 @@ UniqueFd OpenLinkFree(const QByteArray& folder, int flags) {
     return OpenFolderNoLinks(folder, flags);
 }
 
-void UniqueFd::reset(int fd) {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = fd;
-}
-
 QString ErrorText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
@@ -143,6 +137,21 @@ UniqueFd OpenFolderPath(const QByteArray& path, int flags) {
         dir = UniqueFd(::openat(dir.get(), parts[i].constData(), partFlags));
     }
     return dir;
+}
+
+UniqueFd OpenParent(const QString& path, QByteArray& leaf, int flags) {
+    const QByteArray bytes = StripSlashes(PathCodec::Encode(path));
+    const qsizetype slash = bytes.lastIndexOf('/');
+    if (bytes.isEmpty() || bytes == "/") {
+        leaf.clear();
+        errno = EINVAL;
+        return UniqueFd();
+    }
+    leaf = bytes.mid(slash + 1);
+    const QByteArray dir = slash < 0    ? QByteArray(".")
+                           : slash == 0 ? QByteArray("/")
+                                        : bytes.left(slash);
+    return OpenFolderPath(dir, flags);
 }
 
 bool SameFile(const struct stat& st, quint64 mountId, const FileIdentity& expected) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/UniqueFd.h"
+
 #include "platform/FileIdentity.h"
 #include "platform/Platform.h"
 
@@ -13,32 +15,8 @@
 // the entry has been compared with what the search saw.
 namespace FoundEntry {
 
-// A descriptor that closes itself.
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : m_fd(fd) {}
-    UniqueFd(UniqueFd&& other) noexcept : m_fd(other.release()) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept {
-        reset(other.release());
-        return *this;
-    }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd() { reset(); }
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    int release() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-    void reset(int fd = -1);
-
-private:
-    int m_fd = -1;
-};
+// The one descriptor type of the program (platform/UniqueFd.h), by its old name here.
+using UniqueFd = ::UniqueFd;
 
 // The entry a change is about to act on: its folder, held open, and what it is now.
 struct Entry {
@@ -61,6 +39,9 @@ QByteArray AbsolutePath(const QByteArray& path);
 std::optional<dev_t> DeviceOfNearest(QByteArray path);
 // Opens a folder by path, following links (a folder the user named); no length limit.
 UniqueFd OpenFolderPath(const QByteArray& path, int flags);
+// The folder that holds the last component of path, and that component's name: every change
+// to a file is made relative to its folder.
+UniqueFd OpenParent(const QString& path, QByteArray& leaf, int flags = O_PATH);
 
 // Opens the folder of path and looks at its last component without following it. With a
 // record: the folder is reached from the record's link-free root without following any link,

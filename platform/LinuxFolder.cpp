@@ -1,5 +1,7 @@
 #include "platform/LinuxFolder.h"
 
+#include "platform/UniqueFd.h"
+
 #include "platform/PathCodec.h"
 
 #include <cerrno>
@@ -58,7 +60,7 @@ public:
 
     bool Read() {
         struct statx stx;
-        if (::statx(m_fd, "", AT_EMPTY_PATH, STATX_MODE | STATX_INO | STATX_MNT_ID, &stx) == 0) {
+        if (::statx(m_fd.get(), "", AT_EMPTY_PATH, STATX_MODE | STATX_INO | STATX_MNT_ID, &stx) == 0) {
             m_identity.device = quint64(makedev(stx.stx_dev_major, stx.stx_dev_minor));
             m_identity.inode = quint64(stx.stx_ino);
             m_identity.mountId = (stx.stx_mask & STATX_MNT_ID) ? quint64(stx.stx_mnt_id) : 0;
@@ -69,7 +71,7 @@ public:
         char* buffer = ListingBuffer();
         bool readSome = false;
         for (;;) {
-            const long n = ::syscall(SYS_getdents64, m_fd, buffer, ListingBufferSize);
+            const long n = ::syscall(SYS_getdents64, m_fd.get(), buffer, ListingBufferSize);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
@@ -108,19 +110,19 @@ public:
     EntryKind Kind(size_t i) const override { return KindOf(m_slots[i].type); }
 
     bool Describe(size_t i, FindData& out) override {
-        return m_fd >= 0 && i < m_slots.size() &&
-               StatEntry(m_fd, m_names.data() + m_slots[i].offset, out);
+        return m_fd.valid() && i < m_slots.size() &&
+               StatEntry(m_fd.get(), m_names.data() + m_slots[i].offset, out);
     }
 
     std::unique_ptr<Folder> OpenChild(const QString& name) override {
         return OpenChildRaw(PathCodec::Encode(name));
     }
     std::unique_ptr<Folder> OpenChildRaw(QByteArrayView name) override {
-        if (m_fd < 0)
+        if (!m_fd.valid())
             return nullptr;
         const QByteArray raw = name.toByteArray();
         const int fd =
-            ::openat(m_fd, raw.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            ::openat(m_fd.get(), raw.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         return ReadLinuxFolder(fd, name);
     }
 
@@ -128,9 +130,7 @@ public:
     quint32 Attributes() const override { return m_identity.attributes; }
     FolderIdentity Identity() const override { return m_identity; }
     void Close() override {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
+        m_fd.reset();
     }
 
 private:
@@ -141,7 +141,7 @@ private:
         quint8 type;
     };
 
-    int m_fd;
+    UniqueFd m_fd;
     QByteArray m_ownName;
     FolderIdentity m_identity;
     std::vector<char> m_names; // every name, each ended by NUL

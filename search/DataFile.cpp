@@ -1,5 +1,7 @@
 #include "search/DataFile.h"
 
+#include "platform/UniqueFd.h"
+
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
@@ -8,14 +10,13 @@
 
 std::optional<QByteArray> ReadDataFileBytes(const QString& path) {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const UniqueFd file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const int fd = file.get();
     if (fd < 0)
         return std::nullopt;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > DataFileLimit) {
-        ::close(fd);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > DataFileLimit)
         return std::nullopt;
-    }
     // The size can grow under us; never read more than the limit and one byte to notice.
     QByteArray bytes(qsizetype(DataFileLimit) + 1, Qt::Uninitialized);
     qsizetype done = 0;
@@ -30,7 +31,6 @@ std::optional<QByteArray> ReadDataFileBytes(const QString& path) {
             break;
         done += n;
     }
-    ::close(fd);
     if (!ok || done > DataFileLimit)
         return std::nullopt;
     bytes.truncate(done);

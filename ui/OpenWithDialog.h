@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/DesktopApplications.h"
+#include "platform/DesktopApplications.h"
 
 #include <QDialog>
 #include <vector>

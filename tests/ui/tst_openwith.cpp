@@ -1,6 +1,6 @@
 #include "platform/FakePlatform.h"
 #include "platform/PathCodec.h"
-#include "ui/DesktopApplications.h"
+#include "platform/DesktopApplications.h"
 #include "ui/OpenWithDialog.h"
 #include "ui/PropertiesWindow.h"
 

@@ -1,4 +1,4 @@
-#include "ui/DesktopApplications.h"
+#include "platform/DesktopApplications.h"
 
 #include "platform/PathCodec.h"
 
