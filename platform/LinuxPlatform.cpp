@@ -1,36 +1,18 @@
 #include "platform/LinuxPlatform.h"
 
-#include "platform/DataHome.h"
 #include "platform/FileIdentity.h"
 #include "platform/FoundEntry.h"
 #include "platform/LinuxFolder.h"
 #include "platform/LinuxMove.h"
 #include "platform/LinuxTrash.h"
-#include "platform/MountTable.h"
 #include "platform/PathCodec.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QFile>
-#include <QMimeDatabase>
-#include <QMutex>
-#include <QProcess>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
-#include <poll.h>
-#include <pwd.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <sys/syscall.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
