@@ -2,15 +2,29 @@
 # Compares two sets of pictures from scripts/screenshots.sh picture by picture: prints
 # identical, differs (with the number of differing pixels) or missing for each, writes a diff
 # image of each that differs into AFTER_DIR/diff/, and exits 1 when any differs or is missing.
-# Usage: scripts/compare-screenshots.sh BEFORE_DIR AFTER_DIR
+# A picture that either set lists in its unstable.txt is still compared and its diff written,
+# but its difference is reported apart and does not count, unless --strict is given.
+# Usage: scripts/compare-screenshots.sh [--strict] BEFORE_DIR AFTER_DIR
 set -euo pipefail
 
+strict=0
+if [ "${1:-}" = "--strict" ]; then
+    strict=1
+    shift
+fi
 if [ $# -ne 2 ]; then
-    echo "usage: $0 BEFORE_DIR AFTER_DIR" >&2
+    echo "usage: $0 [--strict] BEFORE_DIR AFTER_DIR" >&2
     exit 2
 fi
 before=$(realpath "$1")
 after=$(realpath "$2")
+declare -A unstable=()
+for list in "$before/unstable.txt" "$after/unstable.txt"; do
+    [ -f "$list" ] || continue
+    while IFS= read -r entry; do
+        [ -n "$entry" ] && unstable["${entry%%|*}"]=${entry#*|}
+    done <"$list"
+done
 command -v compare >/dev/null || {
     echo "ImageMagick's compare is missing: scripts/install-deps.sh installs it" >&2
     exit 1
@@ -21,7 +35,18 @@ rm -rf "$diffdir"
 
 names=$( (cd "$before" && find . -maxdepth 1 -name '*.png' -printf '%f\n'
           cd "$after" && find . -maxdepth 1 -name '*.png' -printf '%f\n') | sort -u)
-identical=0 differs=0 missing=0
+identical=0 differs=0 missing=0 excused=0
+# Counts a difference, or reports it apart for a picture known to be unstable.
+differ() {
+    local name=$1 what=$2
+    if [ "$strict" -eq 0 ] && [ -n "${unstable[$name]:-}" ]; then
+        printf '%-64s differs (unstable, not counted): %s; %s\n' "$name" "$what" "${unstable[$name]}"
+        excused=$((excused + 1))
+    else
+        printf '%-64s differs: %s\n' "$name" "$what"
+        differs=$((differs + 1))
+    fi
+}
 while IFS= read -r name; do
     [ -n "$name" ] || continue
     if [ ! -f "$before/$name" ]; then
@@ -40,8 +65,7 @@ while IFS= read -r name; do
         mkdir -p "$diffdir"
         # Side by side, since pixels of pictures of other sizes cannot be paired.
         convert "$before/$name" "$after/$name" +append "$diffdir/$name"
-        printf '%-64s differs: %s before, %s after\n' "$name" "$size_before" "$size_after"
-        differs=$((differs + 1))
+        differ "$name" "$size_before before, $size_after after"
         continue
     fi
     # compare exits 1 when the pictures differ, 2 on trouble; the count goes to stderr.
@@ -56,11 +80,10 @@ while IFS= read -r name; do
         printf '%-64s identical\n' "$name"
         identical=$((identical + 1))
     else
-        printf '%-64s differs: %s pixel(s)\n' "$name" "$pixels"
-        differs=$((differs + 1))
+        differ "$name" "$pixels pixel(s)"
     fi
 done <<<"$names"
 rmdir "$diffdir" 2>/dev/null || true
 
-echo "$identical identical, $differs differ, $missing missing"
+echo "$identical identical, $differs differ, $missing missing, $excused unstable that differ"
 [ "$differs" -eq 0 ] && [ "$missing" -eq 0 ]

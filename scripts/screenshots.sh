@@ -30,7 +30,10 @@ if ! flock -n 9; then
     exit 1
 fi
 
-# Producers that type today's date into a field (or show dates made from it) run at this one.
+# Producers that type today's date into a field, or give their fixtures times counted back from
+# it, run with the clock stopped at this moment. Only these: the other tests that show dates
+# fail on a faked clock, and file times the kernel sets (a file's birth, a write) are real
+# whatever the clock says, since Qt reads them with statx, which libfaketime leaves alone.
 fixed_time="2026-06-15 10:00:00"
 faketime_lib=/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1
 [ -e "$faketime_lib" ] || faketime_lib=$(dpkg -L libfaketime 2>/dev/null | grep 'libfaketimeMT\.so' | head -n1 || true)
@@ -46,8 +49,8 @@ mapfile -t drawing_tests < <(cd "$src" && grep -rl --include='tst_*.cpp' TIDYMOO
 # These grab the screen, or say they are drawn on a real display: they run under Xvfb, the
 # others on the offscreen platform as CTest runs them.
 xvfb_tests=(tst_undorecycle tst_diskinfoendtoend)
-# These type or show today's date.
-dated_producers=(${SHOTS_DATED:-tidymoor_filesearch_screenshots})
+# These type or show dates counted from today (and pass on a stopped clock).
+dated_producers=(tidymoor_filesearch_screenshots tst_duplicateverificationdialog tst_results2frame)
 
 targets=(tidymoor tidymoor_screenshots tidymoor_filesearch_screenshots tidymoor_spacemap_screenshot)
 for t in "${drawing_tests[@]}"; do
@@ -58,7 +61,7 @@ targets+=(tst_quickcleanendtoend)
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >"$work/build.log" 2>&1 || {
+cmake --build "$build" -j6 --target "${targets[@]}" >"$work/build.log" 2>&1 || {
     tail -n 40 "$work/build.log" >&2
     exit 1
 }
@@ -125,7 +128,7 @@ run_producer() {
         "QT_AUTO_SCREEN_SCALE_FACTOR=0" "QT_ENABLE_HIGHDPI_SCALING=0"
     )
     if contains "$name" "${dated_producers[@]}"; then
-        env+=("LD_PRELOAD=$entropy_lib:$faketime_lib" "FAKETIME=@$fixed_time"
+        env+=("LD_PRELOAD=$entropy_lib:$faketime_lib" "FAKETIME=$fixed_time"
               "FAKETIME_DONT_FAKE_MONOTONIC=1" "FAKETIME_DONT_RESET=1")
     else
         env+=("LD_PRELOAD=$entropy_lib")
@@ -168,13 +171,27 @@ run_producer quickclean-e2e script "$src/tests/tools/quickclean/quickclean-e2e.s
 
 total=$(find "$out" -maxdepth 1 -name '*.png' | wc -l)
 echo "$total pictures in $out, taken in $((SECONDS - started)) s" | tee -a "$log"
-# Known to change from run to run whatever the environment (see the reasons beside them).
+# Pictures that change whatever the environment, with the reason; compare-screenshots.sh reads
+# the list from unstable.txt and reports them apart.
+birth="shows a fixture's birth time, which the kernel sets: changes from one day to the next"
+today="shows today's date, and the test fails on a faked clock: changes from one day to the next"
 unstable=(
+    "tst_openwith-properties-window.png|shows the fixture's times to the second, as the kernel set them: changes every run"
+    "tidymoor_filesearch_screenshots-file-verification.png|$birth"
+    "tidymoor_filesearch_screenshots-file-verification-screen.png|$birth"
+    "tidymoor_filesearch_screenshots-log-viewer.png|$birth"
+    "tst_results2frame-results-grid-selected.png|$birth"
+    "tst_duplicateendtoend-e2e-dialog.png|shows access dates the kernel set when the test wrote its fixtures: changes from one day to the next"
+    "quickclean-e2e-quick-clean-review-grid.png|shows access dates the kernel set when the test wrote its fixtures: changes from one day to the next"
+    "tst_gridendtoend-main-window-grid.png|$today"
+    "tst_keyboard-results-grid-keyboard.png|$today"
+    "tst_filesearchframe-summary-access-warning.png|$today"
 )
-if [ ${#unstable[@]} -gt 0 ]; then
-    echo "unstable (compare them by eye):" | tee -a "$log"
-    printf '  %s\n' "${unstable[@]}" | tee -a "$log"
-fi
+printf '%s\n' "${unstable[@]}" >"$out/unstable.txt"
+echo "unstable, compared but not counted by compare-screenshots.sh:" | tee -a "$log"
+for entry in "${unstable[@]}"; do
+    printf '  %s: %s\n' "${entry%%|*}" "${entry#*|}"
+done | tee -a "$log"
 if [ ${#failed[@]} -gt 0 ]; then
     echo "producers that failed (their output is in $out/producers-output.txt): ${failed[*]}" |
         tee -a "$log" >&2
