@@ -20,6 +20,11 @@ src=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(realpath -m "$1")
 out=$(realpath -m "$2")
 started=$SECONDS
+# OUT_DIR is emptied first; only a folder that is empty or holds an earlier set, never another.
+if [ -d "$out" ] && [ -n "$(ls -A "$out")" ] && [ ! -f "$out/screenshots.log" ]; then
+    echo "$out is neither empty nor an earlier screenshot set: choose another OUT_DIR" >&2
+    exit 1
+fi
 
 # The same folder every run: the pictures show paths below it.
 work=/tmp/tidymoor-screenshots
