@@ -9,10 +9,11 @@ build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl1-m
 # Running: what the program starts or loads by name, which no library dependency brings.
 run=(qt6-qpa-plugins fonts-liberation xdg-utils shared-mime-info adwaita-icon-theme)
 # Testing: a display, a trash client, D-Bus, mounts, the validators of the installed files, and
-# what the benchmarks use (gcc for the ideal walker, python3, find, GNU time for peak memory).
+# what the benchmarks use (gcc for the ideal walker, python3, find, GNU time for peak memory), and
+# what scripts/screenshots.sh adds (a stopped clock; ImageMagick compares the pictures).
 test=(xvfb xauth imagemagick trash-cli gvfs libglib2.0-bin dbus dbus-x11
       util-linux mount coreutils groff-base appstream desktop-file-utils
-      gcc python3 findutils time)
+      gcc python3 findutils time libfaketime)
 # Packaging.
 package=(build-essential debhelper dpkg-dev fakeroot lintian)
 
