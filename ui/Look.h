@@ -36,8 +36,8 @@ constexpr QRgb PaleBox = 0xFFF4F6FA;
 // Places and sizes stay in pixels at any dpi, so the texts in them are sized in pixels too.
 constexpr int TwipsPerPixel = 15;
 
-// Twips to pixels by whole-number division, the rule the layout was made with: a place that
-// is not a whole number of pixels goes to the pixel it starts in.
+// Twips to pixels by whole-number division, the rule the layout was made with: what is left
+// over a whole pixel is dropped (towards zero, for the places left of or above an edge).
 constexpr int Twips(int twips) {
     return twips / TwipsPerPixel;
 }
