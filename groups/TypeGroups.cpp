@@ -1,9 +1,8 @@
 #include "groups/TypeGroups.h"
 
 #include "ui/Artwork.h"
-#include "ui/Fonts.h"
+#include "ui/Look.h"
 #include "ui/ShortcutFocus.h"
-#include "ui/ToolbarDrawing.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -19,7 +18,6 @@ constexpr int DialogWidth = 6045;
 constexpr int DialogHeight = 3855;
 constexpr int RowTop = 315;
 constexpr int RowStep = 255;
-constexpr QRgb RowGrey = 0xFFE0E0E0;
 
 void SetBackground(QWidget* widget, QRgb colour) {
     QPalette palette = widget->palette();
@@ -105,7 +103,7 @@ TypeGroups::TypeGroups(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("TypeGroups"));
     setWindowTitle(QStringLiteral("File Type Groups"));
-    setFont(ArialFont(8.25));
+    setFont(ArialFont(TextSize::Normal));
     setFixedSize(Twips(DialogWidth), Twips(DialogHeight));
     m_background = Artwork::Background();
     CreateControls();
@@ -135,7 +133,7 @@ void TypeGroups::CreateControls() {
 
     for (int i = 0; i < TypeGroupsLogic::RowCount; ++i) {
         const int top = Twips(RowTop + RowStep * i);
-        const QRgb background = i % 2 == 0 ? RowGrey : Colour::White;
+        const QRgb background = i % 2 == 0 ? Colour::RowGrey : Colour::White;
         auto* name = new GroupBox(TypeGroupsLogic::NameColumn, this);
         name->setObjectName(QStringLiteral("GroupNames%1").arg(i));
         name->setGeometry(Twips(45), top, Twips(3300), Twips(240));

@@ -6,7 +6,7 @@
 #include "search/TextFormats.h"
 #include "ui/Artwork.h"
 #include "ui/FolderList.h"
-#include "ui/Fonts.h"
+#include "ui/Look.h"
 #include "ui/ShortcutFocus.h"
 
 #include <QApplication>
@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
-
 QString WithSlash(const QString& path) {
     return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
@@ -37,9 +35,9 @@ DIRForm::DIRForm(MoveCaller caller, const QString& source, int row, QWidget* par
       m_logic(caller, source, row, identity) {
     setObjectName(QStringLiteral("DIRForm"));
     setWindowTitle(QStringLiteral("Move To..."));
-    setFont(ArialFont(8.25));
+    setFont(ArialFont(TextSize::Normal));
     // 3000 x 2520 twips with the frame; the client area is what remains inside it.
-    setFixedSize(3000 / TwipsPerPixel - 4, 2520 / TwipsPerPixel - 22);
+    setFixedSize(Twips(3000) - 4, Twips(2520) - 22);
 
     Drive1 = new QComboBox(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
@@ -49,7 +47,7 @@ DIRForm::DIRForm(MoveCaller caller, const QString& source, int row, QWidget* par
     Dir1->setObjectName(QStringLiteral("Dir1"));
     Dir1->setGeometry(4, 29, width() - 8, 82);
 
-    const QColor lineColours[2] = {QColor(0x80, 0x80, 0x80), Qt::white};
+    const QColor lineColours[2] = {Colour::Grey, Qt::white};
     for (int i = 0; i < 2; ++i) {
         auto* line = new QFrame(this);
         line->setObjectName(QStringLiteral("Line1_%1").arg(i));
@@ -149,7 +147,7 @@ void DIRForm::paintEvent(QPaintEvent* event) {
     // A strip of the main window's own picture shows behind the buttons.
     const QImage picture = Artwork::Background();
     QPainter painter(this);
-    painter.drawImage(QPoint(-400 / TwipsPerPixel, 1900 / TwipsPerPixel), picture);
+    painter.drawImage(QPoint(Twips(-400), Twips(1900)), picture);
 }
 
 MoveToLogic DIRForm::Show(QWidget* parent, MoveCaller caller, const QString& source, int row,

@@ -5,9 +5,8 @@
 #include "search/SearchState.h"
 #include "results/SearchSummary.h"
 #include "ui/Artwork.h"
-#include "ui/Fonts.h"
+#include "ui/Look.h"
 #include "ui/ShortcutFocus.h"
-#include "ui/ToolbarDrawing.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -22,7 +21,7 @@ LogFrame::LogFrame(QWidget* parent) : QWidget(parent) {
     setFixedSize(Twips(7200), Twips(4305));
     setMouseTracking(true);
     // The printed log takes this font's family, as the text box shows it.
-    setFont(ArialFont(8.25));
+    setFont(ArialFont(TextSize::Normal));
     m_background = Artwork::Background();
 
     LogText = new QPlainTextEdit(this);

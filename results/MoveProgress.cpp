@@ -2,7 +2,7 @@
 
 #include "platform/PathCodec.h"
 #include "search/TextFormats.h"
-#include "ui/Fonts.h"
+#include "ui/Look.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -13,7 +13,7 @@ MoveProgress::MoveProgress(const QString& path, CopyState& state, QWidget* paren
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_state(state) {
     setObjectName(QStringLiteral("MoveProgress"));
     setWindowTitle(QStringLiteral("Move To..."));
-    setFont(ArialFont(8.25));
+    setFont(ArialFont(TextSize::Normal));
     setFixedSize(360, 118);
     setModal(true);
 

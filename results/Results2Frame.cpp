@@ -5,7 +5,7 @@
 #include "search/SearchState.h"
 #include "ui/Artwork.h"
 #include "results/DIRForm.h"
-#include "ui/Fonts.h"
+#include "ui/Look.h"
 #include "ui/ShortcutFocus.h"
 #include "ui/TypeIcon.h"
 
@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -28,25 +27,17 @@
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
-constexpr int PressShift = 30 / TwipsPerPixel;
+constexpr int PressShift = Twips(30);
 
 // Column places inside the grid area, in pixels.
 constexpr int CheckLeft = 2;
 constexpr int NameLeft = 18;
-constexpr int NameWidth = ResultsGrid::FileNameLimitTwips / TwipsPerPixel;
+constexpr int NameWidth = Twips(ResultsGrid::FileNameLimitTwips);
 constexpr int LocationLeft = NameLeft + NameWidth;
 constexpr int ScrollWidth = 14;
 constexpr int CellPadding = 4;
 constexpr int HeaderHeight = 17;
 constexpr int RowHeight = 15;
-
-const QColor White(0xff, 0xff, 0xff);
-const QColor LightGrey(0xe0, 0xe0, 0xe0);
-const QColor Grey(0xc0, 0xc0, 0xc0);
-const QColor Blue(0x00, 0x00, 0xff);
-const QColor Purple(0x80, 0x00, 0x80);
-const QColor DarkBand(0x40, 0x40, 0x40);
 
 void Paint(QWidget* w, const QColor& back, const QColor& text) {
     QPalette p = w->palette();
@@ -101,8 +92,8 @@ const char* const ButtonHints[6] = {
 
 Results2Frame::Results2Frame(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Results2Frame"));
-    setFont(ArialFont(8.25));
-    setFixedSize(7200 / TwipsPerPixel, 4305 / TwipsPerPixel);
+    setFont(ArialFont(TextSize::Normal));
+    setFixedSize(Twips(7200), Twips(4305));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     m_grid.SetShortener([this](const QString& text, ResultsGrid::ColumnKind kind) {
@@ -124,7 +115,7 @@ void Results2Frame::CreateControls() {
     // Every caption of the details ends before the second stop, the two-tab ones before the
     // first, so that the values line up.
     ResultsInfo->setTabStopDistance(50);
-    Paint(ResultsInfo, White, Qt::black);
+    Paint(ResultsInfo, Colour::White, Qt::black);
     ResultsInfo->installEventFilter(this);
 
     IconPicture = new QLabel(this);
@@ -149,7 +140,7 @@ void Results2Frame::CreateControls() {
     QFont underlined = font();
     underlined.setUnderline(true);
     FullPath->setFont(underlined);
-    Paint(FullPath, White, Blue);
+    Paint(FullPath, Colour::White, Colour::Blue);
     FullPath->setMouseTracking(true);
     FullPath->installEventFilter(this);
 
@@ -165,7 +156,7 @@ void Results2Frame::CreateGrid() {
     GridArea->setAutoFillBackground(true);
     GridArea->setFocusPolicy(Qt::StrongFocus);
     GridArea->setMouseTracking(true);
-    Paint(GridArea, Grey, Qt::black);
+    Paint(GridArea, Colour::LightGrey, Qt::black);
     GridArea->installEventFilter(this);
 
     CheckButton = new QLabel(GridArea);
@@ -186,7 +177,7 @@ void Results2Frame::CreateGrid() {
     const int SizeWidth =
         metrics.horizontalAdvance(QStringLiteral("8888888888888")) + 2 * CellPadding + 2;
     const int LocationWidth =
-        std::min(ResultsGrid::LocationLimitTwips / TwipsPerPixel,
+        std::min(Twips(ResultsGrid::LocationLimitTwips),
                  GridArea->width() - 2 - ScrollWidth - SizeWidth - DateWidth - LocationLeft);
     const int DateLeft = LocationLeft + LocationWidth;
     const int SizeLeft = DateLeft + DateWidth;
@@ -269,7 +260,7 @@ void Results2Frame::CreateActions() {
     FSDummy16->setObjectName(QStringLiteral("FSDummy16"));
     FSDummy16->setGeometry(0, 253, width(), height() - 253);
     FSDummy16->setAutoFillBackground(true);
-    Paint(FSDummy16, DarkBand, White);
+    Paint(FSDummy16, Colour::DarkGrey, Colour::White);
     FSDummy16->setMouseTracking(true);
     FSDummy16->installEventFilter(this);
 
@@ -338,9 +329,8 @@ void Results2Frame::SetBackgroundPicture(const QImage& picture) {
 }
 
 QString Results2Frame::FitToWidth(const QString& text, int kind) const {
-    const int limit = kind == ResultsGrid::FileNameColumn
-                          ? ResultsGrid::FileNameLimitTwips / TwipsPerPixel
-                          : m_locationWidth;
+    const int limit = kind == ResultsGrid::FileNameColumn ? Twips(ResultsGrid::FileNameLimitTwips)
+                                                          : m_locationWidth;
     const QFontMetrics metrics(font());
     return FitTextToWidth(text, limit,
                           [&metrics](const QString& t) { return metrics.horizontalAdvance(t); });
@@ -351,15 +341,15 @@ QString Results2Frame::FitToWidth(const QString& text, int kind) const {
 void Results2Frame::ShowRow(int i) {
     const ResultsGrid::VisibleRow& row = m_grid.Row(i);
     const bool selected = m_grid.HighlightedRow() == i;
-    const QColor back = selected ? Blue : (i % 2 == 0 ? White : LightGrey);
-    const QColor text = selected ? White : QColor(Qt::black);
+    const QColor back = selected ? Colour::Blue : (i % 2 == 0 ? Colour::White : Colour::RowGrey);
+    const QColor text = selected ? Colour::White : QColor(Qt::black);
     QCheckBox* check = ResultsCheck[size_t(i)];
     {
         const QSignalBlocker block(check);
         check->setEnabled(row.checkEnabled);
         check->setChecked(row.checked);
     }
-    Paint(check, i % 2 == 0 ? White : LightGrey, Qt::black);
+    Paint(check, i % 2 == 0 ? Colour::White : Colour::RowGrey, Qt::black);
     const std::array<std::pair<QLabel*, const QString*>, 4> cells = {
         std::pair{FileNames[size_t(i)], &row.fileName},
         std::pair{Location[size_t(i)], &row.location}, std::pair{TheDate[size_t(i)], &row.date},
@@ -591,9 +581,9 @@ bool Results2Frame::eventFilter(QObject* watched, QEvent* event) {
 
     if (watched == FullPath) {
         if (type == QEvent::MouseButtonPress && LeftButton(event)) {
-            Paint(FullPath, White, Purple);
+            Paint(FullPath, Colour::White, Colour::Purple);
         } else if (type == QEvent::MouseButtonRelease && LeftButton(event)) {
-            Paint(FullPath, White, Blue);
+            Paint(FullPath, Colour::White, Colour::Blue);
             if (Inside(FullPath, event))
                 Results2Button_Click(1);
         }
@@ -635,7 +625,7 @@ void Results2Frame::mouseMoveEvent(QMouseEvent* event) {
 void Results2Frame::paintEvent(QPaintEvent* event) {
     (void)event;
     QPainter painter(this);
-    painter.fillRect(rect(), White);
+    painter.fillRect(rect(), QColor(Colour::White));
     if (!m_background.isNull())
         painter.drawImage(QPoint(0, 0), m_background);
     // The status line is another window's; it is written once this paint is over.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "results/ResultsGrid.h"
+#include "ui/Look.h"
 #include "ui/WorkPanel.h"
 
 #include <QFrame>
@@ -93,6 +94,6 @@ private:
     QString m_shownInfo;
     // The location column's width in pixels, which is also its shortening limit, and where
     // the rows' last column ends.
-    int m_locationWidth = ResultsGrid::LocationLimitTwips / 15;
+    int m_locationWidth = Twips(ResultsGrid::LocationLimitTwips);
     int m_rowsRight = 0;
 };

@@ -4,9 +4,8 @@
 #include "search/SearchState.h"
 #include "search/TextFormats.h"
 #include "results/SearchSummary.h"
-#include "ui/Fonts.h"
+#include "ui/Look.h"
 #include "ui/ShortcutFocus.h"
-#include "ui/ToolbarDrawing.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -35,7 +34,7 @@ ResultsFrame::ResultsFrame(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ResultsFrame"));
     setFixedSize(Twips(7200), Twips(4305));
     setMouseTracking(true);
-    const QFont bold = ArialFont(8.25, true);
+    const QFont bold = ArialFont(TextSize::Normal, true);
 
     SRDummy[1] = PanelLabel(this, QString(), QRect(20, 6, 440, 56), bold);
     SRDummy[1]->setWordWrap(true);
@@ -155,7 +154,7 @@ void ResultsFrame::paintEvent(QPaintEvent* event) {
     (void)event;
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgb(Colour::DarkBlue));
-    const QFont font = ArialFont(9.75, true);
+    const QFont font = ArialFont(TextSize::Counter, true);
     painter.setFont(font);
     painter.setPen(Yellow);
     const int ascent = QFontMetrics(font).ascent();

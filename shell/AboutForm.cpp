@@ -2,9 +2,8 @@
 
 #include "ui/Artwork.h"
 #include "ui/DialogLook.h"
-#include "ui/Fonts.h"
+#include "ui/Look.h"
 #include "shell/ProductInfo.h"
-#include "ui/ToolbarDrawing.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -20,7 +19,7 @@ AboutForm::AboutForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("About Tidymoor"));
     setFixedSize(Twips(4710), Twips(2685));
-    setFont(ArialFont(8.25, true));
+    setFont(ArialFont(TextSize::Normal, true));
     PaintColours(this, Colour::Black, Colour::White);
     setMouseTracking(true);
 
@@ -40,7 +39,7 @@ AboutForm::AboutForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
 
     m_aboutframe = new QLabel(this);
     m_aboutframe->setObjectName(QStringLiteral("aboutframe"));
-    m_aboutframe->setFont(ArialFont(8.25, true));
+    m_aboutframe->setFont(ArialFont(TextSize::Normal, true));
     m_aboutframe->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_aboutframe->setGeometry(0, Twips(1170), Twips(4710), Twips(525));
     m_aboutframe->setMouseTracking(true);
@@ -49,7 +48,7 @@ AboutForm::AboutForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
 
     m_label2 = new QLabel(this);
     m_label2->setObjectName(QStringLiteral("Label2"));
-    m_label2->setFont(ArialFont(9));
+    m_label2->setFont(ArialFont(TextSize::Medium));
     m_label2->setGeometry(0, Twips(2445), Twips(4710), Twips(240));
     PaintColours(m_label2, Colour::LightGrey, Colour::Grey);
 

@@ -16,7 +16,7 @@
 #include "tools/spacemap/SpaceMapWindow.h"
 #include "ui/Artwork.h"
 #include "results/DIRForm.h"
-#include "ui/Fonts.h"
+#include "ui/Look.h"
 #include "shell/HelpCommands.h"
 #include "results/LogFrame.h"
 #include "results/LogPrinter.h"
@@ -118,7 +118,7 @@ MainWindow::MainWindow(QWidget* parent)
     setObjectName(QStringLiteral("Tidymoor"));
     setWindowTitle(QStringLiteral("Tidymoor"));
     setWindowIcon(Artwork::WindowIcon());
-    setFont(ArialFont(8.25, true));
+    setFont(ArialFont(TextSize::Normal, true));
 
     for (int i = 0; i < 6; ++i)
         m_IB[size_t(i)] = Artwork::ToolbarIcon(i);
@@ -174,11 +174,11 @@ QString MainWindow::IconHint(int index) {
 
 void MainWindow::CreateMenus() {
     QMenuBar* bar = menuBar();
-    bar->setFont(ArialFont(8.25));
+    bar->setFont(ArialFont(TextSize::Normal));
     auto addMenu = [&](const char* name, const char* caption) {
         QMenu* menu = bar->addMenu(QString::fromLatin1(caption));
         menu->setObjectName(QLatin1String(name));
-        menu->setFont(ArialFont(8.25));
+        menu->setFont(ArialFont(TextSize::Normal));
         connect(menu, &QMenu::aboutToShow, this, &MainWindow::Form_MouseMove);
         return menu;
     };

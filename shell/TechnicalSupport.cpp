@@ -2,9 +2,8 @@
 
 #include "ui/Artwork.h"
 #include "ui/DialogLook.h"
-#include "ui/Fonts.h"
+#include "ui/Look.h"
 #include "shell/ProductInfo.h"
-#include "ui/ToolbarDrawing.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -30,7 +29,7 @@ TechnicalSupport::TechnicalSupport(QWidget* parent)
     setObjectName(QStringLiteral("TechnicalSupport"));
     setWindowTitle(QStringLiteral("Technical Support"));
     setFixedSize(Twips(3315), Twips(1845));
-    setFont(ArialFont(8.25, true));
+    setFont(ArialFont(TextSize::Normal, true));
     PaintColours(this, Colour::Black, Colour::White);
     setMouseTracking(true);
 
@@ -45,13 +44,13 @@ TechnicalSupport::TechnicalSupport(QWidget* parent)
 
     QLabel* text = Label(QStringLiteral("Label30"), this, {960, 540, 2280, 450});
     text->setText(QStringLiteral("Please mail your questions and comments to:"));
-    text->setFont(ArialFont(9));
+    text->setFont(ArialFont(TextSize::Medium));
     text->setWordWrap(true);
     PaintColours(text, Colour::Black, Colour::White);
 
     m_sendEmail = Label(QStringLiteral("SendEmail"), this, {960, 1005, 2280, 240});
     m_sendEmail->setText(SupportMailAddress());
-    QFont link = ArialFont(9);
+    QFont link = ArialFont(TextSize::Medium);
     link.setUnderline(true);
     m_sendEmail->setFont(link);
     m_sendEmail->setCursor(Qt::PointingHandCursor);
@@ -60,7 +59,7 @@ TechnicalSupport::TechnicalSupport(QWidget* parent)
     SetMailColour(Colour::Blue);
 
     m_label2 = Label(QStringLiteral("Label2"), this, {870, 1605, 2445, 240});
-    m_label2->setFont(ArialFont(9));
+    m_label2->setFont(ArialFont(TextSize::Medium));
     PaintColours(m_label2, Colour::LightGrey, Colour::Grey);
 
     m_command1 = new QPushButton(QStringLiteral("&OK"), this);

@@ -1,9 +1,5 @@
 #include "ui/Artwork.h"
 
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
-
 namespace {
 
 QImage Load(const char* name) {
@@ -62,40 +58,13 @@ QIcon WindowIcon() {
 }
 
 QPixmap FolderPicture(const QSize& size) {
-    // Drawn on a 32 x 32 grid and scaled to the place it fills.
-    QPixmap picture(size);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size.width() / 32.0, size.height() / 32.0);
-    const QColor outline(0x8a, 0x64, 0x12);
-    p.setPen(QPen(outline, 1));
-    p.setBrush(QColor(0xe0, 0xb0, 0x3c));
-    QPainterPath back;
-    back.moveTo(2.5, 27.5);
-    back.lineTo(2.5, 6.5);
-    back.lineTo(11.5, 6.5);
-    back.lineTo(14.5, 9.5);
-    back.lineTo(27.5, 9.5);
-    back.lineTo(27.5, 27.5);
-    back.closeSubpath();
-    p.drawPath(back);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(5.5, 11.5, 19, 8));
-    QLinearGradient front(0, 14, 0, 28);
-    front.setColorAt(0, QColor(0xff, 0xdc, 0x70));
-    front.setColorAt(1, QColor(0xf0, 0xbc, 0x40));
-    p.setPen(QPen(outline, 1));
-    p.setBrush(front);
-    QPainterPath lid;
-    lid.moveTo(2.5, 27.5);
-    lid.lineTo(7.5, 15.5);
-    lid.lineTo(31.0, 15.5);
-    lid.lineTo(27.5, 27.5);
-    lid.closeSubpath();
-    p.drawPath(lid);
-    return picture;
+    // Each size a window shows is drawn; any other is scaled from the full one.
+    if (size == QSize(32, 28))
+        return QPixmap::fromImage(Load("folder-32x28.png"));
+    const QImage full = Load("folder.png");
+    if (size == full.size())
+        return QPixmap::fromImage(full);
+    return QPixmap::fromImage(full.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 } // namespace Artwork

@@ -16,7 +16,7 @@ QImage AboutHeading();
 QImage SupportHeading(); // TechnicalSupport
 QImage Envelope();
 QIcon WindowIcon();
-// The folder picture that opens a file's folder, the same in every window: a manila folder
-// drawn here rather than the icon theme's, whose colour changes from desktop to desktop.
+// The folder picture that opens a file's folder, the same in every window: the program's own
+// manila folder rather than the icon theme's, whose colour changes from desktop to desktop.
 QPixmap FolderPicture(const QSize& size = QSize(32, 32));
 } // namespace Artwork

@@ -2,7 +2,7 @@
 
 #include "search/SearchState.h"
 #include "ui/Artwork.h"
-#include "ui/Fonts.h"
+#include "ui/Look.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -36,7 +36,7 @@ MessageForm::MessageForm(const QString& text, const QString& tag, QWidget* paren
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_tag(tag) {
     setObjectName(QStringLiteral("MessageForm"));
     setWindowTitle(QStringLiteral("Tidymoor"));
-    setFont(ArialFont(8.25, true));
+    setFont(ArialFont(TextSize::Normal, true));
     setFixedSize(Twips(4980), Twips(1335));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
@@ -47,7 +47,7 @@ MessageForm::MessageForm(const QString& text, const QString& tag, QWidget* paren
 
     m_msgLabel = new QLabel(text, this);
     m_msgLabel->setObjectName(QStringLiteral("MsgLabel"));
-    m_msgLabel->setFont(ArialFont(8.25));
+    m_msgLabel->setFont(ArialFont(TextSize::Normal));
     m_msgLabel->setWordWrap(true);
     m_msgLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_msgLabel->setGeometry(Twips(690), Twips(90), Twips(4215), Twips(825));

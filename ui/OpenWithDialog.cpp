@@ -2,7 +2,7 @@
 
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
-#include "ui/Fonts.h"
+#include "ui/Look.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -33,7 +33,7 @@ OpenWithDialog::OpenWithDialog(const QString& path,
     : QDialog(parent), m_path(path), m_mimeType(MimeTypeOf(path)) {
     setObjectName(QStringLiteral("OpenWithDialog"));
     setWindowTitle(QStringLiteral("Open With"));
-    setFont(ArialFont(8.25));
+    setFont(ArialFont(TextSize::Normal));
     setFixedSize(340, 380);
 
     Prompt = new QLabel(this);

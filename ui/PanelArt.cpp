@@ -11,18 +11,11 @@
 
 namespace PanelArt {
 
-QFont ArtFont(double points, bool bold) {
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
 void DrawCaption(QPainter& p, const QPoint& at, const QString& text, const QFont& font,
                  const QColor& colour) {
     p.setFont(font);
     const QPoint base = at + QPoint(0, QFontMetrics(font).ascent());
-    p.setPen(Shadow);
+    p.setPen(Colour::CaptionShadow);
     p.drawText(base + QPoint(1, 1), text);
     p.setPen(colour);
     p.drawText(base, text);
@@ -62,15 +55,15 @@ QLabel* TitleLabel(QWidget* parent, const QRect& place, const QString& text, QFo
         p.setFont(font);
         const QFontMetrics metrics(font);
         const QPoint base(2, metrics.ascent() + 1);
-        p.setPen(Shadow);
+        p.setPen(Colour::CaptionShadow);
         p.drawText(base + QPoint(2, 2), text);
         QLinearGradient fill(0, 0, 0, metrics.height());
-        fill.setColorAt(0, Steel);
-        fill.setColorAt(1, Navy);
+        fill.setColorAt(0, Colour::Steel);
+        fill.setColorAt(1, Colour::Navy);
         p.setPen(QPen(QBrush(fill), 1));
         p.drawText(base, text);
         QLinearGradient rule(0, 0, place.width(), 0);
-        rule.setColorAt(0, Navy);
+        rule.setColorAt(0, Colour::Navy);
         rule.setColorAt(1, Qt::transparent);
         p.fillRect(QRect(2, metrics.height() + 3, place.width() - 4, 2), rule);
     });

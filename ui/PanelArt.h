@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Look.h"
+
 #include <QColor>
 #include <QFont>
 
@@ -14,23 +16,13 @@ class QWidget;
 
 // The drawn look the tool panels share: navy captions over a pale offset shadow, an italic
 // title with a fading rule under it, and plain coloured boxes as frames and their shadows.
-// Each panel passes its own fonts, as some size them in points and some in pixels.
 // Also the set-up they share: the white ground and the buttons of a control array.
 namespace PanelArt {
-
-inline const QColor Navy(0x1b, 0x2a, 0x57);
-inline const QColor Steel(0x3a, 0x6e, 0xa5);
-inline const QColor Shadow(0xc4, 0xcc, 0xdc);
-inline const QColor DarkShadow(0x80, 0x80, 0x80);
-inline const QColor BoxColour(0xf4, 0xf6, 0xfa);
-
-// Liberation Sans at a size in points.
-QFont ArtFont(double points, bool bold);
 
 // A caption with its top left at `at`: the text in `colour` over its shadow one pixel down
 // and right.
 void DrawCaption(QPainter& p, const QPoint& at, const QString& text, const QFont& font,
-                 const QColor& colour = Navy);
+                 const QColor& colour = Colour::Navy);
 
 // A label showing a caption drawn once into a picture of the label's size; clicks pass
 // through it to what lies below.

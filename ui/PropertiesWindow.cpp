@@ -6,7 +6,7 @@
 #include "platform/Platform.h"
 #include "search/FileInfo.h"
 #include "search/TextFormats.h"
-#include "ui/Fonts.h"
+#include "ui/Look.h"
 #include "ui/TypeIcon.h"
 
 #include <QDateTime>
@@ -52,7 +52,7 @@ QString PermissionText(quint32 mode) {
 PropertiesWindow::PropertiesWindow(const QString& path, QWidget* parent)
     : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("PropertiesWindow"));
-    setFont(ArialFont(8.25));
+    setFont(ArialFont(TextSize::Normal));
     const QString shown = PathCodec::DisplayText(path);
     const QString name = shown.mid(shown.lastIndexOf(QLatin1Char('/')) + 1);
     setWindowTitle(name + QStringLiteral(" Properties"));

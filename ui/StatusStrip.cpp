@@ -1,7 +1,6 @@
 #include "ui/StatusStrip.h"
 
-#include "ui/Fonts.h"
-#include "ui/ToolbarDrawing.h"
+#include "ui/Look.h"
 
 #include <QPainter>
 
@@ -12,7 +11,7 @@ const QSize ProgressStripSize(Twips(1500), Twips(225));
 
 StatusLine::StatusLine(QWidget* parent) : PictureBox(StatusLineSize, Colour::LightGrey, parent) {
     setObjectName(QStringLiteral("Picture1"));
-    setFont(ArialFont(8.25));
+    setFont(ArialFont(TextSize::Normal));
 }
 
 void StatusLine::ShowMessage(const QString& text) {

@@ -1,18 +1,9 @@
 #pragma once
 
+#include "ui/Look.h"
+
 #include <QImage>
 #include <array>
-
-// The window's colours (the Windows values &H00C0C0C0 and so on) as 32-bit pixels.
-namespace Colour {
-constexpr QRgb Black = 0xFF000000;
-constexpr QRgb White = 0xFFFFFFFF;
-constexpr QRgb LightGrey = 0xFFC0C0C0;
-constexpr QRgb Grey = 0xFF808080;
-constexpr QRgb DarkBlue = 0xFF000080;
-constexpr QRgb Blue = 0xFF0000FF;
-constexpr QRgb Purple = 0xFF800080;
-} // namespace Colour
 
 // The icons are drawn pixel by pixel from their pictures: 1 normal (the black outline),
 // 3 disabled (the outline engraved in grey and white), 4 highlighted (every pixel that is not

@@ -1,7 +1,7 @@
 // Draws Tidymoor's artwork: the six toolbar icons, the logo, the main panel's texture tile,
-// the window background, the window icon and the pictures of the small windows. The PNGs it
-// writes are committed next to it, so a build never needs this program; run it again
-// (cmake --build build --target artwork) after changing a drawing.
+// the window background, the window icon, the folder picture and the pictures of the small
+// windows. The PNGs it writes are committed next to it, so a build never needs this program;
+// run it again (cmake --build build --target artwork) after changing a drawing.
 //
 // The toolbar icons are pixel drawings on the toolbar grey: the main window shows only their
 // pure black pixels in the normal and disabled looks and every other colour only while the
@@ -585,6 +585,45 @@ QImage Envelope() {
     return img;
 }
 
+// The folder picture that opens a file's folder, the same in every window: a manila folder
+// with a sheet showing under its lid. Drawn on a 32 x 32 grid and scaled to the place it fills,
+// so each size the windows show is drawn rather than resampled.
+QImage FolderPicture(int w, int h) {
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter g(&img);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.scale(w / 32.0, h / 32.0);
+    const QColor outline(0x8a, 0x64, 0x12);
+    g.setPen(QPen(outline, 1));
+    g.setBrush(QColor(0xe0, 0xb0, 0x3c));
+    QPainterPath back;
+    back.moveTo(2.5, 27.5);
+    back.lineTo(2.5, 6.5);
+    back.lineTo(11.5, 6.5);
+    back.lineTo(14.5, 9.5);
+    back.lineTo(27.5, 9.5);
+    back.lineTo(27.5, 27.5);
+    back.closeSubpath();
+    g.drawPath(back);
+    g.setPen(Qt::NoPen);
+    g.setBrush(Qt::white);
+    g.drawRect(QRectF(5.5, 11.5, 19, 8));
+    QLinearGradient front(0, 14, 0, 28);
+    front.setColorAt(0, QColor(0xff, 0xdc, 0x70));
+    front.setColorAt(1, QColor(0xf0, 0xbc, 0x40));
+    g.setPen(QPen(outline, 1));
+    g.setBrush(front);
+    QPainterPath lid;
+    lid.moveTo(2.5, 27.5);
+    lid.lineTo(7.5, 15.5);
+    lid.lineTo(31.0, 15.5);
+    lid.lineTo(27.5, 27.5);
+    lid.closeSubpath();
+    g.drawPath(lid);
+    return img;
+}
+
 bool Save(const QImage& img, const QString& dir, const char* name) {
     const QString path = dir + QLatin1Char('/') + QLatin1String(name);
     if (!img.save(path, "PNG")) {
@@ -619,5 +658,9 @@ int main(int argc, char** argv) {
                dir, "about-heading.png");
     ok &= Save(ProductPicture(), dir, "product.png");
     ok &= Save(Envelope(), dir, "envelope.png");
+    // The grid's and File Verification's folder picture, and the shorter one of the duplicate
+    // review, whose band is lower.
+    ok &= Save(FolderPicture(32, 32), dir, "folder.png");
+    ok &= Save(FolderPicture(32, 28), dir, "folder-32x28.png");
     return ok ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "search/SearchState.h"
 #include "tools/diskinfo/DriveStatistics.h"
 #include "tools/diskinfo/WasteAnalysis.h"
+#include "ui/Look.h"
 #include "ui/ShortcutFocus.h"
 
 #include <QButtonGroup>
@@ -17,19 +18,6 @@
 #include <QPushButton>
 
 namespace {
-
-// The panel is laid out in twips, 15 to a pixel.
-int Px(int twips) {
-    return qRound(twips / 15.0);
-}
-QRect Twips(int left, int top, int width, int height) {
-    return QRect(Px(left), Px(top), Px(width), Px(height));
-}
-
-const QColor Purple(128, 0, 128);
-const QColor Navy(0, 0, 128);
-const QColor LightGrey(0xE0, 0xE0, 0xE0);
-const QColor Grey(128, 128, 128);
 
 // Places of the three drawn lines: captions, then their values.
 constexpr int LineCaptionLeft = 90;
@@ -46,14 +34,6 @@ constexpr int BarInset = 30;
 constexpr int FloodTop = 1215;
 constexpr int DummyFloodTop = 2385;
 
-QFont ArialFont(double points, bool bold) {
-    QFont f;
-    f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
 void SetColours(QWidget* w, const QColor& background, const QColor& text = Qt::black) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, background);
@@ -66,7 +46,8 @@ void SetColours(QWidget* w, const QColor& background, const QColor& text = Qt::b
 // shadow, drawn once at the screen's pixel density.
 QPixmap CaptionArt(const QString& text, bool heading) {
     const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
-    const QFont font = heading ? ArialFont(9.75, true) : ArialFont(8.25, false);
+    const QFont font =
+        heading ? ArialFont(TextSize::Counter, true) : ArialFont(TextSize::Normal, false);
     const QFontMetrics fm(font);
     const int mark = heading ? 9 : 0;
     const int gap = heading ? 6 : 0;
@@ -79,13 +60,13 @@ QPixmap CaptionArt(const QString& text, bool heading) {
     p.setFont(font);
     if (heading) {
         const int y = (fm.height() - mark) / 2 + 1;
-        p.fillRect(QRect(1, y + 1, mark, mark), LightGrey);
-        p.fillRect(QRect(0, y, mark, mark), Purple);
-        p.setPen(LightGrey);
+        p.fillRect(QRect(1, y + 1, mark, mark), Colour::RowGrey);
+        p.fillRect(QRect(0, y, mark, mark), Colour::Purple);
+        p.setPen(Colour::RowGrey);
         p.drawText(QPoint(mark + gap + 1, fm.ascent() + 1), text);
-        p.setPen(Navy);
+        p.setPen(Colour::DarkBlue);
     } else {
-        p.setPen(Grey);
+        p.setPen(Colour::Grey);
     }
     p.drawText(QPoint(mark + gap, fm.ascent()), text);
     return pix;
@@ -105,17 +86,17 @@ QLabel* MakeBar(QWidget* parent, int top, QLabel*& fill, QLabel*& text) {
     frame->setGeometry(Twips(BarLeft, top, WasteBarFrameWidth, BarHeight));
     frame->setFrameShape(QFrame::Box);
     frame->setLineWidth(1);
-    SetColours(frame, Purple);
+    SetColours(frame, Colour::Purple);
 
     fill = new QLabel(frame);
-    SetColours(fill, Navy);
-    fill->setGeometry(Px(BarInset), Px(BarInset), 0, Px(BarHeight - 2 * BarInset));
+    SetColours(fill, Colour::DarkBlue);
+    fill->setGeometry(Twips(BarInset), Twips(BarInset), 0, Twips(BarHeight - 2 * BarInset));
     fill->hide();
 
     text = new QLabel(frame);
     text->setGeometry(0, 0, frame->width(), frame->height());
     text->setAlignment(Qt::AlignCenter);
-    text->setFont(ArialFont(11.25, true));
+    text->setFont(ArialFont(TextSize::Bar, true));
     QPalette pal = text->palette();
     pal.setColor(QPalette::WindowText, Qt::white);
     text->setPalette(pal);
@@ -141,59 +122,59 @@ QFrame* MakeLine(QWidget* parent, const QRect& place, const QColor& colour) {
 
 // Draws text with its top-left corner at a twip place, as printing on the panel does.
 void DrawAt(QPainter& p, int left, int top, const QString& text) {
-    p.drawText(QPointF(left / 15.0, top / 15.0 + p.fontMetrics().ascent()), text);
+    p.drawText(QPoint(Twips(left), Twips(top) + p.fontMetrics().ascent()), text);
 }
 
 } // namespace
 
 StatsFrame::StatsFrame(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("StatsFrame"));
-    setFixedSize(Px(7200), Px(4305));
-    setFont(ArialFont(8.25, true));
+    setFixedSize(Twips(7200), Twips(4305));
+    setFont(ArialFont(TextSize::Normal, true));
     SetColours(this, Qt::white);
 
     // The drive list on a light frame with a drop shadow.
     CODummy[0] = MakeCaption(this, QStringLiteral("Drive"), true, Twips(120, 60, 0, 0).topLeft());
     COLabel[1] = new QLabel(this);
     COLabel[1]->setGeometry(Twips(7020, 390, 45, 480));
-    SetColours(COLabel[1], Grey);
+    SetColours(COLabel[1], Colour::Grey);
     COLabel[2] = new QLabel(this);
     COLabel[2]->setGeometry(Twips(165, 825, 6900, 45));
-    SetColours(COLabel[2], Grey);
+    SetColours(COLabel[2], Colour::Grey);
     COLabel[0] = new QLabel(this);
     COLabel[0]->setGeometry(Twips(120, 345, 6900, 480));
     COLabel[0]->setFrameShape(QFrame::Box);
-    SetColours(COLabel[0], LightGrey, Grey);
+    SetColours(COLabel[0], Colour::RowGrey, Colour::Grey);
     CODIR = new QComboBox(this);
     CODIR->setGeometry(Twips(210, 405, 6720, 360));
-    CODIR->setFont(ArialFont(8.25, false));
+    CODIR->setFont(ArialFont(TextSize::Normal, false));
     CODIR->installEventFilter(this);
 
-    Line4[0] = MakeLine(this, Twips(120, 870, 6945, 15), Grey);
-    Line4[1] = MakeLine(this, Twips(120, 885, 6945, 15), LightGrey);
+    Line4[0] = MakeLine(this, Twips(120, 870, 6945, 15), Colour::Grey);
+    Line4[1] = MakeLine(this, Twips(120, 885, 6945, 15), Colour::RowGrey);
 
     CODummy[1] =
         MakeCaption(this, QStringLiteral("Used Space"), true, Twips(120, 930, 0, 0).topLeft());
     FloodDummy = MakeBar(this, FloodTop, Flood, Percentage);
     COUsed = MakeSentence(this, Twips(240, 1590, 6720, 420));
 
-    Line4[2] = MakeLine(this, Twips(120, 2040, 6945, 15), Grey);
-    Line4[3] = MakeLine(this, Twips(120, 2055, 6945, 15), LightGrey);
+    Line4[2] = MakeLine(this, Twips(120, 2040, 6945, 15), Colour::Grey);
+    Line4[3] = MakeLine(this, Twips(120, 2055, 6945, 15), Colour::RowGrey);
 
     CODummy[2] =
         MakeCaption(this, QStringLiteral("Cluster Waste"), true, Twips(120, 2100, 0, 0).topLeft());
     CODummy[3] = MakeCaption(this, QStringLiteral("space lost in the last cluster of every file"),
-                             false, QPoint(CODummy[2]->geometry().right() + 10, Px(2130)));
+                             false, QPoint(CODummy[2]->geometry().right() + 10, Twips(2130)));
     DummyFlood = MakeBar(this, DummyFloodTop, Percentage2, ShowPercent);
     ResultsDummy[1] = MakeSentence(this, Twips(240, 2760, 6720, 420));
 
     // The drawn lines keep the lower left free; the buttons sit apart on the right.
-    Line4[4] = MakeLine(this, Twips(4500, 3345, 15, 855), Grey);
-    Line4[5] = MakeLine(this, Twips(4515, 3345, 15, 855), LightGrey);
+    Line4[4] = MakeLine(this, Twips(4500, 3345, 15, 855), Colour::Grey);
+    Line4[5] = MakeLine(this, Twips(4515, 3345, 15, 855), Colour::RowGrey);
     COLabel[4] = new QLabel(this);
     COLabel[4]->setGeometry(Twips(4650, 3435, 2430, 630));
     COLabel[4]->setFrameShape(QFrame::Box);
-    SetColours(COLabel[4], LightGrey, Grey);
+    SetColours(COLabel[4], Colour::RowGrey, Colour::Grey);
 
     m_buttons = new QButtonGroup(this);
     const QString captions[2] = {QStringLiteral("&Begin"), QStringLiteral("&Close")};
@@ -254,12 +235,12 @@ void StatsFrame::FollowFields() {
     m_following = false;
 
     Flood->setVisible(d.FloodVisible);
-    Flood->resize(Px(d.FloodWidth), Flood->height());
+    Flood->resize(Twips(d.FloodWidth), Flood->height());
     Percentage->setText(d.Percentage);
     COUsed->setText(d.COUsed);
 
     Percentage2->setVisible(d.Percentage2Visible);
-    Percentage2->resize(Px(d.Percentage2Width), Percentage2->height());
+    Percentage2->resize(Twips(d.Percentage2Width), Percentage2->height());
     ShowPercent->setText(d.ShowPercent);
     ResultsDummy[1]->setText(d.ResultsDummy1);
 

@@ -26,10 +26,9 @@ namespace {
 
 using namespace PanelArt;
 
-// Twips are the unit the drive list's scroll values are kept in, 15 to a pixel.
-constexpr int TwipsPerPixel = 15;
+// Twips are the unit the drive list's scroll values are kept in.
 constexpr int DriveRowTwips = 240;
-constexpr int DriveRowPixels = DriveRowTwips / TwipsPerPixel;
+constexpr int DriveRowPixels = Twips(DriveRowTwips);
 constexpr int NoHighlight = 44;
 
 void SetLabelColours(QLabel* label, const QColor& text, const QColor& background) {
@@ -52,21 +51,21 @@ DuplicateSearchFrame::DuplicateSearchFrame(QWidget* parent) : QWidget(parent) {
 
 void DuplicateSearchFrame::CreateControls() {
     // Frames and shadows first, so everything else lies above them.
-    DSDummy[0] = FilledBox(this, QRect(15, 56, 262, 22), DarkShadow, BoxMouse::PassThrough);
-    DSDummy[1] = FilledBox(this, QRect(15, 100, 246, 134), DarkShadow, BoxMouse::PassThrough);
-    DSDummy[2] = FilledBox(this, QRect(273, 100, 198, 104), DarkShadow, BoxMouse::PassThrough);
-    DSDummy[3] = FilledBox(this, QRect(15, 240, 246, 22), DarkShadow, BoxMouse::PassThrough);
-    DSDummy[4] = FilledBox(this, QRect(270, 97, 198, 104), BoxColour, BoxMouse::PassThrough);
-    DSDummy[5] = FilledBox(this, QRect(12, 237, 246, 22), BoxColour, BoxMouse::PassThrough);
+    DSDummy[0] = FilledBox(this, QRect(15, 56, 262, 22), Colour::Grey, BoxMouse::PassThrough);
+    DSDummy[1] = FilledBox(this, QRect(15, 100, 246, 134), Colour::Grey, BoxMouse::PassThrough);
+    DSDummy[2] = FilledBox(this, QRect(273, 100, 198, 104), Colour::Grey, BoxMouse::PassThrough);
+    DSDummy[3] = FilledBox(this, QRect(15, 240, 246, 22), Colour::Grey, BoxMouse::PassThrough);
+    DSDummy[4] = FilledBox(this, QRect(270, 97, 198, 104), Colour::PaleBox, BoxMouse::PassThrough);
+    DSDummy[5] = FilledBox(this, QRect(12, 237, 246, 22), Colour::PaleBox, BoxMouse::PassThrough);
     DSDummy[4]->setFrameStyle(QFrame::Box | QFrame::Plain);
     DSDummy[5]->setFrameStyle(QFrame::Box | QFrame::Plain);
 
     DSClips[0] = TitleLabel(this, QRect(10, 4, 300, 30), QStringLiteral("Duplicate Search"),
-                            ArtFont(16, true));
+                            ArialFont(TextSize::Title, true));
     DSClips[1] = CaptionLabel(this, QRect(12, 37, 262, 16), QStringLiteral("File types to compare"),
-                              ArtFont(9, true));
-    DSClips[2] =
-        CaptionLabel(this, QRect(12, 81, 246, 16), QStringLiteral("Look in"), ArtFont(9, true));
+                              ArialFont(TextSize::Medium, true));
+    DSClips[2] = CaptionLabel(this, QRect(12, 81, 246, 16), QStringLiteral("Look in"),
+                              ArialFont(TextSize::Medium, true));
 
     DSTypes = new QComboBox(this);
     DSTypes->setObjectName(QStringLiteral("DSTypes"));
@@ -104,7 +103,7 @@ void DuplicateSearchFrame::CreateControls() {
     SpanFrame->setAutoFillBackground(true);
     QPalette white = SpanFrame->palette();
     white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, QColor(0x70, 0x70, 0x70));
+    white.setColor(QPalette::WindowText, Colour::DimGrey);
     SpanFrame->setPalette(white);
     SpanFrame->hide();
     const QRect inside = SpanFrame->contentsRect();
@@ -121,7 +120,7 @@ void DuplicateSearchFrame::CreateControls() {
     VScroll1->setPageStep(1440);
     VScroll1->setEnabled(false);
     connect(VScroll1, &QScrollBar::valueChanged, this, [this](int value) {
-        SpoolB->move(SpoolB->x(), SpanFrame->contentsRect().top() - value / TwipsPerPixel);
+        SpoolB->move(SpoolB->x(), SpanFrame->contentsRect().top() - Twips(value));
     });
 
     m_options = new QButtonGroup(this);
@@ -153,9 +152,9 @@ void DuplicateSearchFrame::CreateControls() {
     {
         QPainter p(&captions6);
         p.setRenderHint(QPainter::TextAntialiasing);
-        const QFont heading = ArtFont(9, true);
+        const QFont heading = ArialFont(TextSize::Medium, true);
         DrawCaption(p, QPoint(272, 81), QStringLiteral("Options"), heading);
-        const QFont font = ArtFont(8.25, true);
+        const QFont font = ArialFont(TextSize::Normal, true);
         const QFontMetrics fm(font);
         int y = 108;
         for (const auto& [box, text] : boxes) {
@@ -327,7 +326,7 @@ void DuplicateSearchFrame::OnButton(int index) {
 void DuplicateSearchFrame::HighlightDrive(int row) {
     if (m_highlighted != NoHighlight && m_highlighted < int(DriveLabel.size()))
         SetLabelColours(DriveLabel[size_t(m_highlighted)], Qt::black, Qt::white);
-    SetLabelColours(DriveLabel[size_t(row)], Qt::white, QColor(0, 0, 128));
+    SetLabelColours(DriveLabel[size_t(row)], Qt::white, Colour::DarkBlue);
     m_highlighted = row;
 }
 

@@ -4,6 +4,7 @@
 #include "search/SearchHost.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 #include "ui/Artwork.h"
+#include "ui/Look.h"
 #include "ui/ShortcutFocus.h"
 #include "ui/TypeIcon.h"
 
@@ -14,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -22,14 +22,13 @@
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
 constexpr int RowTwips = 225; // the icon's 210 and 15 between rows
 constexpr int IconTwips = 210;
-constexpr int RowPixels = RowTwips / TwipsPerPixel;
+constexpr int RowPixels = Twips(RowTwips);
 constexpr int NameFitTwips = 1590;
 constexpr int LocationFitTwips = 2445;
-constexpr int GridWidth = 8550 / TwipsPerPixel;
-constexpr int HeadingHeight = 240 / TwipsPerPixel;
+constexpr int GridWidth = Twips(8550);
+constexpr int HeadingHeight = Twips(240);
 // Wide enough to show every column without scrolling; the scroll bars still move the grid.
 constexpr int DialogWidth = 590;
 
@@ -39,12 +38,6 @@ constexpr int DialogWidth = 590;
 constexpr int ColumnX[6] = {0, 20, 128, 291, 371, 478};
 constexpr int ColumnW[6] = {20, 108, 163, 80, 107, 86};
 
-const QColor White(255, 255, 255);
-const QColor LightGrey(224, 224, 224);
-const QColor Selected(0, 0, 255);
-const QColor LinkBlue(0, 0, 255);
-const QColor Purple(128, 0, 128);
-
 const char* const ButtonHints[6] = {"Click here to view the next group of duplicates",
                                     "Click here to view the selected file.",
                                     "Click here to move the selected file to a different location.",
@@ -52,7 +45,7 @@ const char* const ButtonHints[6] = {"Click here to view the next group of duplic
                                     "Click here to permanently remove the selected file.",
                                     "Click here to cancel the search."};
 
-void Colour(QLabel* label, const QColor& text, const QColor& background) {
+void SetColours(QLabel* label, const QColor& text, const QColor& background) {
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, text);
     pal.setColor(QPalette::Window, background);
@@ -79,9 +72,7 @@ DuplicateVerification::DuplicateVerification(DuplicateVerificationLogic& review,
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setModal(true);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    setFont(ArialFont(TextSize::Normal));
     setFixedSize(DialogWidth, 262);
     CreateControls();
 }
@@ -91,14 +82,14 @@ void DuplicateVerification::CreateControls() {
     MainFrame->setGeometry(0, 0, DialogWidth, 170);
     MainFrame->setAutoFillBackground(true);
     QPalette dark = MainFrame->palette();
-    dark.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    dark.setColor(QPalette::Window, QColor(Colour::Grey));
     MainFrame->setPalette(dark);
 
     GridFrame = new QFrame(MainFrame);
     GridFrame->setObjectName(QStringLiteral("GridFrame"));
     GridFrame->setAutoFillBackground(true);
     QPalette grey = GridFrame->palette();
-    grey.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
+    grey.setColor(QPalette::Window, QColor(Colour::LightGrey));
     GridFrame->setPalette(grey);
     GridFrame->setFocusPolicy(Qt::StrongFocus);
     GridFrame->setMouseTracking(true);
@@ -141,7 +132,7 @@ void DuplicateVerification::CreateControls() {
     QFont underlined = font();
     underlined.setUnderline(true);
     FileNameLabel->setFont(underlined);
-    Colour(FileNameLabel, LinkBlue, palette().color(QPalette::Window));
+    SetColours(FileNameLabel, Colour::Blue, palette().color(QPalette::Window));
     FileNameLabel->setCursor(Qt::PointingHandCursor);
     FileNameLabel->setMouseTracking(true);
     FileNameLabel->installEventFilter(this);
@@ -176,12 +167,11 @@ void DuplicateVerification::CreateControls() {
 }
 
 void DuplicateVerification::PlaceGrid() {
-    const int left = -(HScroll1->value() + 15) / TwipsPerPixel;
+    const int left = -Twips(HScroll1->value() + 15);
     ButtonsFrame->setGeometry(left, 0, GridWidth, HeadingHeight);
     const int rows = int(NameLabel.size());
-    const int height = (rows * RowTwips + 1800) / TwipsPerPixel;
-    GridFrame->setGeometry(left, HeadingHeight - VScroll1->value() / TwipsPerPixel, GridWidth,
-                           height);
+    const int height = Twips(rows * RowTwips + 1800);
+    GridFrame->setGeometry(left, HeadingHeight - Twips(VScroll1->value()), GridWidth, height);
 }
 
 void DuplicateVerification::EnsureRows(int count) {
@@ -189,7 +179,7 @@ void DuplicateVerification::EnsureRows(int count) {
         const int top = int(NameLabel.size()) * RowPixels;
         auto make = [&](int column, Qt::Alignment align) {
             auto* l = new QLabel(GridFrame);
-            l->setGeometry(ColumnX[column], top, ColumnW[column], IconTwips / TwipsPerPixel);
+            l->setGeometry(ColumnX[column], top, ColumnW[column], Twips(IconTwips));
             l->setAlignment(align | Qt::AlignVCenter);
             l->setAutoFillBackground(true);
             l->setMouseTracking(true);
@@ -229,20 +219,20 @@ void DuplicateVerification::Refresh() {
     for (size_t i = 0; i < rows.size(); ++i) {
         const DuplicateRow& row = rows[i];
         IconImage[i]->setPixmap(IconPixmap(row));
-        NameLabel[i]->setText(
-            Shorten(PathCodec::DisplayText(row.name), NameFitTwips / TwipsPerPixel));
+        NameLabel[i]->setText(Shorten(PathCodec::DisplayText(row.name), Twips(NameFitTwips)));
         LocationLabel[i]->setText(
-            Shorten(PathCodec::DisplayText(row.location), LocationFitTwips / TwipsPerPixel));
+            Shorten(PathCodec::DisplayText(row.location), Twips(LocationFitTwips)));
         VersionLabel[i]->setText(row.version);
         SizeLabel[i]->setText(row.size);
         AccessLabel[i]->setText(row.date);
         const bool selected = int(i) == m_review.SelectedRow();
         const QColor background =
-            selected ? Selected : (m_review.RowShaded(int(i)) ? LightGrey : White);
+            selected ? Colour::Blue
+                     : (m_review.RowShaded(int(i)) ? Colour::RowGrey : Colour::White);
         for (QLabel* l :
              {NameLabel[i], LocationLabel[i], VersionLabel[i], SizeLabel[i], AccessLabel[i]})
-            Colour(l, selected ? White : Qt::black, background);
-        Colour(IconImage[i], Qt::black, White);
+            SetColours(l, selected ? Colour::White : Colour::Black, background);
+        SetColours(IconImage[i], Qt::black, Colour::White);
     }
     // A path wider than the dialog keeps both ends in sight; the whole of it is the tooltip.
     const QString path = PathCodec::DisplayText(m_review.FileNameLabel());
@@ -271,7 +261,7 @@ void DuplicateVerification::showEvent(QShowEvent* event) {
     if (screen) {
         const QRect area = screen->geometry();
         const int top = parentWidget()
-                            ? parentWidget()->window()->frameGeometry().top() + 1375 / TwipsPerPixel
+                            ? parentWidget()->window()->frameGeometry().top() + Twips(1375)
                             : area.top() + (area.height() - height()) / 2;
         move(area.left() + (area.width() - frameGeometry().width()) / 2, top);
     }
@@ -319,11 +309,11 @@ bool DuplicateVerification::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == FileNameLabel) {
         if (type == QEvent::MouseButtonPress) {
-            Colour(FileNameLabel, Purple, palette().color(QPalette::Window));
+            SetColours(FileNameLabel, Colour::Purple, palette().color(QPalette::Window));
             return true;
         }
         if (type == QEvent::MouseButtonRelease) {
-            Colour(FileNameLabel, LinkBlue, palette().color(QPalette::Window));
+            SetColours(FileNameLabel, Colour::Blue, palette().color(QPalette::Window));
             if (FileNameLabel->rect().contains(
                     static_cast<QMouseEvent*>(event)->position().toPoint()))
                 OnButton(1);

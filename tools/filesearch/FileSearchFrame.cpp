@@ -6,9 +6,8 @@
 #include "search/SearchState.h"
 #include "tools/filesearch/FileSearch.h"
 #include "ui/FolderList.h"
-#include "ui/Fonts.h"
+#include "ui/Look.h"
 #include "ui/PanelArt.h"
-#include "ui/ToolbarDrawing.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -47,21 +46,21 @@ FileSearchFrame::FileSearchFrame(QWidget* parent) : QWidget(parent) {
 
 void FileSearchFrame::CreateControls() {
     // Shadows and boxes first, so that everything else lies above them.
-    FSDummy[0] = FilledBox(this, QRect(15, 56, 262, 22), DarkShadow, BoxMouse::Tracked);
-    FSDummy[1] = FilledBox(this, QRect(15, 100, 262, 22), DarkShadow, BoxMouse::Tracked);
-    FSDummy[2] = FilledBox(this, QRect(15, 144, 125, 22), DarkShadow, BoxMouse::Tracked);
-    FSDummy[3] = FilledBox(this, QRect(152, 144, 125, 22), DarkShadow, BoxMouse::Tracked);
-    FSDummy[4] = FilledBox(this, QRect(15, 192, 262, 76), DarkShadow, BoxMouse::Tracked);
-    FSDummy[5] = FilledBox(this, QRect(12, 189, 262, 76), BoxColour, BoxMouse::Tracked);
+    FSDummy[0] = FilledBox(this, QRect(15, 56, 262, 22), Colour::Grey, BoxMouse::Tracked);
+    FSDummy[1] = FilledBox(this, QRect(15, 100, 262, 22), Colour::Grey, BoxMouse::Tracked);
+    FSDummy[2] = FilledBox(this, QRect(15, 144, 125, 22), Colour::Grey, BoxMouse::Tracked);
+    FSDummy[3] = FilledBox(this, QRect(152, 144, 125, 22), Colour::Grey, BoxMouse::Tracked);
+    FSDummy[4] = FilledBox(this, QRect(15, 192, 262, 76), Colour::Grey, BoxMouse::Tracked);
+    FSDummy[5] = FilledBox(this, QRect(12, 189, 262, 76), Colour::PaleBox, BoxMouse::Tracked);
     FSDummy[5]->setFrameStyle(QFrame::Box | QFrame::Plain);
-    FSDummy[6] = FilledBox(this, QRect(285, 100, 188, 146), DarkShadow, BoxMouse::Tracked);
-    FSDummy[7] = FilledBox(this, QRect(285, 55, 64, 24), DarkShadow, BoxMouse::Tracked);
+    FSDummy[6] = FilledBox(this, QRect(285, 100, 188, 146), Colour::Grey, BoxMouse::Tracked);
+    FSDummy[7] = FilledBox(this, QRect(285, 55, 64, 24), Colour::Grey, BoxMouse::Tracked);
     for (QLabel* dummy : FSDummy)
         dummy->installEventFilter(this);
 
-    FTClip[0] =
-        TitleLabel(this, QRect(10, 4, 300, 30), QStringLiteral("File Search"), ArialFont(16, true));
-    const QFont heading = ArialFont(9, true);
+    FTClip[0] = TitleLabel(this, QRect(10, 4, 300, 30), QStringLiteral("File Search"),
+                           ArialFont(TextSize::Title, true));
+    const QFont heading = ArialFont(TextSize::Medium, true);
     FTClip[1] =
         CaptionLabel(this, QRect(12, 37, 262, 16), QStringLiteral("Find files of type"), heading);
     FTClip[2] =
@@ -129,8 +128,9 @@ void FileSearchFrame::CreateControls() {
     {
         QPainter p(&captions7);
         p.setRenderHint(QPainter::TextAntialiasing);
-        DrawCaption(p, QPoint(12, 169), QStringLiteral("Options"), ArialFont(9, true));
-        const QFont font = ArialFont(8.25, true);
+        DrawCaption(p, QPoint(12, 169), QStringLiteral("Options"),
+                    ArialFont(TextSize::Medium, true));
+        const QFont font = ArialFont(TextSize::Normal, true);
         const QFontMetrics metrics(font);
         int y = 196;
         for (const auto& [box, text] : boxes) {
@@ -156,12 +156,12 @@ void FileSearchFrame::CreateControls() {
     FSAccessHint = new QLabel(this);
     FSAccessHint->setObjectName(QStringLiteral("FSAccessHint"));
     FSAccessHint->setGeometry(12, 267, 300, 20);
-    FSAccessHint->setFont(ArialFont(7, true));
+    FSAccessHint->setFont(ArialFont(TextSize::Hint, true));
     FSAccessHint->setWordWrap(true);
     FSAccessHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     FSAccessHint->setAttribute(Qt::WA_TransparentForMouseEvents);
     QPalette hint = FSAccessHint->palette();
-    hint.setColor(QPalette::WindowText, Navy);
+    hint.setColor(QPalette::WindowText, Colour::Navy);
     FSAccessHint->setPalette(hint);
     FSAccessHint->hide();
 

@@ -3,9 +3,8 @@
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 #include "ui/Artwork.h"
-#include "ui/Fonts.h"
+#include "ui/Look.h"
 #include "ui/ShortcutFocus.h"
-#include "ui/ToolbarDrawing.h"
 #include "ui/TypeIcon.h"
 
 #include <QApplication>
@@ -16,7 +15,6 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -28,7 +26,6 @@ constexpr int DialogWidth = 482;
 constexpr int DialogHeight = 266;
 constexpr int RowHeight = 18;
 constexpr int CaptionWidth = 132;
-constexpr QRgb RowGrey = 0xFFE0E0E0;
 
 // Rows top to bottom: the caption index of Label1 and the caption.
 struct RowCaption {
@@ -63,7 +60,7 @@ FileVerification::FileVerification(QWidget* parent)
       m_logic(this) {
     setObjectName(QStringLiteral("FileVerification"));
     setWindowTitle(QStringLiteral("File Verification"));
-    setFont(ArialFont(9));
+    setFont(ArialFont(TextSize::Medium));
     setFixedSize(DialogWidth, DialogHeight);
     setMouseTracking(true);
     m_background = Artwork::Background();
@@ -77,7 +74,7 @@ void FileVerification::CreateControls() {
     FileNameLabel = new QLabel(this);
     FileNameLabel->setObjectName(QStringLiteral("FileNameLabel"));
     FileNameLabel->setGeometry(10, 28, 360, 18);
-    QFont underlined = ArialFont(9);
+    QFont underlined = ArialFont(TextSize::Medium);
     underlined.setUnderline(true);
     FileNameLabel->setFont(underlined);
     FileNameLabel->setCursor(Qt::PointingHandCursor);
@@ -100,7 +97,7 @@ void FileVerification::CreateControls() {
     m_rows->setMouseTracking(true);
     const int valueWidth = m_rows->width() - 2 - CaptionWidth;
     for (int r = 0; r < 9; ++r) {
-        const QRgb background = r % 2 == 0 ? RowGrey : Colour::White;
+        const QRgb background = r % 2 == 0 ? Colour::RowGrey : Colour::White;
         const int y = 1 + r * RowHeight;
         QLabel* caption = RowLabel(m_rows, QRect(1, y, CaptionWidth, RowHeight), background);
         caption->setText(QString::fromLatin1(Rows[r].text));

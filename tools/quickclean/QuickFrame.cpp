@@ -23,8 +23,6 @@ namespace {
 
 using namespace PanelArt;
 
-const QColor DisabledText(0xa0, 0xa4, 0xb0);
-
 constexpr int BoxSize = 16;
 
 // Where each option's box stands; its caption is drawn to the right of it.
@@ -63,12 +61,12 @@ QuickFrame::QuickFrame(QWidget* parent) : QWidget(parent) {
 void QuickFrame::CreateControls() {
     // The shadowed boxes behind the options first, so that everything else lies above them.
     QLabel* backdrop[] = {
-        FilledBox(this, QRect(207, 56, 266, 94), DarkShadow, BoxMouse::PassThrough),
-        FilledBox(this, QRect(204, 53, 266, 94), BoxColour, BoxMouse::PassThrough)};
+        FilledBox(this, QRect(207, 56, 266, 94), Colour::Grey, BoxMouse::PassThrough),
+        FilledBox(this, QRect(204, 53, 266, 94), Colour::PaleBox, BoxMouse::PassThrough)};
     backdrop[1]->setFrameStyle(QFrame::Box | QFrame::Plain);
 
-    QCClips[0] =
-        TitleLabel(this, QRect(10, 4, 300, 30), QStringLiteral("Quick Clean"), ArtFont(16, true));
+    QCClips[0] = TitleLabel(this, QRect(10, 4, 300, 30), QStringLiteral("Quick Clean"),
+                            ArialFont(TextSize::Title, true));
 
     QuickDrive = new QComboBox(this);
     QuickDrive->setObjectName(QStringLiteral("QuickDrive"));
@@ -123,10 +121,10 @@ void QuickFrame::DrawCaptions() {
     picture.fill(Qt::transparent);
     QPainter p(&picture);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const QFont heading = ArtFont(9, true);
+    const QFont heading = ArialFont(TextSize::Medium, true);
     DrawCaption(p, QPoint(12, 37), QStringLiteral("Clean in"), heading);
     DrawCaption(p, QPoint(204, 37), QStringLiteral("Remove"), heading);
-    const QFont font = ArtFont(8.25, true);
+    const QFont font = ArialFont(TextSize::Normal, true);
     const QFontMetrics fm(font);
     for (int i = 0; i < 10; ++i) {
         const QString caption = QString::fromLatin1(OptionCaption[i]);
@@ -136,7 +134,7 @@ void QuickFrame::DrawCaptions() {
         // click that does nothing.
         const bool enabled = QuickCleanOptions[size_t(i)]->isEnabled();
         DrawCaption(p, r.topLeft() + QPoint(0, (BoxSize - fm.height()) / 2), caption, font,
-                    enabled ? Navy : DisabledText);
+                    enabled ? Colour::Navy : Colour::DisabledCaption);
         m_captions.emplace_back(r, i);
     }
     p.end();

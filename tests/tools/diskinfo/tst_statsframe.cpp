@@ -83,7 +83,7 @@ private Q_SLOTS:
                  QString("The total amount of space being used is 333,332,480 bytes. You have "
                          "666,664,960 out of 999,997,440 bytes available."));
         QVERIFY(w.Flood->isVisible());
-        QCOMPARE(w.Flood->width(), qRound(Fields().FloodWidth / 15.0));
+        QCOMPARE(w.Flood->width(), Fields().FloodWidth / 15);
         QVERIFY(!w.Percentage2->isVisible());
         QCOMPARE(w.COButtons[0]->text(), QString("&Begin"));
         QCOMPARE(w.COButtons[1]->text(), QString("&Close"));
@@ -132,7 +132,7 @@ private Q_SLOTS:
         QCOMPARE(m_host.busyCursor, (QList<bool>{true, false, false}));
         QCOMPARE(w.ShowPercent->text(), QString(" 5% Wasted"));
         QVERIFY(w.Percentage2->isVisible());
-        QCOMPARE(w.Percentage2->width(), qRound(233 / 15.0));
+        QCOMPARE(w.Percentage2->width(), 233 / 15);
         QCOMPARE(w.ResultsDummy[1]->text(),
                  QString("The average amount of wasted space on this drive is 2,344 bytes. You "
                          "do not need to repartition it."));
