@@ -1,3 +1,5 @@
+#include "PlatformSwap.h"
+#include "TestFixture.h"
 #include "platform/FakePlatform.h"
 #include "search/FileInfo.h"
 #include "search/SearchHost.h"
@@ -71,11 +73,13 @@ class FileInfoTest : public QObject {
         return "An unexpected error occurred while extracting information from:" + path + " .";
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
-        SetPlatform(&m_platform);
-        SetHost(&m_host);
+        m_fresh.UsePlatform(m_platform);
+        m_fresh.UseHost(m_host);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         m_root = m_platform.MountRootOf(m_dir.path() + "/");
         QVERIFY(!m_root.isEmpty());
@@ -83,12 +87,9 @@ private Q_SLOTS:
     void init() {
         m_platform.Reset();
         m_host.messages.clear();
-        TheSearch() = SearchState();
+        m_fresh.Renew();
     }
-    void cleanupTestCase() {
-        SetHost(nullptr);
-        SetPlatform(nullptr);
-    }
+    void cleanupTestCase() { m_fresh.EndTest(); }
 
     void dayRule_data() {
         QTest::addColumn<RawTime>("time");
@@ -254,7 +255,8 @@ private Q_SLOTS:
     // the mounts has it measured again.
     void clusterSizeAskedOncePerDrive() {
         CountingPlatform counting;
-        SetPlatform(&counting);
+        // A failed count must not leave the drive measured by an object that is gone.
+        const PlatformSwap swap(counting);
         counting.SetFreeSpace(m_root, FreeSpaceBasic{8, 512, 100, 1000});
         QStringList paths;
         for (int i = 0; i < 50; ++i)
@@ -267,7 +269,6 @@ private Q_SLOTS:
         counting.SetFreeSpace(m_root, FreeSpaceBasic{64, 512, 100, 1000});
         QCOMPARE(FileInfo(paths[1], InfoActualSpace), QVariant(qint64(32768)));
         QCOMPARE(counting.freeSpaceCalls, 2);
-        SetPlatform(&m_platform);
         QVERIFY(m_host.messages.isEmpty());
     }
 

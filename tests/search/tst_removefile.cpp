@@ -1,3 +1,4 @@
+#include "TestFixture.h"
 #include "platform/FakePlatform.h"
 #include "search/RemoveFile.h"
 #include "search/SearchHost.h"
@@ -97,6 +98,8 @@ class RemoveFileTest : public QObject {
         return p;
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
@@ -105,13 +108,13 @@ private Q_SLOTS:
         const QString data = m_dir.filePath("data");
         QVERIFY(QDir().mkpath(home) && QDir().mkpath(data));
         qputenv("HOME", Native(home));
-        qputenv("XDG_DATA_HOME", Native(data));
+        m_fresh.SetEnv("XDG_DATA_HOME", Native(data));
         m_trashEnv = QProcessEnvironment::systemEnvironment();
         m_trashEnv.insert("HOME", home);
         m_trashEnv.insert("XDG_DATA_HOME", data);
         m_trashEnv.insert("LC_ALL", "C.UTF-8");
-        SetPlatform(&m_platform);
-        SetHost(&m_host);
+        m_fresh.UsePlatform(m_platform);
+        m_fresh.UseHost(m_host);
     }
     void init() {
         m_platform.Reset();
@@ -124,10 +127,7 @@ private Q_SLOTS:
         }
         m_cleanups.clear();
     }
-    void cleanupTestCase() {
-        SetHost(nullptr);
-        SetPlatform(nullptr);
-    }
+    void cleanupTestCase() { m_fresh.EndTest(); }
 
     void trashListedAndRestored_data() {
         QTest::addColumn<QString>("name");

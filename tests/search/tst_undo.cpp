@@ -1,4 +1,5 @@
 #include "EngineFixtures.h"
+#include "TestFixture.h"
 
 #include "search/ProgramFolder.h"
 #include "platform/LinuxTrash.h"
@@ -113,19 +114,21 @@ class UndoTest : public QObject {
         return paths;
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_data = m_dir.path() + "/data/";
         QVERIFY(QDir().mkpath(m_data));
         QVERIFY(QDir().mkpath(m_dir.path() + "/program"));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.chopped(1)));
-        qputenv("TIDYMOOR_HOME", QFile::encodeName(m_dir.path() + "/program"));
+        m_fresh.SetEnv("XDG_DATA_HOME", QFile::encodeName(m_data.chopped(1)));
+        m_fresh.UseHome(m_dir.path() + "/program");
         InstallUndoRecord();
-        SetHost(&m_host);
+        m_fresh.UseHost(m_host);
     }
     void cleanupTestCase() {
-        SetHost(nullptr);
+        m_fresh.EndTest();
         LinuxTrash::SetRecorder(nullptr);
     }
     void init() {
@@ -134,7 +137,7 @@ private Q_SLOTS:
         QDir(Trash()).removeRecursively();
         LinuxTrash::ForgetTrashCans();
         TheUndoRecord().Discard();
-        TheSearch() = SearchState();
+        m_fresh.Renew();
         m_host = RecordingHost();
     }
 

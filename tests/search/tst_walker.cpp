@@ -1,3 +1,4 @@
+#include "TestFixture.h"
 #include "platform/FakePlatform.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
@@ -88,23 +89,23 @@ class WalkerTest : public QObject {
         return out;
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void init() {
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + QLatin1Char('/');
-        SetPlatform(&m_platform);
+        m_fresh.UsePlatform(m_platform);
         m_host = RecordingHost();
-        SetHost(&m_host);
-        TheSearch() = SearchState();
+        m_fresh.UseHost(m_host);
+        m_fresh.Renew();
         SetMatchFileHook([this](const QString& path) { m_handed << path; });
     }
     void cleanup() {
         for (auto it = m_mounts.crbegin(); it != m_mounts.crend(); ++it)
             ::umount2(QFile::encodeName(*it).constData(), MNT_DETACH);
         m_mounts.clear();
-        SetMatchFileHook(nullptr);
-        SetHost(nullptr);
-        SetPlatform(nullptr);
+        m_fresh.EndTest();
         m_platform.Reset();
         // rm copes with paths longer than PATH_MAX, QDir does not.
         QProcess::execute("rm", {"-rf", "--", m_dir.path()});
@@ -397,7 +398,7 @@ private Q_SLOTS:
             seen.lines = m_host.walkLines;
             seen.blocks = m_host.blocks;
             seen.folders = TheSearch().FolderMatchCount;
-            TheSearch() = SearchState();
+            m_fresh.Renew();
             return seen;
         };
         for (const int folderFilter : {55, 16}) {

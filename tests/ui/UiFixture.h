@@ -4,7 +4,7 @@
 // and a groups file, a fresh search state, a fake platform that records shell calls, and a
 // display of 24 bits, on which the logo is revealed step by step.
 
-#include "search/ProgramFolder.h"
+#include "TestFixture.h"
 #include "platform/FakePlatform.h"
 #include "search/SearchState.h"
 #include "shell/Startup.h"
@@ -14,7 +14,6 @@
 #include <QDialog>
 #include <QFile>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -49,17 +48,16 @@ inline void WriteFile(const QString& path, const QByteArray& content) {
 
 class Environment {
 public:
-    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<FreshProgram> fresh;
     FakePlatform platform;
 
-    QString Home() const { return dir->path() + QLatin1Char('/'); }
+    QString Home() const { return fresh->Home(); }
 
     // A fresh program folder for every test.
     void SetUp(bool withNumbers = true, bool withGroups = true) {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        qputenv("TIDYMOOR_HOME", dir->path().toLocal8Bit());
-        QVERIFY(PrepareProgramFolder());
+        fresh = std::make_unique<FreshProgram>();
+        QVERIFY(fresh->UseTempHome());
+        QVERIFY(fresh->PrepareHome());
         WriteFile(Home() + "TM.ini", SettingsText(withNumbers));
         // The documents an installed program folder holds; a missing one is told to the user.
         WriteFile(Home() + "tm.html", "<html><body>Tidymoor</body></html>\r\n");
@@ -70,15 +68,13 @@ public:
                                              "*.tmp;*.temp;\r\n");
         else
             QFile::remove(Home() + "Groups.dat");
-        TheSearch() = SearchState();
         platform.Reset();
-        SetPlatform(&platform);
+        fresh->UsePlatform(platform);
         SetColourDepthSource([] { return 16777216.0; });
     }
     void TearDown() {
         SetColourDepthSource({});
-        SetPlatform(nullptr);
-        qunsetenv("TIDYMOOR_HOME");
+        fresh.reset();
     }
 };
 

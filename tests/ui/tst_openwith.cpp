@@ -1,5 +1,7 @@
+#include "TestFixture.h"
 #include "platform/FakePlatform.h"
 #include "platform/PathCodec.h"
+#include "Screenshot.h"
 #include "ui/DesktopApplications.h"
 #include "ui/OpenWithDialog.h"
 #include "ui/PropertiesWindow.h"
@@ -44,11 +46,8 @@ class OpenWithTest : public QObject {
             rows << dialog.ProgramList->item(i)->text();
         return rows;
     }
-    void Save(QWidget* w, const QString& name) {
-        const QString dir = qEnvironmentVariable("TIDYMOOR_SCREENSHOTS");
-        if (!dir.isEmpty())
-            QVERIFY(w->grab().save(dir + QLatin1Char('/') + name));
-    }
+
+    FreshProgram m_fresh; // last: it ends before what it installed
 
 private Q_SLOTS:
     void initTestCase() {
@@ -57,7 +56,7 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + QLatin1Char('/');
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        qputenv("XDG_DATA_HOME", (m_root + "home").toUtf8());
+        m_fresh.SetEnv("XDG_DATA_HOME", (m_root + "home").toUtf8());
         qputenv("XDG_DATA_DIRS", (m_root + "system").toUtf8());
         // The system's own type database, beside the fixture's applications.
         QDir().mkpath(m_root + "system");
@@ -89,9 +88,9 @@ private Q_SLOTS:
                                          "Exec=helper\nNoDisplay=true\n");
         Entry(system + "link.desktop",
               "[Desktop Entry]\nType=Link\nName=A Link\nURL=https://example.org/\n");
-        SetPlatform(&m_platform);
+        m_fresh.UsePlatform(m_platform);
     }
-    void cleanupTestCase() { SetPlatform(nullptr); }
+    void cleanupTestCase() { m_fresh.EndTest(); }
     void init() { m_platform.Reset(); }
 
     // Which entries count, and the user's own entry before the system's of the same id.
@@ -122,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(dialog.Prompt->text().contains("BUDGET 2024.CSV"));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        Save(&dialog, "open-with-dialog.png");
+        SaveScreenshot(&dialog, "open-with-dialog");
     }
 
     void commandFor_data() {
@@ -312,7 +311,7 @@ private Q_SLOTS:
         const QFileInfo info(file);
         QCOMPARE(window->Value("Owner:"), info.owner() + " (" + info.group() + ")");
         QVERIFY(!window->Value("Modified:").isEmpty());
-        Save(window, "properties-window.png");
+        SaveScreenshot(window, "properties-window");
         QPointer<PropertiesWindow> guard(window);
         QTest::mouseClick(window->CloseButton, Qt::LeftButton);
         QTRY_VERIFY(guard.isNull());

@@ -1,4 +1,5 @@
 #include "DiskInfoTestSupport.h"
+#include "TestFixture.h"
 #include "tools/diskinfo/StatsFrame.h"
 
 #include <QComboBox>
@@ -47,6 +48,8 @@ class StatsFrameTest : public QObject {
 
     DiskInfoFields& Fields() { return TheSearch().Panels.diskInfo; }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -59,15 +62,12 @@ private Q_SLOTS:
         m_platform.AddDrive(m_root, 4096, 244140, 162760);
         m_platform.AddDrive(m_gone, 4096, 100, 10);
         m_platform.SetDriveReady(m_gone, false);
-        SetPlatform(&m_platform);
+        m_fresh.UsePlatform(m_platform);
         m_host = ScriptedHost();
-        SetHost(&m_host);
-        TheSearch() = SearchState();
+        m_fresh.UseHost(m_host);
+        m_fresh.Renew();
     }
-    void cleanup() {
-        SetHost(nullptr);
-        SetPlatform(nullptr);
-    }
+    void cleanup() { m_fresh.EndTest(); }
 
     // Opening the tool lists the drives and measures the first one.
     void opensOnTheFirstDrive() {

@@ -1,4 +1,5 @@
 #include "DiskInfoTestSupport.h"
+#include "TestFixture.h"
 #include "tools/diskinfo/DriveStatistics.h"
 #include "tools/diskinfo/WasteAnalysis.h"
 
@@ -49,6 +50,8 @@ class WasteAnalysisTest : public QObject {
         Fields().ShowPercent = "Working...";
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -57,14 +60,13 @@ private Q_SLOTS:
     }
     void init() {
         m_platform.ClearDrives();
-        SetPlatform(&m_platform);
+        m_fresh.UsePlatform(m_platform);
         m_host = ScriptedHost();
-        SetHost(&m_host);
-        TheSearch() = SearchState();
+        m_fresh.UseHost(m_host);
+        m_fresh.Renew();
     }
     void cleanup() {
-        SetHost(nullptr);
-        SetPlatform(nullptr);
+        m_fresh.EndTest();
         QDir(m_root).removeRecursively();
         QDir().mkpath(m_root);
     }
