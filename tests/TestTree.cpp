@@ -1,5 +1,7 @@
 #include "TestTree.h"
 
+#include "platform/PathCodec.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,8 +16,9 @@ bool Check(bool ok, const char* what, const QString& path) {
     return QTest::qVerify(ok, what, qPrintable(path), __FILE__, __LINE__);
 }
 
+// Names that are not valid UTF-8 reach the same bytes the program reads back.
 QByteArray Native(const QString& path) {
-    return QFile::encodeName(path);
+    return PathCodec::Encode(path);
 }
 
 bool MakeParent(const QString& path) {
@@ -50,7 +53,7 @@ bool TestTree::File(const QString& relative, const QByteArray& content, mode_t m
     ::close(fd);
     if (!Check(written == content.size(), "write", path))
         return false;
-    return mode == 0644 || Check(::chmod(Native(path).constData(), mode) == 0, "chmod", path);
+    return Check(::chmod(Native(path).constData(), mode) == 0, "chmod", path);
 }
 
 bool TestTree::FileOfSize(const QString& relative, qint64 size, char fill) const {

@@ -33,8 +33,7 @@ public:
     // Each takes a path below the root or an absolute one, makes the folders on the way and
     // tells whether it made what was asked.
     bool Folder(const QString& relative) const;
-    // An existing file is written over; a mode other than the usual one is set as given,
-    // whatever the umask.
+    // An existing file is written over; the mode is set as given, whatever the umask.
     bool File(const QString& relative, const QByteArray& content = "x", mode_t mode = 0644) const;
     // size bytes of fill.
     bool FileOfSize(const QString& relative, qint64 size, char fill = 'x') const;

@@ -1,5 +1,6 @@
 #include "DiskInfoTestSupport.h"
 #include "TestFixture.h"
+#include "TestTree.h"
 #include "tools/diskinfo/StatsFrame.h"
 
 #include <QComboBox>
@@ -13,13 +14,6 @@
 #include <QtTest>
 
 namespace {
-
-void MakeFile(const QString& path, qint64 size) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    QVERIFY(f.write(QByteArray(size, 'x')) == size);
-}
 
 // The panel's own drawing in one row band, ignoring its child widgets: true when any pixel
 // there is not white.
@@ -48,6 +42,7 @@ class StatsFrameTest : public QObject {
 
     DiskInfoFields& Fields() { return TheSearch().Panels.diskInfo; }
 
+    std::optional<TestTree> m_tree;
     FreshProgram m_fresh; // last: it ends before what it installed
 
 private Q_SLOTS:
@@ -55,6 +50,7 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + QLatin1Char('/');
+        m_tree.emplace(m_root);
     }
     void init() {
         m_platform.ClearDrives();
@@ -104,8 +100,8 @@ private Q_SLOTS:
 
     // Begin runs the analysis on the panel; Close then resets it and hides it.
     void beginThenClose() {
-        MakeFile(m_root + "a.dat", 10000);
-        MakeFile(m_root + "sub/b.dat", 100000);
+        m_tree->FileOfSize("a.dat", 10000);
+        m_tree->FileOfSize("sub/b.dat", 100000);
         StatsFrame w;
         w.show();
         w.Shown();
