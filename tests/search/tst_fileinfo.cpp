@@ -1,5 +1,6 @@
 #include "PlatformSwap.h"
 #include "TestFixture.h"
+#include "TestTree.h"
 #include "platform/FakePlatform.h"
 #include "search/FileInfo.h"
 #include "search/SearchHost.h"
@@ -37,11 +38,6 @@ struct timespec AccessTimeOf(const QString& path) {
     return st.st_atim;
 }
 
-bool SetAccessTime(const QString& path, const QDateTime& when) {
-    struct timespec times[2] = {{when.toSecsSinceEpoch(), 0}, {0, UTIME_OMIT}};
-    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
-}
-
 } // namespace
 
 // Counts how often the drive's clusters are asked for.
@@ -58,6 +54,7 @@ class FileInfoTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    const TestTree m_files{m_dir.path()};
     FakePlatform m_platform;
     RecordingHost m_host;
     QString m_root;
@@ -336,7 +333,7 @@ private Q_SLOTS:
             f.write("probe");
         }
         const QDateTime old = QDateTime::currentDateTime().addDays(-40);
-        QVERIFY(SetAccessTime(probe, old));
+        QVERIFY(m_files.Times(probe, FileTime::At(old), std::nullopt));
         {
             QFile f(probe);
             QVERIFY(f.open(QIODevice::ReadOnly));
@@ -345,7 +342,7 @@ private Q_SLOTS:
         if (AccessTimeOf(probe).tv_sec == old.toSecsSinceEpoch())
             QSKIP("this file system does not record reads in the access time");
 
-        QVERIFY(SetAccessTime(path, old));
+        QVERIFY(m_files.Times(path, FileTime::At(old), std::nullopt));
         QVERIFY(m_platform.Describe(path, TheSearch().FindData));
         QCOMPARE(FileInfo(path, InfoExecutableType).toString(),
                  QStringLiteral("16-bit Extended DOS"));

@@ -1,5 +1,6 @@
 #include "EngineFixtures.h"
 #include "TestFixture.h"
+#include "TestTree.h"
 
 #include "search/ProgramFolder.h"
 #include "platform/LinuxTrash.h"
@@ -67,11 +68,9 @@ std::map<QString, Shot> Snapshot(const QString& root) {
 
 // A file with its own mode and nanosecond times, so a restore by copy would show.
 void MakeFile(const QString& path, const QByteArray& content, mode_t mode, qint64 seconds) {
-    WriteFixture(path, content);
-    const QByteArray name = QFile::encodeName(path);
-    QVERIFY(::chmod(name.constData(), mode) == 0);
-    const struct timespec times[2] = {{seconds, 123456789}, {seconds - 86400, 987654321}};
-    QVERIFY(::utimensat(AT_FDCWD, name.constData(), times, AT_SYMLINK_NOFOLLOW) == 0);
+    const TestTree tree(QFileInfo(path).path());
+    QVERIFY(tree.File(path, content, mode));
+    QVERIFY(tree.Times(path, FileTime{seconds, 123456789}, FileTime{seconds - 86400, 987654321}));
 }
 
 void Recycle(const QStringList& paths) {
