@@ -88,7 +88,7 @@ private Q_SLOTS:
         QCOMPARE(undo->text(), QStringLiteral("&Undo Last Recycle"));
         SaveScreenshot(file, "file-menu-undo");
         // The window with the menu open over it, as the screen shows them (under Xvfb).
-        if (const QString dir = qEnvironmentVariable("TIDYMOOR_SCREENSHOTS"); !dir.isEmpty()) {
+        if (const QString dir = ScreenshotFolder(); !dir.isEmpty()) {
             QTest::qWait(100);
             const QRect area = window.frameGeometry().united(file->geometry());
             QVERIFY(QGuiApplication::primaryScreen()

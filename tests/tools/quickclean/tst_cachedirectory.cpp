@@ -1,4 +1,5 @@
 #include "QuickCleanFixture.h"
+#include "Screenshot.h"
 #include "TestFixture.h"
 
 #include "search/ProgramFolder.h"
@@ -150,7 +151,7 @@ private Q_SLOTS:
 
     // The box as a user meets it (saved when TIDYMOOR_SCREENSHOTS names a folder).
     void screenshot() {
-        const QString dir = qEnvironmentVariable("TIDYMOOR_SCREENSHOTS");
+        const QString dir = ScreenshotFolder();
         if (dir.isEmpty())
             QSKIP("no screenshot folder named");
         bool saved = false;
