@@ -78,7 +78,6 @@ bool FreshProgram::PrepareHome() {
     QString error;
     if (PrepareProgramFolder(&error))
         return true;
-    qWarning("the program folder %s cannot be prepared: %s", qPrintable(m_home),
-             qPrintable(error));
+    qWarning("the program folder %s cannot be prepared: %s", qPrintable(m_home), qPrintable(error));
     return false;
 }

@@ -196,8 +196,8 @@ private Q_SLOTS:
         const QString path = m_root + "dated.txt";
         const qint64 before = QDateTime::currentSecsSinceEpoch();
         m_tree->File(path, "d");
-        QVERIFY(m_tree->Times(path, FileTime{1000000000, 123456789},
-                                  FileTime{1200000000, 987654321}));
+        QVERIFY(
+            m_tree->Times(path, FileTime{1000000000, 123456789}, FileTime{1200000000, 987654321}));
 
         FindData fd;
         QVERIFY(m_platform.Describe(path, fd));

@@ -113,8 +113,7 @@ private Q_SLOTS:
 
         const QByteArray content = QByteArray(300000, 'c') + name.toUtf8();
         m_tree->File(source, content, 0640);
-        QVERIFY(m_tree->Times(source, FileTime{1100000000, 111},
-                                  FileTime{1300000000, 222000}));
+        QVERIFY(m_tree->Times(source, FileTime{1100000000, 111}, FileTime{1300000000, 222000}));
         if (targetExists)
             m_tree->File(target, "old target");
 
@@ -290,8 +289,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, expected);
         const QString path = m_root + "src/digits";
         m_tree->File(path, "0123456789");
-        QVERIFY(m_tree->Times(path, FileTime{1000000000, 0},
-                                  FileTime{1000000000, 0}));
+        QVERIFY(m_tree->Times(path, FileTime{1000000000, 0}, FileTime{1000000000, 0}));
         QByteArray got;
         QVERIFY(m_platform.ReadBytes(path, offset, count, got));
         QCOMPARE(got, expected);
@@ -316,8 +314,7 @@ private Q_SLOTS:
     void setLastAccessTime() {
         const QString path = m_root + "src/dated";
         m_tree->File(path, "d");
-        QVERIFY(m_tree->Times(path, FileTime{1000000000, 5},
-                                  FileTime{1200000000, 6}));
+        QVERIFY(m_tree->Times(path, FileTime{1000000000, 5}, FileTime{1200000000, 6}));
         QVERIFY(m_platform.SetLastAccessTime(path, RawTime{1500000000, 7, true}));
         FindData fd;
         QVERIFY(m_platform.Describe(path, fd));

@@ -1,7 +1,7 @@
+#include "Screenshot.h"
 #include "TestFixture.h"
 #include "platform/FakePlatform.h"
 #include "platform/PathCodec.h"
-#include "Screenshot.h"
 #include "ui/DesktopApplications.h"
 #include "ui/OpenWithDialog.h"
 #include "ui/PropertiesWindow.h"
