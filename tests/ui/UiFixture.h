@@ -5,6 +5,7 @@
 // display of 24 bits, on which the logo is revealed step by step.
 
 #include "TestFixture.h"
+#include "TestTree.h"
 #include "platform/FakePlatform.h"
 #include "search/SearchState.h"
 #include "shell/Startup.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
@@ -41,9 +43,7 @@ inline QByteArray SettingsText(bool withNumbers, const RevealOrderTable& order =
 }
 
 inline void WriteFile(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    file.write(content);
+    TestTree(QFileInfo(path).path()).File(path, content);
 }
 
 class Environment {

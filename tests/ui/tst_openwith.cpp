@@ -1,5 +1,6 @@
 #include "Screenshot.h"
 #include "TestFixture.h"
+#include "TestTree.h"
 #include "platform/FakePlatform.h"
 #include "platform/PathCodec.h"
 #include "ui/DesktopApplications.h"
@@ -28,17 +29,9 @@ class OpenWithTest : public QObject {
     QString m_root;
     FakePlatform m_platform;
 
-    void Entry(const QString& path, const QString& text) {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text.toUtf8());
-    }
+    void Entry(const QString& path, const QString& text) { WriteFile(path, text.toUtf8()); }
     void WriteFile(const QString& path, const QByteArray& content) {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(content);
+        TestTree(QFileInfo(path).path()).File(path, content);
     }
     static QStringList Rows(const OpenWithDialog& dialog) {
         QStringList rows;
