@@ -4,6 +4,7 @@
 // and a groups file, a fresh search state, a fake platform that records shell calls, and a
 // display of 24 bits, on which the logo is revealed step by step.
 
+#include "search/ProgramFolder.h"
 #include "TestFixture.h"
 #include "TestTree.h"
 #include "platform/FakePlatform.h"
@@ -48,8 +49,8 @@ inline void WriteFile(const QString& path, const QByteArray& content) {
 
 class Environment {
 public:
-    std::unique_ptr<FreshProgram> fresh;
     FakePlatform platform;
+    std::unique_ptr<FreshProgram> fresh; // after the platform, so it ends first
 
     QString Home() const { return fresh->Home(); }
 
