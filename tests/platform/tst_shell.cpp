@@ -37,18 +37,18 @@ private Q_SLOTS:
         m_record = m_root + "opened.txt";
         QVERIFY(QDir().mkpath(m_root + "bin"));
         m_tree->File(m_root + "bin/xdg-mime",
-                  "#!/bin/sh\n"
-                  "case \"$3\" in\n"
-                  "  text/plain) echo viewer.desktop ;;\n"
-                  "  inode/directory) echo files.desktop ;;\n"
-                  "esac\n",
-                  0755);
+                     "#!/bin/sh\n"
+                     "case \"$3\" in\n"
+                     "  text/plain) echo viewer.desktop ;;\n"
+                     "  inode/directory) echo files.desktop ;;\n"
+                     "esac\n",
+                     0755);
         m_tree->File(m_root + "bin/xdg-open",
-                  // Nothing of the opener's own fallbacks takes a .qqq file either.
-                  "#!/bin/sh\ncase \"$1\" in *.qqq) exit 3 ;; esac\n"
-                  "printf '%s|%s' \"$#\" \"$1\" > \"$TIDYMOOR_TEST_RECORD.part\"\n"
-                  "mv \"$TIDYMOOR_TEST_RECORD.part\" \"$TIDYMOOR_TEST_RECORD\"\n",
-                  0755);
+                     // Nothing of the opener's own fallbacks takes a .qqq file either.
+                     "#!/bin/sh\ncase \"$1\" in *.qqq) exit 3 ;; esac\n"
+                     "printf '%s|%s' \"$#\" \"$1\" > \"$TIDYMOOR_TEST_RECORD.part\"\n"
+                     "mv \"$TIDYMOOR_TEST_RECORD.part\" \"$TIDYMOOR_TEST_RECORD\"\n",
+                     0755);
         qputenv("PATH", (m_root + "bin:").toUtf8() + qgetenv("PATH"));
         qputenv("TIDYMOOR_TEST_RECORD", m_record.toUtf8());
         // No session bus: the properties request must give up at once, not wait.
