@@ -38,7 +38,6 @@ const QDateTime LaunchTime(QDate(2024, 3, 4), QTime(9, 30));
 class DIRFormTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
     QTemporaryDir m_dir;
     QString m_root;
     QString m_oldCurrent;
@@ -90,8 +89,7 @@ private Q_SLOTS:
     void initTestCase() {
         // The icon theme the program falls back to at its start.
         QIcon::setFallbackThemeName("Adwaita");
-        QVERIFY(m_home.isValid());
-        m_fresh.UseHome(m_home.path());
+        QVERIFY(m_fresh.UseTempHome());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         m_oldCurrent = QDir::currentPath();
         InstallMoveToDialog();

@@ -26,7 +26,6 @@
 class UndoRecycleTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
     QTemporaryDir m_data;
     QString m_tree;
 
@@ -36,10 +35,9 @@ class UndoRecycleTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(m_home.isValid() && m_data.isValid());
-        m_fresh.UseHome(m_home.path());
+        QVERIFY(m_fresh.UseTempHome() && m_data.isValid());
         m_fresh.SetEnv("XDG_DATA_HOME", (m_data.path() + "/xdg").toUtf8());
-        QFile groups(m_home.path() + "/Groups.dat");
+        QFile groups(m_fresh.Home() + "Groups.dat");
         QVERIFY(groups.open(QIODevice::WriteOnly));
         groups.write("WARNING-Do not remove this file. Tidymoor requires this file at run-time.\r\n"
                      "Text Files\r\n*.txt\r\n");

@@ -23,7 +23,6 @@
 class DiskInfoEndToEndTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
     QTemporaryDir m_data;
     RealDrive::Mounts m_mounts;
     QString m_drive;
@@ -40,10 +39,9 @@ class DiskInfoEndToEndTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        QVERIFY(m_home.isValid());
+        QVERIFY(m_fresh.UseTempHome());
         QVERIFY(m_data.isValid());
-        m_fresh.UseHome(m_home.path());
-        QFile groups(m_home.path() + "/Groups.dat");
+        QFile groups(m_fresh.Home() + "Groups.dat");
         QVERIFY(groups.open(QIODevice::WriteOnly));
         groups.write("WARNING-Do not remove this file. Tidymoor requires this file at run-time.\r\n"
                      "Text Files\r\n*.txt\r\n");

@@ -15,7 +15,6 @@ using namespace DuplicateFixture;
 class DuplicateSearchTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
     QTemporaryDir m_dir;
     QString m_root;
     FakePlatform m_platform;
@@ -48,10 +47,7 @@ class DuplicateSearchTest : public QObject {
     FreshProgram m_fresh; // last: it ends before what it installed
 
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY(m_home.isValid());
-        m_fresh.UseHome(m_home.path());
-    }
+    void initTestCase() { QVERIFY(m_fresh.UseTempHome()); }
     void init() {
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + QLatin1Char('/');

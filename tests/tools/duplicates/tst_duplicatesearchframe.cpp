@@ -30,7 +30,6 @@ Q_DECLARE_METATYPE(DriveKind)
 class DuplicateSearchFrameTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
     QTemporaryDir m_dir;
     QString m_root;
     FakePlatform m_platform;
@@ -77,10 +76,7 @@ class DuplicateSearchFrameTest : public QObject {
     FreshProgram m_fresh; // last: it ends before what it installed
 
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY(m_home.isValid());
-        m_fresh.UseHome(m_home.path());
-    }
+    void initTestCase() { QVERIFY(m_fresh.UseTempHome()); }
     void init() {
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + QLatin1Char('/');
@@ -284,7 +280,7 @@ private Q_SLOTS:
     // The type field: a group name resolves to its patterns when the field is left, a blank
     // cannot begin a pattern, and other text becomes the patterns after the question.
     void typeField() {
-        QFile groups(m_home.path() + "/Groups.dat");
+        QFile groups(m_fresh.Home() + "Groups.dat");
         QVERIFY(groups.open(QIODevice::WriteOnly));
         groups.write("WARNING-Do not remove this file. Tidymoor requires this file at run-time.\r\n"
                      "Text Files\r\n*.txt;*.text\r\nImages\r\n*.png;*.jpg\r\n");

@@ -33,7 +33,6 @@
 class GridEndToEndTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
     QTemporaryDir m_data;
     QString m_tree;
     FakePlatform m_platform;
@@ -77,11 +76,10 @@ private Q_SLOTS:
     void initTestCase() {
         // The icon theme the program falls back to at its start.
         QIcon::setFallbackThemeName("Adwaita");
-        QVERIFY(m_home.isValid());
+        QVERIFY(m_fresh.UseTempHome());
         QVERIFY(m_data.isValid());
-        m_fresh.UseHome(m_home.path());
         m_fresh.SetEnv("XDG_DATA_HOME", (m_data.path() + "/xdg").toUtf8());
-        QFile groups(m_home.path() + "/Groups.dat");
+        QFile groups(m_fresh.Home() + "Groups.dat");
         QVERIFY(groups.open(QIODevice::WriteOnly));
         groups.write("WARNING-Do not remove this file. Tidymoor requires this file at run-time.\r\n"
                      "Text Files\r\n*.txt\r\n");

@@ -54,7 +54,6 @@ QColor Fore(QWidget* w) {
 class Results2FrameTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
     QTemporaryDir m_dir;
     QString m_root;
     TimesPlatform m_platform;
@@ -115,8 +114,7 @@ private Q_SLOTS:
     void initTestCase() {
         // The icon theme the program falls back to at its start.
         QIcon::setFallbackThemeName("Adwaita");
-        QVERIFY(m_home.isValid());
-        m_fresh.UseHome(m_home.path());
+        QVERIFY(m_fresh.UseTempHome());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
     void init() {

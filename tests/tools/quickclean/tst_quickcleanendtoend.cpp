@@ -38,7 +38,6 @@ using QuickCleanFixture::Trashed;
 class QuickCleanEndToEndTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
     // Named like a home folder, so that the pictures drawn from this test look like one.
     QTemporaryDir m_data{QDir::tempPath() + QStringLiteral("/home-XXXXXX")};
     QString m_tree; // "/"-ended
@@ -112,13 +111,12 @@ class QuickCleanEndToEndTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(m_home.isValid());
+        QVERIFY(m_fresh.UseTempHome());
         QVERIFY(m_data.isValid());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        m_fresh.UseHome(m_home.path());
         // The home trash on the fixtures' own file system, where trash-list looks too.
         m_fresh.SetEnv("XDG_DATA_HOME", (m_data.path() + "/xdg").toUtf8());
-        QFile groups(m_home.path() + "/Groups.dat");
+        QFile groups(m_fresh.Home() + "Groups.dat");
         QVERIFY(groups.open(QIODevice::WriteOnly));
         groups.write(QByteArray(GroupsFileWarning) + "\r\nBackups\r\n*.bak;*.old\r\n");
         groups.close();
@@ -334,7 +332,7 @@ private Q_SLOTS:
         QCOMPARE(TheSearch().CacheDirectory, "/HOME/U/.CACHE/MOZILLA/FIREFOX/X1/CACHE2/ENTRIES/");
         // Closing the window writes it to the settings file, for the next start.
         window.close();
-        QFile settings(m_home.path() + "/TM.ini");
+        QFile settings(m_fresh.Home() + "TM.ini");
         QVERIFY(settings.open(QIODevice::ReadOnly));
         QCOMPARE(settings.readAll().split('\n').value(5),
                  "/HOME/U/.CACHE/MOZILLA/FIREFOX/X1/CACHE2/ENTRIES/\r");
