@@ -1,4 +1,5 @@
 #include "EngineFixtures.h"
+#include "TestFixture.h"
 #include "search/ProgramFolder.h"
 #include "search/Settings.h"
 #include "search/SearchState.h"
@@ -42,6 +43,8 @@ class SettingsTest : public QObject {
     QString m_ini;
     QString m_defaults;
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void init() {
         QVERIFY(m_dir.isValid());
@@ -49,7 +52,7 @@ private Q_SLOTS:
         m_defaults = m_dir.filePath("default/TM.ini");
         QFile::remove(m_ini);
         QDir(m_ini).removeRecursively();
-        TheSearch() = SearchState();
+        m_fresh.Renew();
         WriteFixture(m_defaults,
                      CrLfLines(QStringList{SettingsNote, " 1 ", " 1 ", " 1 ", " 1 ", ""} +
                                NumberLines(Shuffled64())));
@@ -252,8 +255,8 @@ private Q_SLOTS:
 
     // The shutdown writes the settings and takes the log away.
     void shutdownSequence() {
-        qputenv("TIDYMOOR_HOME", m_dir.path().toUtf8());
-        QVERIFY(PrepareProgramFolder());
+        m_fresh.UseHome(m_dir.path());
+        QVERIFY(m_fresh.PrepareHome());
         WriteFixture(m_ini, CrLfLines(QStringList{"note", "1", "1", "1", "1", ""} +
                                       NumberLines(Shuffled64())));
         WriteFixture(m_dir.filePath("temp.doc"), "old log\r\n");

@@ -1,4 +1,5 @@
 #include "EngineFixtures.h"
+#include "TestFixture.h"
 #include "search/ProgramFolder.h"
 #include "groups/FileTypeField.h"
 #include "groups/Groups.h"
@@ -29,19 +30,21 @@ class FileTypeFieldTest : public QObject {
         QApplication::processEvents();
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
-        qputenv("TIDYMOOR_HOME", m_dir.path().toUtf8());
+        m_fresh.UseHome(m_dir.path());
         WriteFixture(GroupsFilePath(),
                      CrLfLines({QString::fromLatin1(GroupsFileWarning), "Temp Files",
                                 "*.tmp;*.temp", "backups", "*.bak", "TEMP FILES", "*.other"}));
     }
     void init() {
-        TheSearch() = SearchState();
+        m_fresh.Renew();
         TheSearch().ShowGroupNotFound = true;
         m_host = RecordingHost();
-        SetHost(&m_host);
+        m_fresh.UseHost(m_host);
         m_text = m_tag = QString();
         m_window = std::make_unique<QWidget>();
         m_field = new FileTypeField(&m_text, &m_tag, m_window.get());
@@ -57,7 +60,7 @@ private Q_SLOTS:
     }
     void cleanup() {
         m_window.reset();
-        SetHost(nullptr);
+        m_fresh.EndTest();
     }
 
     // All group names, sorted without regard to case; names differing only in case both there.

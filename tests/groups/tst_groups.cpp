@@ -1,4 +1,5 @@
 #include "EngineFixtures.h"
+#include "TestFixture.h"
 #include "groups/Groups.h"
 #include "groups/TypeGroupsLogic.h"
 #include "search/SearchState.h"
@@ -17,17 +18,19 @@ class GroupsTest : public QObject {
 
     void WriteGroups(const QStringList& lines) { WriteFixture(m_file, CrLfLines(lines)); }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void init() {
         QVERIFY(m_dir.isValid());
         m_file = m_dir.filePath("Groups.dat");
-        TheSearch() = SearchState();
+        m_fresh.Renew();
         m_host = RecordingHost();
-        SetHost(&m_host);
+        m_fresh.UseHost(m_host);
         WriteGroups({GroupsFileWarning, "Temp Files", "*.tmp;*.$$$", "  Backup Files", "*.bak;",
                      "TEMP FILES", "*.other"});
     }
-    void cleanup() { SetHost(nullptr); }
+    void cleanup() { m_fresh.EndTest(); }
 
     void namesInFileOrder_data() {
         QTest::addColumn<QStringList>("lines");

@@ -59,11 +59,10 @@ private Q_SLOTS:
         UiFixture::WriteFile(File(), CrLfLines({Warning, "Temporary Files", "*.tmp;*.temp",
                                                 "Backups", "*.bak", "Logs", "*.log"}));
         m_host = EditorHost();
-        SetHost(&m_host);
+        m_env.fresh->UseHost(m_host);
     }
     void cleanup() {
         m_editor.reset();
-        SetHost(nullptr);
         m_env.TearDown();
     }
 

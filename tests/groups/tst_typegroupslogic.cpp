@@ -1,4 +1,5 @@
 #include "EngineFixtures.h"
+#include "TestFixture.h"
 #include "groups/TypeGroupsLogic.h"
 #include "search/SearchState.h"
 
@@ -34,17 +35,19 @@ class TypeGroupsLogicTest : public QObject {
 
     void WriteGroups(const QStringList& lines) { WriteFixture(m_file, CrLfLines(lines)); }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void init() {
         QVERIFY(m_dir.isValid());
         m_file = m_dir.filePath(QStringLiteral("Groups.dat"));
-        TheSearch() = SearchState();
+        m_fresh.Renew();
         m_host = EditorHost();
-        SetHost(&m_host);
+        m_fresh.UseHost(m_host);
         WriteGroups({Warning, "Temporary Files", "*.tmp;*.temp", "Backups", "*.bak", "Logs",
                      "*.log;*.log.1"});
     }
-    void cleanup() { SetHost(nullptr); }
+    void cleanup() { m_fresh.EndTest(); }
 
     // Rows follow the file's pairs; the rest stay empty.
     void loadThreeGroups() {

@@ -1,3 +1,4 @@
+#include "TestTree.h"
 #include "platform/LinuxPlatform.h"
 #include "platform/PathCodec.h"
 
@@ -12,14 +13,6 @@ namespace {
 
 QByteArray Bytes(const QString& path) {
     return PathCodec::Encode(path);
-}
-
-void WriteFile(const QString& path, const QByteArray& content, mode_t mode = 0644) {
-    const int fd = ::open(Bytes(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, mode);
-    QVERIFY2(fd >= 0, qPrintable(path));
-    QCOMPARE(::write(fd, content.constData(), size_t(content.size())), ssize_t(content.size()));
-    ::close(fd);
-    QCOMPARE(::chmod(Bytes(path).constData(), mode), 0);
 }
 
 const FolderEntry* FindEntry(const Folder& folder, const QString& name, size_t* index = nullptr) {
@@ -42,23 +35,25 @@ class FolderTest : public QObject {
     QTemporaryDir m_dir;
     QString m_root;
     LinuxPlatform m_platform;
+    std::optional<TestTree> m_tree;
 
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + QLatin1Char('/');
+        m_tree.emplace(m_root);
         QVERIFY(QDir().mkdir(m_root + "sub"));
         QVERIFY(QDir().mkdir(m_root + ".dotdir"));
         QVERIFY(QDir().mkdir(m_root + "rodir"));
         QCOMPARE(::chmod(Bytes(m_root + "rodir").constData(), 0555), 0);
-        WriteFile(m_root + "plain.txt", "12345");
-        WriteFile(m_root + ".hidden", "h");
-        WriteFile(m_root + "readonly.txt", "r", 0444);
-        WriteFile(m_root + ".hidden-readonly", "r", 0400);
-        WriteFile(m_root + PathCodec::Decode("caf\xe9.txt"), "latin-1 name");
-        QCOMPARE(::symlink("plain.txt", Bytes(m_root + "link").constData()), 0);
-        QCOMPARE(::symlink("sub", Bytes(m_root + "dirlink").constData()), 0);
-        QCOMPARE(::mkfifo(Bytes(m_root + "pipe").constData(), 0644), 0);
+        m_tree->File(m_root + "plain.txt", "12345");
+        m_tree->File(m_root + ".hidden", "h");
+        m_tree->File(m_root + "readonly.txt", "r", 0444);
+        m_tree->File(m_root + ".hidden-readonly", "r", 0400);
+        m_tree->File(m_root + PathCodec::Decode("caf\xe9.txt"), "latin-1 name");
+        QVERIFY(m_tree->Link("link", "plain.txt"));
+        QVERIFY(m_tree->Link("dirlink", "sub"));
+        QVERIFY(m_tree->Fifo("pipe", 0644));
     }
     void cleanupTestCase() {
         QProcess::execute("chmod", {"-R", "u+rwx", "--", m_dir.path()});
@@ -200,9 +195,9 @@ private Q_SLOTS:
     void times() {
         const QString path = m_root + "dated.txt";
         const qint64 before = QDateTime::currentSecsSinceEpoch();
-        WriteFile(path, "d");
-        const struct timespec set[2] = {{1000000000, 123456789}, {1200000000, 987654321}};
-        QCOMPARE(::utimensat(AT_FDCWD, Bytes(path).constData(), set, 0), 0);
+        m_tree->File(path, "d");
+        QVERIFY(
+            m_tree->Times(path, FileTime{1000000000, 123456789}, FileTime{1200000000, 987654321}));
 
         FindData fd;
         QVERIFY(m_platform.Describe(path, fd));

@@ -1,3 +1,4 @@
+#include "TestTree.h"
 #include "platform/FileIdentity.h"
 #include "platform/LinuxPlatform.h"
 #include "platform/PathCodec.h"
@@ -21,14 +22,6 @@ const char* const ChildArgument = "--move-with-file-size-limit";
 
 QByteArray Bytes(const QString& path) {
     return PathCodec::Encode(path);
-}
-
-void WriteFile(const QString& path, const QByteArray& content, mode_t mode = 0644) {
-    const int fd = ::open(Bytes(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, mode);
-    QVERIFY2(fd >= 0, qPrintable(path));
-    QCOMPARE(::write(fd, content.constData(), size_t(content.size())), ssize_t(content.size()));
-    ::close(fd);
-    QCOMPARE(::chmod(Bytes(path).constData(), mode), 0);
 }
 
 QByteArray ReadFile(const QString& path) {
@@ -77,11 +70,13 @@ class MoveTest : public QObject {
     QTemporaryDir m_dir;
     QString m_root;
     LinuxPlatform m_platform;
+    std::optional<TestTree> m_tree;
 
 private Q_SLOTS:
     void init() {
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + QLatin1Char('/');
+        m_tree.emplace(m_root);
         QProcess::execute("rm", {"-rf", "--", m_dir.path() + "/src", m_dir.path() + "/dst"});
         QVERIFY(QDir().mkpath(m_root + "src"));
         QVERIFY(QDir().mkpath(m_root + "dst"));
@@ -117,11 +112,10 @@ private Q_SLOTS:
         auto cleanup = qScopeGuard([&] { QProcess::execute("rm", {"-rf", "--", other.path()}); });
 
         const QByteArray content = QByteArray(300000, 'c') + name.toUtf8();
-        WriteFile(source, content, 0640);
-        const struct timespec times[2] = {{1100000000, 111}, {1300000000, 222000}};
-        QCOMPARE(::utimensat(AT_FDCWD, Bytes(source).constData(), times, 0), 0);
+        m_tree->File(source, content, 0640);
+        QVERIFY(m_tree->Times(source, FileTime{1100000000, 111}, FileTime{1300000000, 222000}));
         if (targetExists)
-            WriteFile(target, "old target");
+            m_tree->File(target, "old target");
 
         QStringList asked;
         const FileOpResult r =
@@ -162,7 +156,7 @@ private Q_SLOTS:
     }
 
     void moveOntoItself() {
-        WriteFile(m_root + "src/self.txt", "self");
+        m_tree->File(m_root + "src/self.txt", "self");
         const FileOpResult r = m_platform.MoveFile(m_root + "src/self.txt", m_root + "src/",
                                                    [](auto&, auto&) { return true; });
         QVERIFY(!r.ok());
@@ -180,7 +174,7 @@ private Q_SLOTS:
         QByteArray content(3 * 1024 * 1024, 0);
         for (qsizetype i = 0; i < content.size(); ++i)
             content[i] = char(i * 7 % 251);
-        WriteFile(source, content);
+        m_tree->File(source, content);
 
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
@@ -216,7 +210,7 @@ private Q_SLOTS:
         QByteArray content(40 * 1024 * 1024, 0);
         for (qsizetype i = 0; i < content.size(); i += 4096)
             content[i] = char(i / 4096 % 251);
-        WriteFile(source, content);
+        m_tree->File(source, content);
         const QByteArray hash = QCryptographicHash::hash(content, QCryptographicHash::Sha256);
 
         QList<quint64> copied;
@@ -246,7 +240,7 @@ private Q_SLOTS:
     }
 
     void moveIntoMissingFolderFails() {
-        WriteFile(m_root + "src/f.txt", "f");
+        m_tree->File(m_root + "src/f.txt", "f");
         QCOMPARE(m_platform.MoveFile(m_root + "src/f.txt", m_root + "none/", nullptr).code,
                  FileOpResult::Failed);
         QVERIFY(Exists(m_root + "src/f.txt"));
@@ -263,15 +257,15 @@ private Q_SLOTS:
     void deleteFile() {
         QFETCH(QString, kind);
         const QString target = m_root + "src/target.txt";
-        WriteFile(target, "t");
+        m_tree->File(target, "t");
         QString path = m_root + "src/victim";
         if (kind == "readonly") {
-            WriteFile(path, "v", 0444);
+            m_tree->File(path, "v", 0444);
         } else if (kind == "link") {
             QCOMPARE(::symlink(Bytes(target).constData(), Bytes(path).constData()), 0);
         } else {
             path = m_root + PathCodec::Decode("src/victim\xe9");
-            WriteFile(path, "v");
+            m_tree->File(path, "v");
         }
         const FileOpResult r = m_platform.DeleteFile(path);
         QVERIFY2(r.ok(), qPrintable(r.message));
@@ -294,9 +288,8 @@ private Q_SLOTS:
         QFETCH(qint64, count);
         QFETCH(QByteArray, expected);
         const QString path = m_root + "src/digits";
-        WriteFile(path, "0123456789");
-        const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-        QCOMPARE(::utimensat(AT_FDCWD, Bytes(path).constData(), old, 0), 0);
+        m_tree->File(path, "0123456789");
+        QVERIFY(m_tree->Times(path, FileTime{1000000000, 0}, FileTime{1000000000, 0}));
         QByteArray got;
         QVERIFY(m_platform.ReadBytes(path, offset, count, got));
         QCOMPARE(got, expected);
@@ -308,7 +301,7 @@ private Q_SLOTS:
     // Neither a FIFO (which would block) nor a link (which would be followed) is read.
     void readBytesRefuses() {
         QCOMPARE(::mkfifo(Bytes(m_root + "src/pipe").constData(), 0644), 0);
-        WriteFile(m_root + "src/real", "data");
+        m_tree->File(m_root + "src/real", "data");
         QCOMPARE(::symlink("real", Bytes(m_root + "src/link").constData()), 0);
         QByteArray got = "stale";
         QVERIFY(!m_platform.ReadBytes(m_root + "src/pipe", 0, 4, got));
@@ -320,9 +313,8 @@ private Q_SLOTS:
 
     void setLastAccessTime() {
         const QString path = m_root + "src/dated";
-        WriteFile(path, "d");
-        const struct timespec old[2] = {{1000000000, 5}, {1200000000, 6}};
-        QCOMPARE(::utimensat(AT_FDCWD, Bytes(path).constData(), old, 0), 0);
+        m_tree->File(path, "d");
+        QVERIFY(m_tree->Times(path, FileTime{1000000000, 5}, FileTime{1200000000, 6}));
         QVERIFY(m_platform.SetLastAccessTime(path, RawTime{1500000000, 7, true}));
         FindData fd;
         QVERIFY(m_platform.Describe(path, fd));

@@ -1,3 +1,4 @@
+#include "TestTree.h"
 #include "platform/FakePlatform.h"
 #include "platform/PathCodec.h"
 
@@ -13,14 +14,6 @@
 
 namespace {
 
-void WriteFile(const QByteArray& path, const QByteArray& content, mode_t mode = 0644) {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, mode);
-    QVERIFY(fd >= 0);
-    QCOMPARE(::write(fd, content.constData(), size_t(content.size())), ssize_t(content.size()));
-    ::close(fd);
-    QCOMPARE(::chmod(path.constData(), mode), 0);
-}
-
 QByteArray ReadFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -33,37 +26,39 @@ class ShellTest : public QObject {
 
     QTemporaryDir m_dir;
     QString m_root;
+    std::optional<TestTree> m_tree;
     QString m_record;
 
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + "/";
+        m_tree.emplace(m_root);
         m_record = m_root + "opened.txt";
         QVERIFY(QDir().mkpath(m_root + "bin"));
-        WriteFile(PathCodec::Encode(m_root + "bin/xdg-mime"),
-                  "#!/bin/sh\n"
-                  "case \"$3\" in\n"
-                  "  text/plain) echo viewer.desktop ;;\n"
-                  "  inode/directory) echo files.desktop ;;\n"
-                  "esac\n",
-                  0755);
-        WriteFile(PathCodec::Encode(m_root + "bin/xdg-open"),
-                  // Nothing of the opener's own fallbacks takes a .qqq file either.
-                  "#!/bin/sh\ncase \"$1\" in *.qqq) exit 3 ;; esac\n"
-                  "printf '%s|%s' \"$#\" \"$1\" > \"$TIDYMOOR_TEST_RECORD.part\"\n"
-                  "mv \"$TIDYMOOR_TEST_RECORD.part\" \"$TIDYMOOR_TEST_RECORD\"\n",
-                  0755);
+        m_tree->File(m_root + "bin/xdg-mime",
+                     "#!/bin/sh\n"
+                     "case \"$3\" in\n"
+                     "  text/plain) echo viewer.desktop ;;\n"
+                     "  inode/directory) echo files.desktop ;;\n"
+                     "esac\n",
+                     0755);
+        m_tree->File(m_root + "bin/xdg-open",
+                     // Nothing of the opener's own fallbacks takes a .qqq file either.
+                     "#!/bin/sh\ncase \"$1\" in *.qqq) exit 3 ;; esac\n"
+                     "printf '%s|%s' \"$#\" \"$1\" > \"$TIDYMOOR_TEST_RECORD.part\"\n"
+                     "mv \"$TIDYMOOR_TEST_RECORD.part\" \"$TIDYMOOR_TEST_RECORD\"\n",
+                     0755);
         qputenv("PATH", (m_root + "bin:").toUtf8() + qgetenv("PATH"));
         qputenv("TIDYMOOR_TEST_RECORD", m_record.toUtf8());
         // No session bus: the properties request must give up at once, not wait.
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (m_root + "no-bus").toUtf8());
         QVERIFY(QDir().mkpath(m_root + "folder"));
-        WriteFile(PathCodec::Encode(m_root + "notes.txt"), "plain text\n");
-        WriteFile(PathCodec::Encode(m_root + "caf\u00e9 & me.txt"), "plain text\n");
-        WriteFile(PathCodec::Encode(m_root) + "odd\xe9.txt", "plain text\n");
-        WriteFile(PathCodec::Encode(m_root + "blob.qqq"), QByteArray("\x00\x01\x02\xff", 4));
-        WriteFile(PathCodec::Encode(m_root + "blob.zzz"), QByteArray("\x00\x01\x02\xff", 4));
+        m_tree->File(m_root + "notes.txt", "plain text\n");
+        m_tree->File(m_root + "caf\u00e9 & me.txt", "plain text\n");
+        m_tree->File(m_root + PathCodec::Decode("odd\xe9.txt"), "plain text\n");
+        m_tree->File(m_root + "blob.qqq", QByteArray("\x00\x01\x02\xff", 4));
+        m_tree->File(m_root + "blob.zzz", QByteArray("\x00\x01\x02\xff", 4));
     }
 
     void cleanupTestCase() { QProcess::execute("rm", {"-rf", "--", m_dir.path()}); }
@@ -158,7 +153,7 @@ private Q_SLOTS:
         FakePlatform fake;
         QVERIFY(QDir().mkpath(m_root + "tree/mnt/inner"));
         QVERIFY(QDir().mkpath(m_root + "tree/locked"));
-        WriteFile(PathCodec::Encode(m_root + "tree/mnt/inner/f"), "f");
+        m_tree->File(m_root + "tree/mnt/inner/f", "f");
         fake.SetFolderDevice(m_root + "tree/mnt", 4242);
         fake.SetUnreadableFolder(m_root + "tree/locked/");
 

@@ -1,3 +1,4 @@
+#include "TestFixture.h"
 #include "platform/FakePlatform.h"
 #include "search/ExecutableType.h"
 
@@ -55,12 +56,14 @@ class ExecTypeTest : public QObject {
         return path;
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
-        SetPlatform(&m_platform);
+        m_fresh.UsePlatform(m_platform);
     }
-    void cleanupTestCase() { SetPlatform(nullptr); }
+    void cleanupTestCase() { m_fresh.EndTest(); }
 
     void headers_data() {
         QTest::addColumn<QByteArray>("content");

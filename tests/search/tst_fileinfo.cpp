@@ -1,3 +1,6 @@
+#include "PlatformSwap.h"
+#include "TestFixture.h"
+#include "TestTree.h"
 #include "platform/FakePlatform.h"
 #include "search/FileInfo.h"
 #include "search/SearchHost.h"
@@ -35,11 +38,6 @@ struct timespec AccessTimeOf(const QString& path) {
     return st.st_atim;
 }
 
-bool SetAccessTime(const QString& path, const QDateTime& when) {
-    struct timespec times[2] = {{when.toSecsSinceEpoch(), 0}, {0, UTIME_OMIT}};
-    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
-}
-
 } // namespace
 
 // Counts how often the drive's clusters are asked for.
@@ -56,6 +54,7 @@ class FileInfoTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    const TestTree m_files{m_dir.path()};
     FakePlatform m_platform;
     RecordingHost m_host;
     QString m_root;
@@ -71,11 +70,13 @@ class FileInfoTest : public QObject {
         return "An unexpected error occurred while extracting information from:" + path + " .";
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
-        SetPlatform(&m_platform);
-        SetHost(&m_host);
+        m_fresh.UsePlatform(m_platform);
+        m_fresh.UseHost(m_host);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         m_root = m_platform.MountRootOf(m_dir.path() + "/");
         QVERIFY(!m_root.isEmpty());
@@ -83,12 +84,9 @@ private Q_SLOTS:
     void init() {
         m_platform.Reset();
         m_host.messages.clear();
-        TheSearch() = SearchState();
+        m_fresh.Renew();
     }
-    void cleanupTestCase() {
-        SetHost(nullptr);
-        SetPlatform(nullptr);
-    }
+    void cleanupTestCase() { m_fresh.EndTest(); }
 
     void dayRule_data() {
         QTest::addColumn<RawTime>("time");
@@ -254,7 +252,8 @@ private Q_SLOTS:
     // the mounts has it measured again.
     void clusterSizeAskedOncePerDrive() {
         CountingPlatform counting;
-        SetPlatform(&counting);
+        // A failed count must not leave the drive measured by an object that is gone.
+        const PlatformSwap swap(counting);
         counting.SetFreeSpace(m_root, FreeSpaceBasic{8, 512, 100, 1000});
         QStringList paths;
         for (int i = 0; i < 50; ++i)
@@ -267,7 +266,6 @@ private Q_SLOTS:
         counting.SetFreeSpace(m_root, FreeSpaceBasic{64, 512, 100, 1000});
         QCOMPARE(FileInfo(paths[1], InfoActualSpace), QVariant(qint64(32768)));
         QCOMPARE(counting.freeSpaceCalls, 2);
-        SetPlatform(&m_platform);
         QVERIFY(m_host.messages.isEmpty());
     }
 
@@ -335,7 +333,7 @@ private Q_SLOTS:
             f.write("probe");
         }
         const QDateTime old = QDateTime::currentDateTime().addDays(-40);
-        QVERIFY(SetAccessTime(probe, old));
+        QVERIFY(m_files.Times(probe, FileTime::At(old), std::nullopt));
         {
             QFile f(probe);
             QVERIFY(f.open(QIODevice::ReadOnly));
@@ -344,7 +342,7 @@ private Q_SLOTS:
         if (AccessTimeOf(probe).tv_sec == old.toSecsSinceEpoch())
             QSKIP("this file system does not record reads in the access time");
 
-        QVERIFY(SetAccessTime(path, old));
+        QVERIFY(m_files.Times(path, FileTime::At(old), std::nullopt));
         QVERIFY(m_platform.Describe(path, TheSearch().FindData));
         QCOMPARE(FileInfo(path, InfoExecutableType).toString(),
                  QStringLiteral("16-bit Extended DOS"));

@@ -1,4 +1,5 @@
 #include "EngineFixtures.h"
+#include "TestFixture.h"
 #include "search/ProgramFolder.h"
 #include "platform/FakePlatform.h"
 #include "search/FileInfo.h"
@@ -53,26 +54,24 @@ class MatchFileTest : public QObject {
         return path;
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + QLatin1Char('/');
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        qputenv("TIDYMOOR_HOME", (m_root + "program").toUtf8());
-        QVERIFY(PrepareProgramFolder());
+        m_fresh.UseHome(m_root + "program");
+        QVERIFY(m_fresh.PrepareHome());
     }
     void init() {
-        TheSearch() = SearchState();
+        m_fresh.Renew();
         m_host = RecordingHost();
-        SetHost(&m_host);
+        m_fresh.UseHost(m_host);
         m_platform.Reset();
-        SetPlatform(&m_platform);
+        m_fresh.UsePlatform(m_platform);
     }
-    void cleanup() {
-        CloseSearchLog();
-        SetHost(nullptr);
-        SetPlatform(nullptr);
-    }
+    void cleanup() { m_fresh.EndTest(); }
 
     // Days are calendar days: the tested day itself and one day either side of it, and the
     // dates a file system does not know.

@@ -1,3 +1,4 @@
+#include "TestFixture.h"
 #include "platform/FakePlatform.h"
 #include "platform/PeVersion.h"
 #include "search/FileInfo.h"
@@ -161,12 +162,14 @@ class PeVersionTest : public QObject {
         return path;
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
-        SetPlatform(&m_platform);
+        m_fresh.UsePlatform(m_platform);
     }
-    void cleanupTestCase() { SetPlatform(nullptr); }
+    void cleanupTestCase() { m_fresh.EndTest(); }
 
     void versions_data() {
         QTest::addColumn<QByteArray>("image");

@@ -1,4 +1,5 @@
 #include "EngineFixtures.h"
+#include "TestFixture.h"
 
 #include "app/CommandLine.h"
 #include "search/ProgramFolder.h"
@@ -108,11 +109,13 @@ class RemovalFaultsTest : public QObject {
             ::umount2(Native(m_mounts.takeLast()).constData(), MNT_DETACH);
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void init() {
         QVERIFY(m_dir.isValid());
-        qputenv("XDG_DATA_HOME", (m_dir.path() + "/xdg").toUtf8());
-        qputenv("TIDYMOOR_HOME", (m_dir.path() + "/home").toUtf8());
+        m_fresh.SetEnv("XDG_DATA_HOME", (m_dir.path() + "/xdg").toUtf8());
+        m_fresh.UseHome(m_dir.path() + "/home");
         QVERIFY(QDir().mkpath(m_dir.path() + "/home"));
         PrepareProgramFolder();
         LinuxTrash::ForgetTrashCans();
@@ -125,16 +128,14 @@ private Q_SLOTS:
         WriteFixture(m_elsewhere + "sub/a.tmp", "outside");
         WriteFixture(m_elsewhere + "victim", "victim");
         ResetSearch(QuickCleanPanel);
-        SetHost(&m_host);
+        m_fresh.UseHost(m_host);
         m_host = RecordingHost();
     }
 
     void cleanup() {
         qputenv("HOME", m_home);
         Unmount();
-        SetHost(nullptr);
-        SetMatchFileHook(nullptr);
-        CloseSearchLog();
+        m_fresh.EndTest();
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(m_dir.path());
     }
@@ -598,7 +599,7 @@ private Q_SLOTS:
         r.kind = StartKind::QuickClean;
         r.commandLine = request;
         const int status = RunCommandLine(r, o, e);
-        SetHost(&m_host);
+        m_fresh.UseHost(m_host);
         return status;
     }
 
@@ -612,7 +613,7 @@ private Q_SLOTS:
         if (!Mount("tidymoor-test", home, "tmpfs", 0, "size=64k"))
             QSKIP("tmpfs cannot be mounted here");
         m_mounts << home;
-        qputenv("TIDYMOOR_HOME", home.toUtf8());
+        m_fresh.UseHome(home);
         PrepareProgramFolder();
         for (int i = 0; i < 600; ++i)
             WriteFixture(m_tree + "sub/" + QString("a-rather-long-name-for-the-log-%1.tmp").arg(i),

@@ -1,3 +1,5 @@
+#include "TestFixture.h"
+#include "TestTree.h"
 #include "platform/FakePlatform.h"
 #include "search/RemoveFile.h"
 #include "search/SearchHost.h"
@@ -45,14 +47,6 @@ QByteArray Native(const QString& path) {
     return QFile::encodeName(path);
 }
 
-bool MakeFile(const QString& path, const QByteArray& content, mode_t mode = 0644) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
-        return false;
-    f.close();
-    return ::chmod(Native(path).constData(), mode) == 0;
-}
-
 QByteArray Content(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -82,6 +76,7 @@ class RemoveFileTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    const TestTree m_files{m_dir.path()};
     FakePlatform m_platform;
     RecordingHost m_host;
     QProcessEnvironment m_trashEnv;
@@ -97,6 +92,8 @@ class RemoveFileTest : public QObject {
         return p;
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
@@ -105,13 +102,13 @@ private Q_SLOTS:
         const QString data = m_dir.filePath("data");
         QVERIFY(QDir().mkpath(home) && QDir().mkpath(data));
         qputenv("HOME", Native(home));
-        qputenv("XDG_DATA_HOME", Native(data));
+        m_fresh.SetEnv("XDG_DATA_HOME", Native(data));
         m_trashEnv = QProcessEnvironment::systemEnvironment();
         m_trashEnv.insert("HOME", home);
         m_trashEnv.insert("XDG_DATA_HOME", data);
         m_trashEnv.insert("LC_ALL", "C.UTF-8");
-        SetPlatform(&m_platform);
-        SetHost(&m_host);
+        m_fresh.UsePlatform(m_platform);
+        m_fresh.UseHost(m_host);
     }
     void init() {
         m_platform.Reset();
@@ -124,10 +121,7 @@ private Q_SLOTS:
         }
         m_cleanups.clear();
     }
-    void cleanupTestCase() {
-        SetHost(nullptr);
-        SetPlatform(nullptr);
-    }
+    void cleanupTestCase() { m_fresh.EndTest(); }
 
     void trashListedAndRestored_data() {
         QTest::addColumn<QString>("name");
@@ -146,7 +140,7 @@ private Q_SLOTS:
             m_dir.filePath(QStringLiteral("docs%1").arg(QTest::currentDataTag()));
         QVERIFY(QDir().mkpath(folder));
         const QString path = folder + "/" + name;
-        QVERIFY(MakeFile(path, "keep me\r\n"));
+        QVERIFY(m_files.File(path, "keep me\r\n"));
 
         QCOMPARE(RemoveFile(path, QString(), nullptr, RecycleOperation), 0);
         QVERIFY(!QFileInfo::exists(path));
@@ -175,7 +169,7 @@ private Q_SLOTS:
 
     void deleteReadOnly() {
         const QString path = m_dir.filePath("read-only.txt");
-        QVERIFY(MakeFile(path, "x", 0444));
+        QVERIFY(m_files.File(path, "x", 0444));
         QCOMPARE(RemoveFile(path, QString(), nullptr, DeleteOperation), 0);
         QVERIFY(!QFileInfo::exists(path));
         QVERIFY(m_host.messages.isEmpty());
@@ -185,7 +179,7 @@ private Q_SLOTS:
         const QString folder = m_dir.filePath("locked");
         QVERIFY(QDir().mkpath(folder));
         const QString path = folder + "/held.txt";
-        QVERIFY(MakeFile(path, "held", 0640));
+        QVERIFY(m_files.File(path, "held", 0640));
         m_cleanups << path;
         // Root may unlink anything in any folder, but not an immutable file.
         const bool locked = ::geteuid() == 0 ? SetImmutable(path, true)
@@ -211,7 +205,7 @@ private Q_SLOTS:
         QByteArray content(300000, '\0');
         QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(content.data()),
                                       content.size() / 4);
-        QVERIFY(MakeFile(source, content, 0604));
+        QVERIFY(m_files.File(source, content, 0604));
         const struct timespec times[2] = {{1500000000, 123456789}, {1400000000, 987654321}};
         QVERIFY(::utimensat(AT_FDCWD, Native(source).constData(), times, 0) == 0);
         const QString target = m_dir.filePath("moved");
@@ -239,7 +233,7 @@ private Q_SLOTS:
             QSKIP("/dev/shm and the temporary folder are on one file system");
         const QString source = shm.filePath("big.iso");
         const QByteArray content(256 * 1024, 'z');
-        QVERIFY(MakeFile(source, content));
+        QVERIFY(m_files.File(source, content));
         const QString target = m_dir.filePath("full");
         QVERIFY(QDir().mkpath(target));
 
@@ -276,8 +270,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(from) && QDir().mkpath(to));
         const QString source = from + "/same.txt";
         const QString existing = to + "/same.txt";
-        QVERIFY(MakeFile(source, "new"));
-        QVERIFY(MakeFile(existing, "old"));
+        QVERIFY(m_files.File(source, "new"));
+        QVERIFY(m_files.File(existing, "old"));
         m_host.replaceAnswer = answer;
 
         const qint32 result = RemoveFile(source, to + "/", nullptr, MoveOperation);
@@ -303,7 +297,7 @@ private Q_SLOTS:
     void unknownOperation() {
         QFETCH(int, operation);
         const QString path = m_dir.filePath("untouched.txt");
-        QVERIFY(MakeFile(path, "still here"));
+        QVERIFY(m_files.File(path, "still here"));
         QCOMPARE(RemoveFile(path, m_dir.filePath("to/"), nullptr, quint8(operation)), 0);
         QCOMPARE(Content(path), QByteArray("still here"));
         QCOMPARE(m_host.Questions(), 0);

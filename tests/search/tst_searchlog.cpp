@@ -1,4 +1,5 @@
 #include "EngineFixtures.h"
+#include "TestFixture.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -27,15 +28,17 @@ class SearchLogTest : public QObject {
         v.VersionLabel = " N/A";
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        qputenv("TIDYMOOR_HOME", m_dir.path().toUtf8());
-        QVERIFY(PrepareProgramFolder());
+        m_fresh.UseHome(m_dir.path());
+        QVERIFY(m_fresh.PrepareHome());
     }
-    void init() { TheSearch() = SearchState(); }
-    void cleanup() { CloseSearchLog(); }
+    void init() { m_fresh.Renew(); }
+    void cleanup() { m_fresh.EndTest(); }
 
     void headerTime_data() {
         QTest::addColumn<QDateTime>("launch");

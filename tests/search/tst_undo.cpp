@@ -1,4 +1,6 @@
 #include "EngineFixtures.h"
+#include "TestFixture.h"
+#include "TestTree.h"
 
 #include "search/ProgramFolder.h"
 #include "platform/LinuxTrash.h"
@@ -66,11 +68,9 @@ std::map<QString, Shot> Snapshot(const QString& root) {
 
 // A file with its own mode and nanosecond times, so a restore by copy would show.
 void MakeFile(const QString& path, const QByteArray& content, mode_t mode, qint64 seconds) {
-    WriteFixture(path, content);
-    const QByteArray name = QFile::encodeName(path);
-    QVERIFY(::chmod(name.constData(), mode) == 0);
-    const struct timespec times[2] = {{seconds, 123456789}, {seconds - 86400, 987654321}};
-    QVERIFY(::utimensat(AT_FDCWD, name.constData(), times, AT_SYMLINK_NOFOLLOW) == 0);
+    const TestTree tree(QFileInfo(path).path());
+    QVERIFY(tree.File(path, content, mode));
+    QVERIFY(tree.Times(path, FileTime{seconds, 123456789}, FileTime{seconds - 86400, 987654321}));
 }
 
 void Recycle(const QStringList& paths) {
@@ -113,19 +113,21 @@ class UndoTest : public QObject {
         return paths;
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_data = m_dir.path() + "/data/";
         QVERIFY(QDir().mkpath(m_data));
         QVERIFY(QDir().mkpath(m_dir.path() + "/program"));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.chopped(1)));
-        qputenv("TIDYMOOR_HOME", QFile::encodeName(m_dir.path() + "/program"));
+        m_fresh.SetEnv("XDG_DATA_HOME", QFile::encodeName(m_data.chopped(1)));
+        m_fresh.UseHome(m_dir.path() + "/program");
         InstallUndoRecord();
-        SetHost(&m_host);
+        m_fresh.UseHost(m_host);
     }
     void cleanupTestCase() {
-        SetHost(nullptr);
+        m_fresh.EndTest();
         LinuxTrash::SetRecorder(nullptr);
     }
     void init() {
@@ -134,7 +136,7 @@ private Q_SLOTS:
         QDir(Trash()).removeRecursively();
         LinuxTrash::ForgetTrashCans();
         TheUndoRecord().Discard();
-        TheSearch() = SearchState();
+        m_fresh.Renew();
         m_host = RecordingHost();
     }
 

@@ -1,3 +1,5 @@
+#include "TestFixture.h"
+#include "TestTree.h"
 #include "platform/FakePlatform.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
@@ -33,13 +35,6 @@ public:
     void DrawProgressBlock(int x) override { blocks << x; }
     void ClearProgressStrip() override { ++clears; }
 };
-
-void MakeFile(const QString& path, const QByteArray& content = "x") {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    f.write(content);
-}
 
 } // namespace
 
@@ -88,23 +83,25 @@ class WalkerTest : public QObject {
         return out;
     }
 
+    std::optional<TestTree> m_tree;
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void init() {
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + QLatin1Char('/');
-        SetPlatform(&m_platform);
+        m_tree.emplace(m_root);
+        m_fresh.UsePlatform(m_platform);
         m_host = RecordingHost();
-        SetHost(&m_host);
-        TheSearch() = SearchState();
+        m_fresh.UseHost(m_host);
+        m_fresh.Renew();
         SetMatchFileHook([this](const QString& path) { m_handed << path; });
     }
     void cleanup() {
         for (auto it = m_mounts.crbegin(); it != m_mounts.crend(); ++it)
             ::umount2(QFile::encodeName(*it).constData(), MNT_DETACH);
         m_mounts.clear();
-        SetMatchFileHook(nullptr);
-        SetHost(nullptr);
-        SetPlatform(nullptr);
+        m_fresh.EndTest();
         m_platform.Reset();
         // rm copes with paths longer than PATH_MAX, QDir does not.
         QProcess::execute("rm", {"-rf", "--", m_dir.path()});
@@ -114,11 +111,11 @@ private Q_SLOTS:
     // Files of a folder come before those of its subfolders, pattern by pattern, and a name
     // that two patterns match is handed over twice.
     void orderAndDoubleMatches() {
-        MakeFile(m_root + "a.tmp");
-        MakeFile(m_root + "b.bak");
-        MakeFile(m_root + "c.txt");
-        MakeFile(m_root + "sub/d.tmp");
-        MakeFile(m_root + "sub/deeper/e.bak");
+        m_tree->File("a.tmp");
+        m_tree->File("b.bak");
+        m_tree->File("c.txt");
+        m_tree->File("sub/d.tmp");
+        m_tree->File("sub/deeper/e.bak");
 
         const QStringList got = Relative(Walk(m_root, "*.bak;*.tmp;*.t*;"));
         QCOMPARE(got, QStringList({"b.bak", "a.tmp", "a.tmp", "c.txt", "sub/d.tmp", "sub/d.tmp",
@@ -141,8 +138,8 @@ private Q_SLOTS:
     void patternListRules() {
         QFETCH(QString, patterns);
         QFETCH(QStringList, expected);
-        MakeFile(m_root + "a.tmp");
-        MakeFile(m_root + "b.bak");
+        m_tree->File("a.tmp");
+        m_tree->File("b.bak");
         QCOMPARE(Relative(Walk(m_root, patterns)), expected);
     }
 
@@ -161,12 +158,12 @@ private Q_SLOTS:
     void dotFolders() {
         QFETCH(int, folderFilter);
         QFETCH(QStringList, expected);
-        MakeFile(m_root + ".top/a.tmp");
-        MakeFile(m_root + ".top/.inner/b.tmp");
-        MakeFile(m_root + ".top/plain/c.tmp");
-        MakeFile(m_root + "mid/.cache/d.tmp");
-        MakeFile(m_root + "mid/e.tmp");
-        MakeFile(m_root + "ro/.locked/f.tmp");
+        m_tree->File(".top/a.tmp");
+        m_tree->File(".top/.inner/b.tmp");
+        m_tree->File(".top/plain/c.tmp");
+        m_tree->File("mid/.cache/d.tmp");
+        m_tree->File("mid/e.tmp");
+        m_tree->File("ro/.locked/f.tmp");
         QFile::setPermissions(m_root + "ro/.locked", QFile::ReadOwner | QFile::ExeOwner);
         QStringList got = Relative(Walk(m_root, "*.tmp;", folderFilter));
         QFile::setPermissions(m_root + "ro/.locked",
@@ -177,8 +174,8 @@ private Q_SLOTS:
     }
 
     void hiddenFiles() {
-        MakeFile(m_root + ".h.tmp");
-        MakeFile(m_root + "ro.tmp");
+        m_tree->File(".h.tmp");
+        m_tree->File("ro.tmp");
         QFile::setPermissions(m_root + "ro.tmp", QFile::ReadOwner);
 
         // A dot-file is hidden (2) and FileFilter 33 skips it.
@@ -194,8 +191,8 @@ private Q_SLOTS:
     // also read-only (19) is visited.
     void hiddenStartFolder() {
         const QString hidden = m_root + ".cache/";
-        MakeFile(hidden + "a.tmp");
-        MakeFile(hidden + "sub/b.tmp");
+        m_tree->File(hidden + "a.tmp");
+        m_tree->File(hidden + "sub/b.tmp");
         QCOMPARE(Walk(hidden, "*.tmp;", 16).size(), 0);
         QCOMPARE(TheSearch().FolderMatchCount, 0);
         QCOMPARE(Walk(hidden, "*.tmp;", 55).size(), 2);
@@ -221,13 +218,13 @@ private Q_SLOTS:
     void homeTrashNeverWalked() {
         QFETCH(QString, dataHome);
         QFETCH(QString, trash);
-        MakeFile(m_root + trash + "files/a.tmp");
-        MakeFile(m_root + trash + "files/inner/b.tmp");
-        MakeFile(m_root + trash + "info/a.tmp.trashinfo.tmp");
-        MakeFile(m_root + trash + "c.tmp");
-        MakeFile(m_root + "data/keep.tmp");
-        MakeFile(m_root + "home/keep.tmp");
-        MakeFile(m_root + "data/Trash/decoy.tmp");
+        m_tree->File(trash + "files/a.tmp");
+        m_tree->File(trash + "files/inner/b.tmp");
+        m_tree->File(trash + "info/a.tmp.trashinfo.tmp");
+        m_tree->File(trash + "c.tmp");
+        m_tree->File("data/keep.tmp");
+        m_tree->File("home/keep.tmp");
+        m_tree->File("data/Trash/decoy.tmp");
         QVERIFY(QFile::link(m_root + "data", m_root + "link"));
 
         const QByteArray oldHome = qgetenv("HOME");
@@ -254,12 +251,12 @@ private Q_SLOTS:
     // Every mount inside the tree is another drive: a tmpfs, a bind mount of a folder of the same
     // file system (same device, another mount), and a bind mount of the tree inside itself.
     void mountsInsideTheTreePassedOver() {
-        MakeFile(m_root + "a.tmp");
-        MakeFile(m_root + "src/b.tmp");
+        m_tree->File("a.tmp");
+        m_tree->File("src/b.tmp");
         if (const QString why = Mount(m_root + "src", m_root + "bind"); !why.isEmpty())
             QSKIP(qPrintable(why));
         QCOMPARE(Mount(QString(), m_root + "ram"), QString());
-        MakeFile(m_root + "ram/c.tmp");
+        m_tree->File("ram/c.tmp");
         QCOMPARE(Mount(m_root, m_root + "deep/loop"), QString());
 
         QStringList got = Relative(Walk(m_root, "*.tmp;"));
@@ -274,13 +271,13 @@ private Q_SLOTS:
         const QString drive = m_root + "drive/";
         if (const QString why = Mount(QString(), drive); !why.isEmpty())
             QSKIP(qPrintable(why));
-        MakeFile(drive + ".Trash-0/files/a.tmp");
-        MakeFile(drive + ".Trash-1000/files/b.tmp");
-        MakeFile(drive + ".Trash/0/files/c.tmp");
-        MakeFile(drive + ".Trash/1000/d.tmp");
-        MakeFile(drive + ".Trash/e.tmp");
-        MakeFile(drive + "keep.tmp");
-        MakeFile(drive + "sub/.Trash-0/f.tmp");
+        m_tree->File(drive + ".Trash-0/files/a.tmp");
+        m_tree->File(drive + ".Trash-1000/files/b.tmp");
+        m_tree->File(drive + ".Trash/0/files/c.tmp");
+        m_tree->File(drive + ".Trash/1000/d.tmp");
+        m_tree->File(drive + ".Trash/e.tmp");
+        m_tree->File(drive + "keep.tmp");
+        m_tree->File(drive + "sub/.Trash-0/f.tmp");
         QCOMPARE(Mount(drive, m_root + "again"), QString());
 
         for (const QString& start : {drive, m_root + "again/"}) {
@@ -293,10 +290,10 @@ private Q_SLOTS:
     }
 
     void mountBoundaryUnreadableFolderAndLinks() {
-        MakeFile(m_root + "a.tmp");
-        MakeFile(m_root + "other/b.tmp");
-        MakeFile(m_root + "locked/c.tmp");
-        MakeFile(m_root + "ok/d.tmp");
+        m_tree->File("a.tmp");
+        m_tree->File("other/b.tmp");
+        m_tree->File("locked/c.tmp");
+        m_tree->File("ok/d.tmp");
         QVERIFY(QFile::link(m_root, m_root + "ok/loop"));         // a link back to the top
         QVERIFY(QFile::link(m_root + "a.tmp", m_root + "l.tmp")); // a link is a file entry
         m_platform.SetFolderDevice(m_root + "other/", 4242);
@@ -310,8 +307,8 @@ private Q_SLOTS:
     // A start folder named by a link is walked as the folder it leads to, under the name the
     // user gave; links inside it are still never followed.
     void startFolderGivenByALink() {
-        MakeFile(m_root + "real/a.tmp");
-        MakeFile(m_root + "real/sub/b.tmp");
+        m_tree->File("real/a.tmp");
+        m_tree->File("real/sub/b.tmp");
         QVERIFY(QFile::link(m_root + "real", m_root + "shortcut"));
         QVERIFY(QFile::link(m_root + "real", m_root + "real/sub/back"));
         QStringList got = Relative(Walk(m_root + "shortcut/", "*.tmp;"));
@@ -321,7 +318,7 @@ private Q_SLOTS:
 
     void cancelFromYield() {
         for (int i = 0; i < 20; ++i)
-            MakeFile(m_root + QString("f%1/x.tmp").arg(i));
+            m_tree->File(QString("f%1/x.tmp").arg(i));
         m_host.cancelAfterYields = 8;
         const QStringList got = Walk(m_root, "*.tmp;");
         QVERIFY(!got.isEmpty());
@@ -368,17 +365,17 @@ private Q_SLOTS:
     void readAheadKeepsTheOrder() {
         QString deep = m_root + "deep/";
         for (int level = 0; level < 40; ++level) {
-            MakeFile(deep + QString("f%1.tmp").arg(level));
+            m_tree->File(deep + QString("f%1.tmp").arg(level));
             deep += QString("d%1/").arg(level);
         }
         for (int i = 0; i < 400; ++i) {
             const QString folder = m_root + QString("wide/w%1/").arg(i * 7919 % 400);
-            MakeFile(folder + "a.tmp");
-            MakeFile(folder + "b.bak");
+            m_tree->File(folder + "a.tmp");
+            m_tree->File(folder + "b.bak");
             if (i % 9 == 0)
-                MakeFile(folder + "inner/c.tmp");
+                m_tree->File(folder + "inner/c.tmp");
             if (i % 13 == 0)
-                MakeFile(folder + ".hidden/d.tmp");
+                m_tree->File(folder + ".hidden/d.tmp");
             if (i % 17 == 0)
                 m_platform.SetUnreadableFolder(folder);
         }
@@ -397,7 +394,7 @@ private Q_SLOTS:
             seen.lines = m_host.walkLines;
             seen.blocks = m_host.blocks;
             seen.folders = TheSearch().FolderMatchCount;
-            TheSearch() = SearchState();
+            m_fresh.Renew();
             return seen;
         };
         for (const int folderFilter : {55, 16}) {

@@ -1,4 +1,5 @@
 #include "EngineFixtures.h"
+#include "TestFixture.h"
 #include "search/ProgramFolder.h"
 #include "platform/FakePlatform.h"
 #include "search/FileInfo.h"
@@ -37,23 +38,25 @@ class QuickCleanTest : public QObject {
         return "HEADER" + log.mid(end);
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        qputenv("TIDYMOOR_HOME", (m_dir.path() + "/program").toUtf8());
-        QVERIFY(PrepareProgramFolder());
+        m_fresh.UseHome(m_dir.path() + "/program");
+        QVERIFY(m_fresh.PrepareHome());
         const auto space = ThePlatform().FreeSpace(ThePlatform().MountRootOf(m_dir.path() + "/"));
         QVERIFY(space);
         m_cluster = qint64(space->sectorsPerCluster * space->bytesPerSector);
     }
     void init() {
-        TheSearch() = SearchState();
+        m_fresh.Renew();
         TheSearch().PathChosen = true;
         m_host = RecordingHost();
-        SetHost(&m_host);
+        m_fresh.UseHost(m_host);
         m_platform.Reset();
-        SetPlatform(&m_platform);
+        m_fresh.UsePlatform(m_platform);
         m_tree = m_dir.path() + "/Tree " + QString::number(QRandomGenerator::global()->generate());
         WriteFixture(m_tree + "/a.tmp", "12345");
         WriteFixture(m_tree + "/Keep.txt", "keep");
@@ -63,11 +66,7 @@ private Q_SLOTS:
         Options().QuickDir = m_tree;
         m_started = QDateTime::currentDateTime();
     }
-    void cleanup() {
-        CloseSearchLog();
-        SetHost(nullptr);
-        SetPlatform(nullptr);
-    }
+    void cleanup() { m_fresh.EndTest(); }
 
     // Review off: every match is removed at once, by deletion here, and logged; hidden files
     // are taken; the second pass removes the zero-length files.

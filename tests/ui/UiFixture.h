@@ -5,6 +5,8 @@
 // display of 24 bits, on which the logo is revealed step by step.
 
 #include "search/ProgramFolder.h"
+#include "TestFixture.h"
+#include "TestTree.h"
 #include "platform/FakePlatform.h"
 #include "search/SearchState.h"
 #include "shell/Startup.h"
@@ -13,8 +15,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -42,24 +44,21 @@ inline QByteArray SettingsText(bool withNumbers, const RevealOrderTable& order =
 }
 
 inline void WriteFile(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    file.write(content);
+    TestTree(QFileInfo(path).path()).File(path, content);
 }
 
 class Environment {
 public:
-    std::unique_ptr<QTemporaryDir> dir;
     FakePlatform platform;
+    std::unique_ptr<FreshProgram> fresh; // after the platform, so it ends first
 
-    QString Home() const { return dir->path() + QLatin1Char('/'); }
+    QString Home() const { return fresh->Home(); }
 
     // A fresh program folder for every test.
     void SetUp(bool withNumbers = true, bool withGroups = true) {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        qputenv("TIDYMOOR_HOME", dir->path().toLocal8Bit());
-        QVERIFY(PrepareProgramFolder());
+        fresh = std::make_unique<FreshProgram>();
+        QVERIFY(fresh->UseTempHome());
+        QVERIFY(fresh->PrepareHome());
         WriteFile(Home() + "TM.ini", SettingsText(withNumbers));
         // The documents an installed program folder holds; a missing one is told to the user.
         WriteFile(Home() + "tm.html", "<html><body>Tidymoor</body></html>\r\n");
@@ -70,15 +69,13 @@ public:
                                              "*.tmp;*.temp;\r\n");
         else
             QFile::remove(Home() + "Groups.dat");
-        TheSearch() = SearchState();
         platform.Reset();
-        SetPlatform(&platform);
+        fresh->UsePlatform(platform);
         SetColourDepthSource([] { return 16777216.0; });
     }
     void TearDown() {
         SetColourDepthSource({});
-        SetPlatform(nullptr);
-        qunsetenv("TIDYMOOR_HOME");
+        fresh.reset();
     }
 };
 

@@ -1,5 +1,7 @@
 #include "GridFixture.h"
 #include "GridTestHost.h"
+#include "Screenshot.h"
+#include "TestFixture.h"
 
 #include "platform/FakePlatform.h"
 #include "search/SearchLog.h"
@@ -36,7 +38,6 @@ const QDateTime LaunchTime(QDate(2024, 3, 4), QTime(9, 30));
 class DIRFormTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
     QTemporaryDir m_dir;
     QString m_root;
     QString m_oldCurrent;
@@ -81,18 +82,14 @@ class DIRFormTest : public QObject {
         return {LogHeaderLine(LaunchTime), "", "Search Criteria:", " *.JPG", "",
                 "Search Results:",         ""};
     }
-    void Save(QWidget* w, const QString& name) {
-        const QString dir = qEnvironmentVariable("TIDYMOOR_SCREENSHOTS");
-        if (!dir.isEmpty())
-            QVERIFY(w->grab().save(dir + QLatin1Char('/') + name));
-    }
+
+    FreshProgram m_fresh; // last: it ends before what it installed
 
 private Q_SLOTS:
     void initTestCase() {
         // The icon theme the program falls back to at its start.
         QIcon::setFallbackThemeName("Adwaita");
-        QVERIFY(m_home.isValid());
-        qputenv("TIDYMOOR_HOME", m_home.path().toUtf8());
+        QVERIFY(m_fresh.UseTempHome());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         m_oldCurrent = QDir::currentPath();
         InstallMoveToDialog();
@@ -104,20 +101,18 @@ private Q_SLOTS:
         QDir().mkpath(m_root + "SOURCE/");
         QDir().mkpath(m_root + "TARGET Folder/Inner/");
         QDir::setCurrent(m_root + "SOURCE");
-        SetPlatform(&m_platform);
+        m_fresh.UsePlatform(m_platform);
         // The fixture folder stands for a drive of its own, beside the real root.
         m_platform.SetDrives({DriveInfo{"/", "/dev/sda1", "ext4", DriveKind::Fixed},
                               DriveInfo{m_root, "/dev/sdb1", "vfat", DriveKind::Removable}});
         m_platform.SetDriveReady(m_root, true);
         m_host = GridTestHost();
-        SetHost(&m_host);
-        TheSearch() = SearchState();
+        m_fresh.UseHost(m_host);
+        m_fresh.Renew();
         QVERIFY(OpenSearchLog({" *.JPG"}, ResultsHeading::WithColon, LaunchTime));
     }
     void cleanup() {
-        CloseSearchLog();
-        SetHost(nullptr);
-        SetPlatform(nullptr);
+        m_fresh.EndTest();
         m_platform.Reset();
         QDir::setCurrent(m_oldCurrent);
         QDir(m_dir.path()).removeRecursively();
@@ -141,7 +136,7 @@ private Q_SLOTS:
         QCOMPARE(form.Dir1Path(), m_root);
         ClickFolder(form, m_root + "TARGET Folder/");
         QCOMPARE(form.Dir1Path(), m_root + "TARGET Folder");
-        Save(&form, "move-to-dialog.png");
+        SaveScreenshot(&form, "move-to-dialog");
     }
 
     void fromGrid_data() {

@@ -1,3 +1,4 @@
+#include "Screenshot.h"
 #include "UiFixture.h"
 
 #include "groups/FileTypeField.h"
@@ -179,9 +180,7 @@ private Q_SLOTS:
         QCOMPARE(Focused(), static_cast<QWidget*>(grid->ResultsCheck[2]));
         Key(Qt::Key_Space);
         QCOMPARE(grid->Grid().GridSelection(), 2);
-        const QString shots = qEnvironmentVariable("TIDYMOOR_SCREENSHOTS");
-        if (!shots.isEmpty())
-            QVERIFY(m_window->grab().save(shots + "/results-grid-keyboard.png"));
+        SaveScreenshot(m_window.get(), "results-grid-keyboard");
         QStringList checked;
         for (int r = 0; r < 4; ++r)
             if (TheSearch().ResultTable.Cell(r, 5) == "1")

@@ -1,3 +1,6 @@
+#include "Screenshot.h"
+#include "TestFixture.h"
+#include "TestTree.h"
 #include "platform/FakePlatform.h"
 #include "platform/PathCodec.h"
 #include "platform/DesktopApplications.h"
@@ -26,17 +29,9 @@ class OpenWithTest : public QObject {
     QString m_root;
     FakePlatform m_platform;
 
-    void Entry(const QString& path, const QString& text) {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text.toUtf8());
-    }
+    void Entry(const QString& path, const QString& text) { WriteFile(path, text.toUtf8()); }
     void WriteFile(const QString& path, const QByteArray& content) {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(content);
+        TestTree(QFileInfo(path).path()).File(path, content);
     }
     static QStringList Rows(const OpenWithDialog& dialog) {
         QStringList rows;
@@ -44,11 +39,8 @@ class OpenWithTest : public QObject {
             rows << dialog.ProgramList->item(i)->text();
         return rows;
     }
-    void Save(QWidget* w, const QString& name) {
-        const QString dir = qEnvironmentVariable("TIDYMOOR_SCREENSHOTS");
-        if (!dir.isEmpty())
-            QVERIFY(w->grab().save(dir + QLatin1Char('/') + name));
-    }
+
+    FreshProgram m_fresh; // last: it ends before what it installed
 
 private Q_SLOTS:
     void initTestCase() {
@@ -57,7 +49,7 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + QLatin1Char('/');
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        qputenv("XDG_DATA_HOME", (m_root + "home").toUtf8());
+        m_fresh.SetEnv("XDG_DATA_HOME", (m_root + "home").toUtf8());
         qputenv("XDG_DATA_DIRS", (m_root + "system").toUtf8());
         // The system's own type database, beside the fixture's applications.
         QDir().mkpath(m_root + "system");
@@ -89,9 +81,9 @@ private Q_SLOTS:
                                          "Exec=helper\nNoDisplay=true\n");
         Entry(system + "link.desktop",
               "[Desktop Entry]\nType=Link\nName=A Link\nURL=https://example.org/\n");
-        SetPlatform(&m_platform);
+        m_fresh.UsePlatform(m_platform);
     }
-    void cleanupTestCase() { SetPlatform(nullptr); }
+    void cleanupTestCase() { m_fresh.EndTest(); }
     void init() { m_platform.Reset(); }
 
     // Which entries count, and the user's own entry before the system's of the same id.
@@ -122,7 +114,7 @@ private Q_SLOTS:
         QVERIFY(dialog.Prompt->text().contains("BUDGET 2024.CSV"));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        Save(&dialog, "open-with-dialog.png");
+        SaveScreenshot(&dialog, "open-with-dialog");
     }
 
     void commandFor_data() {
@@ -312,7 +304,7 @@ private Q_SLOTS:
         const QFileInfo info(file);
         QCOMPARE(window->Value("Owner:"), info.owner() + " (" + info.group() + ")");
         QVERIFY(!window->Value("Modified:").isEmpty());
-        Save(window, "properties-window.png");
+        SaveScreenshot(window, "properties-window");
         QPointer<PropertiesWindow> guard(window);
         QTest::mouseClick(window->CloseButton, Qt::LeftButton);
         QTRY_VERIFY(guard.isNull());

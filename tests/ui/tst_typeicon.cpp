@@ -1,3 +1,4 @@
+#include "TestFixture.h"
 #include "platform/FakePlatform.h"
 #include "search/SearchState.h"
 #include "ui/TypeIcon.h"
@@ -29,17 +30,19 @@ class TypeIconTest : public QObject {
     FakePlatform m_platform;
     QString m_text;
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
-        SetPlatform(&m_platform);
+        m_fresh.UsePlatform(m_platform);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         m_text = m_dir.filePath("notes.txt");
         QFile f(m_text);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("hello\n");
     }
-    void cleanupTestCase() { SetPlatform(nullptr); }
+    void cleanupTestCase() { m_fresh.EndTest(); }
 
     void iconSize_data() {
         QTest::addColumn<int>("mode");

@@ -1,4 +1,6 @@
 #include "EngineFixtures.h"
+#include "Screenshot.h"
+#include "TestFixture.h"
 
 #include "platform/LinuxTrash.h"
 #include "search/SearchState.h"
@@ -24,23 +26,18 @@
 class UndoRecycleTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
     QTemporaryDir m_data;
     QString m_tree;
 
     static void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
-    void Save(QWidget* w, const QString& name) {
-        const QString dir = qEnvironmentVariable("TIDYMOOR_SCREENSHOTS");
-        if (!dir.isEmpty())
-            QVERIFY(w->grab().save(dir + QLatin1Char('/') + name));
-    }
+
+    FreshProgram m_fresh; // last: it ends before what it installed
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(m_home.isValid() && m_data.isValid());
-        qputenv("TIDYMOOR_HOME", m_home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", (m_data.path() + "/xdg").toUtf8());
-        QFile groups(m_home.path() + "/Groups.dat");
+        QVERIFY(m_fresh.UseTempHome() && m_data.isValid());
+        m_fresh.SetEnv("XDG_DATA_HOME", (m_data.path() + "/xdg").toUtf8());
+        QFile groups(m_fresh.Home() + "Groups.dat");
         QVERIFY(groups.open(QIODevice::WriteOnly));
         groups.write("WARNING-Do not remove this file. Tidymoor requires this file at run-time.\r\n"
                      "Text Files\r\n*.txt\r\n");
@@ -66,7 +63,7 @@ private Q_SLOTS:
         QVERIFY(undo);
         QVERIFY(!undo->isEnabled());
 
-        TheSearch() = SearchState();
+        m_fresh.Renew();
         TheSearch().SearchIdle = true;
         TheSearch().PathChosen = true;
         TheSearch().Panels.quickClean.QuickDir = m_tree.chopped(1);
@@ -87,9 +84,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(file));
         QVERIFY(undo->isEnabled());
         QCOMPARE(undo->text(), QStringLiteral("&Undo Last Recycle"));
-        Save(file, "file-menu-undo.png");
+        SaveScreenshot(file, "file-menu-undo");
         // The window with the menu open over it, as the screen shows them (under Xvfb).
-        if (const QString dir = qEnvironmentVariable("TIDYMOOR_SCREENSHOTS"); !dir.isEmpty()) {
+        if (const QString dir = ScreenshotFolder(); !dir.isEmpty()) {
             QTest::qWait(100);
             const QRect area = window.frameGeometry().united(file->geometry());
             QVERIFY(QGuiApplication::primaryScreen()
@@ -106,7 +103,7 @@ private Q_SLOTS:
             if (!box)
                 return;
             shown = box->text();
-            Save(box, "undo-summary.png");
+            SaveScreenshot(box, "undo-summary");
             answer.stop();
             box->accept();
         });

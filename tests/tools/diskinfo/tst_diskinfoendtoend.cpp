@@ -1,4 +1,6 @@
 #include "RealDrive.h"
+#include "Screenshot.h"
+#include "TestFixture.h"
 #include "search/SearchState.h"
 #include "tools/diskinfo/StatsFrame.h"
 #include "shell/MainWindow.h"
@@ -21,16 +23,10 @@
 class DiskInfoEndToEndTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
     QTemporaryDir m_data;
     RealDrive::Mounts m_mounts;
     QString m_drive;
 
-    void Save(QWidget* w, const QString& name) {
-        const QString dir = qEnvironmentVariable("TIDYMOOR_SCREENSHOTS");
-        if (!dir.isEmpty())
-            QVERIFY(w->grab().save(dir + QLatin1Char('/') + name));
-    }
     static QString Sentence(const std::array<qint64, 3>& df) {
         const QLocale l;
         return QString("The total amount of space being used is %1 bytes. You have %2 out of %3 "
@@ -38,13 +34,14 @@ class DiskInfoEndToEndTest : public QObject {
             .arg(l.toString(df[1]), l.toString(df[2]), l.toString(df[0]));
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        QVERIFY(m_home.isValid());
+        QVERIFY(m_fresh.UseTempHome());
         QVERIFY(m_data.isValid());
-        qputenv("TIDYMOOR_HOME", m_home.path().toUtf8());
-        QFile groups(m_home.path() + "/Groups.dat");
+        QFile groups(m_fresh.Home() + "Groups.dat");
         QVERIFY(groups.open(QIODevice::WriteOnly));
         groups.write("WARNING-Do not remove this file. Tidymoor requires this file at run-time.\r\n"
                      "Text Files\r\n*.txt\r\n");
@@ -67,7 +64,7 @@ private Q_SLOTS:
             files << m_drive + QString("folder%1/file%2.dat").arg(i % 3).arg(i);
             QVERIFY(RealDrive::MakeFile(files.last(), sizes[i]));
         }
-        TheSearch() = SearchState();
+        m_fresh.Renew();
 
         MainWindow window;
         window.show();
@@ -88,7 +85,7 @@ private Q_SLOTS:
         w->CODIR->setCurrentIndex(index);
         QCOMPARE(w->COUsed->text(), Sentence(RealDrive::Df(m_drive)));
         QTest::qWait(50);
-        Save(&window, "diskinfo-before.png");
+        SaveScreenshot(&window, "diskinfo-before");
 
         QTest::mouseClick(w->COButtons[0], Qt::LeftButton);
 
@@ -104,7 +101,7 @@ private Q_SLOTS:
         QVERIFY(!w->COButtons[0]->isEnabled());
         QVERIFY(!w->CODIR->isEnabled());
         QTest::qWait(50);
-        Save(&window, "diskinfo-after.png");
+        SaveScreenshot(&window, "diskinfo-after");
 
         QTest::mouseClick(w->COButtons[1], Qt::LeftButton);
 

@@ -1,4 +1,5 @@
 #include "DiskInfoTestSupport.h"
+#include "TestFixture.h"
 #include "tools/diskinfo/DriveStatistics.h"
 
 #include <QLocale>
@@ -22,19 +23,18 @@ class DriveStatisticsTest : public QObject {
         DriveStatistics();
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void init() {
         m_platform.ClearDrives();
-        SetPlatform(&m_platform);
+        m_fresh.UsePlatform(m_platform);
         m_host = ScriptedHost();
-        SetHost(&m_host);
-        TheSearch() = SearchState();
+        m_fresh.UseHost(m_host);
+        m_fresh.Renew();
     }
-    void cleanup() {
-        SetHost(nullptr);
-        SetPlatform(nullptr);
-    }
+    void cleanup() { m_fresh.EndTest(); }
 
     // The basic free-space query, the one used on this platform. The percentage and the bar
     // are df's Use%: used (total less every free block) of used and available together,

@@ -1,4 +1,6 @@
 #include "DiskInfoTestSupport.h"
+#include "TestFixture.h"
+#include "TestTree.h"
 #include "tools/diskinfo/StatsFrame.h"
 
 #include <QComboBox>
@@ -12,13 +14,6 @@
 #include <QtTest>
 
 namespace {
-
-void MakeFile(const QString& path, qint64 size) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    QVERIFY(f.write(QByteArray(size, 'x')) == size);
-}
 
 // The panel's own drawing in one row band, ignoring its child widgets: true when any pixel
 // there is not white.
@@ -47,11 +42,15 @@ class StatsFrameTest : public QObject {
 
     DiskInfoFields& Fields() { return TheSearch().Panels.diskInfo; }
 
+    std::optional<TestTree> m_tree;
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + QLatin1Char('/');
+        m_tree.emplace(m_root);
     }
     void init() {
         m_platform.ClearDrives();
@@ -59,15 +58,12 @@ private Q_SLOTS:
         m_platform.AddDrive(m_root, 4096, 244140, 162760);
         m_platform.AddDrive(m_gone, 4096, 100, 10);
         m_platform.SetDriveReady(m_gone, false);
-        SetPlatform(&m_platform);
+        m_fresh.UsePlatform(m_platform);
         m_host = ScriptedHost();
-        SetHost(&m_host);
-        TheSearch() = SearchState();
+        m_fresh.UseHost(m_host);
+        m_fresh.Renew();
     }
-    void cleanup() {
-        SetHost(nullptr);
-        SetPlatform(nullptr);
-    }
+    void cleanup() { m_fresh.EndTest(); }
 
     // Opening the tool lists the drives and measures the first one.
     void opensOnTheFirstDrive() {
@@ -104,8 +100,8 @@ private Q_SLOTS:
 
     // Begin runs the analysis on the panel; Close then resets it and hides it.
     void beginThenClose() {
-        MakeFile(m_root + "a.dat", 10000);
-        MakeFile(m_root + "sub/b.dat", 100000);
+        m_tree->FileOfSize("a.dat", 10000);
+        m_tree->FileOfSize("sub/b.dat", 100000);
         StatsFrame w;
         w.show();
         w.Shown();

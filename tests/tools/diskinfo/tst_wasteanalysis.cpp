@@ -1,4 +1,6 @@
 #include "DiskInfoTestSupport.h"
+#include "TestFixture.h"
+#include "TestTree.h"
 #include "tools/diskinfo/DriveStatistics.h"
 #include "tools/diskinfo/WasteAnalysis.h"
 
@@ -7,17 +9,6 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-void MakeFile(const QString& path, qint64 size) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    QVERIFY(f.write(QByteArray(size, 'x')) == size);
-}
-
-} // namespace
 
 class WasteAnalysisTest : public QObject {
     Q_OBJECT
@@ -49,22 +40,25 @@ class WasteAnalysisTest : public QObject {
         Fields().ShowPercent = "Working...";
     }
 
+    std::optional<TestTree> m_tree;
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + QLatin1Char('/');
+        m_tree.emplace(m_root);
     }
     void init() {
         m_platform.ClearDrives();
-        SetPlatform(&m_platform);
+        m_fresh.UsePlatform(m_platform);
         m_host = ScriptedHost();
-        SetHost(&m_host);
-        TheSearch() = SearchState();
+        m_fresh.UseHost(m_host);
+        m_fresh.Renew();
     }
     void cleanup() {
-        SetHost(nullptr);
-        SetPlatform(nullptr);
+        m_fresh.EndTest();
         QDir(m_root).removeRecursively();
         QDir().mkpath(m_root);
     }
@@ -161,8 +155,8 @@ private Q_SLOTS:
 
     // The two files of the example, walked for real: 2,288 + 2,400 bytes of waste.
     void twoFileExample() {
-        MakeFile(m_root + "a.dat", 10000);
-        MakeFile(m_root + "sub/b.dat", 100000);
+        m_tree->FileOfSize("a.dat", 10000);
+        m_tree->FileOfSize("sub/b.dat", 100000);
         OpenOnFixtureDrive();
 
         BeginWasteAnalysis();
@@ -197,10 +191,10 @@ private Q_SLOTS:
     // Exact multiples of the cluster, an empty file among them, waste nothing; hidden files
     // hold space like any other.
     void wholeClustersWasteNothing() {
-        MakeFile(m_root + "empty", 0);
-        MakeFile(m_root + "one.cluster", 4096);
-        MakeFile(m_root + ".hidden", 8192);
-        MakeFile(m_root + "byte", 1);
+        m_tree->FileOfSize("empty", 0);
+        m_tree->FileOfSize("one.cluster", 4096);
+        m_tree->FileOfSize(".hidden", 8192);
+        m_tree->FileOfSize("byte", 1);
         OpenOnFixtureDrive();
 
         BeginWasteAnalysis();
@@ -212,7 +206,7 @@ private Q_SLOTS:
     // While the walk runs the lines carry the bare live counts.
     void liveCounts() {
         for (int i = 0; i < 3; ++i)
-            MakeFile(m_root + QString("d%1/f").arg(i), 100);
+            m_tree->FileOfSize(QString("d%1/f").arg(i), 100);
         OpenOnFixtureDrive();
         QStringList seen;
         m_host.onYield = [&] {
@@ -236,7 +230,7 @@ private Q_SLOTS:
     void cancelMidRun() {
         QFETCH(MsgResult, answer);
         for (int i = 0; i < 20; ++i)
-            MakeFile(m_root + QString("d%1/f").arg(i, 2, 10, QLatin1Char('0')), 1000);
+            m_tree->FileOfSize(QString("d%1/f").arg(i, 2, 10, QLatin1Char('0')), 1000);
         OpenOnFixtureDrive();
         m_host.answer = answer;
         bool asked = false;
@@ -272,7 +266,7 @@ private Q_SLOTS:
 
     // Close resets the tool and returns the toolbar to idle; a new run counts from 0.
     void closeThenBeginAgain() {
-        MakeFile(m_root + "a.dat", 10000);
+        m_tree->FileOfSize("a.dat", 10000);
         OpenOnFixtureDrive();
         BeginWasteAnalysis();
 
@@ -291,7 +285,7 @@ private Q_SLOTS:
         QCOMPARE(DrawnLines().filesChecked, QString("0  "));
         QCOMPARE(DrawnLines().wastedSpace, QString("0"));
 
-        MakeFile(m_root + "b.dat", 100000);
+        m_tree->FileOfSize("b.dat", 100000);
         BeginWasteAnalysis();
         QCOMPARE(TheSearch().CriteriaMatchCount, qint64(2));
         QCOMPARE(TheSearch().BytesReclaimed, qint64(4688));
@@ -312,7 +306,7 @@ private Q_SLOTS:
 
     // A drive whose cluster size could not be found is not walked.
     void noClusterSizeNoWalk() {
-        MakeFile(m_root + "a.dat", 10000);
+        m_tree->FileOfSize("a.dat", 10000);
         Fields().CODIR = m_root;
         TheSearch().ClusterSize = 0;
 

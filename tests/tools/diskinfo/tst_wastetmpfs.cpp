@@ -1,4 +1,5 @@
 #include "RealDrive.h"
+#include "TestFixture.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 #include "search/Walker.h"
@@ -86,6 +87,8 @@ class WasteTmpfsTest : public QObject {
         QVERIFY2((hard ? ::link(to, from) : ::symlink(to, from)) == 0, qPrintable(relative));
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -126,7 +129,7 @@ private Q_SLOTS:
 
     // The panel on the drive: df's figures, and a waste of exactly the per-inode slack.
     void panelAgreesWithStatAndDu() {
-        TheSearch() = SearchState();
+        m_fresh.Renew();
         DiskInfoFields& d = TheSearch().Panels.diskInfo;
         d.CODIR = m_drive;
         DriveStatistics();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestTree.h"
 #include "search/FileInfo.h"
 #include "search/MatchFile.h"
 #include "search/SearchLog.h"
@@ -14,10 +15,7 @@
 namespace DuplicateFixture {
 
 inline void MakeFile(const QString& path, qint64 size = 1) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    f.write(QByteArray(size, 'x'));
+    TestTree(QFileInfo(path).path()).FileOfSize(path, size);
 }
 
 // Hands path to the matcher as the walk does in a Duplicate Search.

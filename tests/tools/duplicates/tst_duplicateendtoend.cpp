@@ -1,4 +1,6 @@
 #include "DuplicateFixture.h"
+#include "Screenshot.h"
+#include "TestFixture.h"
 
 #include "groups/Groups.h"
 #include "search/SearchLog.h"
@@ -31,7 +33,6 @@ using namespace DuplicateFixture;
 class DuplicateEndToEndTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
     QTemporaryDir m_data;
     QList<std::function<void(DuplicateVerification*)>> m_script;
     QStringList m_shownSets;
@@ -79,11 +80,6 @@ class DuplicateEndToEndTest : public QObject {
         f->DSTypes->setFocus();
         QTest::keyClicks(f->DSTypes->lineEdit(), text);
     }
-    void Save(QWidget* w, const QString& name) {
-        const QString dir = qEnvironmentVariable("TIDYMOOR_SCREENSHOTS");
-        if (!dir.isEmpty())
-            QVERIFY(w->grab().save(dir + QLatin1Char('/') + name));
-    }
     QStringList LogLines() {
         QFile file(SearchLogPath());
         if (!file.open(QIODevice::ReadOnly))
@@ -91,13 +87,14 @@ class DuplicateEndToEndTest : public QObject {
         return QString::fromUtf8(file.readAll()).split("\r\n");
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(m_home.isValid());
+        QVERIFY(m_fresh.UseTempHome());
         QVERIFY(m_data.isValid());
-        qputenv("TIDYMOOR_HOME", m_home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", (m_data.path() + "/xdg").toUtf8());
-        QFile groups(m_home.path() + "/Groups.dat");
+        m_fresh.SetEnv("XDG_DATA_HOME", (m_data.path() + "/xdg").toUtf8());
+        QFile groups(m_fresh.Home() + "Groups.dat");
         QVERIFY(groups.open(QIODevice::WriteOnly));
         groups.write("WARNING-Do not remove this file. Tidymoor requires this file at run-time.\r\n"
                      "Text Files\r\n*.txt\r\n");
@@ -108,7 +105,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { SetColourDepthSource({}); }
     void init() {
-        TheSearch() = SearchState();
+        m_fresh.Renew();
         m_script.clear();
         m_shownSets.clear();
     }
@@ -126,7 +123,7 @@ private Q_SLOTS:
         QString recycled;
         m_script << [&](DuplicateVerification* d) {
             QTest::mouseClick(d->NameLabel[1], Qt::LeftButton);
-            Save(d->window(), "e2e-dialog.png");
+            SaveScreenshot(d->window(), "e2e-dialog");
             recycled = d->FileNameLabel->toolTip();
             QTest::mouseClick(d->FVButtons[3], Qt::LeftButton);
             QCOMPARE(int(d->NameLabel.size()), 2);
@@ -142,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(f);
         TypeTypes(f, "text files");
         ChooseFolder(f, root);
-        Save(&window, "e2e-window-panel.png");
+        SaveScreenshot(&window, "e2e-window-panel");
         QTest::mouseClick(f->DSButton[1], Qt::LeftButton);
 
         QCOMPARE(m_shownSets.size(), 2);

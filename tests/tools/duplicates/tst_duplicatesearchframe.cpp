@@ -1,5 +1,7 @@
 #include "DuplicateFixture.h"
 #include "DuplicateTestHost.h"
+#include "Screenshot.h"
+#include "TestFixture.h"
 
 #include "groups/Groups.h"
 #include "platform/FakePlatform.h"
@@ -28,7 +30,6 @@ Q_DECLARE_METATYPE(DriveKind)
 class DuplicateSearchFrameTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
     QTemporaryDir m_dir;
     QString m_root;
     FakePlatform m_platform;
@@ -71,31 +72,24 @@ class DuplicateSearchFrameTest : public QObject {
         QTest::mouseClick(m_frame.get(), Qt::LeftButton, {},
                           box->geometry().topRight() + QPoint(12, 8));
     }
-    void Save(QWidget* w, const QString& name) {
-        const QString dir = qEnvironmentVariable("TIDYMOOR_SCREENSHOTS");
-        if (!dir.isEmpty())
-            QVERIFY(w->grab().save(dir + QLatin1Char('/') + name));
-    }
+
+    FreshProgram m_fresh; // last: it ends before what it installed
 
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY(m_home.isValid());
-        qputenv("TIDYMOOR_HOME", m_home.path().toUtf8());
-    }
+    void initTestCase() { QVERIFY(m_fresh.UseTempHome()); }
     void init() {
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + QLatin1Char('/');
         QDir::setCurrent(m_root);
-        SetPlatform(&m_platform);
+        m_fresh.UsePlatform(m_platform);
         m_host = DuplicateTestHost();
-        SetHost(&m_host);
-        TheSearch() = SearchState();
+        m_fresh.UseHost(m_host);
+        m_fresh.Renew();
     }
     void cleanup() {
         m_frame.reset();
         QDir::setCurrent(QDir::tempPath());
-        SetHost(nullptr);
-        SetPlatform(nullptr);
+        m_fresh.EndTest();
         m_platform.Reset();
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(m_dir.path());
@@ -286,7 +280,7 @@ private Q_SLOTS:
     // The type field: a group name resolves to its patterns when the field is left, a blank
     // cannot begin a pattern, and other text becomes the patterns after the question.
     void typeField() {
-        QFile groups(m_home.path() + "/Groups.dat");
+        QFile groups(m_fresh.Home() + "Groups.dat");
         QVERIFY(groups.open(QIODevice::WriteOnly));
         groups.write("WARNING-Do not remove this file. Tidymoor requires this file at run-time.\r\n"
                      "Text Files\r\n*.txt;*.text\r\nImages\r\n*.png;*.jpg\r\n");
@@ -347,7 +341,7 @@ private Q_SLOTS:
         QVERIFY(f.DSDir->ItemFor(m_root + "alex/Pictures/"));
         QVERIFY(f.DSDir->isVisible());
         QVERIFY(!f.SpanFrame->isVisible());
-        Save(&f, QStringLiteral("duplicate-search-single-path.png"));
+        SaveScreenshot(&f, QStringLiteral("duplicate-search-single-path"));
 
         QTest::mouseClick(f.SingleOption[1], Qt::LeftButton);
         QVERIFY(f.SpanFrame->isVisible());
@@ -359,7 +353,7 @@ private Q_SLOTS:
                  std::vector<bool>({false, false, true, true, false, false, false}));
         QVERIFY(f.VScroll1->isEnabled());
         QCOMPARE(f.VScroll1->maximum(), 6 * 240);
-        Save(&f, QStringLiteral("duplicate-search-span-drives.png"));
+        SaveScreenshot(&f, QStringLiteral("duplicate-search-span-drives"));
     }
 
     // The summary panel shows the criteria of every tool with its lines at one margin: the

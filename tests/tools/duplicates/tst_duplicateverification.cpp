@@ -1,5 +1,6 @@
 #include "DuplicateFixture.h"
 #include "DuplicateTestHost.h"
+#include "TestFixture.h"
 
 #include "platform/FakePlatform.h"
 #include "search/RemoveFile.h"
@@ -16,7 +17,6 @@ using namespace DuplicateFixture;
 class DuplicateVerificationTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
     QTemporaryDir m_dir;
     QString m_root;
     FakePlatform m_platform;
@@ -51,28 +51,26 @@ class DuplicateVerificationTest : public QObject {
         QVERIFY(ThePlatform().SetLastAccessTime(path, RawTime{t.toSecsSinceEpoch(), 0, true}));
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY(m_home.isValid());
-        qputenv("TIDYMOOR_HOME", m_home.path().toUtf8());
-    }
+    void initTestCase() { QVERIFY(m_fresh.UseTempHome()); }
     void init() {
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + QLatin1Char('/');
         // The home trash on the fixture's own device, so recycling really moves files there.
-        qputenv("XDG_DATA_HOME", (m_root + "xdg").toUtf8());
-        SetPlatform(&m_platform);
+        m_fresh.SetEnv("XDG_DATA_HOME", (m_root + "xdg").toUtf8());
+        m_fresh.UsePlatform(m_platform);
         m_platform.SetFreeSpace(ThePlatform().MountRootOf(m_root),
                                 FreeSpaceBasic{1, quint64(Cluster), 1000, 100000});
         m_host = DuplicateTestHost();
-        SetHost(&m_host);
-        TheSearch() = SearchState();
+        m_fresh.UseHost(m_host);
+        m_fresh.Renew();
         TheSearch().SearchMode = 6;
     }
     void cleanup() {
         DuplicateVerificationLogic::SetMoveToHook(nullptr);
-        SetHost(nullptr);
-        SetPlatform(nullptr);
+        m_fresh.EndTest();
         m_platform.Reset();
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(m_dir.path());

@@ -1,5 +1,7 @@
 #include "DuplicateFixture.h"
 #include "DuplicateTestHost.h"
+#include "Screenshot.h"
+#include "TestFixture.h"
 
 #include "platform/FakePlatform.h"
 #include "tools/duplicates/DuplicateVerification.h"
@@ -18,7 +20,6 @@ using namespace DuplicateFixture;
 class DuplicateVerificationDialogTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
     QTemporaryDir m_dir;
     QString m_root;
     FakePlatform m_platform;
@@ -34,32 +35,25 @@ class DuplicateVerificationDialogTest : public QObject {
         review.ShadeAll();
         review.SetVisible(true);
     }
-    void Save(QWidget* w, const QString& name) {
-        const QString dir = qEnvironmentVariable("TIDYMOOR_SCREENSHOTS");
-        if (!dir.isEmpty())
-            QVERIFY(w->grab().save(dir + QLatin1Char('/') + name));
-    }
     static QColor Back(QLabel* l) { return l->palette().color(QPalette::Window); }
     static QColor Fore(QLabel* l) { return l->palette().color(QPalette::WindowText); }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY(m_home.isValid());
-        qputenv("TIDYMOOR_HOME", m_home.path().toUtf8());
-    }
+    void initTestCase() { QVERIFY(m_fresh.UseTempHome()); }
     void init() {
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + QLatin1Char('/');
-        qputenv("XDG_DATA_HOME", (m_root + "xdg").toUtf8());
-        SetPlatform(&m_platform);
+        m_fresh.SetEnv("XDG_DATA_HOME", (m_root + "xdg").toUtf8());
+        m_fresh.UsePlatform(m_platform);
         m_host = DuplicateTestHost();
-        SetHost(&m_host);
-        TheSearch() = SearchState();
+        m_fresh.UseHost(m_host);
+        m_fresh.Renew();
         TheSearch().SearchMode = 6;
     }
     void cleanup() {
-        SetHost(nullptr);
-        SetPlatform(nullptr);
+        m_fresh.EndTest();
         m_platform.Reset();
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(m_dir.path());
@@ -187,7 +181,7 @@ private Q_SLOTS:
         QTest::mouseClick(dialog.NameLabel[1], Qt::LeftButton);
         QVERIFY(dialog.FileNameLabel->isVisible());
         QCOMPARE(dialog.AccessLabel[2]->text(), QStringLiteral(" Unknown"));
-        Save(&dialog, QStringLiteral("duplicate-verification.png"));
+        SaveScreenshot(&dialog, QStringLiteral("duplicate-verification"));
     }
 
     void hintsAndScrolling() {

@@ -1,5 +1,6 @@
 #include "DuplicateFixture.h"
 #include "DuplicateTestHost.h"
+#include "TestFixture.h"
 
 #include "platform/FakePlatform.h"
 #include "search/SearchLog.h"
@@ -14,7 +15,6 @@ using namespace DuplicateFixture;
 class FindDuplicatesTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
     QTemporaryDir m_dir;
     QString m_root;
     FakePlatform m_platform;
@@ -36,22 +36,20 @@ class FindDuplicatesTest : public QObject {
         CloseSearchLog();
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY(m_home.isValid());
-        qputenv("TIDYMOOR_HOME", m_home.path().toUtf8());
-    }
+    void initTestCase() { QVERIFY(m_fresh.UseTempHome()); }
     void init() {
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + QLatin1Char('/');
-        SetPlatform(&m_platform);
+        m_fresh.UsePlatform(m_platform);
         m_host = DuplicateTestHost();
-        SetHost(&m_host);
-        TheSearch() = SearchState();
+        m_fresh.UseHost(m_host);
+        m_fresh.Renew();
     }
     void cleanup() {
-        SetHost(nullptr);
-        SetPlatform(nullptr);
+        m_fresh.EndTest();
         m_platform.Reset();
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(m_dir.path());

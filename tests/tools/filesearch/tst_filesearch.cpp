@@ -1,4 +1,5 @@
 #include "FileSearchFixture.h"
+#include "TestFixture.h"
 #include "search/ProgramFolder.h"
 #include "platform/FakePlatform.h"
 #include "search/SearchLog.h"
@@ -38,13 +39,15 @@ class FileSearchTest : public QObject {
         return QString::fromUtf8(ReadAll(SearchLogPath())).split(QStringLiteral("\r\n"));
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + QLatin1Char('/');
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        qputenv("TIDYMOOR_HOME", (m_root + "program").toUtf8());
-        QVERIFY(PrepareProgramFolder());
+        m_fresh.UseHome(m_root + "program");
+        QVERIFY(m_fresh.PrepareHome());
         // Two old matches in two folders, a recent one, and files of other types.
         m_tree = m_root + QStringLiteral("tree/");
         for (const char* name :
@@ -56,18 +59,14 @@ private Q_SLOTS:
         }
     }
     void init() {
-        TheSearch() = SearchState();
+        m_fresh.Renew();
         m_host = FileSearchHost();
-        SetHost(&m_host);
+        m_fresh.UseHost(m_host);
         m_platform.Reset();
-        SetPlatform(&m_platform);
+        m_fresh.UsePlatform(m_platform);
         QFile::remove(SearchLogPath());
     }
-    void cleanup() {
-        CloseSearchLog();
-        SetHost(nullptr);
-        SetPlatform(nullptr);
-    }
+    void cleanup() { m_fresh.EndTest(); }
 
     // The criteria text: CR LF after every line but a final "Ignore hidden directories"; the
     // size line only with a size; a criterion shown without its last three characters.

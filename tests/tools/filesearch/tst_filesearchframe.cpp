@@ -1,5 +1,7 @@
 #include "FileSearchBench.h"
 #include "FileSearchFixture.h"
+#include "Screenshot.h"
+#include "TestFixture.h"
 #include "search/ProgramFolder.h"
 #include "groups/FileTypeField.h"
 #include "platform/FakePlatform.h"
@@ -33,11 +35,6 @@ class FileSearchFrameTest : public QObject {
 
     FileSearchFrame& Panel() { return *m_bench.panel; }
 
-    void Save(QWidget* w, const QString& name) {
-        const QString dir = qEnvironmentVariable("TIDYMOOR_SCREENSHOTS");
-        if (!dir.isEmpty())
-            QVERIFY(w->grab().save(dir + QLatin1Char('/') + name));
-    }
     void Leave(QWidget* field) {
         QTest::keyClick(field, Qt::Key_Tab);
         QApplication::processEvents();
@@ -68,30 +65,30 @@ class FileSearchFrameTest : public QObject {
         return QString::fromUtf8(ReadAll(SearchLogPath())).split(QStringLiteral("\r\n"));
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + QLatin1Char('/');
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        qputenv("TIDYMOOR_HOME", (m_root + "program").toUtf8());
-        qputenv("XDG_DATA_HOME", (m_root + "data").toUtf8());
-        QVERIFY(PrepareProgramFolder());
+        m_fresh.UseHome(m_root + "program");
+        m_fresh.SetEnv("XDG_DATA_HOME", (m_root + "data").toUtf8());
+        QVERIFY(m_fresh.PrepareHome());
     }
     void init() {
-        TheSearch() = SearchState();
+        m_fresh.Renew();
         TheSearch().ShowGroupNotFound = false;
         m_bench = FileSearchBench();
-        SetHost(&m_bench);
+        m_fresh.UseHost(m_bench);
         m_platform.Reset();
-        SetPlatform(&m_platform);
+        m_fresh.UsePlatform(m_platform);
         m_bench.Build();
         QVERIFY(QTest::qWaitForWindowActive(m_bench.window.get()));
     }
     void cleanup() {
-        CloseSearchLog();
+        m_fresh.EndTest();
         m_bench.window.reset();
-        SetHost(nullptr);
-        SetPlatform(nullptr);
     }
 
     // A criterion is a list text in any case and nothing else; "never used" greys and empties
@@ -490,7 +487,7 @@ private Q_SLOTS:
         QCOMPARE(Panel().FSAccessHint->text(), hint);
         QCOMPARE(Panel().FSAccessHint->isVisible(), !hint.isEmpty());
         if (QTest::currentDataTag() == QLatin1String("noatime, not used since"))
-            Save(m_bench.window.get(), "file-search-access-hint.png");
+            SaveScreenshot(m_bench.window.get(), "file-search-access-hint");
         // The hint follows the folder to another drive, and back.
         ChooseFolder(other);
         QVERIFY(!Panel().FSAccessHint->isVisible());
@@ -518,7 +515,7 @@ private Q_SLOTS:
             shown = m_bench.summary->SRAccessWarning->text();
             visible = m_bench.summary->SRAccessWarning->isVisible();
             if (warned)
-                Save(m_bench.window.get(), "summary-access-warning.png");
+                SaveScreenshot(m_bench.window.get(), "summary-access-warning");
             dialog.hide();
         };
         FillIn(tree, QStringLiteral("*.txt"), Today(1));

@@ -1,4 +1,5 @@
 #include "FileSearchFixture.h"
+#include "TestFixture.h"
 #include "search/ProgramFolder.h"
 #include "platform/FakePlatform.h"
 #include "search/MatchFile.h"
@@ -51,31 +52,31 @@ class FileVerificationLogicTest : public QObject {
         return lines.mid(heading + 2);
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + QLatin1Char('/');
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        qputenv("TIDYMOOR_HOME", (m_root + "program").toUtf8());
+        m_fresh.UseHome(m_root + "program");
         // The home trash on the fixtures' own file system, so Recycle really moves the file.
-        qputenv("XDG_DATA_HOME", (m_root + "data").toUtf8());
-        QVERIFY(PrepareProgramFolder());
+        m_fresh.SetEnv("XDG_DATA_HOME", (m_root + "data").toUtf8());
+        QVERIFY(m_fresh.PrepareHome());
     }
     void init() {
-        TheSearch() = SearchState();
+        m_fresh.Renew();
         m_host = FileSearchHost();
-        SetHost(&m_host);
+        m_fresh.UseHost(m_host);
         m_platform.Reset();
-        SetPlatform(&m_platform);
+        m_fresh.UsePlatform(m_platform);
         FileVerificationLogic::SetMoveToHook(nullptr);
         QVERIFY(OpenSearchLog({}));
         m_path = Present(QStringLiteral("docs/Report.TMP"), 10);
         QVERIFY(!m_path.isEmpty());
     }
     void cleanup() {
-        CloseSearchLog();
-        SetHost(nullptr);
-        SetPlatform(nullptr);
+        m_fresh.EndTest();
         QFile::remove(m_path);
     }
 

@@ -1,4 +1,6 @@
 #include "EngineFixtures.h"
+#include "Screenshot.h"
+#include "TestFixture.h"
 
 #include "platform/FakePlatform.h"
 #include "search/FileInfo.h"
@@ -31,7 +33,6 @@
 class GridEndToEndTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
     QTemporaryDir m_data;
     QString m_tree;
     FakePlatform m_platform;
@@ -43,7 +44,7 @@ class GridEndToEndTest : public QObject {
     }
     // Starts a Quick Clean review of the tree, as the panel's Search button does.
     Results2Frame* Review(MainWindow& window) {
-        TheSearch() = SearchState();
+        m_fresh.Renew();
         TheSearch().SearchIdle = true;
         QuickCleanFields& q = TheSearch().Panels.quickClean;
         q.QuickDir = m_tree.chopped(1);
@@ -68,31 +69,27 @@ class GridEndToEndTest : public QObject {
         return nullptr;
     }
     QStringList LogLines() { return QString::fromUtf8(ReadAll(SearchLogPath())).split("\r\n"); }
-    void Save(QWidget* w, const QString& name) {
-        const QString dir = qEnvironmentVariable("TIDYMOOR_SCREENSHOTS");
-        if (!dir.isEmpty())
-            QVERIFY(w->grab().save(dir + QLatin1Char('/') + name));
-    }
+
+    FreshProgram m_fresh; // last: it ends before what it installed
 
 private Q_SLOTS:
     void initTestCase() {
         // The icon theme the program falls back to at its start.
         QIcon::setFallbackThemeName("Adwaita");
-        QVERIFY(m_home.isValid());
+        QVERIFY(m_fresh.UseTempHome());
         QVERIFY(m_data.isValid());
-        qputenv("TIDYMOOR_HOME", m_home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", (m_data.path() + "/xdg").toUtf8());
-        QFile groups(m_home.path() + "/Groups.dat");
+        m_fresh.SetEnv("XDG_DATA_HOME", (m_data.path() + "/xdg").toUtf8());
+        QFile groups(m_fresh.Home() + "Groups.dat");
         QVERIFY(groups.open(QIODevice::WriteOnly));
         groups.write("WARNING-Do not remove this file. Tidymoor requires this file at run-time.\r\n"
                      "Text Files\r\n*.txt\r\n");
         groups.close();
         SetColourDepthSource([] { return 16777216.0; });
         m_tree = m_data.path() + "/Home TREE/";
-        SetPlatform(&m_platform);
+        m_fresh.UsePlatform(m_platform);
     }
     void cleanupTestCase() {
-        SetPlatform(nullptr);
+        m_fresh.EndTest();
         SetColourDepthSource({});
     }
     void init() {
@@ -120,7 +117,7 @@ private Q_SLOTS:
         QVERIFY(
             grid->ResultsInfo->toPlainText().startsWith((m_tree + "Work/DRAFT 2.TMP").toUpper()));
         QVERIFY(grid->IconPicture->isVisible());
-        Save(&window, "main-window-grid.png");
+        SaveScreenshot(&window, "main-window-grid");
 
         m_platform.SetOpenResult(m_tree + "Work/DRAFT 2.TMP", 31);
         Click(grid->Results2Button[1]);
@@ -187,7 +184,7 @@ private Q_SLOTS:
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        TheSearch() = SearchState();
+        m_fresh.Renew();
         TheSearch().SearchIdle = true;
         TheSearch().PathChosen = true;
         TheSearch().ShowRemoveWarning = true;

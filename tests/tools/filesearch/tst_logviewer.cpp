@@ -1,4 +1,5 @@
 #include "FileSearchBench.h"
+#include "TestFixture.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -37,24 +38,26 @@ class LogViewerTest : public QObject {
         m_bench.panel->hide();
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + QLatin1Char('/');
-        qputenv("TIDYMOOR_HOME", (m_root + "program").toUtf8());
-        QVERIFY(PrepareProgramFolder());
+        m_fresh.UseHome(m_root + "program");
+        QVERIFY(m_fresh.PrepareHome());
         QDir::setCurrent(m_dir.path());
     }
     void init() {
-        TheSearch() = SearchState();
+        m_fresh.Renew();
         m_bench = FileSearchBench();
-        SetHost(&m_bench);
+        m_fresh.UseHost(m_bench);
         m_bench.Build();
         SearchFinished();
     }
     void cleanup() {
         m_bench.window.reset();
-        SetHost(nullptr);
+        m_fresh.EndTest();
     }
 
     // The log opens in the viewer in log view; Close goes back to the summary panel and empties

@@ -1,5 +1,7 @@
 #include "GridFixture.h"
 #include "GridTestHost.h"
+#include "Screenshot.h"
+#include "TestFixture.h"
 
 #include "platform/FakePlatform.h"
 #include "search/SearchLog.h"
@@ -52,7 +54,6 @@ QColor Fore(QWidget* w) {
 class Results2FrameTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
     QTemporaryDir m_dir;
     QString m_root;
     TimesPlatform m_platform;
@@ -106,38 +107,32 @@ class Results2FrameTest : public QObject {
         return {LogHeaderLine(LaunchTime), "", "Search Criteria:", " *.TXT", "",
                 "Search Results:",         ""};
     }
-    void Save(QWidget* w, const QString& name) {
-        const QString dir = qEnvironmentVariable("TIDYMOOR_SCREENSHOTS");
-        if (!dir.isEmpty())
-            QVERIFY(w->grab().save(dir + QLatin1Char('/') + name));
-    }
+
+    FreshProgram m_fresh; // last: it ends before what it installed
 
 private Q_SLOTS:
     void initTestCase() {
         // The icon theme the program falls back to at its start.
         QIcon::setFallbackThemeName("Adwaita");
-        QVERIFY(m_home.isValid());
-        qputenv("TIDYMOOR_HOME", m_home.path().toUtf8());
+        QVERIFY(m_fresh.UseTempHome());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
     void init() {
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + QStringLiteral("/Search ROOT/");
         QDir().mkpath(m_root);
-        qputenv("XDG_DATA_HOME", (m_dir.path() + "/xdg").toUtf8());
-        SetPlatform(&m_platform);
+        m_fresh.SetEnv("XDG_DATA_HOME", (m_dir.path() + "/xdg").toUtf8());
+        m_fresh.UsePlatform(m_platform);
         m_host = GridTestHost();
-        SetHost(&m_host);
-        TheSearch() = SearchState();
+        m_fresh.UseHost(m_host);
+        m_fresh.Renew();
         TheSearch().SearchIdle = true;
         m_frame = std::make_unique<Results2Frame>(nullptr);
         m_frame->PrepareAtLoad();
     }
     void cleanup() {
         m_frame.reset();
-        CloseSearchLog();
-        SetHost(nullptr);
-        SetPlatform(nullptr);
+        m_fresh.EndTest();
         m_platform.Reset();
         m_platform.creation.clear();
         m_platform.accessUnknown.clear();
@@ -236,7 +231,7 @@ private Q_SLOTS:
         QCOMPARE(Back(Frame().FileNames[1]), QColor(0xe0, 0xe0, 0xe0));
         QCOMPARE(Fore(Frame().FileNames[1]), QColor(Qt::black));
         QCOMPARE(Frame().FullPath->text(), (m_root + "mixed case/read me.txt").toLower());
-        Save(&Frame(), "results-grid-selected.png");
+        SaveScreenshot(&Frame(), "results-grid-selected");
 
         Click(Frame().Location[5]);
         QCOMPARE(Back(Frame().Location[5]), QColor(0, 0, 255));
@@ -634,7 +629,7 @@ private Q_SLOTS:
         // The lower half of the details, the box scrolled down as a user would.
         Frame().ResultsInfo->verticalScrollBar()->setValue(
             Frame().ResultsInfo->verticalScrollBar()->maximum());
-        Save(&Frame(), "results-grid-details.png");
+        SaveScreenshot(&Frame(), "results-grid-details");
 
         Click(Frame().FileNames[1]);
         QVERIFY(Grid().ResultsInfo().contains("\r\nLast Accessed On:\t Unknown\r\n"));

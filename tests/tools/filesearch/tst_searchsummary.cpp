@@ -1,4 +1,5 @@
 #include "FileSearchFixture.h"
+#include "TestFixture.h"
 #include "search/ProgramFolder.h"
 #include "platform/FakePlatform.h"
 #include "search/SearchLog.h"
@@ -24,24 +25,23 @@ class SearchSummaryTest : public QObject {
         CloseSearchLog();
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + QLatin1Char('/');
-        qputenv("TIDYMOOR_HOME", (m_root + "program").toUtf8());
-        QVERIFY(PrepareProgramFolder());
+        m_fresh.UseHome(m_root + "program");
+        QVERIFY(m_fresh.PrepareHome());
     }
     void init() {
-        TheSearch() = SearchState();
+        m_fresh.Renew();
         m_host = FileSearchHost();
-        SetHost(&m_host);
+        m_fresh.UseHost(m_host);
         m_platform.Reset();
-        SetPlatform(&m_platform);
+        m_fresh.UsePlatform(m_platform);
     }
-    void cleanup() {
-        SetHost(nullptr);
-        SetPlatform(nullptr);
-    }
+    void cleanup() { m_fresh.EndTest(); }
 
     // Done resets File Search, Duplicate Search and Quick Clean and leaves the window idle;
     // while the launching tool is still ending its search, the button does nothing.

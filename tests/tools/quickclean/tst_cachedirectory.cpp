@@ -1,4 +1,6 @@
 #include "QuickCleanFixture.h"
+#include "Screenshot.h"
+#include "TestFixture.h"
 
 #include "search/ProgramFolder.h"
 #include "search/Settings.h"
@@ -60,20 +62,22 @@ class CacheDirectoryTest : public QObject {
         };
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
-        qputenv("TIDYMOOR_HOME", (m_dir.path() + "/program").toUtf8());
-        QVERIFY(PrepareProgramFolder());
+        m_fresh.UseHome(m_dir.path() + "/program");
+        QVERIFY(m_fresh.PrepareHome());
     }
     void init() {
-        TheSearch() = SearchState();
+        m_fresh.Renew();
         TheSearch().CacheDirectory = "/HOME/U/OLD CACHE/";
         m_host = QuickCleanHost();
-        SetHost(&m_host);
+        m_fresh.UseHost(m_host);
         m_seen.clear();
     }
-    void cleanup() { SetHost(nullptr); }
+    void cleanup() { m_fresh.EndTest(); }
 
     // The box offers the current folder; a typed folder is kept upper-cased, an empty answer
     // and Cancel keep the old one.
@@ -147,7 +151,7 @@ private Q_SLOTS:
 
     // The box as a user meets it (saved when TIDYMOOR_SCREENSHOTS names a folder).
     void screenshot() {
-        const QString dir = qEnvironmentVariable("TIDYMOOR_SCREENSHOTS");
+        const QString dir = ScreenshotFolder();
         if (dir.isEmpty())
             QSKIP("no screenshot folder named");
         bool saved = false;

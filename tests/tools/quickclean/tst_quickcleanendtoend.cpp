@@ -1,4 +1,6 @@
 #include "QuickCleanFixture.h"
+#include "Screenshot.h"
+#include "TestFixture.h"
 
 #include "groups/FileTypeField.h"
 #include "groups/Groups.h"
@@ -36,7 +38,6 @@ using QuickCleanFixture::Trashed;
 class QuickCleanEndToEndTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
     // Named like a home folder, so that the pictures drawn from this test look like one.
     QTemporaryDir m_data{QDir::tempPath() + QStringLiteral("/home-XXXXXX")};
     QString m_tree; // "/"-ended
@@ -44,11 +45,6 @@ class QuickCleanEndToEndTest : public QObject {
 
     qint64 Actual(qint64 size) const { return ClusterRoundedSize(size, m_cluster); }
 
-    void Save(QWidget* w, const QString& name) {
-        const QString dir = qEnvironmentVariable("TIDYMOOR_SCREENSHOTS");
-        if (!dir.isEmpty())
-            QVERIFY(w->grab().save(dir + QLatin1Char('/') + name));
-    }
     // Answers the next modal window once it is up.
     void WhenModal(std::function<void(QWidget*)> action) {
         auto* poll = new QTimer(this);
@@ -111,15 +107,16 @@ class QuickCleanEndToEndTest : public QObject {
         return paths;
     }
 
+    FreshProgram m_fresh; // last: it ends before what it installed
+
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(m_home.isValid());
+        QVERIFY(m_fresh.UseTempHome());
         QVERIFY(m_data.isValid());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        qputenv("TIDYMOOR_HOME", m_home.path().toUtf8());
         // The home trash on the fixtures' own file system, where trash-list looks too.
-        qputenv("XDG_DATA_HOME", (m_data.path() + "/xdg").toUtf8());
-        QFile groups(m_home.path() + "/Groups.dat");
+        m_fresh.SetEnv("XDG_DATA_HOME", (m_data.path() + "/xdg").toUtf8());
+        QFile groups(m_fresh.Home() + "Groups.dat");
         QVERIFY(groups.open(QIODevice::WriteOnly));
         groups.write(QByteArray(GroupsFileWarning) + "\r\nBackups\r\n*.bak;*.old\r\n");
         groups.close();
@@ -130,7 +127,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { SetColourDepthSource({}); }
     void init() {
-        TheSearch() = SearchState();
+        m_fresh.Renew();
         static int n = 0;
         m_tree = m_data.path() + QStringLiteral("/Downloads %1/").arg(++n);
         WriteFixture(m_tree + "a.tmp", "12345");
@@ -204,7 +201,7 @@ private Q_SLOTS:
         QCOMPARE(summary->CriteriaLabel->text(), CriteriaShown(s.Panels.summary.CriteriaLabel));
         QCOMPARE(summary->SRButton[1]->text(), "&Done");
         QVERIFY(summary->SRButton[0]->isEnabled());
-        Save(&window, "quick-clean-removed.png");
+        SaveScreenshot(&window, "quick-clean-removed");
         QTest::mouseClick(summary->SRButton[1], Qt::LeftButton);
         QVERIFY(!summary->isVisible());
         QCOMPARE(TheSearch().ToolbarMode, 1);
@@ -269,7 +266,7 @@ private Q_SLOTS:
         SetOption(f, 2, true);
         SetOption(f, 6, true);
         QCOMPARE(f->QCButtons[1]->text(), "&Search");
-        Save(&window, "quick-clean-panel.png");
+        SaveScreenshot(&window, "quick-clean-panel");
         const QStringList before = Trashed(m_tree);
         QTest::mouseClick(f->QCButtons[1], Qt::LeftButton);
 
@@ -281,7 +278,7 @@ private Q_SLOTS:
         QVERIFY(SearchLogIsOpen());
         for (const QString& path : Removed())
             QVERIFY2(QFile::exists(path), qPrintable(path));
-        Save(&window, "quick-clean-review-grid.png");
+        SaveScreenshot(&window, "quick-clean-review-grid");
 
         QTest::mouseClick(grid->CheckButton, Qt::LeftButton);
         for (int row = 0; row < 5; ++row)
@@ -323,7 +320,7 @@ private Q_SLOTS:
             }
             seen = true;
             offered = box->textValue();
-            Save(box, "cache-directory-prompt.png");
+            SaveScreenshot(box, "cache-directory-prompt");
             QLineEdit* edit = box->findChild<QLineEdit*>();
             edit->selectAll();
             QTest::keyClicks(edit, "/home/u/.cache/mozilla/firefox/x1/cache2/entries/");
@@ -335,7 +332,7 @@ private Q_SLOTS:
         QCOMPARE(TheSearch().CacheDirectory, "/HOME/U/.CACHE/MOZILLA/FIREFOX/X1/CACHE2/ENTRIES/");
         // Closing the window writes it to the settings file, for the next start.
         window.close();
-        QFile settings(m_home.path() + "/TM.ini");
+        QFile settings(m_fresh.Home() + "TM.ini");
         QVERIFY(settings.open(QIODevice::ReadOnly));
         QCOMPARE(settings.readAll().split('\n').value(5),
                  "/HOME/U/.CACHE/MOZILLA/FIREFOX/X1/CACHE2/ENTRIES/\r");

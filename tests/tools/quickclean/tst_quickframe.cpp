@@ -1,4 +1,6 @@
 #include "QuickCleanFixture.h"
+#include "Screenshot.h"
+#include "TestFixture.h"
 
 #include "search/ProgramFolder.h"
 #include "groups/FileTypeField.h"
@@ -92,11 +94,8 @@ class QuickFrameTest : public QObject {
                 "  ACTION: Removed",
                 ""};
     }
-    void Save(QWidget* w, const QString& name) {
-        const QString dir = qEnvironmentVariable("TIDYMOOR_SCREENSHOTS");
-        if (!dir.isEmpty())
-            QVERIFY(w->grab().save(dir + QLatin1Char('/') + name));
-    }
+
+    FreshProgram m_fresh; // last: it ends before what it installed
 
 private Q_SLOTS:
     void initTestCase() {
@@ -105,9 +104,9 @@ private Q_SLOTS:
         m_home = m_dir.path() + "/home/";
         QVERIFY(QDir().mkpath(m_home));
         // The home trash on the fixtures' own file system, where trash-list looks too.
-        qputenv("XDG_DATA_HOME", (m_home + ".local/share").toUtf8());
-        qputenv("TIDYMOOR_HOME", (m_dir.path() + "/program").toUtf8());
-        QVERIFY(PrepareProgramFolder());
+        m_fresh.SetEnv("XDG_DATA_HOME", (m_home + ".local/share").toUtf8());
+        m_fresh.UseHome(m_dir.path() + "/program");
+        QVERIFY(m_fresh.PrepareHome());
         QFile groups(GroupsFilePath());
         QVERIFY(groups.open(QIODevice::WriteOnly | QIODevice::Truncate));
         groups.write(QByteArray(GroupsFileWarning) + "\r\nLog Files\r\n*.log;*.lg1\r\n");
@@ -118,13 +117,13 @@ private Q_SLOTS:
         m_savedCurrent = QDir::currentPath();
     }
     void init() {
-        TheSearch() = SearchState();
+        m_fresh.Renew();
         m_host = QuickCleanHost();
         m_host.answerBoxesWithDefault = false;
         m_host.boxAnswer = MsgResult::Yes;
-        SetHost(&m_host);
+        m_fresh.UseHost(m_host);
         m_platform.Reset();
-        SetPlatform(&m_platform);
+        m_fresh.UsePlatform(m_platform);
         static int n = 0;
         m_tree = m_dir.path() + QStringLiteral("/Tree %1/").arg(++n);
         WriteFixture(m_tree + "a.tmp", "12345");
@@ -140,10 +139,8 @@ private Q_SLOTS:
     }
     void cleanup() {
         m_frame.reset();
-        CloseSearchLog();
+        m_fresh.EndTest();
         QDir::setCurrent(m_savedCurrent);
-        SetHost(nullptr);
-        SetPlatform(nullptr);
     }
 
     // The panel as it first appears, and the review option deciding the Recycle Bin option and
@@ -187,7 +184,7 @@ private Q_SLOTS:
         QTest::mouseClick(&f, Qt::LeftButton, {}, box6.topRight() + QPoint(20, 8));
         QCOMPARE(checked(), "x..x..x...");
         QCOMPARE(Fields().QuickCleanOptions[6], true);
-        Save(&f, "quick-clean-remove.png");
+        SaveScreenshot(&f, "quick-clean-remove");
     }
 
     void hoverTexts_data() {
@@ -617,7 +614,7 @@ private Q_SLOTS:
     void screenshot() {
         Frame().FillFileTypes({"Log Files"});
         QVERIFY(QTest::qWaitForWindowExposed(&Frame()));
-        Save(&Frame(), "quick-clean-panel.png");
+        SaveScreenshot(&Frame(), "quick-clean-panel");
     }
 };
 

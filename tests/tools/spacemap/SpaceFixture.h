@@ -5,6 +5,8 @@
 // and files three levels down, so that every way du counts differently from a plain sum of
 // file sizes shows.
 
+#include "TestTree.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -17,12 +19,7 @@
 #include <unistd.h>
 
 inline void WriteBytes(const QString& path, qint64 size, char fill = 'x') {
-    QDir().mkpath(path.left(path.lastIndexOf(QLatin1Char('/'))));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    const QByteArray chunk(64 * 1024, fill);
-    for (qint64 left = size; left > 0; left -= chunk.size())
-        f.write(chunk.constData(), std::min<qint64>(left, chunk.size()));
+    TestTree(path.left(path.lastIndexOf(QLatin1Char('/')))).FileOfSize(path, size, fill);
 }
 
 // A file of size bytes with only one 4 KiB block of data in its middle.

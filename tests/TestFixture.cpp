@@ -1,0 +1,83 @@
+#include "TestFixture.h"
+
+#include "platform/Platform.h"
+#include "search/ProgramFolder.h"
+#include "search/SearchLog.h"
+#include "search/SearchState.h"
+#include "search/Walker.h"
+
+#include <QFile>
+#include <algorithm>
+
+FreshProgram::FreshProgram() {
+    Renew();
+}
+
+FreshProgram::~FreshProgram() {
+    EndTest();
+    for (auto it = m_env.crbegin(); it != m_env.crend(); ++it) {
+        if (it->value)
+            qputenv(it->name.constData(), *it->value);
+        else
+            qunsetenv(it->name.constData());
+    }
+}
+
+void FreshProgram::EndTest() {
+    // The log first: closing it finishes the removals on the test's platform and may still
+    // tell the test's host about a write that failed.
+    CloseSearchLog();
+    SetMatchFileHook(nullptr);
+    if (m_hostSet)
+        SetHost(nullptr);
+    if (m_platformSet)
+        SetPlatform(nullptr);
+    m_hostSet = m_platformSet = false;
+}
+
+void FreshProgram::Renew() {
+    TheSearch() = SearchState();
+}
+
+void FreshProgram::UseHost(SearchHost& host) {
+    SetHost(&host);
+    m_hostSet = true;
+}
+
+void FreshProgram::UsePlatform(Platform& platform) {
+    SetPlatform(&platform);
+    m_platformSet = true;
+}
+
+void FreshProgram::SetEnv(const char* name, const QByteArray& value) {
+    const bool seen = std::any_of(m_env.cbegin(), m_env.cend(),
+                                  [name](const SavedEnv& e) { return e.name == name; });
+    if (!seen)
+        m_env.append({name, qEnvironmentVariableIsSet(name)
+                                ? std::optional<QByteArray>(qgetenv(name))
+                                : std::nullopt});
+    qputenv(name, value);
+}
+
+void FreshProgram::UseHome(const QString& folder) {
+    m_home = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    SetEnv("TIDYMOOR_HOME", QFile::encodeName(m_home.chopped(1)));
+}
+
+bool FreshProgram::UseTempHome() {
+    m_tempHome = std::make_unique<QTemporaryDir>();
+    if (!m_tempHome->isValid()) {
+        qWarning("no temporary program folder: %s", qPrintable(m_tempHome->errorString()));
+        return false;
+    }
+    UseHome(m_tempHome->path());
+    return true;
+}
+
+bool FreshProgram::PrepareHome() {
+    QString error;
+    if (PrepareProgramFolder(&error))
+        return true;
+    qWarning("the program folder %s cannot be prepared: %s", qPrintable(m_home), qPrintable(error));
+    return false;
+}

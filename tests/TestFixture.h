@@ -1,0 +1,65 @@
+#pragma once
+
+// What a test starts from: a fresh search state, the host and the platform it chose, and a
+// program folder of its own. Everything it changed is put back when the fixture ends, so a
+// test that fails half-way leaves nothing behind for the next one.
+//
+// Held for one test (made in init(), ended in cleanup()), or for the whole test case: made in
+// initTestCase() with the folder and the variables, Renew() and the host and platform in
+// init(), EndTest() in cleanup().
+
+#include "search/SearchHost.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+
+class Platform;
+
+class FreshProgram {
+public:
+    FreshProgram();
+    ~FreshProgram();
+    FreshProgram(const FreshProgram&) = delete;
+    FreshProgram& operator=(const FreshProgram&) = delete;
+
+    // Installed until the fixture ends; without one the engine keeps its silent host and the
+    // real Linux platform.
+    void UseHost(SearchHost& host);
+    void UsePlatform(Platform& platform);
+
+    // The program folder: TIDYMOOR_HOME names folder (made or not, as the test wants it).
+    void UseHome(const QString& folder);
+    // The same in a temporary folder the fixture owns; false when it cannot be made.
+    bool UseTempHome();
+    // "/"-ended; empty while no folder was chosen.
+    QString Home() const { return m_home; }
+    // Resolves the program folder anew and seeds it with the installed defaults, as the
+    // program's start does; false, with the reason logged, when it cannot.
+    bool PrepareHome();
+
+    // Any other variable the test points somewhere (XDG_DATA_HOME, HOME, ...): set now, given
+    // back its old value (or unset again) when the fixture ends.
+    void SetEnv(const char* name, const QByteArray& value);
+
+    // The next test on the same fixture: the search state anew, nothing else touched.
+    void Renew();
+    // What one test installed goes back: the search log closed, the match hook, the host and
+    // the platform taken away. The folder and the variables stay for the next test.
+    void EndTest();
+
+private:
+    struct SavedEnv {
+        QByteArray name;
+        std::optional<QByteArray> value;
+    };
+
+    bool m_hostSet = false;
+    bool m_platformSet = false;
+    QString m_home;
+    std::unique_ptr<QTemporaryDir> m_tempHome;
+    QList<SavedEnv> m_env;
+};
