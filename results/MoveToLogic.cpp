@@ -25,7 +25,8 @@ bool MoveToLogic::Apply(const QString& dirPath, QObject* owner) {
     const QString folder = NewFolderText(dirPath);
     if (SearchLogFailed())
         return true;
-    if (RemoveFile(m_source, folder, owner, MoveOperation, m_identity) != 0)
+    if (RemoveFile(m_source, folder, owner, RemoveOperation::Move, m_identity) !=
+        RemoveStatus::Done)
         return m_caller != MoveCaller::DuplicateVerification;
 
     m_moved = true;

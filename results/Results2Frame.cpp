@@ -327,7 +327,7 @@ void Results2Frame::FillResultsGrid(int fillMode) {
     Refresh();
 }
 
-void Results2Frame::PanelReset(int panel) {
+void Results2Frame::PanelReset(PanelId panel) {
     (void)panel;
     Refresh();
 }
@@ -610,10 +610,10 @@ bool Results2Frame::eventFilter(QObject* watched, QEvent* event) {
 void Results2Frame::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Up:
-        m_grid.ArrowWizard(ResultsGrid::KeyUp);
+        m_grid.ArrowWizard(Qt::Key_Up);
         break;
     case Qt::Key_Down:
-        m_grid.ArrowWizard(ResultsGrid::KeyDown);
+        m_grid.ArrowWizard(Qt::Key_Down);
         break;
     default:
         event->ignore();

@@ -120,17 +120,17 @@ void ResultsGrid::FillResultsGrid(int mode) {
     switch (mode) {
     case FirstFill: {
         switch (s.SearchMode) {
-        case 1:
-        case 2:
-        case 5:
-        case 8:
-        case 9:
+        case SearchModeCode::NotUsedSince:
+        case SearchModeCode::UsedSince:
+        case SearchModeCode::NeverUsed:
+        case SearchModeCode::QuickCleanPatterns:
+        case SearchModeCode::QuickCleanCacheAndEmpty:
             m_dateHeader = QStringLiteral("Access");
             break;
-        case 3:
+        case SearchModeCode::ModifiedOn:
             m_dateHeader = QStringLiteral("Modified");
             break;
-        case 4:
+        case SearchModeCode::CreatedOn:
             m_dateHeader = QStringLiteral("Created");
             break;
         default:
@@ -211,16 +211,16 @@ void ResultsGrid::ScrollChange() {
         SelectGridRow(m_gridSelection);
 }
 
-void ResultsGrid::ArrowWizard(int xCode) {
+void ResultsGrid::ArrowWizard(Qt::Key key) {
     const int r = m_gridSelection == NoSelection ? 0 : m_gridSelection;
-    if (xCode == KeyUp) {
+    if (key == Qt::Key_Up) {
         if (r <= 0) {
             if (m_scrollValue > 0)
                 SetScrollValue(m_scrollValue - 1);
         } else {
             SelectGridRow(r - 1);
         }
-    } else if (xCode == KeyDown) {
+    } else if (key == Qt::Key_Down) {
         if (r == VisibleRows - 1) {
             if (m_scrollValue < m_scrollMax)
                 SetScrollValue(m_scrollValue + 1);
@@ -282,9 +282,9 @@ void ResultsGrid::Close() {
     SearchHost& host = TheHost();
     host.HidePanel(PanelId::ResultsFrame);
     host.HidePanel(PanelId::Results2Frame);
-    ResetSearch(FileSearchPanel);
-    ResetSearch(QuickCleanPanel);
-    host.SetToolbarMode(1);
+    ResetSearch(PanelId::FileSearchFrame);
+    ResetSearch(PanelId::QuickFrame);
+    host.SetToolbarMode(ToolbarModeCode::Idle);
 }
 
 void ResultsGrid::Explore() {
@@ -332,7 +332,7 @@ bool ResultsGrid::BeginMove() {
 
 void ResultsGrid::RecycleAll() {
     CarryOutPendingRestore();
-    RemoveCheckedFiles(ToRecycleBin);
+    RemoveCheckedFiles(RemoveOperation::Recycle);
 }
 
 void ResultsGrid::DeleteAll() {
@@ -343,10 +343,10 @@ void ResultsGrid::DeleteAll() {
                                                 "checked. Do you wish to continue?"),
                                  QStringLiteral("2")) == 2)
         return;
-    RemoveCheckedFiles(Permanently);
+    RemoveCheckedFiles(RemoveOperation::Delete);
 }
 
-void ResultsGrid::RemoveCheckedFiles(int how) {
+void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
     SearchState& s = TheSearch();
     SearchHost& host = TheHost();
     s.Panels.summary.SRButton1Caption = QStringLiteral("&Done");
@@ -366,10 +366,11 @@ void ResultsGrid::RemoveCheckedFiles(int how) {
         host.ShowMessage(PathCodec::DisplayText(path));
         quint8 action = ActionIgnored;
         if (s.ResultTable.Cell(r, 5) == QLatin1String("1") &&
-            RemoveFile(path, QString(), nullptr, quint8(how), s.ResultTable.Identity(r)) == 0) {
+            RemoveFile(path, QString(), nullptr, how, s.ResultTable.Identity(r)) ==
+                RemoveStatus::Done) {
             s.BytesReclaimed += actual;
             ++s.RemovedCount;
-            action = how == ToRecycleBin ? ActionRecycled : ActionDeleted;
+            action = how == RemoveOperation::Recycle ? ActionRecycled : ActionDeleted;
         } else {
             ++s.IgnoredCount;
         }

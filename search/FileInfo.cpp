@@ -363,7 +363,7 @@ QString AttributeText(quint32 attributes) {
     }
 }
 
-QVariant FileInfo(const QString& path, int selector) {
+QVariant FileInfo(const QString& path, FileInfoSelector selector) {
     const FindData& fd = TheSearch().FindData;
     bool failed = false;
     QVariant value;
@@ -450,6 +450,6 @@ TypeAndIcon TypeNameAndIcon(const QString& path) {
     out.typeName = mime.comment().isEmpty() ? mime.name() : mime.comment();
     out.iconName = mime.iconName();
     out.genericIconName = mime.genericIconName();
-    out.small = TheSearch().SearchMode == 6;
+    out.small = TheSearch().SearchMode == SearchModeCode::Duplicates;
     return out;
 }

@@ -16,7 +16,7 @@
 // the file system about path now.
 // On failure the host shows the error message and the value is what was set so far (an
 // invalid QVariant for every selector but 15, which cannot fail).
-enum FileInfoSelector {
+enum FileInfoSelector : quint8 {
     InfoLastAccess = 1,
     InfoCreation = 2,
     InfoLastWrite = 3,
@@ -31,7 +31,7 @@ enum FileInfoSelector {
     InfoExecutableType = 15,
     InfoWastedSpace = 16,
 };
-QVariant FileInfo(const QString& path, int selector);
+QVariant FileInfo(const QString& path, FileInfoSelector selector);
 
 // Day texts. A day is written in the locale's short date format with the year always in four
 // digits (a two-digit year in the format is widened), so that a day text in a table or the

@@ -378,7 +378,7 @@ void MainWindow::Load() {
             return true;
         },
         [this, &s] {
-            s.ToolbarMode = 1;
+            s.ToolbarMode = ToolbarModeCode::Idle;
             m_hotIcon = NoIcon;
             return true;
         },
@@ -535,19 +535,19 @@ void MainWindow::Form_Paint() {
         DrawLine(form, r.right() + 1, r.top() - 1, r.right() + 1, r.bottom() + 2, Colour::White);
     }
 
-    const int mode = TheSearch().ToolbarMode;
-    if (mode != 44)
+    const ToolbarModeCode mode = TheSearch().ToolbarMode;
+    if (mode != ToolbarModeCode::Switching)
         SetToolbarMode(mode);
     m_form->update();
 }
 
-void MainWindow::PaintToolbarIcon(int index, int look) {
+void MainWindow::PaintToolbarIcon(int index, IconLook look) {
     const QRect r = IconPlaceTwips(index);
     PaintIcon(look, m_form->Picture(), m_IB[size_t(index)], Twips(r.left()), Twips(r.top()),
               Colour::LightGrey);
 }
 
-void MainWindow::SetToolbarMode(int mode) {
+void MainWindow::SetToolbarMode(ToolbarModeCode mode) {
     SearchState& s = TheSearch();
     auto enable = [this](int i, bool on) { m_myIcons[size_t(i)]->setEnabled(on); };
     auto enableOption = [this](const char* name, bool on) {
@@ -557,42 +557,43 @@ void MainWindow::SetToolbarMode(int mode) {
     const char* const toolOptions[4] = {"FileSearchOption", "DuplicateSearchOption",
                                         "DiskInformationOption", "QuickCleanOption"};
     switch (mode) {
-    case 1:
+    case ToolbarModeCode::Idle:
         for (int i : {0, 1, 2, 3, 5}) {
             enable(i, true);
-            PaintToolbarIcon(i, NormalLook);
+            PaintToolbarIcon(i, IconLook::Normal);
         }
         enable(4, false);
-        PaintToolbarIcon(4, DisabledLook);
+        PaintToolbarIcon(4, IconLook::Disabled);
         for (const char* name : toolOptions)
             enableOption(name, true);
         enableOption("PrintOption", false);
         break;
-    case 2:
+    case ToolbarModeCode::Busy:
         // Icons 0 to 3 keep the state that opening the tool gave them.
         for (int i = 0; i <= 4; ++i)
-            PaintToolbarIcon(i, DisabledLook);
+            PaintToolbarIcon(i, IconLook::Disabled);
         enable(4, false);
-        PaintToolbarIcon(5, NormalLook);
+        PaintToolbarIcon(5, IconLook::Normal);
         for (const char* name : toolOptions)
             enableOption(name, false);
         enableOption("PrintOption", false);
         break;
-    case 3:
+    case ToolbarModeCode::LogView:
         for (int i = 0; i <= 3; ++i)
-            PaintToolbarIcon(i, DisabledLook);
+            PaintToolbarIcon(i, IconLook::Disabled);
         enable(4, true);
-        PaintToolbarIcon(4, NormalLook);
-        PaintToolbarIcon(5, NormalLook);
+        PaintToolbarIcon(4, IconLook::Normal);
+        PaintToolbarIcon(5, IconLook::Normal);
         enableOption("PrintOption", true);
         break;
+    case ToolbarModeCode::Switching:
     default:
-        s.ToolbarMode = quint8(mode);
+        s.ToolbarMode = mode;
         return;
     }
     // Help stays within reach in every mode, also while a search runs.
     enable(5, true);
-    s.ToolbarMode = quint8(mode);
+    s.ToolbarMode = mode;
     UpdateUndoRecycleOption();
     m_form->update();
 }
@@ -611,27 +612,25 @@ void MainWindow::FrameIcon(int index, QRgb topLeft, QRgb bottomRight) {
     m_form->update();
 }
 
-void MainWindow::HighlightIcon(int index, int look) {
+void MainWindow::HighlightIcon(int index, HighlightLook look) {
     if (index < 0 || index > 5)
         return;
     const QRect r = IconPlaceTwips(index);
     const int x = Twips(r.left()) - 1, y = Twips(r.top()) - 1;
     const int w = Twips(r.width()) + 3, h = Twips(r.height()) + 3;
     switch (look) {
-    case 1:
+    case HighlightLook::Hover:
         CopyBlock(m_iconClip, 0, 0, w, h, m_form->Picture(), x, y);
-        PaintToolbarIcon(index, HighlightedLook);
+        PaintToolbarIcon(index, IconLook::Highlighted);
         FrameIcon(index, Colour::White, Colour::Grey);
         break;
-    case 2:
+    case HighlightLook::Pressed:
         FrameIcon(index, Colour::Grey, Colour::White);
         break;
-    case 3:
+    case HighlightLook::Restore:
         // One block copy takes the frame and the colours away together.
         CopyBlock(m_form->Picture(), x, y, w, h, m_iconClip, 0, 0);
         m_form->update();
-        break;
-    default:
         break;
     }
 }
@@ -642,18 +641,18 @@ void MainWindow::MyIcons_MouseMove(int index, Qt::MouseButtons buttons) {
     if (index == m_hotIcon)
         return;
     if (m_hotIcon != NoIcon) {
-        HighlightIcon(m_hotIcon, 3);
+        HighlightIcon(m_hotIcon, HighlightLook::Restore);
         m_hotIcon = NoIcon;
     }
     if (buttons == Qt::LeftButton || buttons == Qt::RightButton)
         return;
-    HighlightIcon(index, 1);
+    HighlightIcon(index, HighlightLook::Hover);
     m_hotIcon = index;
     ShowMessage(IconHint(index));
 }
 
 void MainWindow::MyIcons_MouseDown(int index) {
-    HighlightIcon(index, 2);
+    HighlightIcon(index, HighlightLook::Pressed);
     m_hotIcon = index;
 }
 
@@ -668,7 +667,7 @@ void MainWindow::Form_MouseMove() {
     else if (!m_busyCursor)
         unsetCursor();
     if (m_hotIcon != NoIcon) {
-        HighlightIcon(m_hotIcon, 3);
+        HighlightIcon(m_hotIcon, HighlightLook::Restore);
         m_hotIcon = NoIcon;
     }
 }
@@ -695,11 +694,11 @@ void MainWindow::MyIcons_Click(int index) {
 void MainWindow::OpenTool(int index) {
     // Cleared directly: the remembered last text stays.
     m_picture1->ClearDirect();
-    TheSearch().ToolbarMode = 44;
+    TheSearch().ToolbarMode = ToolbarModeCode::Switching;
     for (int i = 0; i <= 4; ++i)
         m_myIcons[size_t(i)]->setEnabled(false);
-    HighlightIcon(index, 3);
-    SetToolbarMode(2);
+    HighlightIcon(index, HighlightLook::Restore);
+    SetToolbarMode(ToolbarModeCode::Busy);
     const PanelId id = ToolPanels[index];
     ShowPanel(id);
     if (auto* work = dynamic_cast<WorkPanel*>(Panel(id)))

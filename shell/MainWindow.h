@@ -48,10 +48,10 @@ public:
     void SetBusyCursor(bool busy) override;
     MsgResult MessageBox(const MessageRequest& request) override;
     int AskMessageForm(const QString& text, const QString& tag) override;
-    void PanelReset(int panel) override;
+    void PanelReset(PanelId panel) override;
     void ShowPanel(PanelId panel) override;
     void HidePanel(PanelId panel) override;
-    void SetToolbarMode(int mode) override;
+    void SetToolbarMode(ToolbarModeCode mode) override;
     void ShowResultsGrid(int fillMode) override;
     bool ResultsGridAvailable() override;
     void ReviewDuplicateSet(DuplicateVerificationLogic& review) override;
@@ -108,9 +108,9 @@ private:
     void RevealDraw(int step);
 
     void Form_Paint();
-    void HighlightIcon(int index, int look);
+    void HighlightIcon(int index, HighlightLook look);
     void FrameIcon(int index, QRgb topLeft, QRgb bottomRight);
-    void PaintToolbarIcon(int index, int look);
+    void PaintToolbarIcon(int index, IconLook look);
     void MyIcons_MouseMove(int index, Qt::MouseButtons buttons);
     void MyIcons_MouseDown(int index);
     void MyIcons_MouseUp(int index);

@@ -160,7 +160,7 @@ int MainWindow::AskMessageForm(const QString& text, const QString& tag) {
     return AskMessage(isVisible() ? this : nullptr, text, tag);
 }
 
-void MainWindow::PanelReset(int panel) {
+void MainWindow::PanelReset(PanelId panel) {
     ForEachWorkPanel([panel](WorkPanel& p) { p.PanelReset(panel); });
 }
 

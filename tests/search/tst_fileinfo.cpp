@@ -110,7 +110,7 @@ private Q_SLOTS:
         QFETCH(RawTime, time);
         QFETCH(QVariant, expected);
         const RawTime other = NoonOn(QDate(2010, 5, 5));
-        for (int selector : {InfoLastAccess, InfoCreation, InfoLastWrite}) {
+        for (FileInfoSelector selector : {InfoLastAccess, InfoCreation, InfoLastWrite}) {
             FindData& fd = TheSearch().FindData;
             fd.lastAccessTime = selector == InfoLastAccess ? time : other;
             fd.creationTime = selector == InfoCreation ? time : other;
@@ -394,13 +394,13 @@ private Q_SLOTS:
         f.write(content);
         f.close();
         const QMimeType type = QMimeDatabase().mimeTypeForName(mime);
-        TheSearch().SearchMode = 1;
+        TheSearch().SearchMode = SearchModeCode::NotUsedSince;
         const TypeAndIcon t = TypeNameAndIcon(path);
         QCOMPARE(t.typeName, type.comment());
         QCOMPARE(t.iconName, type.iconName());
         QCOMPARE(t.genericIconName, type.genericIconName());
         QVERIFY(!t.small);
-        TheSearch().SearchMode = 6;
+        TheSearch().SearchMode = SearchModeCode::Duplicates;
         QVERIFY(TypeNameAndIcon(path).small);
     }
 };

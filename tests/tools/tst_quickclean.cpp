@@ -138,7 +138,7 @@ private Q_SLOTS:
         q.QuickTypesTag = "*.txt";
         q.QuickCleanOptions[8] = true; // cleared by the review rule
         ApplyQuickOption9Rule(q);
-        TheSearch().ToolbarMode = 2;
+        TheSearch().ToolbarMode = ToolbarModeCode::Busy;
 
         QCOMPARE(RunQuickClean(), QuickCleanOutcome::GridShown);
 
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(RunQuickClean(), QuickCleanOutcome::GridShown);
         CloseSearchLog();
         const SearchState& s = TheSearch();
-        QCOMPARE(s.SearchMode, 9);
+        QCOMPARE(s.SearchMode, SearchModeCode::QuickCleanCacheAndEmpty);
         QCOMPARE(s.TypeMatchCount, 5);
         QCOMPARE(s.ResultTable.RowCount(), 1);
         QCOMPARE(s.ResultTable.Cell(0, 0), "empty.txt");
@@ -190,7 +190,7 @@ private Q_SLOTS:
     void nothingChosen() {
         Options().QuickCleanOptions[0] = false;
         QCOMPARE(RunQuickClean(), QuickCleanOutcome::Finished);
-        QCOMPARE(TheSearch().SearchMode, 0);
+        QCOMPARE(TheSearch().SearchMode, SearchModeCode::None);
         QCOMPARE(m_host.statusLines.last(), "Done. 0 folder(s) contained matching file types.");
         QVERIFY(ReadAll(SearchLogPath())
                     .endsWith(CrLfLines(
@@ -209,7 +209,7 @@ private Q_SLOTS:
                 TheSearch().CancelRequested = true;
         };
         QCOMPARE(RunQuickClean(), QuickCleanOutcome::Finished);
-        QCOMPARE(TheSearch().SearchMode, 8);
+        QCOMPARE(TheSearch().SearchMode, SearchModeCode::QuickCleanPatterns);
         QCOMPARE(TheSearch().TypeMatchCount, 1);
         QVERIFY(QFile::exists(m_tree + "/empty.txt"));
     }

@@ -155,7 +155,7 @@ private Q_SLOTS:
         QFETCH(bool, toRoot);
         AddFile(m_root + "SOURCE/KEEP.JPG", 10);
         AddFile(m_root + "SOURCE/HOLIDAY PHOTO.JPG", 20);
-        TheSearch().SearchMode = 1;
+        TheSearch().SearchMode = SearchModeCode::NotUsedSince;
         Results2Frame frame(nullptr);
         frame.PrepareAtLoad();
         frame.FillResultsGrid(1);

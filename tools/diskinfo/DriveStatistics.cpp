@@ -20,7 +20,7 @@ void DriveUnavailable() {
 }
 
 // FileInfo has already told the user when it failed; here a failure only ends the figures.
-std::optional<qint64> DriveFigure(const QString& root, int selector) {
+std::optional<qint64> DriveFigure(const QString& root, FileInfoSelector selector) {
     const QVariant value = FileInfo(root, selector);
     bool ok = false;
     const qint64 n = value.toLongLong(&ok);

@@ -67,7 +67,7 @@ private Q_SLOTS:
         m_host = DuplicateTestHost();
         SetHost(&m_host);
         TheSearch() = SearchState();
-        TheSearch().SearchMode = 6;
+        TheSearch().SearchMode = SearchModeCode::Duplicates;
     }
     void cleanup() {
         DuplicateVerificationLogic::SetMoveToHook(nullptr);
@@ -91,7 +91,7 @@ private Q_SLOTS:
         DuplicateVerificationLogic::SetMoveToHook(
             [&](DuplicateVerificationLogic& review, int row, const QString& path) {
                 // What the Move To dialog does for this caller after a successful move.
-                if (RemoveFile(path, dest, nullptr, MoveOperation) == 0) {
+                if (RemoveFile(path, dest, nullptr, RemoveOperation::Move) == RemoveStatus::Done) {
                     LogMoveRecord(path, dest);
                     review.RelocateRow(row, dest);
                 }

@@ -55,7 +55,7 @@ private Q_SLOTS:
         m_host = DuplicateTestHost();
         SetHost(&m_host);
         TheSearch() = SearchState();
-        TheSearch().SearchMode = 6;
+        TheSearch().SearchMode = SearchModeCode::Duplicates;
     }
     void cleanup() {
         SetHost(nullptr);

@@ -65,7 +65,7 @@ class Results2FrameTest : public QObject {
     // What the File Search launch does once the walk found something.
     void ShowGrid(int searchMode = 1) {
         SearchState& s = TheSearch();
-        s.SearchMode = quint8(searchMode);
+        s.SearchMode = SearchModeCode(searchMode);
         s.Panels.summary.CriteriaLabel =
             QStringLiteral("*.TXT that haven't been used since 3/4/2024");
         s.Panels.summary.ResultsInfo = ResultsGrid::ResultsSummaryText();
@@ -201,7 +201,7 @@ private Q_SLOTS:
         QFETCH(int, mode);
         QFETCH(QString, header);
         // An earlier search left another header.
-        TheSearch().SearchMode = mode == 3 ? 4 : 3;
+        TheSearch().SearchMode = mode == 3 ? SearchModeCode::CreatedOn : SearchModeCode::ModifiedOn;
         Grid().FillResultsGrid(1);
         AddFiles(m_root, 1);
         ShowGrid(mode);
