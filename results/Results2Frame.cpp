@@ -318,11 +318,11 @@ void Results2Frame::CreateActions() {
 
 void Results2Frame::PrepareAtLoad() {
     TheSearch().Panels.summary.CheckButtonTag = QStringLiteral("False");
-    m_grid.FillResultsGrid(ResultsGrid::Clear);
+    m_grid.FillResultsGrid(GridFill::Clear);
     Refresh();
 }
 
-void Results2Frame::FillResultsGrid(int fillMode) {
+void Results2Frame::FillResultsGrid(GridFill fillMode) {
     m_grid.FillResultsGrid(fillMode);
     Refresh();
 }

@@ -28,7 +28,7 @@ public:
 
     // What the main window asks of the panel.
     void PrepareAtLoad() override;
-    void FillResultsGrid(int fillMode) override;
+    void FillResultsGrid(GridFill fillMode) override;
     void PanelReset(PanelId panel) override;
 
     // The summary panel's picture, shown around the grid.

@@ -114,11 +114,11 @@ void ResultsGrid::EmptyRow(int visible) {
     m_rows[size_t(visible)] = VisibleRow();
 }
 
-void ResultsGrid::FillResultsGrid(int mode) {
+void ResultsGrid::FillResultsGrid(GridFill mode) {
     const SearchState& s = TheSearch();
     const int count = s.ResultTable.RowCount();
     switch (mode) {
-    case FirstFill: {
+    case GridFill::First: {
         switch (s.SearchMode) {
         case SearchModeCode::NotUsedSince:
         case SearchModeCode::UsedSince:
@@ -145,7 +145,7 @@ void ResultsGrid::FillResultsGrid(int mode) {
         m_resultsInfo = s.Panels.summary.ResultsInfo;
         break;
     }
-    case Refill:
+    case GridFill::Refill:
         for (int j = 0; j < VisibleRows; ++j) {
             const int r = m_scrollValue + j;
             if (r < count) {
@@ -156,7 +156,7 @@ void ResultsGrid::FillResultsGrid(int mode) {
             }
         }
         break;
-    case Clear:
+    case GridFill::Clear:
         m_highlightedRow = NoSelection;
         for (int j = 0; j < VisibleRows; ++j)
             EmptyRow(j);
@@ -175,7 +175,7 @@ void ResultsGrid::SetFullPath(const QString& text) {
     if (text == m_fullPath)
         return;
     m_fullPath = text;
-    ShowFileDetails(SearchSummary);
+    ShowFileDetails(DetailsMode::SearchSummary);
 }
 
 void ResultsGrid::SelectGridRow(int row) {
@@ -206,7 +206,7 @@ void ResultsGrid::SetScrollValue(int value) {
 }
 
 void ResultsGrid::ScrollChange() {
-    FillResultsGrid(Refill);
+    FillResultsGrid(GridFill::Refill);
     if (m_gridSelection != NoSelection)
         SelectGridRow(m_gridSelection);
 }
@@ -237,7 +237,7 @@ void ResultsGrid::ClickRow(int i) {
         s.Panels.summary.IconPictureVisible = false;
         return;
     }
-    ShowFileDetails(FileDetails);
+    ShowFileDetails(DetailsMode::FileDetails);
     s.Panels.summary.IconPictureVisible = true;
 }
 
@@ -260,7 +260,7 @@ void ResultsGrid::CheckAll() {
         s.ResultTable.Cell(r, 5) = wasChecked ? QStringLiteral("0") : QStringLiteral("1");
     s.Panels.summary.CheckButtonTag = wasChecked ? QStringLiteral("False") : QStringLiteral("True");
     SetScrollValue(0);
-    FillResultsGrid(Refill);
+    FillResultsGrid(GridFill::Refill);
     SelectGridRow(0);
 }
 
@@ -278,7 +278,7 @@ void ResultsGrid::Close() {
     CloseSearchLog();
     CarryOutPendingRestore();
     SetScrollValue(0);
-    FillResultsGrid(Clear);
+    FillResultsGrid(GridFill::Clear);
     SearchHost& host = TheHost();
     host.HidePanel(PanelId::ResultsFrame);
     host.HidePanel(PanelId::Results2Frame);
@@ -386,15 +386,15 @@ void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
     host.RefreshCounters();
     host.ShowMessage(QStringLiteral("Done."));
     SetScrollValue(0);
-    FillResultsGrid(Clear);
+    FillResultsGrid(GridFill::Clear);
 }
 
-void ResultsGrid::ShowFileDetails(int mode) {
-    if (mode == SearchSummary) {
+void ResultsGrid::ShowFileDetails(DetailsMode mode) {
+    if (mode == DetailsMode::SearchSummary) {
         m_resultsInfo = ResultsSummaryText();
         return;
     }
-    if (mode != FileDetails)
+    if (mode != DetailsMode::FileDetails)
         return;
     const QString path = SelectedPath();
     SearchState& s = TheSearch();

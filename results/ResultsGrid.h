@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/GridFill.h"
 #include "search/RemoveFile.h"
 
 #include <QString>
@@ -20,8 +21,7 @@ public:
     // SelectGridRow's argument that only takes the highlight off the current row.
     static constexpr int HighlightOff = 9998;
 
-    enum FillMode { FirstFill = 1, Clear = 2, Refill = 3 };
-    enum DetailsMode { FileDetails = 0, SearchSummary = 1 };
+    enum class DetailsMode : quint8 { FileDetails = 0, SearchSummary = 1 };
     // The two shortened columns and their widths in twips.
     enum ColumnKind { FileNameColumn = 1, LocationColumn = 2 };
     static constexpr int FileNameLimitTwips = 2040;
@@ -46,7 +46,7 @@ public:
     void SetShortener(Shortener shortener) { m_shorten = std::move(shortener); }
 
     // The grid
-    void FillResultsGrid(int mode);
+    void FillResultsGrid(GridFill mode);
     void SelectGridRow(int row);
     // Up and Down move the selection, scrolling at the first and last visible row; other
     // keys do nothing.
@@ -72,7 +72,7 @@ public:
     void DeleteAll();
 
     void RemoveCheckedFiles(RemoveOperation how);
-    void ShowFileDetails(int mode);
+    void ShowFileDetails(DetailsMode mode);
     // The folder image.
     void OpenFolder();
 

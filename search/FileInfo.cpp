@@ -37,7 +37,7 @@ std::optional<qint64> Product(quint64 a, quint64 b, quint64 c = 1) {
 }
 
 std::optional<qint64> MeasureClusterSize(const QString& root) {
-    if (TheSearch().HasFreeSpaceEx && DiskSizeEx(root, 2) > LargeDriveBytes)
+    if (TheSearch().HasFreeSpaceEx && DiskSizeEx(root, DiskSizeWhich::Total) > LargeDriveBytes)
         return 4096;
     const auto basic = ThePlatform().FreeSpace(root);
     if (!basic)
@@ -291,14 +291,16 @@ QString DayValueText(const QVariant& value) {
     return value.toString();
 }
 
-double DiskSizeEx(const QString& root, int which) {
+double DiskSizeEx(const QString& root, DiskSizeWhich which) {
     const auto ex = ThePlatform().FreeSpaceExtended(root);
     if (!ex)
         return 0;
-    if (which == 1)
+    switch (which) {
+    case DiskSizeWhich::FreeToCaller:
         return double(ex->freeBytesAvailable);
-    if (which == 2)
+    case DiskSizeWhich::Total:
         return double(ex->totalBytes);
+    }
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "search/GridFill.h"
 #include "search/PanelId.h"
 #include "search/ToolbarModes.h"
 
@@ -56,10 +57,10 @@ public:
     virtual void PanelReset(PanelId panel) { (void)panel; }
 
     // The main window: which panel is in front, the toolbar mode, and the results grid filled
-    // from ResultTable (1, 2 or 3 as FillResultsGrid takes).
+    // from ResultTable.
     virtual void ShowPanel(PanelId panel) { (void)panel; }
     virtual void SetToolbarMode(ToolbarModeCode mode) { (void)mode; }
-    virtual void ShowResultsGrid(int fillMode) { (void)fillMode; }
+    virtual void ShowResultsGrid(GridFill fillMode) { (void)fillMode; }
     // Hides a panel of the work area; what lies beneath shows again.
     virtual void HidePanel(PanelId panel) { (void)panel; }
 

@@ -52,7 +52,7 @@ public:
     void ShowPanel(PanelId panel) override;
     void HidePanel(PanelId panel) override;
     void SetToolbarMode(ToolbarModeCode mode) override;
-    void ShowResultsGrid(int fillMode) override;
+    void ShowResultsGrid(GridFill fillMode) override;
     bool ResultsGridAvailable() override;
     void ReviewDuplicateSet(DuplicateVerificationLogic& review) override;
     void ReviewFile() override;

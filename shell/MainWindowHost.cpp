@@ -177,7 +177,7 @@ void MainWindow::HidePanel(PanelId panel) {
         w->hide();
 }
 
-void MainWindow::ShowResultsGrid(int fillMode) {
+void MainWindow::ShowResultsGrid(GridFill fillMode) {
     if (auto* grid = dynamic_cast<WorkPanel*>(Panel(PanelId::Results2Frame)))
         grid->FillResultsGrid(fillMode);
     ShowPanel(PanelId::Results2Frame);

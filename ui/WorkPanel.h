@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/GridFill.h"
 #include "search/PanelId.h"
 
 #include <QStringList>
@@ -29,6 +30,6 @@ public:
     virtual void RefreshCounters() {}
     // ResetSearch has reset the fields of that tool panel.
     virtual void PanelReset(PanelId panel) { (void)panel; }
-    // The results grid: filled from ResultTable by FillResultsGrid's mode (1, 2 or 3).
-    virtual void FillResultsGrid(int fillMode) { (void)fillMode; }
+    // The results grid: filled from ResultTable.
+    virtual void FillResultsGrid(GridFill fillMode) { (void)fillMode; }
 };

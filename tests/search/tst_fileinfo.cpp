@@ -309,10 +309,10 @@ private Q_SLOTS:
 
     void diskSizeEx() {
         m_platform.SetFreeSpaceExtended(m_root, FreeSpaceEx{6000000000ull, 9000000000ull, 7});
-        QCOMPARE(DiskSizeEx(m_root, 1), 6000000000.0);
-        QCOMPARE(DiskSizeEx(m_root, 2), 9000000000.0);
+        QCOMPARE(DiskSizeEx(m_root, DiskSizeWhich::FreeToCaller), 6000000000.0);
+        QCOMPARE(DiskSizeEx(m_root, DiskSizeWhich::Total), 9000000000.0);
         m_platform.SetFreeSpaceExtended(m_root, std::nullopt);
-        QCOMPARE(DiskSizeEx(m_root, 2), 0.0);
+        QCOMPARE(DiskSizeEx(m_root, DiskSizeWhich::Total), 0.0);
     }
 
     // Looking at a file for the user is not a use of it. The access time is set older than

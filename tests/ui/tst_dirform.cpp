@@ -158,7 +158,7 @@ private Q_SLOTS:
         TheSearch().SearchMode = SearchModeCode::NotUsedSince;
         Results2Frame frame(nullptr);
         frame.PrepareAtLoad();
-        frame.FillResultsGrid(1);
+        frame.FillResultsGrid(GridFill::First);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         QTest::mouseClick(frame.ResultsCheck[1], Qt::LeftButton);

@@ -49,8 +49,8 @@ std::optional<ByteCounts> MeasureDrive(const QString& root) {
     ByteCounts c;
     if (TheSearch().HasFreeSpaceEx) {
         // The extended call hands back doubles; they hold byte counts exactly up to 2^53.
-        c.free = qint64(DiskSizeEx(root, 1));
-        c.total = qint64(DiskSizeEx(root, 2));
+        c.free = qint64(DiskSizeEx(root, DiskSizeWhich::FreeToCaller));
+        c.total = qint64(DiskSizeEx(root, DiskSizeWhich::Total));
         c.used = c.total - c.free - ReservedBytes(root);
         return c;
     }

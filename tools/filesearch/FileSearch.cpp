@@ -196,7 +196,7 @@ BeginResult BeginFileSearch() {
 
     if (f.FSGrid && s.CriteriaMatchCount != 0 && host.ResultsGridAvailable()) {
         summary.ResultsInfo = ResultsText(f);
-        host.ShowResultsGrid(1);
+        host.ShowResultsGrid(GridFill::First);
         host.SetToolbarMode(s.ToolbarMode);
         return BeginResult::GridShown;
     }

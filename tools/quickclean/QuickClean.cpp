@@ -127,7 +127,7 @@ QuickCleanOutcome RunQuickClean() {
             QStringLiteral("\r\nFiles matching the file type(s) specified:") +
             NumberText(s.TypeMatchCount) + QStringLiteral("\r\nFiles matching the criteria:") +
             NumberText(s.CriteriaMatchCount) + QStringLiteral("\r\n");
-        host.ShowResultsGrid(1);
+        host.ShowResultsGrid(GridFill::First);
         host.SetToolbarMode(s.ToolbarMode);
         return QuickCleanOutcome::GridShown;
     }

@@ -70,7 +70,7 @@ class Results2FrameTest : public QObject {
             QStringLiteral("*.TXT that haven't been used since 3/4/2024");
         s.Panels.summary.ResultsInfo = ResultsGrid::ResultsSummaryText();
         QVERIFY(OpenSearchLog({QStringLiteral(" *.TXT")}, ResultsHeading::WithColon, LaunchTime));
-        m_frame->FillResultsGrid(1);
+        m_frame->FillResultsGrid(GridFill::First);
         m_frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
     }
@@ -202,7 +202,7 @@ private Q_SLOTS:
         QFETCH(QString, header);
         // An earlier search left another header.
         TheSearch().SearchMode = mode == 3 ? SearchModeCode::CreatedOn : SearchModeCode::ModifiedOn;
-        Grid().FillResultsGrid(1);
+        Grid().FillResultsGrid(GridFill::First);
         AddFiles(m_root, 1);
         ShowGrid(mode);
         QCOMPARE(Frame().ResultsDummyButtons[3]->text(), header);
