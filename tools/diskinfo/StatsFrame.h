@@ -21,7 +21,7 @@ public:
     explicit StatsFrame(QWidget* parent = nullptr);
 
     // WorkPanel: opening the tool measures the drive in the list; the walk's counter refresh
-    // redraws the live counts; a reset of panel 3 shows on the controls.
+    // redraws the live counts; a reset of this panel shows on the controls.
     void Shown() override;
     void RefreshCounters() override;
     void PanelReset(PanelId panel) override;
