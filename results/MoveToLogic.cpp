@@ -32,7 +32,7 @@ bool MoveToLogic::Apply(const QString& dirPath, QObject* owner) {
     m_moved = true;
     m_newFolder = folder;
     if (m_caller == MoveCaller::FileVerification)
-        LogVerifiedFile(0, ActionMoved);
+        LogVerifiedFile(VerifiedEntry::Whole, ActionMoved);
     else
         LogMoveRecord(m_source, dirPath);
 

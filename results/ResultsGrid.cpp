@@ -364,7 +364,7 @@ void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
         if (!LogGridRow(r, path, s.ResultTable.Cell(r, 3), actual))
             break;
         host.ShowMessage(PathCodec::DisplayText(path));
-        quint8 action = ActionIgnored;
+        VerifiedAction action = ActionIgnored;
         if (s.ResultTable.Cell(r, 5) == QLatin1String("1") &&
             RemoveFile(path, QString(), nullptr, how, s.ResultTable.Identity(r)) ==
                 RemoveStatus::Done) {
@@ -374,7 +374,7 @@ void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
         } else {
             ++s.IgnoredCount;
         }
-        LogVerifiedFile(1, action);
+        LogVerifiedFile(VerifiedEntry::ActionOnly, action);
         host.RefreshCounters();
         host.Yield();
     }

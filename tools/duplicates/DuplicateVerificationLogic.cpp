@@ -228,7 +228,7 @@ void DuplicateVerificationLogic::Cancel() {
     if (TheHost().MessageBox(question) != MsgResult::Yes)
         return;
     ClearGrid();
-    LogVerifiedFile(1, ActionCancelSearch);
+    LogVerifiedFile(VerifiedEntry::ActionOnly, ActionCancelSearch);
     TheSearch().CancelRequested = true;
     PutBack();
     m_visible = false;

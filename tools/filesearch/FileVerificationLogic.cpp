@@ -58,7 +58,7 @@ void FileVerificationLogic::RestorePendingAccessDate() {
 FileVerificationLogic::Outcome FileVerificationLogic::Ignore() {
     ++TheSearch().IgnoredCount;
     RestorePendingAccessDate();
-    LogVerifiedFile(0, ActionIgnored);
+    LogVerifiedFile(VerifiedEntry::Whole, ActionIgnored);
     return Outcome::Hide;
 }
 
@@ -96,13 +96,14 @@ FileVerificationLogic::Outcome FileVerificationLogic::Remove(RemoveOperation ope
         // Not the file the user was shown: it counts as ignored and the search goes on.
         ++TheSearch().IgnoredCount;
         RestorePendingAccessDate();
-        LogVerifiedFile(0, ActionIgnored);
+        LogVerifiedFile(VerifiedEntry::Whole, ActionIgnored);
         return Outcome::Hide;
     }
     if (status != RemoveStatus::Done)
         return Outcome::Stay;
     Removed();
-    LogVerifiedFile(0, operation == RemoveOperation::Recycle ? ActionRecycled : ActionDeleted);
+    LogVerifiedFile(VerifiedEntry::Whole,
+                    operation == RemoveOperation::Recycle ? ActionRecycled : ActionDeleted);
     return Outcome::Hide;
 }
 
@@ -129,7 +130,7 @@ FileVerificationLogic::Outcome FileVerificationLogic::Cancel() {
     FlushSearchLog();
     if (TheHost().MessageBox(question) != MsgResult::Yes)
         return Outcome::Stay;
-    LogVerifiedFile(0, ActionCancelSearch);
+    LogVerifiedFile(VerifiedEntry::Whole, ActionCancelSearch);
     TheSearch().CancelRequested = true;
     Unload();
     return Outcome::Unload;
