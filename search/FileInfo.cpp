@@ -118,7 +118,7 @@ QVariant SpaceValue(const QString& path, bool wasted, bool& failed) {
     return wasted ? ClusterWaste(length, *cluster) : ClusterRoundedSize(length, *cluster);
 }
 
-QVariant DriveValue(const QString& path, int selector, bool& failed) {
+QVariant DriveValue(const QString& path, FileInfoSelector selector, bool& failed) {
     const QString root = ThePlatform().MountRootOf(path);
     const auto basic = root.isEmpty() ? std::nullopt : ThePlatform().FreeSpace(root);
     if (!basic || basic->freeClusters > basic->totalClusters) {
