@@ -194,7 +194,7 @@ void MainWindow::CreateMenus() {
 
     QMenu* fileMenu = addMenu("FileMenu", "&File");
     addOption(fileMenu, "PrintOption", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P),
-              [this] { MyIcons_Click(4); });
+              [this] { MyIcons_Click(PrintIcon); });
     addOption(fileMenu, "UndoRecycleOption", "&Undo Last Recycle", {},
               [this] { UndoRecycleOption_Click(); });
     // The record may have been replaced or used up by another start of the program.
@@ -220,7 +220,7 @@ void MainWindow::CreateMenus() {
 
     QMenu* helpMenu = addMenu("HelpMenu", "&Help");
     addOption(helpMenu, "ContentsOption", "&Contents", QKeySequence(Qt::Key_F1),
-              [this] { MyIcons_Click(5); });
+              [this] { MyIcons_Click(HelpIcon); });
     helpMenu->addSeparator();
     addOption(helpMenu, "ReadmeOption", "&Readme File", {}, [] { ReadmeFile(); });
     addOption(helpMenu, "TechOption", "&Technical Support", {}, [this] { TechOption(this); });
@@ -255,7 +255,7 @@ void MainWindow::CreatePanels() {
     at(PanelId::FileSearchFrame) = new FileSearchFrame(m_workArea);
     at(PanelId::ResultsFrame) = new ResultsFrame(m_workArea);
     auto* log = new LogFrame(m_workArea);
-    connect(log, &LogFrame::PrintRequested, this, [this] { MyIcons_Click(4); });
+    connect(log, &LogFrame::PrintRequested, this, [this] { MyIcons_Click(PrintIcon); });
     connect(log, &LogFrame::PointerOverText, this, &MainWindow::Form_MouseMove);
     at(PanelId::LogFrame) = log;
     auto* duplicates = new DuplicateSearchFrame(m_workArea);
@@ -558,32 +558,32 @@ void MainWindow::SetToolbarMode(ToolbarModeCode mode) {
                                         "DiskInformationOption", "QuickCleanOption"};
     switch (mode) {
     case ToolbarModeCode::Idle:
-        for (int i : {0, 1, 2, 3, 5}) {
+        for (int i : {0, 1, 2, 3, HelpIcon}) {
             enable(i, true);
             PaintToolbarIcon(i, IconLook::Normal);
         }
-        enable(4, false);
-        PaintToolbarIcon(4, IconLook::Disabled);
+        enable(PrintIcon, false);
+        PaintToolbarIcon(PrintIcon, IconLook::Disabled);
         for (const char* name : toolOptions)
             enableOption(name, true);
         enableOption("PrintOption", false);
         break;
     case ToolbarModeCode::Busy:
         // Icons 0 to 3 keep the state that opening the tool gave them.
-        for (int i = 0; i <= 4; ++i)
+        for (int i = 0; i <= PrintIcon; ++i)
             PaintToolbarIcon(i, IconLook::Disabled);
-        enable(4, false);
-        PaintToolbarIcon(5, IconLook::Normal);
+        enable(PrintIcon, false);
+        PaintToolbarIcon(HelpIcon, IconLook::Normal);
         for (const char* name : toolOptions)
             enableOption(name, false);
         enableOption("PrintOption", false);
         break;
     case ToolbarModeCode::LogView:
-        for (int i = 0; i <= 3; ++i)
+        for (int i = 0; i < ToolIcons; ++i)
             PaintToolbarIcon(i, IconLook::Disabled);
-        enable(4, true);
-        PaintToolbarIcon(4, IconLook::Normal);
-        PaintToolbarIcon(5, IconLook::Normal);
+        enable(PrintIcon, true);
+        PaintToolbarIcon(PrintIcon, IconLook::Normal);
+        PaintToolbarIcon(HelpIcon, IconLook::Normal);
         enableOption("PrintOption", true);
         break;
     case ToolbarModeCode::Switching:
@@ -592,7 +592,7 @@ void MainWindow::SetToolbarMode(ToolbarModeCode mode) {
         return;
     }
     // Help stays within reach in every mode, also while a search runs.
-    enable(5, true);
+    enable(HelpIcon, true);
     s.ToolbarMode = mode;
     UpdateUndoRecycleOption();
     m_form->update();
@@ -636,7 +636,7 @@ void MainWindow::HighlightIcon(int index, HighlightLook look) {
 }
 
 void MainWindow::MyIcons_MouseMove(int index, Qt::MouseButtons buttons) {
-    if (!TheSearch().SearchIdle && index == 5)
+    if (!TheSearch().SearchIdle && index == HelpIcon)
         setCursor(Qt::ArrowCursor);
     if (index == m_hotIcon)
         return;
@@ -680,10 +680,10 @@ void MainWindow::MyIcons_Click(int index) {
     case 3:
         OpenTool(index);
         break;
-    case 4:
+    case PrintIcon:
         PrintSearchLog();
         break;
-    case 5:
+    case HelpIcon:
         HelpContents();
         break;
     default:
@@ -695,7 +695,7 @@ void MainWindow::OpenTool(int index) {
     // Cleared directly: the remembered last text stays.
     m_picture1->ClearDirect();
     TheSearch().ToolbarMode = ToolbarModeCode::Switching;
-    for (int i = 0; i <= 4; ++i)
+    for (int i = 0; i <= PrintIcon; ++i)
         m_myIcons[size_t(i)]->setEnabled(false);
     HighlightIcon(index, HighlightLook::Restore);
     SetToolbarMode(ToolbarModeCode::Busy);

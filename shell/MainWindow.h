@@ -27,7 +27,11 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The toolbar commands, also run by the menus and by the log panel's Print (index 4).
+    // The toolbar's six icons: 0 to 3 open the four tools, then Print and Help.
+    static constexpr int ToolIcons = 4;
+    static constexpr int PrintIcon = 4;
+    static constexpr int HelpIcon = 5;
+    // The toolbar commands, also run by the menus and by the log panel's Print.
     void MyIcons_Click(int index);
     // The window's own mouse-move handling, which the menus and several panels pass on to.
     void Form_MouseMove();
