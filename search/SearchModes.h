@@ -16,8 +16,3 @@ enum class SearchModeCode : quint8 {
     QuickCleanPatterns = 8,      // Quick Clean's temporary-file patterns and type group
     QuickCleanCacheAndEmpty = 9, // Quick Clean's browser cache and zero-length files
 };
-
-// A File Search criterion, that is a mode from NotUsedSince to NeverUsed.
-constexpr bool IsFileSearchMode(SearchModeCode mode) {
-    return mode >= SearchModeCode::NotUsedSince && mode <= SearchModeCode::NeverUsed;
-}
