@@ -77,11 +77,11 @@ int main(int argc, char** argv) {
     } else if (args[0] == QLatin1String("table")) {
         // A Quick Clean review of every file: each match becomes a results-table row, which is
         // what the results grid reads from.
-        s.SearchMode = 8;
+        s.SearchMode = SearchModeCode::QuickCleanPatterns;
         s.Panels.quickClean.QuickCleanOptions[9] = true;
         s.PatternText = QStringLiteral("*;");
-        s.FolderFilter = 55;
-        s.FileFilter = 39;
+        s.FolderFilter = FolderFilterCode::VisitAll;
+        s.FileFilter = FileFilterCode::TakeAll;
         s.FoldersPerBlock = 0;
         s.SearchIdle = false;
         RunWalk(folder);

@@ -52,7 +52,7 @@ LogFrame::LogFrame(QWidget* parent) : QWidget(parent) {
     connect(m_buttons, &QButtonGroup::idClicked, this, &LogFrame::OnButton);
 }
 
-void LogFrame::PanelReset(int panel) {
+void LogFrame::PanelReset(PanelId panel) {
     (void)panel;
     if (TheSearch().Panels.summary.LogText.isEmpty())
         LogText->clear();

@@ -17,7 +17,7 @@ class LogFrame : public QWidget, public WorkPanel {
 public:
     explicit LogFrame(QWidget* parent);
 
-    void PanelReset(int panel) override;
+    void PanelReset(PanelId panel) override;
 
     // The Save button: asks for a file name, then copies the log there.
     void SaveLog();

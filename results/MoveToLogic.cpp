@@ -25,13 +25,14 @@ bool MoveToLogic::Apply(const QString& dirPath, QObject* owner) {
     const QString folder = NewFolderText(dirPath);
     if (SearchLogFailed())
         return true;
-    if (RemoveFile(m_source, folder, owner, MoveOperation, m_identity) != 0)
+    if (RemoveFile(m_source, folder, owner, RemoveOperation::Move, m_identity) !=
+        RemoveStatus::Done)
         return m_caller != MoveCaller::DuplicateVerification;
 
     m_moved = true;
     m_newFolder = folder;
     if (m_caller == MoveCaller::FileVerification)
-        LogVerifiedFile(0, ActionMoved);
+        LogVerifiedFile(VerifiedEntry::Whole, ActionMoved);
     else
         LogMoveRecord(m_source, dirPath);
 

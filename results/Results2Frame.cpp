@@ -309,16 +309,16 @@ void Results2Frame::CreateActions() {
 
 void Results2Frame::PrepareAtLoad() {
     TheSearch().Panels.summary.CheckButtonTag = QStringLiteral("False");
-    m_grid.FillResultsGrid(ResultsGrid::Clear);
+    m_grid.FillResultsGrid(GridFill::Clear);
     Refresh();
 }
 
-void Results2Frame::FillResultsGrid(int fillMode) {
+void Results2Frame::FillResultsGrid(GridFill fillMode) {
     m_grid.FillResultsGrid(fillMode);
     Refresh();
 }
 
-void Results2Frame::PanelReset(int panel) {
+void Results2Frame::PanelReset(PanelId panel) {
     (void)panel;
     Refresh();
 }
@@ -600,10 +600,10 @@ bool Results2Frame::eventFilter(QObject* watched, QEvent* event) {
 void Results2Frame::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Up:
-        m_grid.ArrowWizard(ResultsGrid::KeyUp);
+        m_grid.ArrowWizard(Qt::Key_Up);
         break;
     case Qt::Key_Down:
-        m_grid.ArrowWizard(ResultsGrid::KeyDown);
+        m_grid.ArrowWizard(Qt::Key_Down);
         break;
     default:
         event->ignore();

@@ -29,8 +29,8 @@ public:
 
     // What the main window asks of the panel.
     void PrepareAtLoad() override;
-    void FillResultsGrid(int fillMode) override;
-    void PanelReset(int panel) override;
+    void FillResultsGrid(GridFill fillMode) override;
+    void PanelReset(PanelId panel) override;
 
     // The summary panel's picture, shown around the grid.
     void SetBackgroundPicture(const QImage& picture);

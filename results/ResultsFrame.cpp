@@ -111,7 +111,7 @@ ResultsFrame::ResultsFrame(QWidget* parent) : QWidget(parent) {
     ShowFields();
 }
 
-void ResultsFrame::PanelReset(int panel) {
+void ResultsFrame::PanelReset(PanelId panel) {
     (void)panel;
     ShowFields();
 }

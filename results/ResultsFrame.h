@@ -19,7 +19,7 @@ public:
 
     // WorkPanel: the counters and texts follow the search.
     void RefreshCounters() override { ShowFields(); }
-    void PanelReset(int panel) override;
+    void PanelReset(PanelId panel) override;
 
     // Shows TheSearch().Panels.summary and repaints the counters.
     void ShowFields();

@@ -114,23 +114,23 @@ void ResultsGrid::EmptyRow(int visible) {
     m_rows[size_t(visible)] = VisibleRow();
 }
 
-void ResultsGrid::FillResultsGrid(int mode) {
+void ResultsGrid::FillResultsGrid(GridFill mode) {
     const SearchState& s = TheSearch();
     const int count = s.ResultTable.RowCount();
     switch (mode) {
-    case FirstFill: {
+    case GridFill::First: {
         switch (s.SearchMode) {
-        case 1:
-        case 2:
-        case 5:
-        case 8:
-        case 9:
+        case SearchModeCode::NotUsedSince:
+        case SearchModeCode::UsedSince:
+        case SearchModeCode::NeverUsed:
+        case SearchModeCode::QuickCleanPatterns:
+        case SearchModeCode::QuickCleanCacheAndEmpty:
             m_dateHeader = QStringLiteral("Access");
             break;
-        case 3:
+        case SearchModeCode::ModifiedOn:
             m_dateHeader = QStringLiteral("Modified");
             break;
-        case 4:
+        case SearchModeCode::CreatedOn:
             m_dateHeader = QStringLiteral("Created");
             break;
         default:
@@ -145,7 +145,7 @@ void ResultsGrid::FillResultsGrid(int mode) {
         m_resultsInfo = s.Panels.summary.ResultsInfo;
         break;
     }
-    case Refill:
+    case GridFill::Refill:
         for (int j = 0; j < VisibleRows; ++j) {
             const int r = m_scrollValue + j;
             if (r < count) {
@@ -156,7 +156,7 @@ void ResultsGrid::FillResultsGrid(int mode) {
             }
         }
         break;
-    case Clear:
+    case GridFill::Clear:
         m_highlightedRow = NoSelection;
         for (int j = 0; j < VisibleRows; ++j)
             EmptyRow(j);
@@ -175,7 +175,7 @@ void ResultsGrid::SetFullPath(const QString& text) {
     if (text == m_fullPath)
         return;
     m_fullPath = text;
-    ShowFileDetails(SearchSummary);
+    ShowFileDetails(DetailsMode::SearchSummary);
 }
 
 void ResultsGrid::SelectGridRow(int row) {
@@ -206,21 +206,21 @@ void ResultsGrid::SetScrollValue(int value) {
 }
 
 void ResultsGrid::ScrollChange() {
-    FillResultsGrid(Refill);
+    FillResultsGrid(GridFill::Refill);
     if (m_gridSelection != NoSelection)
         SelectGridRow(m_gridSelection);
 }
 
-void ResultsGrid::ArrowWizard(int xCode) {
+void ResultsGrid::ArrowWizard(Qt::Key key) {
     const int r = m_gridSelection == NoSelection ? 0 : m_gridSelection;
-    if (xCode == KeyUp) {
+    if (key == Qt::Key_Up) {
         if (r <= 0) {
             if (m_scrollValue > 0)
                 SetScrollValue(m_scrollValue - 1);
         } else {
             SelectGridRow(r - 1);
         }
-    } else if (xCode == KeyDown) {
+    } else if (key == Qt::Key_Down) {
         if (r == VisibleRows - 1) {
             if (m_scrollValue < m_scrollMax)
                 SetScrollValue(m_scrollValue + 1);
@@ -237,7 +237,7 @@ void ResultsGrid::ClickRow(int i) {
         s.Panels.summary.IconPictureVisible = false;
         return;
     }
-    ShowFileDetails(FileDetails);
+    ShowFileDetails(DetailsMode::FileDetails);
     s.Panels.summary.IconPictureVisible = true;
 }
 
@@ -260,7 +260,7 @@ void ResultsGrid::CheckAll() {
         s.ResultTable.Cell(r, 5) = wasChecked ? QStringLiteral("0") : QStringLiteral("1");
     s.Panels.summary.CheckButtonTag = wasChecked ? QStringLiteral("False") : QStringLiteral("True");
     SetScrollValue(0);
-    FillResultsGrid(Refill);
+    FillResultsGrid(GridFill::Refill);
     SelectGridRow(0);
 }
 
@@ -278,13 +278,13 @@ void ResultsGrid::Close() {
     CloseSearchLog();
     CarryOutPendingRestore();
     SetScrollValue(0);
-    FillResultsGrid(Clear);
+    FillResultsGrid(GridFill::Clear);
     SearchHost& host = TheHost();
     host.HidePanel(PanelId::ResultsFrame);
     host.HidePanel(PanelId::Results2Frame);
-    ResetSearch(FileSearchPanel);
-    ResetSearch(QuickCleanPanel);
-    host.SetToolbarMode(1);
+    ResetSearch(PanelId::FileSearchFrame);
+    ResetSearch(PanelId::QuickFrame);
+    host.SetToolbarMode(ToolbarModeCode::Idle);
 }
 
 void ResultsGrid::Explore() {
@@ -332,7 +332,7 @@ bool ResultsGrid::BeginMove() {
 
 void ResultsGrid::RecycleAll() {
     CarryOutPendingRestore();
-    RemoveCheckedFiles(ToRecycleBin);
+    RemoveCheckedFiles(RemoveOperation::Recycle);
 }
 
 void ResultsGrid::DeleteAll() {
@@ -343,10 +343,10 @@ void ResultsGrid::DeleteAll() {
                                                 "checked. Do you wish to continue?"),
                                  QStringLiteral("2")) == 2)
         return;
-    RemoveCheckedFiles(Permanently);
+    RemoveCheckedFiles(RemoveOperation::Delete);
 }
 
-void ResultsGrid::RemoveCheckedFiles(int how) {
+void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
     SearchState& s = TheSearch();
     SearchHost& host = TheHost();
     s.Panels.summary.SRButton1Caption = QStringLiteral("&Done");
@@ -364,16 +364,17 @@ void ResultsGrid::RemoveCheckedFiles(int how) {
         if (!LogGridRow(r, path, s.ResultTable.Cell(r, 3), actual))
             break;
         host.ShowMessage(PathCodec::DisplayText(path));
-        quint8 action = ActionIgnored;
+        VerifiedAction action = ActionIgnored;
         if (s.ResultTable.Cell(r, 5) == QLatin1String("1") &&
-            RemoveFile(path, QString(), nullptr, quint8(how), s.ResultTable.Identity(r)) == 0) {
+            RemoveFile(path, QString(), nullptr, how, s.ResultTable.Identity(r)) ==
+                RemoveStatus::Done) {
             s.BytesReclaimed += actual;
             ++s.RemovedCount;
-            action = how == ToRecycleBin ? ActionRecycled : ActionDeleted;
+            action = how == RemoveOperation::Recycle ? ActionRecycled : ActionDeleted;
         } else {
             ++s.IgnoredCount;
         }
-        LogVerifiedFile(1, action);
+        LogVerifiedFile(VerifiedEntry::ActionOnly, action);
         host.RefreshCounters();
         host.Yield();
     }
@@ -385,15 +386,15 @@ void ResultsGrid::RemoveCheckedFiles(int how) {
     host.RefreshCounters();
     host.ShowMessage(QStringLiteral("Done."));
     SetScrollValue(0);
-    FillResultsGrid(Clear);
+    FillResultsGrid(GridFill::Clear);
 }
 
-void ResultsGrid::ShowFileDetails(int mode) {
-    if (mode == SearchSummary) {
+void ResultsGrid::ShowFileDetails(DetailsMode mode) {
+    if (mode == DetailsMode::SearchSummary) {
         m_resultsInfo = ResultsSummaryText();
         return;
     }
-    if (mode != FileDetails)
+    if (mode != DetailsMode::FileDetails)
         return;
     const QString path = SelectedPath();
     SearchState& s = TheSearch();

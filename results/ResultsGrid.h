@@ -1,6 +1,10 @@
 #pragma once
 
+#include "search/GridFill.h"
+#include "search/RemoveFile.h"
+
 #include <QString>
+#include <Qt>
 #include <array>
 #include <functional>
 
@@ -16,12 +20,8 @@ public:
     static constexpr int NoSelection = 9999;
     // SelectGridRow's argument that only takes the highlight off the current row.
     static constexpr int HighlightOff = 9998;
-    static constexpr int KeyUp = 38;
-    static constexpr int KeyDown = 40;
 
-    enum FillMode { FirstFill = 1, Clear = 2, Refill = 3 };
-    enum DetailsMode { FileDetails = 0, SearchSummary = 1 };
-    enum RemoveHow { ToRecycleBin = 1, Permanently = 2 };
+    enum class DetailsMode : quint8 { FileDetails = 0, SearchSummary = 1 };
     // The two shortened columns and their widths in twips.
     enum ColumnKind { FileNameColumn = 1, LocationColumn = 2 };
     static constexpr int FileNameLimitTwips = 2040;
@@ -46,9 +46,11 @@ public:
     void SetShortener(Shortener shortener) { m_shorten = std::move(shortener); }
 
     // The grid
-    void FillResultsGrid(int mode);
+    void FillResultsGrid(GridFill mode);
     void SelectGridRow(int row);
-    void ArrowWizard(int xCode);
+    // Up and Down move the selection, scrolling at the first and last visible row; other
+    // keys do nothing.
+    void ArrowWizard(Qt::Key key);
     // SearchScroll's change: the position is set and the visible rows follow.
     void SetScrollValue(int value);
     void ScrollChange();
@@ -69,8 +71,8 @@ public:
     void RecycleAll();
     void DeleteAll();
 
-    void RemoveCheckedFiles(int how);
-    void ShowFileDetails(int mode);
+    void RemoveCheckedFiles(RemoveOperation how);
+    void ShowFileDetails(DetailsMode mode);
     // The folder image.
     void OpenFolder();
 

@@ -46,10 +46,10 @@ void SummaryButtonClick() {
 void SummaryDone() {
     SearchHost& host = TheHost();
     host.HidePanel(PanelId::ResultsFrame);
-    ResetSearch(FileSearchPanel);
-    ResetSearch(DuplicateSearchPanel);
-    ResetSearch(QuickCleanPanel);
-    host.SetToolbarMode(1);
+    ResetSearch(PanelId::FileSearchFrame);
+    ResetSearch(PanelId::DuplicateSearchFrame);
+    ResetSearch(PanelId::QuickFrame);
+    host.SetToolbarMode(ToolbarModeCode::Idle);
 }
 
 std::optional<QString> ReadSearchLogText(qint64 capacity) {
@@ -69,7 +69,7 @@ ViewLogResult ViewLog(qint64 capacity) {
     SearchHost& host = TheHost();
     if (const std::optional<QString> text = ReadSearchLogText(capacity)) {
         s.Panels.summary.LogText = *text;
-        host.SetToolbarMode(3);
+        host.SetToolbarMode(ToolbarModeCode::LogView);
         host.ShowPanel(PanelId::LogFrame);
         return ViewLogResult::Shown;
     }
@@ -86,7 +86,7 @@ void CloseLogView() {
     SearchHost& host = TheHost();
     TheSearch().Panels.summary.LogText.clear();
     host.HidePanel(PanelId::LogFrame);
-    host.SetToolbarMode(2);
+    host.SetToolbarMode(ToolbarModeCode::Busy);
 }
 
 bool SaveSearchLogAs(const QString& target) {

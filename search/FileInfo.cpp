@@ -37,7 +37,7 @@ std::optional<qint64> Product(quint64 a, quint64 b, quint64 c = 1) {
 }
 
 std::optional<qint64> MeasureClusterSize(const QString& root) {
-    if (TheSearch().HasFreeSpaceEx && DiskSizeEx(root, 2) > LargeDriveBytes)
+    if (TheSearch().HasFreeSpaceEx && DiskSizeEx(root, DiskSizeWhich::Total) > LargeDriveBytes)
         return 4096;
     const auto basic = ThePlatform().FreeSpace(root);
     if (!basic)
@@ -118,7 +118,7 @@ QVariant SpaceValue(const QString& path, bool wasted, bool& failed) {
     return wasted ? ClusterWaste(length, *cluster) : ClusterRoundedSize(length, *cluster);
 }
 
-QVariant DriveValue(const QString& path, int selector, bool& failed) {
+QVariant DriveValue(const QString& path, FileInfoSelector selector, bool& failed) {
     const QString root = ThePlatform().MountRootOf(path);
     const auto basic = root.isEmpty() ? std::nullopt : ThePlatform().FreeSpace(root);
     if (!basic || basic->freeClusters > basic->totalClusters) {
@@ -291,14 +291,16 @@ QString DayValueText(const QVariant& value) {
     return value.toString();
 }
 
-double DiskSizeEx(const QString& root, int which) {
+double DiskSizeEx(const QString& root, DiskSizeWhich which) {
     const auto ex = ThePlatform().FreeSpaceExtended(root);
     if (!ex)
         return 0;
-    if (which == 1)
+    switch (which) {
+    case DiskSizeWhich::FreeToCaller:
         return double(ex->freeBytesAvailable);
-    if (which == 2)
+    case DiskSizeWhich::Total:
         return double(ex->totalBytes);
+    }
     return 0;
 }
 
@@ -363,7 +365,7 @@ QString AttributeText(quint32 attributes) {
     }
 }
 
-QVariant FileInfo(const QString& path, int selector) {
+QVariant FileInfo(const QString& path, FileInfoSelector selector) {
     const FindData& fd = TheSearch().FindData;
     bool failed = false;
     QVariant value;
@@ -450,6 +452,6 @@ TypeAndIcon TypeNameAndIcon(const QString& path) {
     out.typeName = mime.comment().isEmpty() ? mime.name() : mime.comment();
     out.iconName = mime.iconName();
     out.genericIconName = mime.genericIconName();
-    out.small = TheSearch().SearchMode == 6;
+    out.small = TheSearch().SearchMode == SearchModeCode::Duplicates;
     return out;
 }

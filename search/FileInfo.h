@@ -16,7 +16,7 @@
 // the file system about path now.
 // On failure the host shows the error message and the value is what was set so far (an
 // invalid QVariant for every selector but 15, which cannot fail).
-enum FileInfoSelector {
+enum FileInfoSelector : quint8 {
     InfoLastAccess = 1,
     InfoCreation = 2,
     InfoLastWrite = 3,
@@ -31,7 +31,7 @@ enum FileInfoSelector {
     InfoExecutableType = 15,
     InfoWastedSpace = 16,
 };
-QVariant FileInfo(const QString& path, int selector);
+QVariant FileInfo(const QString& path, FileInfoSelector selector);
 
 // Day texts. A day is written in the locale's short date format with the year always in four
 // digits (a two-digit year in the format is widened), so that a day text in a table or the
@@ -51,8 +51,10 @@ QString FileTimeDayText(const RawTime& time);
 // itself for " Unknown", empty for an empty value.
 QString DayValueText(const QVariant& value);
 
-// 1: free bytes available to the caller, 2: total bytes; 0 when the drive cannot be asked.
-double DiskSizeEx(const QString& root, int which);
+// Which figure DiskSizeEx gives; the numbers are the program's own.
+enum class DiskSizeWhich : quint8 { FreeToCaller = 1, Total = 2 };
+// The figure of the drive at root; 0 when the drive cannot be asked.
+double DiskSizeEx(const QString& root, DiskSizeWhich which);
 // Whole clusters: the length rounded up to a multiple of the cluster size (0 for an empty
 // file), and the part of that which the file does not fill (0 to clusterSize - 1).
 qint64 ClusterRoundedSize(qint64 length, qint64 clusterSize);

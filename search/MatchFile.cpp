@@ -16,14 +16,14 @@ namespace {
 // A fact that FileInfo could not give: it has shown its own message and returned what it had.
 struct Failed {};
 
-QVariant Day(const QString& path, int selector) {
+QVariant Day(const QString& path, FileInfoSelector selector) {
     const QVariant v = FileInfo(path, selector);
     if (v.typeId() == QMetaType::QDate ? !v.toDate().isValid() : v.typeId() != QMetaType::QString)
         throw Failed{};
     return v;
 }
 
-qint64 Number(const QString& path, int selector) {
+qint64 Number(const QString& path, FileInfoSelector selector) {
     const QVariant v = FileInfo(path, selector);
     bool ok = false;
     const qint64 n = v.toLongLong(&ok);
@@ -32,7 +32,7 @@ qint64 Number(const QString& path, int selector) {
     return n;
 }
 
-QString Text(const QString& path, int selector) {
+QString Text(const QString& path, FileInfoSelector selector) {
     const QVariant v = FileInfo(path, selector);
     if (v.typeId() != QMetaType::QString)
         throw Failed{};
@@ -63,7 +63,7 @@ void AppendResultRow(const QVariant& day, qint64 size) {
 }
 
 // The date criterion of File Search; the day it examined goes into `examined`.
-bool PassesCriterion(const QString& path, int mode, QVariant& examined) {
+bool PassesCriterion(const QString& path, SearchModeCode mode, QVariant& examined) {
     const QString dateText = TheSearch().Panels.fileSearch.FSDate;
     const auto chosenDay = [&] {
         const QDate d = ReadDateText(dateText);
@@ -72,24 +72,24 @@ bool PassesCriterion(const QString& path, int mode, QVariant& examined) {
         return d;
     };
     switch (mode) {
-    case 1:
-    case 2: {
-        examined = Day(path, 1);
+    case SearchModeCode::NotUsedSince:
+    case SearchModeCode::UsedSince: {
+        examined = Day(path, InfoLastAccess);
         if (!IsDate(examined))
             return true;
         const qint64 days = chosenDay().daysTo(examined.toDate());
-        return mode == 1 ? days <= 0 : days >= 0;
+        return mode == SearchModeCode::NotUsedSince ? days <= 0 : days >= 0;
     }
-    case 3:
-    case 4: {
-        examined = Day(path, mode == 3 ? 3 : 2);
+    case SearchModeCode::ModifiedOn:
+    case SearchModeCode::CreatedOn: {
+        examined = Day(path, mode == SearchModeCode::ModifiedOn ? InfoLastWrite : InfoCreation);
         return IsDate(examined) && chosenDay().daysTo(examined.toDate()) == 0;
     }
-    case 5: {
-        examined = Day(path, 1);
+    case SearchModeCode::NeverUsed: {
+        examined = Day(path, InfoLastAccess);
         if (!IsDate(examined))
             return true;
-        const QVariant created = Day(path, 2);
+        const QVariant created = Day(path, InfoCreation);
         return IsDate(created) && created.toDate() == examined.toDate() &&
                QDate::currentDate().daysTo(examined.toDate()) <= -30;
     }
@@ -98,13 +98,13 @@ bool PassesCriterion(const QString& path, int mode, QVariant& examined) {
     }
 }
 
-void MatchFileSearch(const QString& path, int mode) {
+void MatchFileSearch(const QString& path, SearchModeCode mode) {
     SearchState& s = TheSearch();
     const FileSearchFields& f = s.Panels.fileSearch;
     QVariant examined;
     if (!PassesCriterion(path, mode, examined))
         return;
-    const qint64 size = Number(path, 4);
+    const qint64 size = Number(path, InfoSize);
     if (!f.FSFileSize.isEmpty()) {
         bool ok = false;
         const qint64 limit = f.FSFileSize.toLongLong(&ok);
@@ -129,9 +129,9 @@ void MatchDuplicate(const QString& path) {
     const DuplicateSearchFields& d = s.Panels.duplicates;
     QString key = s.CurrentFileName;
     if (d.DSSize)
-        key += QChar(DuplicateSeparator) + NumberText(Number(path, 4));
+        key += QChar(DuplicateSeparator) + NumberText(Number(path, InfoSize));
     if (d.DSVersion)
-        key += QChar(DuplicateSeparator) + Text(path, 7);
+        key += QChar(DuplicateSeparator) + Text(path, InfoVersion);
     key += QChar(DuplicateSeparator) +
            QStringLiteral("%1").arg(s.DuplicateCount, 5, 10, QLatin1Char('0'));
     // Entries are kept in walk order, entry i beside table row i; the set finding orders them.
@@ -149,7 +149,7 @@ void MatchClusterScan(const QString& path) {
     // A file with several names holds its clusters once: only its first name met counts.
     if (found.linkCount > 1 && !s.CountedLinks.insert({found.device, found.inode}).second)
         return;
-    const qint64 size = Number(path, 4);
+    const qint64 size = Number(path, InfoSize);
     ++s.CriteriaMatchCount;
     // The slack of the file's last cluster: nothing for an exact multiple, an empty file or a
     // file stored without blocks. Without a known cluster size there is no slack to count.
@@ -158,11 +158,11 @@ void MatchClusterScan(const QString& path) {
     s.ScannedBytes += size;
 }
 
-void MatchQuickClean(const QString& path, int mode) {
+void MatchQuickClean(const QString& path, SearchModeCode mode) {
     SearchState& s = TheSearch();
     const QuickCleanFields& q = s.Panels.quickClean;
-    const qint64 size = Number(path, 4);
-    if (mode == 9) {
+    const qint64 size = Number(path, InfoSize);
+    if (mode == SearchModeCode::QuickCleanCacheAndEmpty) {
         const bool candidate =
             (q.QuickCleanOptions[6] && size == 0) ||
             (q.QuickCleanOptions[5] && IsBrowserCacheFolder(s.CurrentFolder, s.CacheDirectory));
@@ -170,16 +170,17 @@ void MatchQuickClean(const QString& path, int mode) {
             return;
     }
     if (q.QuickCleanOptions[9]) {
-        AppendResultRow(Day(path, 1), size);
+        AppendResultRow(Day(path, InfoLastAccess), size);
     } else {
-        const qint64 actual = Number(path, 5);
+        const qint64 actual = Number(path, InfoActualSpace);
         // Nothing is removed that the log could not record. A failed log write has told the
         // user once and stopped the walk; it is no fault of this file's.
         if (!LogQuickCleanRemoval(path, size, actual))
             return;
-        const quint8 operation = q.QuickCleanOptions[8] ? RecycleOperation : DeleteOperation;
-        const bool removed =
-            RemoveFile(path, QString(), nullptr, operation, CurrentFileIdentity()) == 0;
+        const RemoveOperation operation =
+            q.QuickCleanOptions[8] ? RemoveOperation::Recycle : RemoveOperation::Delete;
+        const bool removed = RemoveFile(path, QString(), nullptr, operation,
+                                        CurrentFileIdentity()) == RemoveStatus::Done;
         if (removed) {
             s.BytesReclaimed += actual;
             ++s.RemovedCount;
@@ -219,16 +220,16 @@ bool FillFileVerification(const QString& path) {
         v.FileTypeLabel = QLatin1Char(' ') + type.typeName;
         v.IconName = type.iconName;
         v.GenericIconName = type.genericIconName;
-        v.AccessLabelTag = Day(path, 1);
+        v.AccessLabelTag = Day(path, InfoLastAccess);
         v.AccessLabel = LongDayText(v.AccessLabelTag);
-        v.ModifiedLabel = LongDayText(Day(path, 3));
-        v.CreatedLabel = LongDayText(Day(path, 2));
-        v.SizeLabel = GroupedNumberText(Number(path, 4)) + QStringLiteral(" bytes");
-        v.ActualLabelTag = Number(path, 5);
+        v.ModifiedLabel = LongDayText(Day(path, InfoLastWrite));
+        v.CreatedLabel = LongDayText(Day(path, InfoCreation));
+        v.SizeLabel = GroupedNumberText(Number(path, InfoSize)) + QStringLiteral(" bytes");
+        v.ActualLabelTag = Number(path, InfoActualSpace);
         v.ActualLabel = GroupedNumberText(v.ActualLabelTag) + QStringLiteral(" bytes");
-        v.AttributesLabel = Text(path, 6);
-        v.EXETypeLabel = QLatin1Char(' ') + Text(path, 15);
-        v.VersionLabel = QLatin1Char(' ') + Text(path, 7);
+        v.AttributesLabel = Text(path, InfoAttributes);
+        v.EXETypeLabel = QLatin1Char(' ') + Text(path, InfoExecutableType);
+        v.VersionLabel = QLatin1Char(' ') + Text(path, InfoVersion);
         TheSearch().Panels.fileVerification = std::move(v);
         return true;
     } catch (const Failed&) {
@@ -241,24 +242,24 @@ void MatchFile(const QString& path) {
     ++s.TypeMatchCount;
     try {
         switch (s.SearchMode) {
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case 5:
+        case SearchModeCode::NotUsedSince:
+        case SearchModeCode::UsedSince:
+        case SearchModeCode::ModifiedOn:
+        case SearchModeCode::CreatedOn:
+        case SearchModeCode::NeverUsed:
             MatchFileSearch(path, s.SearchMode);
             break;
-        case 6:
+        case SearchModeCode::Duplicates:
             MatchDuplicate(path);
             break;
-        case 7:
+        case SearchModeCode::ClusterScan:
             MatchClusterScan(path);
             break;
-        case 8:
-        case 9:
+        case SearchModeCode::QuickCleanPatterns:
+        case SearchModeCode::QuickCleanCacheAndEmpty:
             MatchQuickClean(path, s.SearchMode);
             break;
-        default:
+        case SearchModeCode::None:
             break;
         }
     } catch (const Failed&) {

@@ -33,19 +33,19 @@ void ReportFailure(const QString& before, const QString& path, const QString& af
 
 // Changed and Gone are the same answer for every operation: nothing was touched.
 // detail: the platform's reason is worth telling (a move whose source changed mid-copy).
-std::optional<qint32> NotTheFoundFile(const QString& path, const FileOpResult& result,
-                                      bool detail = false) {
+std::optional<RemoveStatus> NotTheFoundFile(const QString& path, const FileOpResult& result,
+                                            bool detail = false) {
     if (result.code == FileOpResult::Changed) {
         ++TheSearch().NotRemovedCount;
         QString text = ChangedSinceSearchText(path);
         if (detail && !result.message.isEmpty())
             text += QStringLiteral("\n\n") + result.message;
         Tell(text, MsgIcon::Information);
-        return RemoveLeftAlone;
+        return RemoveStatus::LeftAlone;
     }
     if (result.code == FileOpResult::Gone) {
         Tell(AlreadyGoneText(path), MsgIcon::Information);
-        return RemoveGone;
+        return RemoveStatus::Gone;
     }
     return std::nullopt;
 }
@@ -61,42 +61,42 @@ QString AlreadyGoneText(const QString& path) {
     return QLatin1Char('\'') + PathCodec::DisplayText(path) + QStringLiteral("' is already gone.");
 }
 
-qint32 RemoveFile(const QString& path, const QString& destination, QObject* owner,
-                  quint8 operation) {
+RemoveStatus RemoveFile(const QString& path, const QString& destination, QObject* owner,
+                        RemoveOperation operation) {
     return RemoveFile(path, destination, owner, operation, FileIdentity());
 }
 
-qint32 RemoveFile(const QString& path, const QString& destination, QObject* owner, quint8 operation,
-                  const FileIdentity& identity) {
+RemoveStatus RemoveFile(const QString& path, const QString& destination, QObject* owner,
+                        RemoveOperation operation, const FileIdentity& identity) {
     // Questions go through the host, which knows the window in front; owner only matters to
     // a host that shows progress windows itself.
     (void)owner;
     Platform& platform = ThePlatform();
     switch (operation) {
-    case RecycleOperation: {
+    case RemoveOperation::Recycle: {
         const FileOpResult result = platform.MoveToTrash(path, identity);
         if (result.ok())
-            return RemoveDone;
+            return RemoveStatus::Done;
         if (const auto status = NotTheFoundFile(path, result))
             return *status;
         ++TheSearch().NotRemovedCount;
         ReportFailure(QStringLiteral("Could not send '"), path,
                       QStringLiteral("' to the Recycle Bin."), result);
-        return RemoveFailed;
+        return RemoveStatus::Failed;
     }
-    case DeleteOperation: {
+    case RemoveOperation::Delete: {
         const FileOpResult result = platform.DeleteFile(path, identity);
         if (result.ok())
-            return RemoveDone;
+            return RemoveStatus::Done;
         if (const auto status = NotTheFoundFile(path, result))
             return *status;
         ++TheSearch().NotRemovedCount;
         Tell(QStringLiteral("Could not remove '") + PathCodec::DisplayText(path) +
                  QStringLiteral("'."),
              MsgIcon::Critical, QStringLiteral("Access Denied"));
-        return RemoveFailed;
+        return RemoveStatus::Failed;
     }
-    case MoveOperation: {
+    case RemoveOperation::Move: {
         const ReplaceQuestion ask = [](const QString& existing, const QString& source) {
             FlushSearchLog();
             return TheHost().AskReplace(existing, source);
@@ -112,17 +112,18 @@ qint32 RemoveFile(const QString& path, const QString& destination, QObject* owne
                 Tell(QStringLiteral("'") + PathCodec::DisplayText(path) +
                          QStringLiteral("' was moved; ") + result.message + QLatin1Char('.'),
                      MsgIcon::Information);
-            return RemoveDone;
+            return RemoveStatus::Done;
         }
         if (const auto status = NotTheFoundFile(path, result, true))
             return *status;
         if (result.code == FileOpResult::Failed)
             ReportFailure(QStringLiteral("Could not move '"), path, QStringLiteral("'."), result);
-        return RemoveFailed;
+        return RemoveStatus::Failed;
     }
-    default:
-        return RemoveDone;
     }
+    // A code that names no operation did nothing, and must not be counted as removed.
+    ++TheSearch().NotRemovedCount;
+    return RemoveStatus::Failed;
 }
 
 void FinishRemovals() {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "search/GridFill.h"
+#include "search/PanelId.h"
+#include "search/ToolbarModes.h"
 
 #include <QDate>
 #include <QString>
@@ -12,18 +15,6 @@ class DuplicateVerificationLogic;
 enum class MsgResult { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
-
-// The panels of the main window's work area, front to back.
-enum class PanelId {
-    Results2Frame,
-    QuickFrame,
-    StatsFrame,
-    DuplicateSearchFrame,
-    LogFrame,
-    ResultsFrame,
-    FileSearchFrame,
-    MainFrame
-};
 
 struct MessageRequest {
     QString text;
@@ -63,13 +54,13 @@ public:
     virtual int AskMessageForm(const QString& text, const QString& tag);
 
     // A panel's fields were reset; widgets showing them should follow.
-    virtual void PanelReset(int panel) { (void)panel; }
+    virtual void PanelReset(PanelId panel) { (void)panel; }
 
-    // The main window: which panel is in front, the toolbar mode (1 idle, 2 busy, 3 log view,
-    // 44), and the results grid filled from ResultTable (1, 2 or 3 as FillResultsGrid takes).
+    // The main window: which panel is in front, the toolbar mode, and the results grid filled
+    // from ResultTable.
     virtual void ShowPanel(PanelId panel) { (void)panel; }
-    virtual void SetToolbarMode(int mode) { (void)mode; }
-    virtual void ShowResultsGrid(int fillMode) { (void)fillMode; }
+    virtual void SetToolbarMode(ToolbarModeCode mode) { (void)mode; }
+    virtual void ShowResultsGrid(GridFill fillMode) { (void)fillMode; }
     // Hides a panel of the work area; what lies beneath shows again.
     virtual void HidePanel(PanelId panel) { (void)panel; }
 

@@ -359,11 +359,11 @@ bool DeleteSearchLog() {
     return removed;
 }
 
-bool LogVerifiedFile(quint8 form, quint8 action) {
-    if (form > 1)
+bool LogVerifiedFile(VerifiedEntry form, VerifiedAction action) {
+    if (form != VerifiedEntry::Whole && form != VerifiedEntry::ActionOnly)
         return true;
     bool ok = true;
-    if (form == 0) {
+    if (form == VerifiedEntry::Whole) {
         const FileVerificationFields& v = TheSearch().Panels.fileVerification;
         ok = WriteLines({QLatin1Char('#') + NumberText(TheSearch().CriteriaMatchCount + 1),
                          QLatin1Char(' ') + Shown(v.FileNameLabel).toLower(),
@@ -380,7 +380,7 @@ bool LogVerifiedFile(quint8 form, quint8 action) {
     static const char* const actionLines[] = {" ACTION: Ignored", " ACTION: Moved",
                                               " ACTION: Recycle Bin", " ACTION: Deleted",
                                               " ACTION: Cancel Search"};
-    if (action <= 4)
+    if (action <= ActionCancelSearch)
         ok = ok && WriteLogLine(QString::fromLatin1(actionLines[action]));
     return ok && WriteLines({QString(), QString()});
 }

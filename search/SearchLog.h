@@ -71,13 +71,18 @@ enum VerifiedAction : quint8 {
     ActionCancelSearch = 4
 };
 
-// Form 0: the whole verified-file entry from TheSearch().Panels.fileVerification, then the
-// action line and two empty lines. Form 1: only the action line and the two empty lines.
-// Any other form writes nothing; an action outside 0 to 4 writes no action line.
-bool LogVerifiedFile(quint8 form, quint8 action);
+// What LogVerifiedFile writes before its action line; the numbers are the program's own forms.
+enum class VerifiedEntry : quint8 {
+    Whole = 0,      // the whole entry from TheSearch().Panels.fileVerification
+    ActionOnly = 1, // nothing: the entry's first lines are written already (a grid row, a set)
+};
+
+// The entry as its form says, then the action line and two empty lines. Any other form writes
+// nothing; an action outside the codes above writes no action line.
+bool LogVerifiedFile(VerifiedEntry form, VerifiedAction action);
 
 // The first four lines of a grid row's entry (row counted from 0); the action follows through
-// LogVerifiedFile(1, action).
+// LogVerifiedFile(VerifiedEntry::ActionOnly, action).
 bool LogGridRow(qint64 row, const QString& path, const QString& sizeText, qint64 actualSpace);
 
 // A Quick Clean removal, numbered CriteriaMatchCount + 1; the outcome line follows.

@@ -29,7 +29,7 @@ void ApplyQuickOption9Rule(QuickCleanFields& q) {
     }
 }
 
-void ResetSearch(int panel) {
+void ResetSearch(PanelId panel) {
     SearchState& s = TheSearch();
     PanelFields& p = s.Panels;
 
@@ -50,7 +50,7 @@ void ResetSearch(int panel) {
     p.summary.LogText.clear();
 
     switch (panel) {
-    case FileSearchPanel: {
+    case PanelId::FileSearchFrame: {
         FileSearchFields& f = p.fileSearch;
         f.FSGrid = false;
         f.FSFileTypes.clear();
@@ -67,7 +67,7 @@ void ResetSearch(int panel) {
         p.summary.SRButton0Enabled = false;
         break;
     }
-    case DuplicateSearchPanel: {
+    case PanelId::DuplicateSearchFrame: {
         DuplicateSearchFields& d = p.duplicates;
         d.DSTypes.clear();
         d.DSTypesTag.clear();
@@ -82,7 +82,7 @@ void ResetSearch(int panel) {
         d.SingleOption = 0;
         break;
     }
-    case DiskInfoPanel: {
+    case PanelId::StatsFrame: {
         DiskInfoFields& c = p.diskInfo;
         c.BeginEnabled = true;
         c.CODIREnabled = true;
@@ -94,7 +94,7 @@ void ResetSearch(int panel) {
         c.ResultsDummy1.clear();
         break;
     }
-    case QuickCleanPanel: {
+    case PanelId::QuickFrame: {
         QuickCleanFields& q = p.quickClean;
         q.QuickCleanOptions[0] = true;
         for (int i = 1; i <= 7; ++i)

@@ -2,8 +2,12 @@
 
 #include "platform/FileIdentity.h"
 #include "platform/Platform.h"
+#include "search/PanelId.h"
 #include "search/PanelOptions.h"
 #include "search/ResultTable.h"
+#include "search/SearchModes.h"
+#include "search/ToolbarModes.h"
+#include "search/WalkFilters.h"
 
 #include <QString>
 #include <QStringList>
@@ -52,10 +56,10 @@ using DuplicateTableType = TextTable<3>;
 // a walk over millions of files must not wrap.
 struct SearchState {
     // The walk
-    quint8 SearchMode = 0;
+    SearchModeCode SearchMode = SearchModeCode::None;
     QString PatternText;
-    qint32 FolderFilter = 55;
-    qint32 FileFilter = 39;
+    FolderFilterCode FolderFilter = FolderFilterCode::VisitAll;
+    FileFilterCode FileFilter = FileFilterCode::TakeAll;
     bool CancelRequested = false;
     bool SearchIdle = true;
     bool PathChosen = false;
@@ -100,7 +104,7 @@ struct SearchState {
     bool ShowLogTooLarge = false;
     bool ShowColourWarning = false;
     QString CacheDirectory;
-    quint8 ToolbarMode = 1;
+    ToolbarModeCode ToolbarMode = ToolbarModeCode::Idle;
     bool HasFreeSpaceEx = false;
 
     // The panels' field values that the tools read.
@@ -114,8 +118,6 @@ void NoteWalkRoot(const QString& start);
 // The record of the file the walk is at (FindData below WalkRoot).
 FileIdentity CurrentFileIdentity();
 
-// Panel numbers of ResetSearch.
-enum Panel { FileSearchPanel = 1, DuplicateSearchPanel = 2, DiskInfoPanel = 3, QuickCleanPanel = 4 };
-
-// Clears what a finished or abandoned search leaves behind, and the given panel's fields.
-void ResetSearch(int panel);
+// Clears what a finished or abandoned search leaves behind, and the given tool panel's fields
+// (FileSearchFrame, DuplicateSearchFrame, StatsFrame or QuickFrame).
+void ResetSearch(PanelId panel);

@@ -64,7 +64,7 @@ WalkRules RulesFor(const Folder* start) {
     const SearchState& s = TheSearch();
     WalkRules rules;
     rules.patterns = SplitPatterns(s.PatternText);
-    rules.skipHiddenFolders = s.FolderFilter == 16;
+    rules.skipHiddenFolders = s.FolderFilter == FolderFilterCode::SkipHidden;
     if (start) {
         const FolderIdentity identity = start->Identity();
         rules.startDevice = identity.device;
@@ -105,7 +105,8 @@ void Walk(const QString& folder, FolderNode* node) {
 
     host.RefreshCounters();
 
-    if (s.FolderFilter == 16 && node->attributes == (Attr::Directory | Attr::Hidden)) {
+    if (s.FolderFilter == FolderFilterCode::SkipHidden &&
+        node->attributes == (Attr::Directory | Attr::Hidden)) {
         LeaveFolder();
         g_ahead->Release(node);
         return;
@@ -146,7 +147,7 @@ void ScanFiles(const QString& folder, const FolderNode& node) {
                 continue; // vanished since the listing, or not a file at all
             if (fd->attributes & Attr::Directory)
                 continue;
-            if (s.FileFilter == 33 &&
+            if (s.FileFilter == FileFilterCode::SkipHiddenAndSystem &&
                 (fd->attributes == Attr::Hidden || fd->attributes == Attr::System))
                 continue;
             s.FindData = *fd;

@@ -194,7 +194,7 @@ void MainWindow::CreateMenus() {
 
     QMenu* fileMenu = addMenu("FileMenu", "&File");
     addOption(fileMenu, "PrintOption", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P),
-              [this] { MyIcons_Click(4); });
+              [this] { MyIcons_Click(PrintIcon); });
     addOption(fileMenu, "UndoRecycleOption", "&Undo Last Recycle", {},
               [this] { UndoRecycleOption_Click(); });
     // The record may have been replaced or used up by another start of the program.
@@ -220,7 +220,7 @@ void MainWindow::CreateMenus() {
 
     QMenu* helpMenu = addMenu("HelpMenu", "&Help");
     addOption(helpMenu, "ContentsOption", "&Contents", QKeySequence(Qt::Key_F1),
-              [this] { MyIcons_Click(5); });
+              [this] { MyIcons_Click(HelpIcon); });
     helpMenu->addSeparator();
     addOption(helpMenu, "ReadmeOption", "&Readme File", {}, [] { ReadmeFile(); });
     addOption(helpMenu, "TechOption", "&Technical Support", {}, [this] { TechOption(this); });
@@ -255,7 +255,7 @@ void MainWindow::CreatePanels() {
     at(PanelId::FileSearchFrame) = new FileSearchFrame(m_workArea);
     at(PanelId::ResultsFrame) = new ResultsFrame(m_workArea);
     auto* log = new LogFrame(m_workArea);
-    connect(log, &LogFrame::PrintRequested, this, [this] { MyIcons_Click(4); });
+    connect(log, &LogFrame::PrintRequested, this, [this] { MyIcons_Click(PrintIcon); });
     connect(log, &LogFrame::PointerOverText, this, &MainWindow::Form_MouseMove);
     at(PanelId::LogFrame) = log;
     auto* duplicates = new DuplicateSearchFrame(m_workArea);
@@ -378,7 +378,7 @@ void MainWindow::Load() {
             return true;
         },
         [this, &s] {
-            s.ToolbarMode = 1;
+            s.ToolbarMode = ToolbarModeCode::Idle;
             m_hotIcon = NoIcon;
             return true;
         },
@@ -535,19 +535,19 @@ void MainWindow::Form_Paint() {
         DrawLine(form, r.right() + 1, r.top() - 1, r.right() + 1, r.bottom() + 2, Colour::White);
     }
 
-    const int mode = TheSearch().ToolbarMode;
-    if (mode != 44)
+    const ToolbarModeCode mode = TheSearch().ToolbarMode;
+    if (mode != ToolbarModeCode::Switching)
         SetToolbarMode(mode);
     m_form->update();
 }
 
-void MainWindow::PaintToolbarIcon(int index, int look) {
+void MainWindow::PaintToolbarIcon(int index, IconLook look) {
     const QRect r = IconPlaceTwips(index);
     PaintIcon(look, m_form->Picture(), m_IB[size_t(index)], Twips(r.left()), Twips(r.top()),
               Colour::LightGrey);
 }
 
-void MainWindow::SetToolbarMode(int mode) {
+void MainWindow::SetToolbarMode(ToolbarModeCode mode) {
     SearchState& s = TheSearch();
     auto enable = [this](int i, bool on) { m_myIcons[size_t(i)]->setEnabled(on); };
     auto enableOption = [this](const char* name, bool on) {
@@ -557,42 +557,43 @@ void MainWindow::SetToolbarMode(int mode) {
     const char* const toolOptions[4] = {"FileSearchOption", "DuplicateSearchOption",
                                         "DiskInformationOption", "QuickCleanOption"};
     switch (mode) {
-    case 1:
-        for (int i : {0, 1, 2, 3, 5}) {
+    case ToolbarModeCode::Idle:
+        for (int i : {0, 1, 2, 3, HelpIcon}) {
             enable(i, true);
-            PaintToolbarIcon(i, NormalLook);
+            PaintToolbarIcon(i, IconLook::Normal);
         }
-        enable(4, false);
-        PaintToolbarIcon(4, DisabledLook);
+        enable(PrintIcon, false);
+        PaintToolbarIcon(PrintIcon, IconLook::Disabled);
         for (const char* name : toolOptions)
             enableOption(name, true);
         enableOption("PrintOption", false);
         break;
-    case 2:
+    case ToolbarModeCode::Busy:
         // Icons 0 to 3 keep the state that opening the tool gave them.
-        for (int i = 0; i <= 4; ++i)
-            PaintToolbarIcon(i, DisabledLook);
-        enable(4, false);
-        PaintToolbarIcon(5, NormalLook);
+        for (int i = 0; i <= PrintIcon; ++i)
+            PaintToolbarIcon(i, IconLook::Disabled);
+        enable(PrintIcon, false);
+        PaintToolbarIcon(HelpIcon, IconLook::Normal);
         for (const char* name : toolOptions)
             enableOption(name, false);
         enableOption("PrintOption", false);
         break;
-    case 3:
-        for (int i = 0; i <= 3; ++i)
-            PaintToolbarIcon(i, DisabledLook);
-        enable(4, true);
-        PaintToolbarIcon(4, NormalLook);
-        PaintToolbarIcon(5, NormalLook);
+    case ToolbarModeCode::LogView:
+        for (int i = 0; i < ToolIcons; ++i)
+            PaintToolbarIcon(i, IconLook::Disabled);
+        enable(PrintIcon, true);
+        PaintToolbarIcon(PrintIcon, IconLook::Normal);
+        PaintToolbarIcon(HelpIcon, IconLook::Normal);
         enableOption("PrintOption", true);
         break;
+    case ToolbarModeCode::Switching:
     default:
-        s.ToolbarMode = quint8(mode);
+        s.ToolbarMode = mode;
         return;
     }
     // Help stays within reach in every mode, also while a search runs.
-    enable(5, true);
-    s.ToolbarMode = quint8(mode);
+    enable(HelpIcon, true);
+    s.ToolbarMode = mode;
     UpdateUndoRecycleOption();
     m_form->update();
 }
@@ -611,49 +612,47 @@ void MainWindow::FrameIcon(int index, QRgb topLeft, QRgb bottomRight) {
     m_form->update();
 }
 
-void MainWindow::HighlightIcon(int index, int look) {
+void MainWindow::HighlightIcon(int index, HighlightLook look) {
     if (index < 0 || index > 5)
         return;
     const QRect r = IconPlaceTwips(index);
     const int x = Twips(r.left()) - 1, y = Twips(r.top()) - 1;
     const int w = Twips(r.width()) + 3, h = Twips(r.height()) + 3;
     switch (look) {
-    case 1:
+    case HighlightLook::Hover:
         CopyBlock(m_iconClip, 0, 0, w, h, m_form->Picture(), x, y);
-        PaintToolbarIcon(index, HighlightedLook);
+        PaintToolbarIcon(index, IconLook::Highlighted);
         FrameIcon(index, Colour::White, Colour::Grey);
         break;
-    case 2:
+    case HighlightLook::Pressed:
         FrameIcon(index, Colour::Grey, Colour::White);
         break;
-    case 3:
+    case HighlightLook::Restore:
         // One block copy takes the frame and the colours away together.
         CopyBlock(m_form->Picture(), x, y, w, h, m_iconClip, 0, 0);
         m_form->update();
-        break;
-    default:
         break;
     }
 }
 
 void MainWindow::MyIcons_MouseMove(int index, Qt::MouseButtons buttons) {
-    if (!TheSearch().SearchIdle && index == 5)
+    if (!TheSearch().SearchIdle && index == HelpIcon)
         setCursor(Qt::ArrowCursor);
     if (index == m_hotIcon)
         return;
     if (m_hotIcon != NoIcon) {
-        HighlightIcon(m_hotIcon, 3);
+        HighlightIcon(m_hotIcon, HighlightLook::Restore);
         m_hotIcon = NoIcon;
     }
     if (buttons == Qt::LeftButton || buttons == Qt::RightButton)
         return;
-    HighlightIcon(index, 1);
+    HighlightIcon(index, HighlightLook::Hover);
     m_hotIcon = index;
     ShowMessage(IconHint(index));
 }
 
 void MainWindow::MyIcons_MouseDown(int index) {
-    HighlightIcon(index, 2);
+    HighlightIcon(index, HighlightLook::Pressed);
     m_hotIcon = index;
 }
 
@@ -668,7 +667,7 @@ void MainWindow::Form_MouseMove() {
     else if (!m_busyCursor)
         unsetCursor();
     if (m_hotIcon != NoIcon) {
-        HighlightIcon(m_hotIcon, 3);
+        HighlightIcon(m_hotIcon, HighlightLook::Restore);
         m_hotIcon = NoIcon;
     }
 }
@@ -681,10 +680,10 @@ void MainWindow::MyIcons_Click(int index) {
     case 3:
         OpenTool(index);
         break;
-    case 4:
+    case PrintIcon:
         PrintSearchLog();
         break;
-    case 5:
+    case HelpIcon:
         HelpContents();
         break;
     default:
@@ -695,11 +694,11 @@ void MainWindow::MyIcons_Click(int index) {
 void MainWindow::OpenTool(int index) {
     // Cleared directly: the remembered last text stays.
     m_picture1->ClearDirect();
-    TheSearch().ToolbarMode = 44;
-    for (int i = 0; i <= 4; ++i)
+    TheSearch().ToolbarMode = ToolbarModeCode::Switching;
+    for (int i = 0; i <= PrintIcon; ++i)
         m_myIcons[size_t(i)]->setEnabled(false);
-    HighlightIcon(index, 3);
-    SetToolbarMode(2);
+    HighlightIcon(index, HighlightLook::Restore);
+    SetToolbarMode(ToolbarModeCode::Busy);
     const PanelId id = ToolPanels[index];
     ShowPanel(id);
     if (auto* work = dynamic_cast<WorkPanel*>(Panel(id)))

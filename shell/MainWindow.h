@@ -27,7 +27,11 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The toolbar commands, also run by the menus and by the log panel's Print (index 4).
+    // The toolbar's six icons: 0 to 3 open the four tools, then Print and Help.
+    static constexpr int ToolIcons = 4;
+    static constexpr int PrintIcon = 4;
+    static constexpr int HelpIcon = 5;
+    // The toolbar commands, also run by the menus and by the log panel's Print.
     void MyIcons_Click(int index);
     // The window's own mouse-move handling, which the menus and several panels pass on to.
     void Form_MouseMove();
@@ -48,11 +52,11 @@ public:
     void SetBusyCursor(bool busy) override;
     MsgResult MessageBox(const MessageRequest& request) override;
     int AskMessageForm(const QString& text, const QString& tag) override;
-    void PanelReset(int panel) override;
+    void PanelReset(PanelId panel) override;
     void ShowPanel(PanelId panel) override;
     void HidePanel(PanelId panel) override;
-    void SetToolbarMode(int mode) override;
-    void ShowResultsGrid(int fillMode) override;
+    void SetToolbarMode(ToolbarModeCode mode) override;
+    void ShowResultsGrid(GridFill fillMode) override;
     bool ResultsGridAvailable() override;
     void ReviewDuplicateSet(DuplicateVerificationLogic& review) override;
     void ReviewFile() override;
@@ -108,9 +112,9 @@ private:
     void RevealDraw(int step);
 
     void Form_Paint();
-    void HighlightIcon(int index, int look);
+    void HighlightIcon(int index, HighlightLook look);
     void FrameIcon(int index, QRgb topLeft, QRgb bottomRight);
-    void PaintToolbarIcon(int index, int look);
+    void PaintToolbarIcon(int index, IconLook look);
     void MyIcons_MouseMove(int index, Qt::MouseButtons buttons);
     void MyIcons_MouseDown(int index);
     void MyIcons_MouseUp(int index);

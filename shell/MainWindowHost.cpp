@@ -160,7 +160,7 @@ int MainWindow::AskMessageForm(const QString& text, const QString& tag) {
     return AskMessage(isVisible() ? this : nullptr, text, tag);
 }
 
-void MainWindow::PanelReset(int panel) {
+void MainWindow::PanelReset(PanelId panel) {
     ForEachWorkPanel([panel](WorkPanel& p) { p.PanelReset(panel); });
 }
 
@@ -177,7 +177,7 @@ void MainWindow::HidePanel(PanelId panel) {
         w->hide();
 }
 
-void MainWindow::ShowResultsGrid(int fillMode) {
+void MainWindow::ShowResultsGrid(GridFill fillMode) {
     if (auto* grid = dynamic_cast<WorkPanel*>(Panel(PanelId::Results2Frame)))
         grid->FillResultsGrid(fillMode);
     ShowPanel(PanelId::Results2Frame);

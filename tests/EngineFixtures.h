@@ -45,7 +45,7 @@ public:
     }
     int AskMessageForm(const QString& text, const QString& tag) override;
     void ShowPanel(PanelId panel) override { panels << panel; }
-    void ShowResultsGrid(int fillMode) override { gridFills << fillMode; }
+    void ShowResultsGrid(GridFill fillMode) override { gridFills << int(fillMode); }
     void ReviewFile() override {
         ++reviews;
         if (onReview)

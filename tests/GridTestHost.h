@@ -32,7 +32,7 @@ public:
     }
     void SetBusyCursor(bool on) override { busy << on; }
     void HidePanel(PanelId panel) override { hidden << panel; }
-    void SetToolbarMode(int mode) override { toolbarModes << mode; }
+    void SetToolbarMode(ToolbarModeCode mode) override { toolbarModes << int(mode); }
     void ShowOpenWith(const QString& path) override { openWith << path; }
     void ShowProperties(const QString& path) override { properties << path; }
     bool AskReplace(const QString& existingTarget, const QString& source) override {

@@ -16,8 +16,9 @@ QRgb Rgb(QRgb pixel) {
 
 } // namespace
 
-void PaintIcon(int look, QImage& target, const QImage& picture, int x, int y, QRgb background) {
-    if (look != NormalLook && look != DisabledLook && look != HighlightedLook)
+void PaintIcon(IconLook look, QImage& target, const QImage& picture, int x, int y,
+               QRgb background) {
+    if (look != IconLook::Normal && look != IconLook::Disabled && look != IconLook::Highlighted)
         return;
     const QImage source = picture.convertToFormat(QImage::Format_RGB32);
     const int w = source.width();
@@ -28,18 +29,18 @@ void PaintIcon(int look, QImage& target, const QImage& picture, int x, int y, QR
         for (int j = 0; j < h; ++j) {
             const QRgb c = Rgb(source.pixel(i, j));
             switch (look) {
-            case NormalLook:
+            case IconLook::Normal:
                 if (c == Colour::Black)
                     SetPixel(target, x + i, y + j, Colour::Black);
                 break;
-            case DisabledLook:
+            case IconLook::Disabled:
                 if (c == Colour::Black) {
                     SetPixel(target, x + i, y + j, Colour::Grey);
                     SetPixel(target, x + i + 1, y + j + 1, Colour::White);
                     SetPixel(target, x + i + 1, y + j, Colour::White);
                 }
                 break;
-            case HighlightedLook:
+            case IconLook::Highlighted:
                 if (c != Rgb(background))
                     SetPixel(target, x + i, y + j, c);
                 break;

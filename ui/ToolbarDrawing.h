@@ -5,11 +5,15 @@
 #include <QImage>
 #include <array>
 
-// The icons are drawn pixel by pixel from their pictures: 1 normal (the black outline),
-// 3 disabled (the outline engraved in grey and white), 4 highlighted (every pixel that is not
-// the background colour). Any other look paints nothing.
-enum IconLook { NormalLook = 1, DisabledLook = 3, HighlightedLook = 4 };
-void PaintIcon(int look, QImage& target, const QImage& picture, int x, int y, QRgb background);
+// The icons are drawn pixel by pixel from their pictures: normal (the black outline), disabled
+// (the outline engraved in grey and white), highlighted (every pixel that is not the background
+// colour). The numbers are the program's own look numbers; any other look paints nothing.
+enum class IconLook : quint8 { Normal = 1, Disabled = 3, Highlighted = 4 };
+void PaintIcon(IconLook look, QImage& target, const QImage& picture, int x, int y, QRgb background);
+
+// The highlight of a toolbar icon under the mouse: raised while hovered, sunken while pressed,
+// and the saved background put back over it. The numbers are the program's own.
+enum class HighlightLook : quint8 { Hover = 1, Pressed = 2, Restore = 3 };
 
 // A block copy, clipped to both images: what lies outside either is left alone.
 void CopyBlock(QImage& target, int dx, int dy, int w, int h, const QImage& source, int sx, int sy);

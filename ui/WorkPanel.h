@@ -1,5 +1,8 @@
 #pragma once
 
+#include "search/GridFill.h"
+#include "search/PanelId.h"
+
 #include <QStringList>
 
 // What the main window asks of the panels of its work area. A panel is a QWidget built with
@@ -25,8 +28,8 @@ public:
     virtual void Shown() {}
     // The walk has finished a folder, or a bulk action a file: live counters follow.
     virtual void RefreshCounters() {}
-    // ResetSearch has reset the fields of that panel number (1 to 4).
-    virtual void PanelReset(int panel) { (void)panel; }
-    // The results grid: filled from ResultTable by FillResultsGrid's mode (1, 2 or 3).
-    virtual void FillResultsGrid(int fillMode) { (void)fillMode; }
+    // ResetSearch has reset the fields of that tool panel.
+    virtual void PanelReset(PanelId panel) { (void)panel; }
+    // The results grid: filled from ResultTable.
+    virtual void FillResultsGrid(GridFill fillMode) { (void)fillMode; }
 };

@@ -108,7 +108,7 @@ private Q_SLOTS:
         QFETCH(RawTime, time);
         QFETCH(QVariant, expected);
         const RawTime other = NoonOn(QDate(2010, 5, 5));
-        for (int selector : {InfoLastAccess, InfoCreation, InfoLastWrite}) {
+        for (FileInfoSelector selector : {InfoLastAccess, InfoCreation, InfoLastWrite}) {
             FindData& fd = TheSearch().FindData;
             fd.lastAccessTime = selector == InfoLastAccess ? time : other;
             fd.creationTime = selector == InfoCreation ? time : other;
@@ -307,10 +307,10 @@ private Q_SLOTS:
 
     void diskSizeEx() {
         m_platform.SetFreeSpaceExtended(m_root, FreeSpaceEx{6000000000ull, 9000000000ull, 7});
-        QCOMPARE(DiskSizeEx(m_root, 1), 6000000000.0);
-        QCOMPARE(DiskSizeEx(m_root, 2), 9000000000.0);
+        QCOMPARE(DiskSizeEx(m_root, DiskSizeWhich::FreeToCaller), 6000000000.0);
+        QCOMPARE(DiskSizeEx(m_root, DiskSizeWhich::Total), 9000000000.0);
         m_platform.SetFreeSpaceExtended(m_root, std::nullopt);
-        QCOMPARE(DiskSizeEx(m_root, 2), 0.0);
+        QCOMPARE(DiskSizeEx(m_root, DiskSizeWhich::Total), 0.0);
     }
 
     // Looking at a file for the user is not a use of it. The access time is set older than
@@ -392,13 +392,13 @@ private Q_SLOTS:
         f.write(content);
         f.close();
         const QMimeType type = QMimeDatabase().mimeTypeForName(mime);
-        TheSearch().SearchMode = 1;
+        TheSearch().SearchMode = SearchModeCode::NotUsedSince;
         const TypeAndIcon t = TypeNameAndIcon(path);
         QCOMPARE(t.typeName, type.comment());
         QCOMPARE(t.iconName, type.iconName());
         QCOMPARE(t.genericIconName, type.genericIconName());
         QVERIFY(!t.small);
-        TheSearch().SearchMode = 6;
+        TheSearch().SearchMode = SearchModeCode::Duplicates;
         QVERIFY(TypeNameAndIcon(path).small);
     }
 };

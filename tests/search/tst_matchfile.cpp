@@ -115,7 +115,7 @@ private Q_SLOTS:
         QFETCH(bool, kept);
         QFETCH(int, examined);
         SearchState& s = TheSearch();
-        s.SearchMode = quint8(mode);
+        s.SearchMode = SearchModeCode(mode);
         s.Panels.fileSearch.FSGrid = true;
         s.Panels.fileSearch.FSDate =
             mode == 5 ? QString() : DayText(QDate::currentDate().addDays(dateOffset));
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QFETCH(quint64, size);
         QFETCH(bool, kept);
         SearchState& s = TheSearch();
-        s.SearchMode = 1;
+        s.SearchMode = SearchModeCode::NotUsedSince;
         s.Panels.fileSearch.FSGrid = true;
         s.Panels.fileSearch.FSDate = DayText(QDate::currentDate());
         s.Panels.fileSearch.FSFileSize = limit;
@@ -169,7 +169,7 @@ private Q_SLOTS:
     // A date field that is no date cannot be compared: the file is reported and left.
     void unreadableDateFieldIsReported() {
         SearchState& s = TheSearch();
-        s.SearchMode = 3;
+        s.SearchMode = SearchModeCode::ModifiedOn;
         s.Panels.fileSearch.FSGrid = true;
         s.Panels.fileSearch.FSDate = "next tuesday";
         Present(m_root, "a.txt", 1);
@@ -186,7 +186,7 @@ private Q_SLOTS:
     // after it.
     void oneAtATimeReview() {
         SearchState& s = TheSearch();
-        s.SearchMode = 1;
+        s.SearchMode = SearchModeCode::NotUsedSince;
         s.Panels.fileSearch.FSDate = DayText(QDate::currentDate());
         const QString path = PresentReal("Notes/Plan.txt", QByteArray(1234, 'p'));
         s.FindData.lastAccessTime = AtLocalNoon(QDate(2024, 3, 5));
@@ -222,7 +222,7 @@ private Q_SLOTS:
     // A file that vanished between the listing and the review is reported, never shown.
     void vanishedFileIsReportedNotReviewed() {
         SearchState& s = TheSearch();
-        s.SearchMode = 2;
+        s.SearchMode = SearchModeCode::UsedSince;
         s.Panels.fileSearch.FSDate = DayText(QDate::currentDate().addDays(-5));
         const QString path = PresentReal("gone.txt", "x");
         QVERIFY(QFile::remove(path));
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QFETCH(bool, byVersion);
         QFETCH(QString, key);
         SearchState& s = TheSearch();
-        s.SearchMode = 6;
+        s.SearchMode = SearchModeCode::Duplicates;
         s.Panels.duplicates.DSSize = bySize;
         s.Panels.duplicates.DSVersion = byVersion;
         s.DuplicateTable.AppendRow(); // the launch starts the table with one empty row
@@ -300,7 +300,7 @@ private Q_SLOTS:
         QFETCH(quint64, blocks);
         QFETCH(qint64, waste);
         SearchState& s = TheSearch();
-        s.SearchMode = 7;
+        s.SearchMode = SearchModeCode::ClusterScan;
         s.ClusterSize = cluster;
         s.BytesReclaimed = 100;
         s.ScannedBytes = 50;
@@ -318,7 +318,7 @@ private Q_SLOTS:
     // another device is a file of its own.
     void hardLinkCountedOnce() {
         SearchState& s = TheSearch();
-        s.SearchMode = 7;
+        s.SearchMode = SearchModeCode::ClusterScan;
         s.ClusterSize = 4096;
         const auto meet = [&](const QString& name, quint64 device, quint64 inode, quint64 links) {
             Present(m_root, name, 100);
@@ -381,7 +381,7 @@ private Q_SLOTS:
         QFETCH(QString, cacheDirectory);
         QFETCH(bool, candidate);
         SearchState& s = TheSearch();
-        s.SearchMode = 9;
+        s.SearchMode = SearchModeCode::QuickCleanCacheAndEmpty;
         s.CacheDirectory = cacheDirectory;
         s.Panels.quickClean.QuickCleanOptions[5] = cacheOption;
         s.Panels.quickClean.QuickCleanOptions[6] = zeroOption;
@@ -411,7 +411,7 @@ private Q_SLOTS:
         QFETCH(bool, toTrash);
         QFETCH(QStringList, messages);
         SearchState& s = TheSearch();
-        s.SearchMode = 8;
+        s.SearchMode = SearchModeCode::QuickCleanPatterns;
         s.CriteriaMatchCount = 2;
         s.BytesReclaimed = 10;
         s.Panels.quickClean.QuickCleanOptions[9] = false;
@@ -443,7 +443,7 @@ private Q_SLOTS:
     // A removal that the log cannot record does not happen.
     void removalWithoutLogRemovesNothing() {
         SearchState& s = TheSearch();
-        s.SearchMode = 8;
+        s.SearchMode = SearchModeCode::QuickCleanPatterns;
         s.Panels.quickClean.QuickCleanOptions[9] = false;
         const QString path = PresentReal("unlogged.tmp", "abc");
         CloseSearchLog();
@@ -458,7 +458,7 @@ private Q_SLOTS:
     // nothing is logged for it.
     void removalOfVanishedFileLeavesNoTrace() {
         SearchState& s = TheSearch();
-        s.SearchMode = 8;
+        s.SearchMode = SearchModeCode::QuickCleanPatterns;
         s.Panels.quickClean.QuickCleanOptions[9] = false;
         const QString path = PresentReal("x.tmp", "abc");
         QVERIFY(QFile::remove(path));

@@ -70,8 +70,8 @@ QHash<QString, FileIdentity> Walked(const QString& root, const QString& patterns
     SetMatchFileHook([&](const QString& path) { found.insert(path, CurrentFileIdentity()); });
     SearchState& s = TheSearch();
     s.PatternText = patterns;
-    s.FolderFilter = 55;
-    s.FileFilter = 39;
+    s.FolderFilter = FolderFilterCode::VisitAll;
+    s.FileFilter = FileFilterCode::TakeAll;
     s.SearchIdle = false;
     RunWalk(root);
     SetMatchFileHook(nullptr);
@@ -127,7 +127,7 @@ private Q_SLOTS:
         WriteFixture(m_tree + "sub/a.tmp", "found");
         WriteFixture(m_elsewhere + "sub/a.tmp", "outside");
         WriteFixture(m_elsewhere + "victim", "victim");
-        ResetSearch(QuickCleanPanel);
+        ResetSearch(PanelId::QuickFrame);
         m_fresh.UseHost(m_host);
         m_host = RecordingHost();
     }
@@ -155,7 +155,9 @@ private Q_SLOTS:
             {"entry given new content", NewContent},
             {"entry gone", EntryGone}};
         const QList<QPair<const char*, int>> operations = {
-            {"recycle", RecycleOperation}, {"delete", DeleteOperation}, {"move", MoveOperation}};
+            {"recycle", int(RemoveOperation::Recycle)},
+            {"delete", int(RemoveOperation::Delete)},
+            {"move", int(RemoveOperation::Move)}};
         for (const auto& [mName, m] : mutations)
             for (const auto& [oName, o] : operations)
                 QTest::addRow("%s, %s", mName, oName) << int(m) << o;
@@ -220,20 +222,21 @@ private Q_SLOTS:
             break;
         }
 
-        const qint32 status = RemoveFile(file, operation == MoveOperation ? m_target : QString(),
-                                         nullptr, quint8(operation), id);
+        const RemoveStatus status = RemoveFile(
+            file, RemoveOperation(operation) == RemoveOperation::Move ? m_target : QString(),
+            nullptr, RemoveOperation(operation), id);
 
         // Outside the tree nothing is ever touched.
         QCOMPARE(ReadAll(m_elsewhere + "victim"), QByteArray("victim"));
         if (mutation != FolderUnderMount)
             QCOMPARE(ReadAll(m_elsewhere + "sub/a.tmp"), QByteArray("outside"));
         if (mutation == Unchanged) {
-            QCOMPARE(status, qint32(RemoveDone));
+            QCOMPARE(status, RemoveStatus::Done);
             QVERIFY(!Exists(file));
             QCOMPARE(m_host.messages, QStringList());
-            if (operation == MoveOperation)
+            if (operation == int(RemoveOperation::Move))
                 QCOMPARE(ReadAll(m_target + "a.tmp"), QByteArray("found"));
-            if (operation == RecycleOperation)
+            if (operation == int(RemoveOperation::Recycle))
                 QCOMPARE(ReadAll(TrashFiles() + "/a.tmp"), QByteArray("found"));
             return;
         }
@@ -242,11 +245,11 @@ private Q_SLOTS:
         QCOMPARE(Names(TrashFiles()), QStringList());
         QCOMPARE(m_host.messages.size(), 1);
         if (mutation == EntryGone) {
-            QCOMPARE(status, qint32(RemoveGone));
+            QCOMPARE(status, RemoveStatus::Gone);
             QCOMPARE(m_host.messages[0], "'" + file + "' is already gone.");
             return;
         }
-        QCOMPARE(status, qint32(RemoveLeftAlone));
+        QCOMPARE(status, RemoveStatus::LeftAlone);
         QVERIFY2(m_host.messages[0].startsWith(
                      "'" + file + "' has changed since the search and was left alone."),
                  qPrintable(m_host.messages[0]));
@@ -352,8 +355,8 @@ private Q_SLOTS:
     // A link found by the walk is removed as a link: what it leads to stays.
     void linkIsRemovedNotFollowed_data() {
         QTest::addColumn<int>("operation");
-        QTest::newRow("recycle") << int(RecycleOperation);
-        QTest::newRow("delete") << int(DeleteOperation);
+        QTest::newRow("recycle") << int(RemoveOperation::Recycle);
+        QTest::newRow("delete") << int(RemoveOperation::Delete);
     }
     void linkIsRemovedNotFollowed() {
         QFETCH(int, operation);
@@ -362,7 +365,8 @@ private Q_SLOTS:
                 0);
         const FileIdentity id = Walked(m_tree).value(link);
         QVERIFY(id.known);
-        QCOMPARE(RemoveFile(link, QString(), nullptr, quint8(operation), id), qint32(RemoveDone));
+        QCOMPARE(RemoveFile(link, QString(), nullptr, RemoveOperation(operation), id),
+                 RemoveStatus::Done);
         QVERIFY(!Exists(link));
         QCOMPARE(ReadAll(m_elsewhere + "victim"), QByteArray("victim"));
     }
@@ -461,9 +465,9 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(dataHome));
         LinuxTrash::ForgetTrashCans();
         const QString doomed = m_tree + "sub/a.tmp";
-        QCOMPARE(
-            RemoveFile(doomed, QString(), nullptr, RecycleOperation, Walked(m_tree).value(doomed)),
-            qint32(RemoveDone));
+        QCOMPARE(RemoveFile(doomed, QString(), nullptr, RemoveOperation::Recycle,
+                            Walked(m_tree).value(doomed)),
+                 RemoveStatus::Done);
         const QString info = dataHome + "/Trash/info/a.tmp.trashinfo";
         const QByteArray infoText = ReadAll(info);
         QVERIFY2(infoText.startsWith("[Trash Info]\nPath="), infoText.constData());
@@ -471,8 +475,8 @@ private Q_SLOTS:
         const QHash<QString, FileIdentity> found = Walked(dataHome + "/", "*;");
         QVERIFY(found.contains(info) || found.isEmpty()); // the walk may pass over the trash
         for (auto it = found.cbegin(); it != found.cend(); ++it)
-            QVERIFY(RemoveFile(it.key(), QString(), nullptr, RecycleOperation, it.value()) !=
-                    RemoveDone);
+            QVERIFY(RemoveFile(it.key(), QString(), nullptr, RemoveOperation::Recycle,
+                               it.value()) != RemoveStatus::Done);
         QCOMPARE(ReadAll(info), infoText);
         QCOMPARE(ReadAll(dataHome + "/Trash/files/a.tmp"), QByteArray("found"));
     }
@@ -529,14 +533,14 @@ private Q_SLOTS:
         }
         // Written to from before the move began, the record is left out: what is checked is the
         // copy, not the comparison with the search.
-        const qint32 status =
-            RemoveFile(source, other, nullptr, MoveOperation, written ? FileIdentity() : id);
+        const RemoveStatus status = RemoveFile(source, other, nullptr, RemoveOperation::Move,
+                                               written ? FileIdentity() : id);
         stop = true;
         if (writer.joinable())
             writer.join();
 
         if (written) {
-            QCOMPARE(status, qint32(RemoveLeftAlone));
+            QCOMPARE(status, RemoveStatus::LeftAlone);
             QVERIFY(QFileInfo(source).size() > 96 << 20);
             QCOMPARE(Names(other), QStringList());
             QVERIFY(m_host.messages.value(0).startsWith(
@@ -544,7 +548,7 @@ private Q_SLOTS:
             return;
         }
         if (targetType == "ramfs") {
-            QCOMPARE(status, qint32(RemoveDone));
+            QCOMPARE(status, RemoveStatus::Done);
             QCOMPARE(QFileInfo(other + "big.bin").size(), qint64(96) << 20);
             if (haveXattr) {
                 // Moved all the same, and the user told which attribute did not come along.
@@ -554,7 +558,7 @@ private Q_SLOTS:
             }
             return;
         }
-        QCOMPARE(status, qint32(RemoveDone));
+        QCOMPARE(status, RemoveStatus::Done);
         QVERIFY(!Exists(source));
         QCOMPARE(Names(other), QStringList{"big.bin"});
         QCOMPARE(QFileInfo(other + "big.bin").size(), qint64(96) << 20);
@@ -576,15 +580,17 @@ private Q_SLOTS:
                          Native(m_tree + "sub.was").constData()) == 0);
         QVERIFY(::symlink(Native(m_elsewhere + "sub").constData(),
                           Native(m_tree + "sub").constData()) == 0);
-        const qint32 swapped = RemoveFile(file, QString(), nullptr, DeleteOperation, id);
+        const RemoveStatus swapped =
+            RemoveFile(file, QString(), nullptr, RemoveOperation::Delete, id);
         QVERIFY(::unlink(Native(m_tree + "sub").constData()) == 0);
         QVERIFY(::rename(Native(m_tree + "sub.was").constData(),
                          Native(m_tree + "sub").constData()) == 0);
-        const qint32 inPlace = RemoveFile(file, QString(), nullptr, DeleteOperation, id);
+        const RemoveStatus inPlace =
+            RemoveFile(file, QString(), nullptr, RemoveOperation::Delete, id);
         FoundEntry::SetOpenat2Disabled(false);
-        QCOMPARE(swapped, qint32(RemoveLeftAlone));
+        QCOMPARE(swapped, RemoveStatus::LeftAlone);
         QCOMPARE(ReadAll(m_elsewhere + "sub/a.tmp"), QByteArray("outside"));
-        QCOMPARE(inPlace, qint32(RemoveDone));
+        QCOMPARE(inPlace, RemoveStatus::Done);
         QVERIFY(!Exists(file));
     }
 
@@ -695,7 +701,7 @@ private Q_SLOTS:
         QCOMPARE(RunRequest("?QK " + ro + ",*.tmp", out, err), 1);
         QVERIFY2(err.contains("\n2 file(s) could not be removed.\n"), err.constData());
         QVERIFY(Exists(ro + "stuck.tmp"));
-        ResetSearch(QuickCleanPanel); // one run per process, as the program has it
+        ResetSearch(PanelId::QuickFrame); // one run per process, as the program has it
         QCOMPARE(RunRequest("?QK " + m_tree + ",*.tmp", out, err), 0);
     }
 

@@ -3,6 +3,7 @@
 #include "platform/FakePlatform.h"
 #include "search/RemoveFile.h"
 #include "search/SearchHost.h"
+#include "search/SearchState.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,7 +143,8 @@ private Q_SLOTS:
         const QString path = folder + "/" + name;
         QVERIFY(m_files.File(path, "keep me\r\n"));
 
-        QCOMPARE(RemoveFile(path, QString(), nullptr, RecycleOperation), 0);
+        QCOMPARE(RemoveFile(path, QString(), nullptr, RemoveOperation::Recycle),
+                 RemoveStatus::Done);
         QVERIFY(!QFileInfo::exists(path));
         QCOMPARE(m_host.Questions(), 0);
 
@@ -161,7 +163,8 @@ private Q_SLOTS:
     // Recycling never asks, but a file that is not there is told: otherwise it just stays.
     void recycleOfMissingFileIsToldNotAsked() {
         const QString path = m_dir.filePath("never there.txt");
-        QCOMPARE(RemoveFile(path, QString(), nullptr, RecycleOperation), qint32(RemoveGone));
+        QCOMPARE(RemoveFile(path, QString(), nullptr, RemoveOperation::Recycle),
+                 RemoveStatus::Gone);
         QVERIFY(m_host.replaceQuestions.isEmpty());
         QCOMPARE(m_host.messages.size(), 1);
         QCOMPARE(m_host.messages[0].text, "'" + path + "' is already gone.");
@@ -170,7 +173,7 @@ private Q_SLOTS:
     void deleteReadOnly() {
         const QString path = m_dir.filePath("read-only.txt");
         QVERIFY(m_files.File(path, "x", 0444));
-        QCOMPARE(RemoveFile(path, QString(), nullptr, DeleteOperation), 0);
+        QCOMPARE(RemoveFile(path, QString(), nullptr, RemoveOperation::Delete), RemoveStatus::Done);
         QVERIFY(!QFileInfo::exists(path));
         QVERIFY(m_host.messages.isEmpty());
     }
@@ -187,7 +190,8 @@ private Q_SLOTS:
         if (!locked)
             QSKIP("cannot make a file undeletable here");
 
-        QCOMPARE(RemoveFile(path, QString(), nullptr, DeleteOperation), 1);
+        QCOMPARE(RemoveFile(path, QString(), nullptr, RemoveOperation::Delete),
+                 RemoveStatus::Failed);
         QCOMPARE(m_host.messages.size(), 1);
         QCOMPARE(m_host.messages[0].text, "Could not remove '" + path + "'.");
         QCOMPARE(m_host.messages[0].title, QStringLiteral("Access Denied"));
@@ -211,7 +215,8 @@ private Q_SLOTS:
         const QString target = m_dir.filePath("moved");
         QVERIFY(QDir().mkpath(target));
 
-        QCOMPARE(RemoveFile(source, target + "/", nullptr, MoveOperation), 0);
+        QCOMPARE(RemoveFile(source, target + "/", nullptr, RemoveOperation::Move),
+                 RemoveStatus::Done);
         QVERIFY(!QFileInfo::exists(source));
         const QString moved = target + "/photo.raw";
         const struct stat st = StatOf(moved); // before reading, which may move the access time
@@ -243,11 +248,12 @@ private Q_SLOTS:
         small.rlim_cur = 64 * 1024;
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const qint32 result = RemoveFile(source, target + "/", nullptr, MoveOperation);
+        const RemoveStatus result =
+            RemoveFile(source, target + "/", nullptr, RemoveOperation::Move);
         ::setrlimit(RLIMIT_FSIZE, &before);
         std::signal(SIGXFSZ, oldHandler);
 
-        QVERIFY(result != 0);
+        QVERIFY(result != RemoveStatus::Done);
         QCOMPARE(Content(source), content);
         QCOMPARE(QDir(target).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
@@ -274,20 +280,22 @@ private Q_SLOTS:
         QVERIFY(m_files.File(existing, "old"));
         m_host.replaceAnswer = answer;
 
-        const qint32 result = RemoveFile(source, to + "/", nullptr, MoveOperation);
+        const RemoveStatus result = RemoveFile(source, to + "/", nullptr, RemoveOperation::Move);
         QCOMPARE(m_host.replaceQuestions, QList<QStringList>({{existing, source}}));
         QVERIFY(m_host.messages.isEmpty());
         if (answer) {
-            QCOMPARE(result, 0);
+            QCOMPARE(result, RemoveStatus::Done);
             QVERIFY(!QFileInfo::exists(source));
             QCOMPARE(Content(existing), QByteArray("new"));
         } else {
-            QVERIFY(result != 0);
+            QVERIFY(result != RemoveStatus::Done);
             QCOMPARE(Content(source), QByteArray("new"));
             QCOMPARE(Content(existing), QByteArray("old"));
         }
     }
 
+    // A code that names no operation touches nothing and is not reported as done: a caller
+    // would otherwise count the file as removed.
     void unknownOperation_data() {
         QTest::addColumn<int>("operation");
         QTest::newRow("0") << 0;
@@ -298,9 +306,12 @@ private Q_SLOTS:
         QFETCH(int, operation);
         const QString path = m_dir.filePath("untouched.txt");
         QVERIFY(m_files.File(path, "still here"));
-        QCOMPARE(RemoveFile(path, m_dir.filePath("to/"), nullptr, quint8(operation)), 0);
+        const qint64 notRemoved = TheSearch().NotRemovedCount;
+        QCOMPARE(RemoveFile(path, m_dir.filePath("to/"), nullptr, RemoveOperation(operation)),
+                 RemoveStatus::Failed);
         QCOMPARE(Content(path), QByteArray("still here"));
         QCOMPARE(m_host.Questions(), 0);
+        QCOMPARE(TheSearch().NotRemovedCount, notRemoved + 1);
     }
 };
 

@@ -68,12 +68,13 @@ private Q_SLOTS:
                               m_launch));
         SearchState& s = TheSearch();
         Verified("/home/u/Docs/Plan.ODT", " Tuesday    March 05, 2024");
-        QVERIFY(LogVerifiedFile(0, ActionRecycled));
+        QVERIFY(LogVerifiedFile(VerifiedEntry::Whole, ActionRecycled));
         s.CriteriaMatchCount = 1;
         Verified("/home/u/Docs/old.doc", " Unknown");
-        QVERIFY(LogVerifiedFile(0, ActionIgnored));
-        QVERIFY(LogVerifiedFile(1, 9)); // no action line, the two empty lines all the same
-        QVERIFY(LogVerifiedFile(5, ActionDeleted)); // nothing at all
+        QVERIFY(LogVerifiedFile(VerifiedEntry::Whole, ActionIgnored));
+        // No action line, the two empty lines all the same.
+        QVERIFY(LogVerifiedFile(VerifiedEntry::ActionOnly, VerifiedAction(9)));
+        QVERIFY(LogVerifiedFile(VerifiedEntry(5), ActionDeleted)); // nothing at all
         s.CriteriaMatchCount = 2;
         s.TypeMatchCount = 7;
         s.BytesReclaimed = 4096;

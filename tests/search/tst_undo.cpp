@@ -75,7 +75,8 @@ void MakeFile(const QString& path, const QByteArray& content, mode_t mode, qint6
 
 void Recycle(const QStringList& paths) {
     for (const QString& path : paths)
-        QCOMPARE(RemoveFile(path, QString(), nullptr, RecycleOperation), RemoveDone);
+        QCOMPARE(RemoveFile(path, QString(), nullptr, RemoveOperation::Recycle),
+                 RemoveStatus::Done);
     FinishRemovals();
 }
 
@@ -265,8 +266,8 @@ private Q_SLOTS:
         BeginRemovalRun();
         Recycle({m_tree + "second.tmp"});
         BeginRemovalRun();
-        QCOMPARE(RemoveFile(m_tree + "deleted.tmp", QString(), nullptr, DeleteOperation),
-                 RemoveDone);
+        QCOMPARE(RemoveFile(m_tree + "deleted.tmp", QString(), nullptr, RemoveOperation::Delete),
+                 RemoveStatus::Done);
 
         QCOMPARE(UndoLastRecycle().Text(), QStringLiteral("1 file(s) restored."));
         QVERIFY(QFile::exists(m_tree + "second.tmp"));

@@ -68,8 +68,8 @@ class WalkerTest : public QObject {
                      int fileFilter = 39) {
         SearchState& s = TheSearch();
         s.PatternText = patterns;
-        s.FolderFilter = folderFilter;
-        s.FileFilter = fileFilter;
+        s.FolderFilter = FolderFilterCode(folderFilter);
+        s.FileFilter = FileFilterCode(fileFilter);
         s.FoldersPerBlock = 0;
         s.SearchIdle = false;
         m_handed.clear();

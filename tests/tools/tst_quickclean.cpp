@@ -137,7 +137,7 @@ private Q_SLOTS:
         q.QuickTypesTag = "*.txt";
         q.QuickCleanOptions[8] = true; // cleared by the review rule
         ApplyQuickOption9Rule(q);
-        TheSearch().ToolbarMode = 2;
+        TheSearch().ToolbarMode = ToolbarModeCode::Busy;
 
         QCOMPARE(RunQuickClean(), QuickCleanOutcome::GridShown);
 
@@ -176,7 +176,7 @@ private Q_SLOTS:
         QCOMPARE(RunQuickClean(), QuickCleanOutcome::GridShown);
         CloseSearchLog();
         const SearchState& s = TheSearch();
-        QCOMPARE(s.SearchMode, 9);
+        QCOMPARE(s.SearchMode, SearchModeCode::QuickCleanCacheAndEmpty);
         QCOMPARE(s.TypeMatchCount, 5);
         QCOMPARE(s.ResultTable.RowCount(), 1);
         QCOMPARE(s.ResultTable.Cell(0, 0), "empty.txt");
@@ -189,7 +189,7 @@ private Q_SLOTS:
     void nothingChosen() {
         Options().QuickCleanOptions[0] = false;
         QCOMPARE(RunQuickClean(), QuickCleanOutcome::Finished);
-        QCOMPARE(TheSearch().SearchMode, 0);
+        QCOMPARE(TheSearch().SearchMode, SearchModeCode::None);
         QCOMPARE(m_host.statusLines.last(), "Done. 0 folder(s) contained matching file types.");
         QVERIFY(ReadAll(SearchLogPath())
                     .endsWith(CrLfLines(
@@ -208,7 +208,7 @@ private Q_SLOTS:
                 TheSearch().CancelRequested = true;
         };
         QCOMPARE(RunQuickClean(), QuickCleanOutcome::Finished);
-        QCOMPARE(TheSearch().SearchMode, 8);
+        QCOMPARE(TheSearch().SearchMode, SearchModeCode::QuickCleanPatterns);
         QCOMPARE(TheSearch().TypeMatchCount, 1);
         QVERIFY(QFile::exists(m_tree + "/empty.txt"));
     }

@@ -150,10 +150,10 @@ private Q_SLOTS:
         QFETCH(bool, toRoot);
         AddFile(m_root + "SOURCE/KEEP.JPG", 10);
         AddFile(m_root + "SOURCE/HOLIDAY PHOTO.JPG", 20);
-        TheSearch().SearchMode = 1;
+        TheSearch().SearchMode = SearchModeCode::NotUsedSince;
         Results2Frame frame(nullptr);
         frame.PrepareAtLoad();
-        frame.FillResultsGrid(1);
+        frame.FillResultsGrid(GridFill::First);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         QTest::mouseClick(frame.ResultsCheck[1], Qt::LeftButton);

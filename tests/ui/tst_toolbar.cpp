@@ -50,8 +50,8 @@ class ToolbarTest : public QObject {
     void EnterMode(int mode) {
         if (mode >= 2)
             Window().Option("FileSearchOption")->trigger();
-        if (mode == 3)
-            Window().SetToolbarMode(3); // what the summary panel's View Log does
+        if (mode == 3) // what the summary panel's View Log does
+            Window().SetToolbarMode(ToolbarModeCode::LogView);
         QCOMPARE(int(TheSearch().ToolbarMode), mode);
     }
 
@@ -190,7 +190,7 @@ private Q_SLOTS:
         Show();
         QTest::mouseMove(Window().MyIcons(tool), Inside);
         QTest::mouseClick(Window().MyIcons(tool), Qt::LeftButton, {}, Inside);
-        const int modeByIcon = TheSearch().ToolbarMode;
+        const int modeByIcon = int(TheSearch().ToolbarMode);
         QVERIFY(Window().Panel(ToolPanels[tool])->isVisible());
         QList<bool> enabledByIcon;
         for (int i = 0; i < 6; ++i)

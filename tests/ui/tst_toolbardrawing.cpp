@@ -84,7 +84,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         const QImage picture = FromTable({"K.R", ".K.", "..."});
         QImage target = FromTable({"ooooo", "ooooo", "ooooo", "ooooo"});
-        PaintIcon(look, target, picture, 1, 1, Colour::LightGrey);
+        PaintIcon(IconLook(look), target, picture, 1, 1, Colour::LightGrey);
         QCOMPARE(ToTable(target), expected);
     }
 
@@ -93,7 +93,7 @@ private Q_SLOTS:
         picture.setPixel(0, 0, Colour::Black);
         picture.setPixel(1, 0, 0xFF010101);
         QImage target = FromTable({"oooo", "oooo"});
-        PaintIcon(NormalLook, target, picture, 0, 0, Colour::LightGrey);
+        PaintIcon(IconLook::Normal, target, picture, 0, 0, Colour::LightGrey);
         QCOMPARE(ToTable(target), (QStringList{"Kooo", "oooo"}));
     }
 

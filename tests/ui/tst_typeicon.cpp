@@ -54,7 +54,7 @@ private Q_SLOTS:
     void iconSize() {
         QFETCH(int, mode);
         QFETCH(int, side);
-        TheSearch().SearchMode = quint8(mode);
+        TheSearch().SearchMode = SearchModeCode(mode);
         QLabel picture;
         picture.resize(48, 48);
         QLabel label;
@@ -76,7 +76,7 @@ private Q_SLOTS:
     // The drawing is the label's own picture: painting the label again shows the icon again,
     // in the corner and nowhere else.
     void survivesRepaint() {
-        TheSearch().SearchMode = 1;
+        TheSearch().SearchMode = SearchModeCode::NotUsedSince;
         QWidget window;
         window.resize(200, 60);
         auto* picture = new QLabel(&window);

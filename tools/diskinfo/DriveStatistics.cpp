@@ -20,7 +20,7 @@ void DriveUnavailable() {
 }
 
 // FileInfo has already told the user when it failed; here a failure only ends the figures.
-std::optional<qint64> DriveFigure(const QString& root, int selector) {
+std::optional<qint64> DriveFigure(const QString& root, FileInfoSelector selector) {
     const QVariant value = FileInfo(root, selector);
     bool ok = false;
     const qint64 n = value.toLongLong(&ok);
@@ -49,8 +49,8 @@ std::optional<ByteCounts> MeasureDrive(const QString& root) {
     ByteCounts c;
     if (TheSearch().HasFreeSpaceEx) {
         // The extended call hands back doubles; they hold byte counts exactly up to 2^53.
-        c.free = qint64(DiskSizeEx(root, 1));
-        c.total = qint64(DiskSizeEx(root, 2));
+        c.free = qint64(DiskSizeEx(root, DiskSizeWhich::FreeToCaller));
+        c.total = qint64(DiskSizeEx(root, DiskSizeWhich::Total));
         c.used = c.total - c.free - ReservedBytes(root);
         return c;
     }

@@ -205,8 +205,8 @@ void StatsFrame::RefreshCounters() {
     update();
 }
 
-void StatsFrame::PanelReset(int panel) {
-    if (panel == DiskInfoPanel)
+void StatsFrame::PanelReset(PanelId panel) {
+    if (panel == PanelId::StatsFrame)
         FollowFields();
 }
 

@@ -21,10 +21,10 @@ public:
     explicit StatsFrame(QWidget* parent = nullptr);
 
     // WorkPanel: opening the tool measures the drive in the list; the walk's counter refresh
-    // redraws the live counts; a reset of panel 3 shows on the controls.
+    // redraws the live counts; a reset of this panel shows on the controls.
     void Shown() override;
     void RefreshCounters() override;
-    void PanelReset(int panel) override;
+    void PanelReset(PanelId panel) override;
     // Brings every control in line with the panel's fields.
     void FollowFields();
     // Lists the drives anew, keeping the chosen one while it is still mounted.

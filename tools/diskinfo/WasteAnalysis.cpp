@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr quint8 WasteScanMode = 7;
-
 void ShowUnavailable() {
     TheSearch().Panels.diskInfo.ShowPercent = QStringLiteral("Unavailable");
     TheHost().SetBusyCursor(false);
@@ -56,11 +54,11 @@ bool StartWasteAnalysis() {
     d.COButtons1Caption = QStringLiteral("&Cancel");
     d.WasteResultsDrawn = false;
 
-    s.SearchMode = WasteScanMode;
+    s.SearchMode = SearchModeCode::ClusterScan;
     host.SetBusyCursor(true);
     // Nothing is passed over for its attributes: hidden files hold space like any other.
-    s.FolderFilter = 55;
-    s.FileFilter = 39;
+    s.FolderFilter = FolderFilterCode::VisitAll;
+    s.FileFilter = FileFilterCode::TakeAll;
     s.PatternText = QStringLiteral("*.*;");
     s.FoldersPerBlock = 0;
     s.CountedLinks.clear();
@@ -134,9 +132,9 @@ CloseOutcome CloseOrCancel() {
     SearchState& s = TheSearch();
     SearchHost& host = TheHost();
     if (s.SearchIdle) {
-        ResetSearch(DiskInfoPanel);
+        ResetSearch(PanelId::StatsFrame);
         s.Panels.diskInfo.WasteResultsDrawn = false;
-        host.SetToolbarMode(1);
+        host.SetToolbarMode(ToolbarModeCode::Idle);
         host.HidePanel(PanelId::StatsFrame);
         return CloseOutcome::Closed;
     }
@@ -164,7 +162,7 @@ DrawnLineValues DrawnLines() {
     if (d.WasteResultsDrawn) {
         v.filesChecked = GroupedNumber(s.CriteriaMatchCount) + QStringLiteral("  ");
         v.wastedSpace = GroupedNumber(s.BytesReclaimed) + QStringLiteral(" Bytes");
-    } else if (!s.SearchIdle && s.SearchMode == WasteScanMode) {
+    } else if (!s.SearchIdle && s.SearchMode == SearchModeCode::ClusterScan) {
         // The walk's live counts, bare as it prints them.
         v.filesChecked = NumberText(s.CriteriaMatchCount);
         v.wastedSpace = NumberText(s.BytesReclaimed);

@@ -17,13 +17,13 @@ const QString LineEnd = QStringLiteral("\n\r");
 void SetWalkFilters() {
     SearchState& s = TheSearch();
     const DuplicateSearchFields& d = s.Panels.duplicates;
-    s.FolderFilter = d.DSIgnoreDIR ? 16 : 55;
-    s.FileFilter = d.DSIgnoreFile ? 33 : 39;
+    s.FolderFilter = d.DSIgnoreDIR ? FolderFilterCode::SkipHidden : FolderFilterCode::VisitAll;
+    s.FileFilter = d.DSIgnoreFile ? FileFilterCode::SkipHiddenAndSystem : FileFilterCode::TakeAll;
 }
 
 void PrepareWalk() {
     SearchState& s = TheSearch();
-    s.SearchMode = 6;
+    s.SearchMode = SearchModeCode::Duplicates;
     s.PatternText = s.Panels.duplicates.DSTypesTag + QLatin1Char(';');
     s.FoldersPerBlock = 0;
     s.SearchIdle = false;
@@ -212,8 +212,8 @@ QString DuplicateCriteriaText(const std::optional<QStringList>& searchedRoots) {
 
 void DuplicateCancel() {
     SearchHost& host = TheHost();
-    ResetSearch(DuplicateSearchPanel);
-    host.SetToolbarMode(1);
+    ResetSearch(PanelId::DuplicateSearchFrame);
+    host.SetToolbarMode(ToolbarModeCode::Idle);
     host.HidePanel(PanelId::DuplicateSearchFrame);
 }
 

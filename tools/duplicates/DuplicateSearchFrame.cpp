@@ -223,8 +223,8 @@ void DuplicateSearchFrame::BuildDriveRows() {
     VScroll1->setValue(0);
 }
 
-void DuplicateSearchFrame::PanelReset(int panel) {
-    if (panel == DuplicateSearchPanel)
+void DuplicateSearchFrame::PanelReset(PanelId panel) {
+    if (panel == PanelId::DuplicateSearchFrame)
         LoadFields();
 }
 

@@ -28,7 +28,7 @@ public:
     void FillFileTypes(const QStringList& groupNames) override { FillTypeList(groupNames); }
     void FillDriveRows() override { BuildDriveRows(); }
     void Shown() override { LoadFields(); }
-    void PanelReset(int panel) override;
+    void PanelReset(PanelId panel) override;
 
     // Builds the drive rows from the platform's drives (once, when the main window loads).
     void BuildDriveRows();

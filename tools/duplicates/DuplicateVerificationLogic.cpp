@@ -159,7 +159,7 @@ void DuplicateVerificationLogic::Recycle() {
         TheHost().Beep();
         return;
     }
-    Remove(RecycleOperation);
+    Remove(RemoveOperation::Recycle);
 }
 
 void DuplicateVerificationLogic::Delete() {
@@ -176,30 +176,30 @@ void DuplicateVerificationLogic::Delete() {
         if (s.MessageAnswer == 2)
             return;
     }
-    Remove(DeleteOperation);
+    Remove(RemoveOperation::Delete);
 }
 
-void DuplicateVerificationLogic::Remove(quint8 operation) {
+void DuplicateVerificationLogic::Remove(RemoveOperation operation) {
     SearchState& s = TheSearch();
     // A log that could not be written has stopped the search: nothing more is removed.
     if (SearchLogFailed())
         return;
     const DuplicateRow& row = m_rows[size_t(m_selectedRow)];
     const QString path = row.FullPath();
-    const qint64 actual = FileInfo(path, 5).toLongLong();
-    const qint32 status = RemoveFile(path, QString(), m_owner, operation, row.identity);
-    if (status == RemoveLeftAlone || status == RemoveGone) {
+    const qint64 actual = FileInfo(path, InfoActualSpace).toLongLong();
+    const RemoveStatus status = RemoveFile(path, QString(), m_owner, operation, row.identity);
+    if (status == RemoveStatus::LeftAlone || status == RemoveStatus::Gone) {
         // Not the file the set showed: ignored, and off the list, since no action can reach it.
         ++s.IgnoredCount;
         RemoveSelectedRow();
         return;
     }
-    if (status != RemoveDone)
+    if (status != RemoveStatus::Done)
         return;
     s.BytesReclaimed += actual;
     ++s.RemovedCount;
     s.RestoreAccessDate = false;
-    LogDuplicateAction(operation == RecycleOperation, path);
+    LogDuplicateAction(operation == RemoveOperation::Recycle, path);
     RemoveSelectedRow();
 }
 
@@ -228,7 +228,7 @@ void DuplicateVerificationLogic::Cancel() {
     if (TheHost().MessageBox(question) != MsgResult::Yes)
         return;
     ClearGrid();
-    LogVerifiedFile(1, ActionCancelSearch);
+    LogVerifiedFile(VerifiedEntry::ActionOnly, ActionCancelSearch);
     TheSearch().CancelRequested = true;
     PutBack();
     m_visible = false;

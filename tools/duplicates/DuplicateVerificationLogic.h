@@ -2,6 +2,7 @@
 
 #include "platform/FileIdentity.h"
 #include "search/FileInfo.h"
+#include "search/RemoveFile.h"
 
 #include <QDate>
 #include <QString>
@@ -101,7 +102,7 @@ public:
 private:
     bool RowSelected() const { return m_selectedRow >= 0 && m_selectedRow < RowCount(); }
     void RemoveSelectedRow();
-    void Remove(quint8 operation);
+    void Remove(RemoveOperation operation);
     void Remember(const DuplicateRow& row);
     void PutBack();
 

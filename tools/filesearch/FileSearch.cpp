@@ -48,14 +48,14 @@ QString WithoutTrailingBlanks(const QString& text) {
 
 } // namespace
 
-int CriterionNumber(const QString& text) {
+SearchModeCode CriterionNumber(const QString& text) {
     // "that have never been used.  " ends in two blanks nobody sees or types.
     const QString lower = WithoutTrailingBlanks(text.toLower());
     const QStringList& list = CriterionList();
     for (int i = 0; i < list.size(); ++i)
         if (WithoutTrailingBlanks(list.at(i)) == lower)
-            return i + 1;
-    return 0;
+            return SearchModeCode(i + 1);
+    return SearchModeCode::None;
 }
 
 bool CheckCriterion() {
@@ -63,21 +63,21 @@ bool CheckCriterion() {
     FileSearchFields& f = s.Panels.fileSearch;
     if (IsBlank(f.FSCriterion))
         return true;
-    const int number = CriterionNumber(f.FSCriterion);
-    s.SearchMode = quint8(number);
-    const bool neverUsed = number == NeverUsedCriterion;
+    const SearchModeCode criterion = CriterionNumber(f.FSCriterion);
+    s.SearchMode = criterion;
+    const bool neverUsed = criterion == SearchModeCode::NeverUsed;
     f.FSDateEnabled = !neverUsed;
     f.FSDateWhite = !neverUsed;
     if (neverUsed)
         f.FSDate.clear();
-    if (number == 0) {
+    if (criterion == SearchModeCode::None) {
         Notice(QStringLiteral("The criterion specified is invalid."), MsgIcon::Information);
         return false;
     }
     // The criteria text cuts the list text's last three characters; a text typed without the
     // trailing blanks gets them back, in the case the user typed it.
     const QString typed = WithoutTrailingBlanks(f.FSCriterion);
-    f.FSCriterion = typed + CriterionList().at(number - 1).mid(typed.size());
+    f.FSCriterion = typed + CriterionList().at(int(criterion) - 1).mid(typed.size());
     return true;
 }
 
@@ -91,7 +91,7 @@ bool CheckDate() {
 }
 
 bool SizeKeyAllowed(QChar key) {
-    return (key >= QLatin1Char('0') && key <= QLatin1Char('9')) || key == QChar(8);
+    return (key >= QLatin1Char('0') && key <= QLatin1Char('9')) || key == QLatin1Char('\b');
 }
 
 QString FolderShown(const QString& folder) {
@@ -137,9 +137,9 @@ BeginResult BeginFileSearch() {
     FileSearchFields& f = s.Panels.fileSearch;
 
     // The criterion is taken from its text, so one typed in another case counts as chosen.
-    s.SearchMode = quint8(CriterionNumber(f.FSCriterion));
-    const bool dateNeeded = s.SearchMode != NeverUsedCriterion;
-    if (IsBlank(f.FSFileTypes) || IsBlank(f.FSCriterion) || s.SearchMode == 0 ||
+    s.SearchMode = CriterionNumber(f.FSCriterion);
+    const bool dateNeeded = s.SearchMode != SearchModeCode::NeverUsed;
+    if (IsBlank(f.FSFileTypes) || IsBlank(f.FSCriterion) || s.SearchMode == SearchModeCode::None ||
         (dateNeeded && IsBlank(f.FSDate)) || f.FSDir.isEmpty()) {
         Notice(QStringLiteral("There is information missing."), MsgIcon::Critical);
         return BeginResult::MissingInformation;
@@ -180,8 +180,8 @@ BeginResult BeginFileSearch() {
     host.ShowPanel(PanelId::ResultsFrame);
     host.HidePanel(PanelId::FileSearchFrame);
 
-    s.FolderFilter = f.FSHiddenDir ? 16 : 55;
-    s.FileFilter = f.FSHiddenFiles ? 33 : 39;
+    s.FolderFilter = f.FSHiddenDir ? FolderFilterCode::SkipHidden : FolderFilterCode::VisitAll;
+    s.FileFilter = f.FSHiddenFiles ? FileFilterCode::SkipHiddenAndSystem : FileFilterCode::TakeAll;
     host.SetBusyCursor(true);
     s.PatternText = f.FSFileTypesTag + QLatin1Char(';');
     s.FoldersPerBlock = 0;
@@ -196,7 +196,7 @@ BeginResult BeginFileSearch() {
 
     if (f.FSGrid && s.CriteriaMatchCount != 0 && host.ResultsGridAvailable()) {
         summary.ResultsInfo = ResultsText(f);
-        host.ShowResultsGrid(1);
+        host.ShowResultsGrid(GridFill::First);
         host.SetToolbarMode(s.ToolbarMode);
         return BeginResult::GridShown;
     }
@@ -209,8 +209,9 @@ BeginResult BeginFileSearch() {
     return BeginResult::Finished;
 }
 
-bool IsLastAccessCriterion(int criterion) {
-    return criterion == 1 || criterion == 2 || criterion == NeverUsedCriterion;
+bool IsLastAccessCriterion(SearchModeCode criterion) {
+    return criterion == SearchModeCode::NotUsedSince || criterion == SearchModeCode::UsedSince ||
+           criterion == SearchModeCode::NeverUsed;
 }
 
 QString AccessHintFor(const FileSearchFields& f) {
@@ -220,8 +221,8 @@ QString AccessHintFor(const FileSearchFields& f) {
 }
 
 void CancelFileSearch() {
-    ResetSearch(FileSearchPanel);
+    ResetSearch(PanelId::FileSearchFrame);
     SearchHost& host = TheHost();
-    host.SetToolbarMode(1);
+    host.SetToolbarMode(ToolbarModeCode::Idle);
     host.HidePanel(PanelId::FileSearchFrame);
 }

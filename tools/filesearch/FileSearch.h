@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/SearchModes.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -13,9 +15,9 @@ struct FileSearchFields;
 // The criterion list, in order; the criterion number is a text's position counted from 1.
 // Each text ends in three characters that are cut off wherever a criterion is shown.
 const QStringList& CriterionList();
-// The number of the list text that text equals, ignoring case; 0 for none.
-int CriterionNumber(const QString& text);
-inline constexpr int NeverUsedCriterion = 5;
+// The criterion of the list text that text equals, ignoring case, as its search mode (the
+// mode's number is the text's position); None for none.
+SearchModeCode CriterionNumber(const QString& text);
 
 // FSCriterion lost the focus. Sets SearchMode from the text, and for "never used" disables
 // and empties FSDate (enables it again for the others). False, after the message, when the
@@ -47,7 +49,7 @@ enum class BeginResult {
 };
 // Whether the criterion rests on last-access dates: "that haven't been used since...", "that
 // have been used since..." and "that have never been used.  ".
-bool IsLastAccessCriterion(int criterion);
+bool IsLastAccessCriterion(SearchModeCode criterion);
 // The sentence the panel shows under its criteria about the access dates of the chosen
 // folder's drive; empty unless the criterion typed is one by last access and the drive's
 // policy calls for a word.

@@ -206,8 +206,8 @@ void FileSearchFrame::FillDriveList(const QString& folder) {
     TheSearch().Panels.fileSearch.FSDir = FSDir->Path();
 }
 
-void FileSearchFrame::PanelReset(int panel) {
-    if (panel == FileSearchPanel)
+void FileSearchFrame::PanelReset(PanelId panel) {
+    if (panel == PanelId::FileSearchFrame)
         LoadFields();
 }
 

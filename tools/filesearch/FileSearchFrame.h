@@ -26,7 +26,7 @@ public:
     void FillFileTypes(const QStringList& groupNames) override;
     void ShowFirstFolder() override;
     void Shown() override { LoadFields(); }
-    void PanelReset(int panel) override;
+    void PanelReset(PanelId panel) override;
 
     // Shows the panel's fields as TheSearch().Panels.fileSearch holds them.
     void LoadFields();

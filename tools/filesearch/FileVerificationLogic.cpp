@@ -58,7 +58,7 @@ void FileVerificationLogic::RestorePendingAccessDate() {
 FileVerificationLogic::Outcome FileVerificationLogic::Ignore() {
     ++TheSearch().IgnoredCount;
     RestorePendingAccessDate();
-    LogVerifiedFile(0, ActionIgnored);
+    LogVerifiedFile(VerifiedEntry::Whole, ActionIgnored);
     return Outcome::Hide;
 }
 
@@ -86,28 +86,29 @@ void FileVerificationLogic::Removed() {
     s.RestoreAccessDate = false;
 }
 
-FileVerificationLogic::Outcome FileVerificationLogic::Remove(quint8 operation) {
+FileVerificationLogic::Outcome FileVerificationLogic::Remove(RemoveOperation operation) {
     // A log that could not be written has stopped the search: nothing more is removed.
     if (SearchLogFailed())
         return Outcome::Stay;
-    const qint32 status = RemoveFile(ReviewedPath(), QString(), m_owner, operation,
-                                     TheSearch().Panels.fileVerification.Identity);
-    if (status == RemoveLeftAlone || status == RemoveGone) {
+    const RemoveStatus status = RemoveFile(ReviewedPath(), QString(), m_owner, operation,
+                                           TheSearch().Panels.fileVerification.Identity);
+    if (status == RemoveStatus::LeftAlone || status == RemoveStatus::Gone) {
         // Not the file the user was shown: it counts as ignored and the search goes on.
         ++TheSearch().IgnoredCount;
         RestorePendingAccessDate();
-        LogVerifiedFile(0, ActionIgnored);
+        LogVerifiedFile(VerifiedEntry::Whole, ActionIgnored);
         return Outcome::Hide;
     }
-    if (status != RemoveDone)
+    if (status != RemoveStatus::Done)
         return Outcome::Stay;
     Removed();
-    LogVerifiedFile(0, operation == RecycleOperation ? ActionRecycled : ActionDeleted);
+    LogVerifiedFile(VerifiedEntry::Whole,
+                    operation == RemoveOperation::Recycle ? ActionRecycled : ActionDeleted);
     return Outcome::Hide;
 }
 
 FileVerificationLogic::Outcome FileVerificationLogic::Recycle() {
-    return Remove(RecycleOperation);
+    return Remove(RemoveOperation::Recycle);
 }
 
 FileVerificationLogic::Outcome FileVerificationLogic::Delete() {
@@ -117,7 +118,7 @@ FileVerificationLogic::Outcome FileVerificationLogic::Delete() {
             QStringLiteral("This will permanently remove the file. Do you wish to continue?"),
             QStringLiteral("2")) == 2)
         return Outcome::Stay;
-    return Remove(DeleteOperation);
+    return Remove(RemoveOperation::Delete);
 }
 
 FileVerificationLogic::Outcome FileVerificationLogic::Cancel() {
@@ -129,7 +130,7 @@ FileVerificationLogic::Outcome FileVerificationLogic::Cancel() {
     FlushSearchLog();
     if (TheHost().MessageBox(question) != MsgResult::Yes)
         return Outcome::Stay;
-    LogVerifiedFile(0, ActionCancelSearch);
+    LogVerifiedFile(VerifiedEntry::Whole, ActionCancelSearch);
     TheSearch().CancelRequested = true;
     Unload();
     return Outcome::Unload;

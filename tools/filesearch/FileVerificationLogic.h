@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/RemoveFile.h"
+
 #include <QString>
 #include <functional>
 
@@ -56,7 +58,7 @@ public:
 private:
     void RestorePendingAccessDate();
     void Removed();
-    Outcome Remove(quint8 operation);
+    Outcome Remove(RemoveOperation operation);
 
     QObject* m_owner = nullptr;
 };

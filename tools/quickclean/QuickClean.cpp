@@ -24,7 +24,7 @@ QString DoneText() {
            QStringLiteral(" folder(s) contained matching file types.");
 }
 
-void Walk(quint8 mode, const QString& patterns, const QString& start) {
+void Walk(SearchModeCode mode, const QString& patterns, const QString& start) {
     SearchState& s = TheSearch();
     s.SearchMode = mode;
     s.PatternText = patterns;
@@ -105,15 +105,15 @@ QuickCleanOutcome RunQuickClean() {
     host.ShowPanel(PanelId::ResultsFrame);
     host.HidePanel(PanelId::QuickFrame);
     host.SetBusyCursor(true);
-    s.FolderFilter = 55;
-    s.FileFilter = 39;
+    s.FolderFilter = FolderFilterCode::VisitAll;
+    s.FileFilter = FileFilterCode::TakeAll;
     const QString start = QuickCleanStartFolder(q.QuickDir);
 
     if (!patterns.trimmed().isEmpty())
-        Walk(8, patterns, start);
+        Walk(SearchModeCode::QuickCleanPatterns, patterns, start);
     if (!s.CancelRequested && (option[5] || option[6])) {
         host.Yield();
-        Walk(9, QStringLiteral("*.*;"), start);
+        Walk(SearchModeCode::QuickCleanCacheAndEmpty, QStringLiteral("*.*;"), start);
     }
 
     FinishRemovals();
@@ -127,7 +127,7 @@ QuickCleanOutcome RunQuickClean() {
             QStringLiteral("\r\nFiles matching the file type(s) specified:") +
             NumberText(s.TypeMatchCount) + QStringLiteral("\r\nFiles matching the criteria:") +
             NumberText(s.CriteriaMatchCount) + QStringLiteral("\r\n");
-        host.ShowResultsGrid(1);
+        host.ShowResultsGrid(GridFill::First);
         host.SetToolbarMode(s.ToolbarMode);
         return QuickCleanOutcome::GridShown;
     }

@@ -167,8 +167,8 @@ void QuickFrame::FillFileTypes(const QStringList& groupNames) {
     QuickTypes->SetGroupNames(groupNames);
 }
 
-void QuickFrame::PanelReset(int panel) {
-    if (panel == QuickCleanPanel)
+void QuickFrame::PanelReset(PanelId panel) {
+    if (panel == PanelId::QuickFrame)
         LoadFields();
 }
 

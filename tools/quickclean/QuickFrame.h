@@ -29,7 +29,7 @@ public:
     // WorkPanel: the group names of the type field's drop-down list, shown sorted; the fields
     // shown again after the tool's reset.
     void FillFileTypes(const QStringList& groupNames) override;
-    void PanelReset(int panel) override;
+    void PanelReset(PanelId panel) override;
 
     QComboBox* QuickDrive = nullptr;
     FolderList* QuickDir = nullptr;

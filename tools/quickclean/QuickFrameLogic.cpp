@@ -35,9 +35,9 @@ void QuickDriveUnavailable() {
 }
 
 void QuickCleanCancel() {
-    ResetSearch(QuickCleanPanel);
+    ResetSearch(PanelId::QuickFrame);
     SearchHost& host = TheHost();
-    host.SetToolbarMode(1);
+    host.SetToolbarMode(ToolbarModeCode::Idle);
     host.HidePanel(PanelId::QuickFrame);
 }
 

@@ -57,7 +57,7 @@ public:
         return answer;
     }
     void ShowMessage(const QString& text) override { messages << text; }
-    void SetToolbarMode(int mode) override { toolbarModes << mode; }
+    void SetToolbarMode(ToolbarModeCode mode) override { toolbarModes << int(mode); }
     void SetBusyCursor(bool busy) override { busyCursor << busy; }
     void RefreshCounters() override { ++counterRefreshes; }
     void HidePanel(PanelId panel) override { hiddenPanels << panel; }

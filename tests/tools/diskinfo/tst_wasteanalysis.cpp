@@ -162,10 +162,10 @@ private Q_SLOTS:
         BeginWasteAnalysis();
 
         const SearchState& s = TheSearch();
-        QCOMPARE(s.SearchMode, quint8(7));
+        QCOMPARE(s.SearchMode, SearchModeCode::ClusterScan);
         QCOMPARE(s.PatternText, QString("*.*;"));
-        QCOMPARE(s.FolderFilter, 55);
-        QCOMPARE(s.FileFilter, 39);
+        QCOMPARE(s.FolderFilter, FolderFilterCode::VisitAll);
+        QCOMPARE(s.FileFilter, FileFilterCode::TakeAll);
         QVERIFY(s.SearchIdle);
         QCOMPARE(s.CriteriaMatchCount, qint64(2));
         QCOMPARE(s.BytesReclaimed, qint64(4688));

@@ -21,7 +21,7 @@ inline void MakeFile(const QString& path, qint64 size = 1) {
 // Hands path to the matcher as the walk does in a Duplicate Search.
 inline void Collect(const QString& path) {
     SearchState& s = TheSearch();
-    s.SearchMode = 6;
+    s.SearchMode = SearchModeCode::Duplicates;
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     s.CurrentFolder = path.left(slash + 1);
     s.CurrentFileName = path.mid(slash + 1);

@@ -50,7 +50,7 @@ public:
     }
     void ShowPanel(PanelId panel) override { panels << panel; }
     void HidePanel(PanelId panel) override { hidden << panel; }
-    void SetToolbarMode(int mode) override { toolbarModes << mode; }
+    void SetToolbarMode(ToolbarModeCode mode) override { toolbarModes << int(mode); }
     void ShowOpenWith(const QString& path) override { openWith << path; }
     void ShowProperties(const QString& path) override { properties << path; }
     void ReviewDuplicateSet(DuplicateVerificationLogic& logic) override {

@@ -169,10 +169,10 @@ private Q_SLOTS:
         QCOMPARE(s.Panels.summary.SRButton1Caption, QStringLiteral("&Done"));
         QVERIFY(s.Panels.summary.SRButton0Enabled);
         QVERIFY(s.SearchIdle);
-        QCOMPARE(s.SearchMode, 6);
+        QCOMPARE(s.SearchMode, SearchModeCode::Duplicates);
         QCOMPARE(s.PatternText, QStringLiteral("*.txt;"));
-        QCOMPARE(s.FolderFilter, 16);
-        QCOMPARE(s.FileFilter, 33);
+        QCOMPARE(s.FolderFilter, FolderFilterCode::SkipHidden);
+        QCOMPARE(s.FileFilter, FileFilterCode::SkipHiddenAndSystem);
         QCOMPARE(s.Panels.summary.CriteriaLabel,
                  "DUPLICATE Text files\n\rsearch in " + m_dir.path() +
                      "\n\r Ignore hidden directories\n\r Ignore hidden and system files\n\r");
@@ -248,8 +248,8 @@ private Q_SLOTS:
         QCOMPARE(m_host.sets[0][1].section('|', 0, 0), d4 + "readme.txt");
         QCOMPARE(m_host.status.first(), QStringLiteral("Checking..."));
         const SearchState& s = TheSearch();
-        QCOMPARE(s.FolderFilter, 55);
-        QCOMPARE(s.FileFilter, 39);
+        QCOMPARE(s.FolderFilter, FolderFilterCode::VisitAll);
+        QCOMPARE(s.FileFilter, FileFilterCode::TakeAll);
         QCOMPARE(s.Panels.summary.CriteriaLabel,
                  "DUPLICATE Text files\n\rsearch the following drive(s) " + d1 + "  " + d4 +
                      "  \n\r Matching file sizes\n\r");

@@ -66,7 +66,7 @@ private Q_SLOTS:
         m_host = DuplicateTestHost();
         m_fresh.UseHost(m_host);
         m_fresh.Renew();
-        TheSearch().SearchMode = 6;
+        TheSearch().SearchMode = SearchModeCode::Duplicates;
     }
     void cleanup() {
         DuplicateVerificationLogic::SetMoveToHook(nullptr);
@@ -89,7 +89,7 @@ private Q_SLOTS:
         DuplicateVerificationLogic::SetMoveToHook(
             [&](DuplicateVerificationLogic& review, int row, const QString& path) {
                 // What the Move To dialog does for this caller after a successful move.
-                if (RemoveFile(path, dest, nullptr, MoveOperation) == 0) {
+                if (RemoveFile(path, dest, nullptr, RemoveOperation::Move) == RemoveStatus::Done) {
                     LogMoveRecord(path, dest);
                     review.RelocateRow(row, dest);
                 }

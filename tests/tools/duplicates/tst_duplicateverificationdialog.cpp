@@ -50,7 +50,7 @@ private Q_SLOTS:
         m_host = DuplicateTestHost();
         m_fresh.UseHost(m_host);
         m_fresh.Renew();
-        TheSearch().SearchMode = 6;
+        TheSearch().SearchMode = SearchModeCode::Duplicates;
     }
     void cleanup() {
         m_fresh.EndTest();

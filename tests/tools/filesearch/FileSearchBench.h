@@ -79,9 +79,9 @@ public:
         if (QWidget* w = Panel(id))
             w->hide();
     }
-    void SetToolbarMode(int mode) override { toolbarModes << mode; }
+    void SetToolbarMode(ToolbarModeCode mode) override { toolbarModes << int(mode); }
     void RefreshCounters() override { summary->RefreshCounters(); }
-    void PanelReset(int p) override {
+    void PanelReset(PanelId p) override {
         panel->PanelReset(p);
         summary->PanelReset(p);
         viewer->PanelReset(p);

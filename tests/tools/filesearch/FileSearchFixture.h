@@ -28,7 +28,7 @@ public:
     void ShowOpenWith(const QString& path) override { openWith << path; }
     void ShowProperties(const QString& path) override { properties << path; }
     void HidePanel(PanelId panel) override { hidden << panel; }
-    void SetToolbarMode(int mode) override { toolbarModes << mode; }
+    void SetToolbarMode(ToolbarModeCode mode) override { toolbarModes << int(mode); }
     void SetBusyCursor(bool busy) override { busyCursor << busy; }
     void RefreshCounters() override { ++counterRefreshes; }
     void RefillFileTypes() override { ++refills; }

@@ -152,7 +152,7 @@ private Q_SLOTS:
         SearchState& s = TheSearch();
         FileSearchFields& f = s.Panels.fileSearch;
         // A blank text leaves what the last check set.
-        s.SearchMode = 3;
+        s.SearchMode = SearchModeCode::ModifiedOn;
         f.FSDate = "3/4/2024";
         f.FSDateEnabled = f.FSDateWhite = dateEnabled;
         f.FSCriterion = text;
@@ -259,8 +259,8 @@ private Q_SLOTS:
         QVERIFY(SearchLogIsOpen());
         QCOMPARE(s.Panels.summary.SRButton1Caption, QStringLiteral("&Cancel"));
         QVERIFY(!s.Panels.summary.SRButton0Enabled);
-        QCOMPARE(s.FolderFilter, 16);
-        QCOMPARE(s.FileFilter, 39);
+        QCOMPARE(s.FolderFilter, FolderFilterCode::SkipHidden);
+        QCOMPARE(s.FileFilter, FileFilterCode::TakeAll);
         QCOMPARE(s.PatternText, QStringLiteral("*.tmp;*.bak;"));
         QCOMPARE(m_host.panels, QList<PanelId>{PanelId::ResultsFrame});
         QCOMPARE(m_host.hidden, QList<PanelId>{PanelId::FileSearchFrame});

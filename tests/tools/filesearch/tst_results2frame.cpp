@@ -66,12 +66,12 @@ class Results2FrameTest : public QObject {
     // What the File Search launch does once the walk found something.
     void ShowGrid(int searchMode = 1) {
         SearchState& s = TheSearch();
-        s.SearchMode = quint8(searchMode);
+        s.SearchMode = SearchModeCode(searchMode);
         s.Panels.summary.CriteriaLabel =
             QStringLiteral("*.TXT that haven't been used since 3/4/2024");
         s.Panels.summary.ResultsInfo = ResultsGrid::ResultsSummaryText();
         QVERIFY(OpenSearchLog({QStringLiteral(" *.TXT")}, ResultsHeading::WithColon, LaunchTime));
-        m_frame->FillResultsGrid(1);
+        m_frame->FillResultsGrid(GridFill::First);
         m_frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
     }
@@ -196,8 +196,8 @@ private Q_SLOTS:
         QFETCH(int, mode);
         QFETCH(QString, header);
         // An earlier search left another header.
-        TheSearch().SearchMode = mode == 3 ? 4 : 3;
-        Grid().FillResultsGrid(1);
+        TheSearch().SearchMode = mode == 3 ? SearchModeCode::CreatedOn : SearchModeCode::ModifiedOn;
+        Grid().FillResultsGrid(GridFill::First);
         AddFiles(m_root, 1);
         ShowGrid(mode);
         QCOMPARE(Frame().ResultsDummyButtons[3]->text(), header);

@@ -16,9 +16,9 @@ public:
     QList<qint64> removedAtRefresh;
 
     void HidePanel(PanelId panel) override { hidden << panel; }
-    void SetToolbarMode(int mode) override {
-        toolbarModes << mode;
-        TheSearch().ToolbarMode = quint8(mode);
+    void SetToolbarMode(ToolbarModeCode mode) override {
+        toolbarModes << int(mode);
+        TheSearch().ToolbarMode = mode;
     }
     void RefreshCounters() override { removedAtRefresh << TheSearch().RemovedCount; }
 };

@@ -339,7 +339,7 @@ private Q_SLOTS:
         ClickOption(6);
         Search();
         const SearchState& s = TheSearch();
-        QCOMPARE(s.SearchMode, 9);
+        QCOMPARE(s.SearchMode, SearchModeCode::QuickCleanCacheAndEmpty);
         QCOMPARE(s.TypeMatchCount, 7);
         QCOMPARE(s.ResultTable.RowCount(), 2);
         QCOMPARE(s.ResultTable.Cell(0, 0), "empty.txt");
@@ -359,7 +359,7 @@ private Q_SLOTS:
         ClickOption(0);
         Search();
         const SearchState& s = TheSearch();
-        QCOMPARE(s.SearchMode, 0);
+        QCOMPARE(s.SearchMode, SearchModeCode::None);
         QCOMPARE(s.TypeMatchCount, 0);
         QCOMPARE(m_host.statusLines.last(), "Done. 0 folder(s) contained matching file types.");
         QCOMPARE(s.Panels.summary.SRButton1Caption, "&Done");
@@ -393,7 +393,7 @@ private Q_SLOTS:
         const SearchState& s = TheSearch();
         QVERIFY(asked);
         QCOMPARE(m_host.messages, QStringList{"Are you sure you want to cancel the search?"});
-        QCOMPARE(s.SearchMode, 8);
+        QCOMPARE(s.SearchMode, SearchModeCode::QuickCleanPatterns);
         QVERIFY(QFile::exists(m_tree + "empty.txt"));
         QVERIFY(QFile::exists(m_tree + "sub/.hidden.tmp"));
         QVERIFY(!QFile::exists(m_tree + "a.tmp"));
@@ -426,7 +426,7 @@ private Q_SLOTS:
         ChooseTreeFolder();
         ClickOption(2);
         ClickOption(6);
-        TheSearch().ToolbarMode = 2;
+        TheSearch().ToolbarMode = ToolbarModeCode::Busy;
         Search();
         const SearchState& s = TheSearch();
         QCOMPARE(m_host.panels, QList<PanelId>{PanelId::ResultsFrame});

@@ -26,7 +26,7 @@ private Q_SLOTS:
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.SetToolbarMode(mode);
+        window.SetToolbarMode(ToolbarModeCode(mode));
         QAction* option = window.Option("SpaceMapOption");
         QVERIFY(option);
         QVERIFY(option->isEnabled());
