@@ -3,10 +3,12 @@
 #include "search/ProgramFolder.h"
 #include "platform/PathCodec.h"
 #include "search/FileInfo.h"
+#include "search/HostMessages.h"
 #include "search/PanelOptions.h"
 #include "search/RemoveFile.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
+#include "search/SearchTexts.h"
 #include "search/TextFormats.h"
 #include "search/UndoRecord.h"
 
@@ -74,13 +76,12 @@ void Fail(LogWriter& w, int error) {
     w.buffer.clear();
     SearchState& s = TheSearch();
     s.CancelRequested = true;
-    MessageRequest message;
-    message.text = QStringLiteral("Tidymoor could not write the search log '") +
-                   PathCodec::DisplayText(SearchLogPath()) + QStringLiteral("': ") +
-                   QString::fromLocal8Bit(std::strerror(error)) +
-                   QStringLiteral(". The search was stopped; nothing more is removed.");
-    message.icon = MsgIcon::Critical;
-    TheHost().MessageBox(message);
+    Tell(TheHost(),
+         QStringLiteral("Tidymoor could not write the search log '") +
+             PathCodec::DisplayText(SearchLogPath()) + QStringLiteral("': ") +
+             QString::fromLocal8Bit(std::strerror(error)) +
+             QStringLiteral(". The search was stopped; nothing more is removed."),
+         MsgIcon::Critical);
 }
 
 bool WriteOut(LogWriter& w) {
@@ -131,6 +132,11 @@ void GiveBackRoom(LogWriter& w) {
     w.reserved = 0;
 }
 
+// A checked option's criteria line: its name after one blank.
+QString LogOption(const char* name) {
+    return QStringLiteral(" ") + QLatin1String(name);
+}
+
 QString Shown(const QString& path) {
     return PathCodec::DisplayText(path);
 }
@@ -157,9 +163,9 @@ QStringList FileSearchCriteriaLines(const FileSearchFields& f, const QString& fo
         lines << QStringLiteral(" larger than ") + f.FSFileSize + QStringLiteral(" bytes");
     lines << QStringLiteral(" search in ") + Shown(folder);
     if (f.FSHiddenFiles)
-        lines << QStringLiteral(" Ignore hidden and system files");
+        lines << LogOption(IgnoreHiddenFilesText);
     if (f.FSHiddenDir)
-        lines << QStringLiteral(" Ignore hidden directories");
+        lines << LogOption(IgnoreHiddenFoldersText);
     return lines;
 }
 
@@ -170,13 +176,13 @@ QStringList DuplicateLines(const DuplicateSearchFields& d, const QString& search
     lines << QStringLiteral("DUPLICATE ") + d.DSTypes;
     lines << QStringLiteral(" search in ") + searchIn;
     if (d.DSIgnoreDIR)
-        lines << QStringLiteral(" Ignore hidden directories");
+        lines << LogOption(IgnoreHiddenFoldersText);
     if (d.DSIgnoreFile)
-        lines << QStringLiteral(" Ignore hidden and system files");
+        lines << LogOption(IgnoreHiddenFilesText);
     if (d.DSSize)
-        lines << QStringLiteral(" Matching file sizes");
+        lines << LogOption(MatchingSizesText);
     if (d.DSVersion)
-        lines << QStringLiteral(" Matching versions");
+        lines << LogOption(MatchingVersionsText);
     return lines;
 }
 
@@ -310,6 +316,10 @@ QString SearchLogOpenFailureText() {
         return SearchLogLockedText();
     return QStringLiteral("Tidymoor could not create the search log '") +
            PathCodec::DisplayText(SearchLogPath()) + QStringLiteral("'.");
+}
+
+void TellSearchLogOpenFailure(SearchHost& host) {
+    Tell(host, SearchLogOpenFailureText(), MsgIcon::Critical);
 }
 
 QStringList LogSummaryLines() {

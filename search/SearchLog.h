@@ -8,6 +8,7 @@
 struct FileSearchFields;
 struct DuplicateSearchFields;
 struct QuickCleanFields;
+class SearchHost;
 
 // The search log temp.doc in the program folder: one log, the one of the last search. Each
 // search creates it afresh and appends line by line (CR LF, UTF-8); nothing is ever
@@ -51,6 +52,8 @@ bool SearchLogLocked();
 QString SearchLogLockedText();
 // What a failed OpenSearchLog tells the user.
 QString SearchLogOpenFailureText();
+// That text in a critical box: the one message of every launch whose log could not be made.
+void TellSearchLogOpenFailure(SearchHost& host);
 // The log line form of a text: control characters escaped.
 QString EscapedLogText(const QString& text);
 // The five counters of TheSearch() as the summary block gives them.
