@@ -324,8 +324,7 @@ void TellSearchLogOpenFailure(SearchHost& host) {
 
 QStringList LogSummaryLines() {
     const SearchState& s = TheSearch();
-    return {QStringLiteral("Files matching the file type(s) specified: ") +
-                NumberText(s.TypeMatchCount),
+    return {QString::fromLatin1(TypeMatchesText) + QLatin1Char(' ') + NumberText(s.TypeMatchCount),
             QStringLiteral("Matching the search criteria: ") + NumberText(s.CriteriaMatchCount),
             QStringLiteral("Total space reclaimed: ") + NumberText(s.BytesReclaimed),
             QStringLiteral("Files removed: ") + NumberText(s.RemovedCount),

@@ -13,7 +13,6 @@ QString ResultsInfoText() {
     const QString crLf = QStringLiteral("\r\n");
     return QStringLiteral("The files below match the following criteria:") + crLf +
            s.Panels.summary.CriteriaLabel + crLf + QString(71, QLatin1Char('-')) + crLf +
-           QStringLiteral("Files matching the file type(s) specified:") +
-           NumberText(s.TypeMatchCount) + crLf + QStringLiteral("Files matching the criteria:") +
-           NumberText(s.CriteriaMatchCount) + crLf;
+           QLatin1String(TypeMatchesText) + NumberText(s.TypeMatchCount) + crLf +
+           QStringLiteral("Files matching the criteria:") + NumberText(s.CriteriaMatchCount) + crLf;
 }

@@ -12,6 +12,10 @@ QString FoldersMatchedText();
 // CriteriaLabel), 71 hyphens and the two match counts, each line ended by CR LF.
 QString ResultsInfoText();
 
+// The count of files whose type matched, as the summary panel captions it and the grid's
+// information text and the log's summary give it.
+inline constexpr char TypeMatchesText[] = "Files matching the file type(s) specified:";
+
 // The walk and comparison options by the one name each has: the panels caption their boxes
 // with it, and the summary's criteria texts and the log's criteria lines name a checked box
 // by it.
