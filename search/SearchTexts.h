@@ -24,6 +24,11 @@ inline constexpr char IgnoreHiddenFoldersText[] = "Ignore hidden directories";
 inline constexpr char MatchingSizesText[] = "Matching file sizes";
 inline constexpr char MatchingVersionsText[] = "Matching versions";
 
+// The status line's hint over the folder picture of the results grid and of the Duplicate
+// Verification dialog.
+inline constexpr char FolderPictureHint[] =
+    "Click here to view the selected folder with Windows Explorer.";
+
 // The summary panel's message while a File Search or a Quick Clean runs (two blanks before
 // "TM").
 inline constexpr char SearchingForFilesText[] =
