@@ -327,11 +327,14 @@ void DuplicateSearchFrame::FillFileTypes(const QStringList& groupNames) {
 }
 
 bool DuplicateSearchFrame::eventFilter(QObject* watched, QEvent* event) {
-    // This panel has always shown the field's hint also when its window comes to the front
-    // with the field holding the focus, which the shared field counts as no entering.
-    if (watched == DSTypes && event->type() == QEvent::FocusIn &&
-        static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
-        TypeFieldGotFocus();
+    // This panel has always shown the field's hint on every focus it gets, also when its
+    // window comes to the front or the field's list closes; the shared field counts those as
+    // no entering and shows it only for the others.
+    if (watched == DSTypes && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            TypeFieldGotFocus();
+    }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         const auto it = std::find(DriveLabel.begin(), DriveLabel.end(), watched);
         if (it != DriveLabel.end()) {
