@@ -26,6 +26,10 @@ QStringList DuplicateCriteriaLines(const DuplicateSearchFields& d, const QString
 QStringList DuplicateSpanCriteriaLines(const DuplicateSearchFields& d, const QStringList& roots);
 QStringList QuickCleanCriteriaLines(const QuickCleanFields& q, const QString& patternText,
                                     const QString& folder);
+// Quick Clean's criteria as its summary text lists them; the log's lines above are these,
+// each after one blank but for the closing Recycle Bin line.
+QStringList QuickCleanCriteria(const QuickCleanFields& q, const QString& patternText,
+                               const QString& folder);
 
 enum class ResultsHeading { WithColon, WithoutColon }; // the span-drives search has none
 

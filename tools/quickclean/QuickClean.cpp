@@ -1,6 +1,5 @@
 #include "tools/quickclean/QuickClean.h"
 
-#include "platform/PathCodec.h"
 #include "search/HostMessages.h"
 #include "search/PanelOptions.h"
 #include "search/RemoveFile.h"
@@ -16,10 +15,6 @@
 namespace {
 
 const char* const BuiltInPatterns[] = {"*.tmp;", "*.$$$;", "*.bak;", "*.old;", "*.fts;"};
-
-QString WithoutFinalSemicolon(const QString& patterns) {
-    return patterns.endsWith(QLatin1Char(';')) ? patterns.chopped(1) : patterns;
-}
 
 void Walk(quint8 mode, const QString& patterns, const QString& start) {
     SearchState& s = TheSearch();
@@ -37,18 +32,7 @@ QString QuickCleanStartFolder(const QString& quickDir) {
 }
 
 QString QuickCleanCriteriaText(const QuickCleanFields& q, const QString& patternText) {
-    QStringList lines;
-    lines << QStringLiteral("Remove files matching the following pattern(s):");
-    if (!patternText.isEmpty())
-        lines << WithoutFinalSemicolon(patternText);
-    if (q.QuickCleanOptions[5])
-        lines << QStringLiteral("Temporary Internet Files");
-    if (q.QuickCleanOptions[6])
-        lines << QStringLiteral("Zero Length Files");
-    lines << QStringLiteral("Search in: ") + PathCodec::DisplayText(q.QuickDir);
-    if (q.QuickCleanOptions[8])
-        lines << QStringLiteral("Files will be sent to the Recycle Bin.");
-    return lines.join(QStringLiteral("\r\n"));
+    return QuickCleanCriteria(q, patternText, q.QuickDir).join(QStringLiteral("\r\n"));
 }
 
 QuickCleanOutcome RunQuickClean() {
