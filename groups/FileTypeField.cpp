@@ -28,6 +28,10 @@ FileTypeField::FileTypeField(QString* text, QString* tag, QWidget* parent)
     setCompleter(nullptr);
     setMaxVisibleItems(12);
     connect(this, &QComboBox::editTextChanged, this, [this](const QString& t) { *m_text = t; });
+    // Keys reach the field by two roads that never meet: the box, which holds the focus,
+    // hands them to its line edit without any filter seeing them, and a key sent to the line
+    // edit itself never passes the box. The filter stands on both.
+    lineEdit()->installEventFilter(this);
     ShowFields();
 }
 
@@ -85,9 +89,22 @@ void FileTypeField::focusOutEvent(QFocusEvent* event) {
         Resolve();
 }
 
-void FileTypeField::keyPressEvent(QKeyEvent* event) {
+bool FileTypeField::Admits(const QKeyEvent* event) const {
     const QString typed = event->text();
-    if (!typed.isEmpty() && !TypeFieldKeyPress(currentText(), typed.at(0))) {
+    return typed.isEmpty() || TypeFieldKeyPress(currentText(), typed.at(0));
+}
+
+bool FileTypeField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress &&
+        !Admits(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+void FileTypeField::keyPressEvent(QKeyEvent* event) {
+    if (!Admits(event)) {
         event->accept();
         return;
     }

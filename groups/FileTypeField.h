@@ -26,12 +26,15 @@ public:
     bool Refused() const { return m_refused; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Resolve();
+    // Whether the key filter lets this key into the field.
+    bool Admits(const QKeyEvent* event) const;
 
     QString* m_text;
     QString* m_tag;

@@ -3,6 +3,7 @@
 #include "search/DataFile.h"
 
 #include "platform/PathCodec.h"
+#include "search/HostMessages.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 
@@ -131,28 +132,24 @@ TypeGroupsLogic::ApplyResult TypeGroupsLogic::Apply() {
         const bool nameBlank = IsBlankText(row.name);
         const bool patternsBlank = IsBlankText(row.patterns);
         if (!nameBlank && patternsBlank) {
-            MessageRequest notice;
-            notice.text = QStringLiteral("Tidymoor will not store '") + row.name +
-                          QStringLiteral("' because a file pattern was not assigned to it");
-            notice.icon = MsgIcon::Information;
-            host.MessageBox(notice);
+            Tell(host,
+                 QStringLiteral("Tidymoor will not store '") + row.name +
+                     QStringLiteral("' because a file pattern was not assigned to it"),
+                 MsgIcon::Information);
         } else if (nameBlank && !patternsBlank) {
-            MessageRequest refusal;
-            refusal.text =
-                QStringLiteral("One or more file patterns have not been assigned group names.");
-            refusal.icon = MsgIcon::Critical;
-            host.MessageBox(refusal);
+            Tell(host,
+                 QStringLiteral("One or more file patterns have not been assigned group names."),
+                 MsgIcon::Critical);
             return {ApplyResult::NameMissing, i};
         }
     }
 
     if (!WriteGroupsFile()) {
-        MessageRequest failure;
-        failure.text = QStringLiteral("Tidymoor could not save the file type groups in '") +
-                       PathCodec::DisplayText(m_groupsFile) +
-                       QStringLiteral("'. The groups are unchanged.");
-        failure.icon = MsgIcon::Critical;
-        host.MessageBox(failure);
+        Tell(host,
+             QStringLiteral("Tidymoor could not save the file type groups in '") +
+                 PathCodec::DisplayText(m_groupsFile) +
+                 QStringLiteral("'. The groups are unchanged."),
+             MsgIcon::Critical);
         return {ApplyResult::WriteFailed, -1};
     }
 

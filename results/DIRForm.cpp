@@ -2,6 +2,7 @@
 
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
+#include "search/HostMessages.h"
 #include "search/SearchHost.h"
 #include "search/TextFormats.h"
 #include "ui/Artwork.h"
@@ -108,11 +109,7 @@ void DIRForm::Drive1_Change() {
         m_root = root;
         return;
     }
-    MessageRequest request;
-    request.text = QStringLiteral("This drive is unavailable.");
-    request.title = QStringLiteral("Error.");
-    request.icon = MsgIcon::Critical;
-    TheHost().MessageBox(request);
+    TellDriveUnavailable(TheHost());
     Drive1->setCurrentIndex(DriveIndexOf(m_root));
 }
 

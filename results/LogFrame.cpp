@@ -1,6 +1,7 @@
 #include "results/LogFrame.h"
 
 #include "platform/PathCodec.h"
+#include "search/HostMessages.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 #include "results/SearchSummary.h"
@@ -90,11 +91,10 @@ void LogFrame::SaveLog() {
     const QString target = dialog.selectedFiles().first().trimmed();
     if (target.isEmpty() || SaveSearchLogAs(target))
         return;
-    MessageRequest failure;
-    failure.text = QStringLiteral("Tidymoor could not save the log as '") +
-                   PathCodec::DisplayText(target) + QStringLiteral("'.");
-    failure.icon = MsgIcon::Critical;
-    TheHost().MessageBox(failure);
+    Tell(TheHost(),
+         QStringLiteral("Tidymoor could not save the log as '") + PathCodec::DisplayText(target) +
+             QStringLiteral("'."),
+         MsgIcon::Critical);
 }
 
 bool LogFrame::eventFilter(QObject* watched, QEvent* event) {

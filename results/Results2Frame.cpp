@@ -3,6 +3,7 @@
 #include "search/FileInfo.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
+#include "search/SearchTexts.h"
 #include "ui/Artwork.h"
 #include "results/DIRForm.h"
 #include "ui/Look.h"
@@ -556,8 +557,7 @@ bool Results2Frame::eventFilter(QObject* watched, QEvent* event) {
             if (watched == IconPicture)
                 Hint(DummyLabel->text());
             else if (watched == FoldersIcon)
-                Hint(QStringLiteral(
-                    "Click here to view the selected folder with Windows Explorer."));
+                Hint(QString::fromLatin1(FolderPictureHint));
             else
                 Hint(m_grid.CheckButtonHint());
             return hover;

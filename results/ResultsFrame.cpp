@@ -2,6 +2,7 @@
 
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
+#include "search/SearchTexts.h"
 #include "search/TextFormats.h"
 #include "results/SearchSummary.h"
 #include "ui/Look.h"
@@ -59,12 +60,11 @@ ResultsFrame::ResultsFrame(QWidget* parent) : QWidget(parent) {
     CriteriaLabel->setPalette(criteria);
 
     // Each caption ends just left of the place where its counter is printed.
-    const std::pair<int, const char*> captions[5] = {
-        {3, "Files matching the file type(s) specified:"},
-        {4, "Files matching the search criteria:"},
-        {8, "Total space reclaimed:"},
-        {5, "Files removed:"},
-        {7, "Files ignored:"}};
+    const std::pair<int, const char*> captions[5] = {{3, TypeMatchesText},
+                                                     {4, "Files matching the search criteria:"},
+                                                     {8, "Total space reclaimed:"},
+                                                     {5, "Files removed:"},
+                                                     {7, "Files ignored:"}};
     const std::array<SummaryCounter, 5> counters = SummaryCounters();
     for (size_t i = 0; i < 5; ++i) {
         const int x = Twips(counters[i].xTwips);

@@ -8,6 +8,7 @@
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/SearchTexts.h"
 #include "search/TextFormats.h"
 
 #include <QLocale>
@@ -65,17 +66,11 @@ QString ResultsGrid::CheckButtonHint() const {
 }
 
 QString ResultsGrid::DoneText() {
-    return QStringLiteral("Done.") + NumberText(TheSearch().FolderMatchCount) +
-           QStringLiteral(" folder(s) contained matching file types.");
+    return FoldersMatchedText();
 }
 
 QString ResultsGrid::ResultsSummaryText() {
-    const SearchState& s = TheSearch();
-    return QStringLiteral("The files below match the following criteria:") + CrLf +
-           s.Panels.summary.CriteriaLabel + CrLf + QString(71, QLatin1Char('-')) + CrLf +
-           QStringLiteral("Files matching the file type(s) specified:") +
-           NumberText(s.TypeMatchCount) + CrLf + QStringLiteral("Files matching the criteria:") +
-           NumberText(s.CriteriaMatchCount) + CrLf;
+    return ResultsInfoText();
 }
 
 QString ResultsGrid::TableRowPath(int tableRow) const {
@@ -422,13 +417,5 @@ void ResultsGrid::OpenFolder() {
             folder = TheSearch().ResultTable.Cell(row, 1);
     }
     // An empty row keeps no folder: that is a folder that cannot be opened.
-    const int result = folder.isEmpty() ? 2 : ThePlatform().OpenAssociated(folder);
-    if (result == 31) {
-        TellNotOpened(folder, result);
-    } else if (result == 2) {
-        SearchHost& host = TheHost();
-        host.Beep();
-        host.ShowMessage(QStringLiteral("Tidymoor was unable to open this folder."));
-        host.Sleep(1000);
-    }
+    TellFolderNotOpened(folder, folder.isEmpty() ? 2 : ThePlatform().OpenAssociated(folder));
 }

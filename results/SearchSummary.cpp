@@ -1,6 +1,7 @@
 #include "results/SearchSummary.h"
 
 #include "platform/Platform.h"
+#include "search/HostMessages.h"
 #include "search/OpenNotice.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
@@ -21,12 +22,7 @@ std::array<SummaryCounter, 5> SummaryCounters() {
 void SummaryButtonClick() {
     SearchState& s = TheSearch();
     if (!s.SearchIdle) {
-        MessageRequest question;
-        question.text = QStringLiteral("Are you sure you want to cancel the search?");
-        question.buttons = MsgButtons::YesNo;
-        question.icon = MsgIcon::Question;
-        question.defaultButton = MsgResult::No;
-        if (TheHost().MessageBox(question) != MsgResult::Yes)
+        if (!AskCancelSearch(TheHost()))
             return;
         // The walk may have ended while the question was up: then there is nothing to cancel
         // and the log must not claim it.

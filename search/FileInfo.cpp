@@ -2,6 +2,7 @@
 
 #include "platform/PathCodec.h"
 #include "platform/PeVersion.h"
+#include "search/HostMessages.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 
@@ -80,12 +81,10 @@ std::optional<qint64> ClusterSizeOf(const QString& root) {
 }
 
 void ReportFailure(const QString& path) {
-    MessageRequest request;
-    request.text =
-        QStringLiteral("An unexpected error occurred while extracting information from:") +
-        PathCodec::DisplayText(path) + QStringLiteral(" .");
-    request.icon = MsgIcon::Exclamation;
-    TheHost().MessageBox(request);
+    Tell(TheHost(),
+         QStringLiteral("An unexpected error occurred while extracting information from:") +
+             PathCodec::DisplayText(path) + QStringLiteral(" ."),
+         MsgIcon::Exclamation);
 }
 
 QVariant DayValue(const RawTime& time, bool& failed) {

@@ -2,6 +2,7 @@
 
 #include "platform/PathCodec.h"
 #include "search/FileInfo.h"
+#include "search/HostMessages.h"
 #include "search/RemoveFile.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
@@ -44,11 +45,10 @@ bool IsDate(const QVariant& day) {
 }
 
 void ReportFailure(const QString& path) {
-    MessageRequest request;
-    request.text = QStringLiteral("An error occurred while extraction information from:") +
-                   PathCodec::DisplayText(path) + QStringLiteral(" . Tidymoor will resume search.");
-    request.icon = MsgIcon::Exclamation;
-    TheHost().MessageBox(request);
+    Tell(TheHost(),
+         QStringLiteral("An error occurred while extraction information from:") +
+             PathCodec::DisplayText(path) + QStringLiteral(" . Tidymoor will resume search."),
+         MsgIcon::Exclamation);
 }
 
 void AppendResultRow(const QVariant& day, qint64 size) {

@@ -2,6 +2,7 @@
 
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
+#include "search/HostMessages.h"
 #include "search/SearchHost.h"
 
 int OpenOrTell(const QString& path) {
@@ -12,14 +13,23 @@ int OpenOrTell(const QString& path) {
 }
 
 void TellNotOpened(const QString& path, int result) {
-    MessageRequest request;
-    request.icon = MsgIcon::Information;
     const QString shown = PathCodec::DisplayText(path);
-    request.text = result == 2
-                       ? QStringLiteral("Tidymoor could not find %1.").arg(shown)
-                       : QStringLiteral("No program on this computer opens %1. Install one "
-                                        "for this kind of file, or open it from your file "
-                                        "manager.")
-                             .arg(shown);
-    TheHost().MessageBox(request);
+    Tell(TheHost(),
+         result == 2 ? QStringLiteral("Tidymoor could not find %1.").arg(shown)
+                     : QStringLiteral("No program on this computer opens %1. Install one "
+                                      "for this kind of file, or open it from your file "
+                                      "manager.")
+                           .arg(shown),
+         MsgIcon::Information);
+}
+
+void TellFolderNotOpened(const QString& folder, int result) {
+    if (result == 31) {
+        TellNotOpened(folder, result);
+    } else if (result == 2) {
+        SearchHost& host = TheHost();
+        host.Beep();
+        host.ShowMessage(QStringLiteral("Tidymoor was unable to open this folder."));
+        host.Sleep(1000);
+    }
 }

@@ -10,3 +10,8 @@ int OpenOrTell(const QString& path);
 
 // The message box alone, for a result of 2 (no such file or folder) or 31 (no program).
 void TellNotOpened(const QString& path, int result);
+
+// What a folder's failed opening tells the user, by OpenAssociated's result: no program (31)
+// in the message box; no such folder (2) with a beep and, for a second, "Tidymoor was unable
+// to open this folder." on the status line. Any other result tells nothing.
+void TellFolderNotOpened(const QString& folder, int result);

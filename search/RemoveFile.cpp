@@ -3,6 +3,7 @@
 #include "platform/FileIdentity.h"
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
+#include "search/HostMessages.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -14,11 +15,7 @@ namespace {
 void Tell(const QString& text, MsgIcon icon, const QString& title = QStringLiteral("Tidymoor")) {
     // Whatever the log holds so far is on the disk before the user is asked to look.
     FlushSearchLog();
-    MessageRequest request;
-    request.text = text;
-    request.title = title;
-    request.icon = icon;
-    TheHost().MessageBox(request);
+    ::Tell(TheHost(), text, icon, title);
 }
 
 // The desktop tells the user when a trash or a move fails; without it the user would see the

@@ -3,10 +3,12 @@
 #include "search/ProgramFolder.h"
 #include "platform/PathCodec.h"
 #include "search/FileInfo.h"
+#include "search/HostMessages.h"
 #include "search/PanelOptions.h"
 #include "search/RemoveFile.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
+#include "search/SearchTexts.h"
 #include "search/TextFormats.h"
 #include "search/UndoRecord.h"
 
@@ -74,13 +76,12 @@ void Fail(LogWriter& w, int error) {
     w.buffer.clear();
     SearchState& s = TheSearch();
     s.CancelRequested = true;
-    MessageRequest message;
-    message.text = QStringLiteral("Tidymoor could not write the search log '") +
-                   PathCodec::DisplayText(SearchLogPath()) + QStringLiteral("': ") +
-                   QString::fromLocal8Bit(std::strerror(error)) +
-                   QStringLiteral(". The search was stopped; nothing more is removed.");
-    message.icon = MsgIcon::Critical;
-    TheHost().MessageBox(message);
+    Tell(TheHost(),
+         QStringLiteral("Tidymoor could not write the search log '") +
+             PathCodec::DisplayText(SearchLogPath()) + QStringLiteral("': ") +
+             QString::fromLocal8Bit(std::strerror(error)) +
+             QStringLiteral(". The search was stopped; nothing more is removed."),
+         MsgIcon::Critical);
 }
 
 bool WriteOut(LogWriter& w) {
@@ -131,6 +132,11 @@ void GiveBackRoom(LogWriter& w) {
     w.reserved = 0;
 }
 
+// A checked option's criteria line: its name after one blank.
+QString LogOption(const char* name) {
+    return QStringLiteral(" ") + QLatin1String(name);
+}
+
 QString Shown(const QString& path) {
     return PathCodec::DisplayText(path);
 }
@@ -157,9 +163,9 @@ QStringList FileSearchCriteriaLines(const FileSearchFields& f, const QString& fo
         lines << QStringLiteral(" larger than ") + f.FSFileSize + QStringLiteral(" bytes");
     lines << QStringLiteral(" search in ") + Shown(folder);
     if (f.FSHiddenFiles)
-        lines << QStringLiteral(" Ignore hidden and system files");
+        lines << LogOption(IgnoreHiddenFilesText);
     if (f.FSHiddenDir)
-        lines << QStringLiteral(" Ignore hidden directories");
+        lines << LogOption(IgnoreHiddenFoldersText);
     return lines;
 }
 
@@ -170,13 +176,13 @@ QStringList DuplicateLines(const DuplicateSearchFields& d, const QString& search
     lines << QStringLiteral("DUPLICATE ") + d.DSTypes;
     lines << QStringLiteral(" search in ") + searchIn;
     if (d.DSIgnoreDIR)
-        lines << QStringLiteral(" Ignore hidden directories");
+        lines << LogOption(IgnoreHiddenFoldersText);
     if (d.DSIgnoreFile)
-        lines << QStringLiteral(" Ignore hidden and system files");
+        lines << LogOption(IgnoreHiddenFilesText);
     if (d.DSSize)
-        lines << QStringLiteral(" Matching file sizes");
+        lines << LogOption(MatchingSizesText);
     if (d.DSVersion)
-        lines << QStringLiteral(" Matching versions");
+        lines << LogOption(MatchingVersionsText);
     return lines;
 }
 
@@ -193,20 +199,30 @@ QStringList DuplicateSpanCriteriaLines(const DuplicateSearchFields& d, const QSt
     return DuplicateLines(d, drives);
 }
 
+QStringList QuickCleanCriteria(const QuickCleanFields& q, const QString& patternText,
+                               const QString& folder) {
+    QStringList lines;
+    lines << QStringLiteral("Remove files matching the following pattern(s):");
+    if (!patternText.isEmpty())
+        lines << patternText.chopped(patternText.endsWith(QLatin1Char(';')) ? 1 : 0);
+    if (q.QuickCleanOptions[5])
+        lines << QStringLiteral("Temporary Internet Files");
+    if (q.QuickCleanOptions[6])
+        lines << QStringLiteral("Zero Length Files");
+    lines << QStringLiteral("Search in: ") + Shown(folder);
+    if (q.QuickCleanOptions[8])
+        lines << QStringLiteral("Files will be sent to the Recycle Bin.");
+    return lines;
+}
+
 QStringList QuickCleanCriteriaLines(const QuickCleanFields& q, const QString& patternText,
                                     const QString& folder) {
     QStringList lines;
-    lines << QStringLiteral(" Remove files matching the following pattern(s):");
-    if (!patternText.isEmpty())
-        lines << QLatin1Char(' ') +
-                     patternText.chopped(patternText.endsWith(QLatin1Char(';')) ? 1 : 0);
-    if (q.QuickCleanOptions[5])
-        lines << QStringLiteral(" Temporary Internet Files");
-    if (q.QuickCleanOptions[6])
-        lines << QStringLiteral(" Zero Length Files");
-    lines << QStringLiteral(" Search in: ") + Shown(folder);
+    for (const QString& line : QuickCleanCriteria(q, patternText, folder))
+        lines << QLatin1Char(' ') + line;
+    // The Recycle Bin line has always been written without the blank.
     if (q.QuickCleanOptions[8])
-        lines << QStringLiteral("Files will be sent to the Recycle Bin.");
+        lines.last().remove(0, 1);
     return lines;
 }
 
@@ -312,10 +328,13 @@ QString SearchLogOpenFailureText() {
            PathCodec::DisplayText(SearchLogPath()) + QStringLiteral("'.");
 }
 
+void TellSearchLogOpenFailure(SearchHost& host) {
+    Tell(host, SearchLogOpenFailureText(), MsgIcon::Critical);
+}
+
 QStringList LogSummaryLines() {
     const SearchState& s = TheSearch();
-    return {QStringLiteral("Files matching the file type(s) specified: ") +
-                NumberText(s.TypeMatchCount),
+    return {QString::fromLatin1(TypeMatchesText) + QLatin1Char(' ') + NumberText(s.TypeMatchCount),
             QStringLiteral("Matching the search criteria: ") + NumberText(s.CriteriaMatchCount),
             QStringLiteral("Total space reclaimed: ") + NumberText(s.BytesReclaimed),
             QStringLiteral("Files removed: ") + NumberText(s.RemovedCount),

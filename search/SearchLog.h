@@ -8,6 +8,7 @@
 struct FileSearchFields;
 struct DuplicateSearchFields;
 struct QuickCleanFields;
+class SearchHost;
 
 // The search log temp.doc in the program folder: one log, the one of the last search. Each
 // search creates it afresh and appends line by line (CR LF, UTF-8); nothing is ever
@@ -25,6 +26,10 @@ QStringList DuplicateCriteriaLines(const DuplicateSearchFields& d, const QString
 QStringList DuplicateSpanCriteriaLines(const DuplicateSearchFields& d, const QStringList& roots);
 QStringList QuickCleanCriteriaLines(const QuickCleanFields& q, const QString& patternText,
                                     const QString& folder);
+// Quick Clean's criteria as its summary text lists them; the log's lines above are these,
+// each after one blank but for the closing Recycle Bin line.
+QStringList QuickCleanCriteria(const QuickCleanFields& q, const QString& patternText,
+                               const QString& folder);
 
 enum class ResultsHeading { WithColon, WithoutColon }; // the span-drives search has none
 
@@ -51,6 +56,8 @@ bool SearchLogLocked();
 QString SearchLogLockedText();
 // What a failed OpenSearchLog tells the user.
 QString SearchLogOpenFailureText();
+// That text in a critical box: the one message of every launch whose log could not be made.
+void TellSearchLogOpenFailure(SearchHost& host);
 // The log line form of a text: control characters escaped.
 QString EscapedLogText(const QString& text);
 // The five counters of TheSearch() as the summary block gives them.

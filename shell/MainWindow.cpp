@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 
+#include "search/HostMessages.h"
 #include "search/Settings.h"
 #include "groups/Groups.h"
 #include "groups/TypeGroups.h"
@@ -500,11 +501,8 @@ void MainWindow::UndoRecycleOption_Click() {
     const UndoSummary summary = UndoLastRecycle();
     SetBusyCursor(false);
     ShowMessage(summary.Text(0).section(QLatin1Char('\n'), 0, 0));
-    MessageRequest request;
     // Thousands of names would make a box taller than the screen; the first ones tell enough.
-    request.text = summary.Text(20);
-    request.icon = MsgIcon::Information;
-    MessageBox(request);
+    Tell(*this, summary.Text(20), MsgIcon::Information);
     UpdateUndoRecycleOption();
 }
 
@@ -757,13 +755,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     SearchState& s = TheSearch();
     if (!s.SearchIdle) {
-        MessageRequest question;
-        question.text =
-            QStringLiteral("A search is currently in process. Do you really want to exit?");
-        question.buttons = MsgButtons::YesNo;
-        question.icon = MsgIcon::Question;
-        question.defaultButton = MsgResult::No;
-        if (MessageBox(question) != MsgResult::Yes) {
+        if (!AskYesNo(
+                *this,
+                QStringLiteral("A search is currently in process. Do you really want to exit?"),
+                MsgResult::No)) {
             event->ignore();
             return;
         }
@@ -784,13 +779,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     } else {
         // The log is all that is left of this session's work; the user has to know both that
         // the settings are lost and where the log still is.
-        MessageRequest failed;
-        failed.text = QStringLiteral("Tidymoor could not save its settings to %1. The search log "
-                                     "has been kept in %2.")
-                          .arg(QDir::toNativeSeparators(SettingsFilePath()),
-                               QDir::toNativeSeparators(SearchLogPath()));
-        failed.icon = MsgIcon::Critical;
-        MessageBox(failed);
+        Tell(*this,
+             QStringLiteral("Tidymoor could not save its settings to %1. The search log has been "
+                            "kept in %2.")
+                 .arg(QDir::toNativeSeparators(SettingsFilePath()),
+                      QDir::toNativeSeparators(SearchLogPath())),
+             MsgIcon::Critical);
     }
     QCoreApplication::processEvents();
     // The program ends with its main window, whatever other window is still open. Without a

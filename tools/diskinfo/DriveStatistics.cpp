@@ -1,6 +1,7 @@
 #include "tools/diskinfo/DriveStatistics.h"
 
 #include "search/FileInfo.h"
+#include "search/HostMessages.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 #include "tools/diskinfo/DiskFigures.h"
@@ -12,11 +13,7 @@
 namespace {
 
 void DriveUnavailable() {
-    MessageRequest m;
-    m.text = QStringLiteral("The drive is unavailable.");
-    m.title = QStringLiteral("Error.");
-    m.icon = MsgIcon::Critical;
-    TheHost().MessageBox(m);
+    TellTheDriveUnavailable(TheHost());
 }
 
 // FileInfo has already told the user when it failed; here a failure only ends the figures.

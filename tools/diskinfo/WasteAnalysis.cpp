@@ -1,5 +1,6 @@
 #include "tools/diskinfo/WasteAnalysis.h"
 
+#include "search/HostMessages.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 #include "search/TextFormats.h"
@@ -41,11 +42,7 @@ bool StartWasteAnalysis() {
     // Without a cluster size every file would fail the waste rule; the drive figures have
     // already said why.
     if (s.ClusterSize <= 0 || d.CODIR.isEmpty()) {
-        MessageRequest m;
-        m.text = QStringLiteral("The drive is unavailable.");
-        m.title = QStringLiteral("Error.");
-        m.icon = MsgIcon::Critical;
-        host.MessageBox(m);
+        TellTheDriveUnavailable(host);
         return false;
     }
 
@@ -138,12 +135,7 @@ CloseOutcome CloseOrCancel() {
         host.HidePanel(PanelId::StatsFrame);
         return CloseOutcome::Closed;
     }
-    MessageRequest q;
-    q.text = QStringLiteral("Are you sure you want to cancel the search?");
-    q.buttons = MsgButtons::YesNo;
-    q.icon = MsgIcon::Question;
-    q.defaultButton = MsgResult::No;
-    if (host.MessageBox(q) == MsgResult::Yes)
+    if (AskCancelSearch(host))
         s.CancelRequested = true;
     return CloseOutcome::Asked;
 }

@@ -1,9 +1,11 @@
 #include "tools/duplicates/DuplicateSearch.h"
 
 #include "platform/PathCodec.h"
+#include "search/HostMessages.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/SearchTexts.h"
 #include "search/Walker.h"
 #include "tools/duplicates/FindDuplicates.h"
 
@@ -52,10 +54,7 @@ void FindAndReview(const QString& status) {
 bool RefusedByLock() {
     if (!SearchLogLocked())
         return false;
-    MessageRequest message;
-    message.text = SearchLogLockedText();
-    message.icon = MsgIcon::Critical;
-    TheHost().MessageBox(message);
+    TellSearchLogOpenFailure(TheHost());
     TheSearch().CancelRequested = true;
     return true;
 }
@@ -95,12 +94,7 @@ void RunSinglePath() {
 // "This drive is unavailable." with the drive it is about: with several drives checked the
 // user cannot tell otherwise which one was passed over.
 void TellDriveUnavailable(const QString& root) {
-    MessageRequest m;
-    m.text = QStringLiteral("This drive is unavailable.") + QStringLiteral("\n\n") +
-             PathCodec::DisplayText(root);
-    m.title = QStringLiteral("Error.");
-    m.icon = MsgIcon::Critical;
-    TheHost().MessageBox(m);
+    ::TellDriveUnavailable(TheHost(), PathCodec::DisplayText(root));
 }
 
 void RunSpanDrives() {
@@ -148,8 +142,7 @@ void RunSpanDrives() {
 void CommonEnd() {
     SearchState& s = TheSearch();
     SearchHost& host = TheHost();
-    host.ShowMessage(QStringLiteral("Done. ") + QString::number(s.FolderMatchCount) +
-                     QStringLiteral(" folder(s) contained matching file types."));
+    host.ShowMessage(FoldersMatchedText());
     host.SetBusyCursor(false);
     s.Panels.summary.SRButton1Caption = QStringLiteral("&Done");
     s.Panels.summary.SRButton0Enabled = true;
@@ -199,14 +192,18 @@ QString DuplicateCriteriaText(const std::optional<QStringList>& searchedRoots) {
         text += QStringLiteral("search in ") +
                 PathCodec::DisplayText(DuplicateFolderText(d.DSDir)) + LineEnd;
     }
+    // Each option after one blank, as the log names it.
+    const auto option = [](const char* name) -> QString {
+        return QStringLiteral(" ") + QLatin1String(name);
+    };
     if (d.DSIgnoreDIR)
-        text += QStringLiteral(" Ignore hidden directories") + LineEnd;
+        text += option(IgnoreHiddenFoldersText) + LineEnd;
     if (d.DSIgnoreFile)
-        text += QStringLiteral(" Ignore hidden and system files") + LineEnd;
+        text += option(IgnoreHiddenFilesText) + LineEnd;
     if (d.DSSize)
-        text += QStringLiteral(" Matching file sizes") + LineEnd;
+        text += option(MatchingSizesText) + LineEnd;
     if (d.DSVersion)
-        text += QStringLiteral(" Matching versions");
+        text += option(MatchingVersionsText);
     return text;
 }
 
@@ -223,33 +220,22 @@ bool DuplicateBegin() {
     DuplicateSearchFields& d = s.Panels.duplicates;
 
     if (d.DSTypes.trimmed().isEmpty()) {
-        MessageRequest m;
-        m.text = QStringLiteral("There is information missing.");
-        m.icon = MsgIcon::Critical;
-        host.MessageBox(m);
+        TellInformationMissing(host);
         return false;
     }
     if (d.SingleOption == 0 && !s.PathChosen) {
-        MessageRequest m;
-        m.text =
-            QStringLiteral("The search path was not specified. Would you like to use the default?");
-        m.buttons = MsgButtons::YesNo;
-        m.icon = MsgIcon::Question;
-        m.defaultButton = MsgResult::Yes;
-        if (host.MessageBox(m) != MsgResult::Yes)
+        if (!AskUseDefaultPath(host))
             return false;
     }
     if (d.SingleOption == 1) {
         s.PathChosen =
             std::find(d.DriveCheck.begin(), d.DriveCheck.end(), true) != d.DriveCheck.end();
         if (!s.PathChosen) {
-            MessageRequest m;
-            m.text = QStringLiteral(
-                "You must select at least one drive when using the Span Drives option. If you "
-                "do not wish to have the Duplicate Search span multiple drives, use the Single "
-                "Path option.");
-            m.icon = MsgIcon::Exclamation;
-            host.MessageBox(m);
+            Tell(host,
+                 QStringLiteral("You must select at least one drive when using the Span Drives "
+                                "option. If you do not wish to have the Duplicate Search span "
+                                "multiple drives, use the Single Path option."),
+                 MsgIcon::Exclamation);
             return false;
         }
     }

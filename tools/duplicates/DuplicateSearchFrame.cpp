@@ -1,9 +1,12 @@
 #include "tools/duplicates/DuplicateSearchFrame.h"
 
+#include "groups/FileTypeField.h"
 #include "groups/Groups.h"
 #include "platform/PathCodec.h"
+#include "search/HostMessages.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
+#include "search/SearchTexts.h"
 #include "tools/duplicates/DuplicateSearch.h"
 #include "ui/FolderList.h"
 #include "ui/PanelArt.h"
@@ -12,10 +15,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -67,16 +69,12 @@ void DuplicateSearchFrame::CreateControls() {
     DSClips[2] = CaptionLabel(this, QRect(12, 81, 246, 16), QStringLiteral("Look in"),
                               ArialFont(TextSize::Medium, true));
 
-    DSTypes = new QComboBox(this);
+    DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    DSTypes = new FileTypeField(&d.DSTypes, &d.DSTypesTag, this);
     DSTypes->setObjectName(QStringLiteral("DSTypes"));
-    DSTypes->setEditable(true);
-    DSTypes->setInsertPolicy(QComboBox::NoInsert);
-    // The field keeps the text as typed: completing it to a listed name would change its case.
-    DSTypes->setCompleter(nullptr);
     DSTypes->setGeometry(12, 53, 262, 22);
-    DSTypes->lineEdit()->installEventFilter(this);
     DSTypes->installEventFilter(this);
-    connect(DSTypes->lineEdit(), &QLineEdit::textChanged, this, [this] { StoreFields(); });
+    connect(DSTypes, &QComboBox::editTextChanged, this, [this] { StoreFields(); });
 
     m_buttons = new QButtonGroup(this);
     const char* captions[] = {"&Edit", "&Begin", "&Cancel"};
@@ -137,11 +135,10 @@ void DuplicateSearchFrame::CreateControls() {
     DSIgnoreDIR = new QCheckBox(this);
     DSSize = new QCheckBox(this);
     DSVersion = new QCheckBox(this);
-    const std::pair<QCheckBox*, const char*> boxes[] = {
-        {DSIgnoreFile, "Ignore hidden and system files"},
-        {DSIgnoreDIR, "Ignore hidden directories"},
-        {DSSize, "Matching file sizes"},
-        {DSVersion, "Matching versions"}};
+    const std::pair<QCheckBox*, const char*> boxes[] = {{DSIgnoreFile, IgnoreHiddenFilesText},
+                                                        {DSIgnoreDIR, IgnoreHiddenFoldersText},
+                                                        {DSSize, MatchingSizesText},
+                                                        {DSVersion, MatchingVersionsText}};
 
     // One picture holds the captions of the four boxes and the two options, as drawn artwork.
     DSClips[6] = new QLabel(this);
@@ -237,10 +234,8 @@ void DuplicateSearchFrame::FillDriveCombo() {
 
 void DuplicateSearchFrame::LoadFields() {
     m_loading = true;
-    m_typesRefused = false;
     const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
-    if (DSTypes->currentText() != d.DSTypes)
-        DSTypes->setEditText(d.DSTypes);
+    DSTypes->ShowFields();
     DSIgnoreFile->setChecked(d.DSIgnoreFile);
     DSIgnoreDIR->setChecked(d.DSIgnoreDIR);
     DSSize->setChecked(d.DSSize);
@@ -284,11 +279,7 @@ void DuplicateSearchFrame::OnDriveChanged(int index) {
         StoreFields();
         return;
     }
-    MessageRequest m;
-    m.text = QStringLiteral("This drive is unavailable.");
-    m.title = QStringLiteral("Error.");
-    m.icon = MsgIcon::Critical;
-    TheHost().MessageBox(m);
+    TellDriveUnavailable(TheHost());
     const QString back = ThePlatform().MountRootOf(DSDir->Path());
     const QSignalBlocker block(DSDrive);
     const int at = DSDrive->findData(back);
@@ -304,7 +295,7 @@ void DuplicateSearchFrame::OnFolderClicked(const QString& path) {
 void DuplicateSearchFrame::OnButton(int index) {
     StoreFields();
     // The type field has just sent the user back into it; its question said why.
-    if (index != 2 && m_typesRefused)
+    if (index != 2 && DSTypes->Refused())
         return;
     switch (index) {
     case 0:
@@ -330,56 +321,18 @@ void DuplicateSearchFrame::HighlightDrive(int row) {
     m_highlighted = row;
 }
 
-void DuplicateSearchFrame::FillTypeList(const QStringList& names) {
-    // The field shows its value as the engine holds it: the group editor's Apply empties it
-    // with its pattern list, and an old name left standing would search for nothing.
-    const QString text = TheSearch().Panels.duplicates.DSTypes;
-    const bool loading = m_loading;
-    m_loading = true; // the field's text is set below; nothing the user did changed
-    DSTypes->clear();
-    QStringList sorted = names;
-    sorted.sort(Qt::CaseInsensitive);
-    DSTypes->addItems(sorted);
-    DSTypes->setEditText(text);
-    m_loading = loading;
-}
-
-void DuplicateSearchFrame::ResolveTypes() {
-    QStringList list;
-    for (int i = 0; i < DSTypes->count(); ++i)
-        list << DSTypes->itemText(i);
-    DuplicateSearchFields& d = TheSearch().Panels.duplicates;
-    d.DSTypes = DSTypes->currentText();
-    m_typesRefused =
-        ResolveTypeField(d.DSTypes, d.DSTypesTag, list) == TypeFieldResolution::Refused;
-    if (m_typesRefused) {
-        // Back into the field once the focus change that asked has finished.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                DSTypes->setFocus();
-                DSTypes->lineEdit()->selectAll();
-            },
-            Qt::QueuedConnection);
-    }
+void DuplicateSearchFrame::FillFileTypes(const QStringList& groupNames) {
+    DSTypes->SetGroupNames(groupNames);
 }
 
 bool DuplicateSearchFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == DSTypes->lineEdit() || watched == DSTypes) {
-        if (event->type() == QEvent::FocusIn && watched == DSTypes) {
+    // This panel has always shown the field's hint on every focus it gets, also when its
+    // window comes to the front or the field's list closes; the shared field counts those as
+    // no entering and shows it only for the others.
+    if (watched == DSTypes && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             TypeFieldGotFocus();
-        } else if (event->type() == QEvent::FocusOut && watched == DSTypes) {
-            // The combo box loses the focus as a whole; its popup taking it is no leaving.
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::PopupFocusReason)
-                ResolveTypes();
-        } else if (event->type() == QEvent::KeyPress && watched == DSTypes->lineEdit()) {
-            const QString typed = static_cast<QKeyEvent*>(event)->text();
-            if (typed.size() == 1 && typed.at(0).isPrint() &&
-                !TypeFieldKeyPress(DSTypes->currentText(), typed.at(0)))
-                return true;
-        }
-        return QWidget::eventFilter(watched, event);
     }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         const auto it = std::find(DriveLabel.begin(), DriveLabel.end(), watched);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "groups/FileTypeField.h"
 #include "ui/WorkPanel.h"
 
 #include <QWidget>
@@ -25,7 +26,7 @@ public:
     explicit DuplicateSearchFrame(QWidget* parent);
 
     // WorkPanel: the main window's load fills the type list and the drive rows.
-    void FillFileTypes(const QStringList& groupNames) override { FillTypeList(groupNames); }
+    void FillFileTypes(const QStringList& groupNames) override;
     void FillDriveRows() override { BuildDriveRows(); }
     void Shown() override { LoadFields(); }
     void PanelReset(PanelId panel) override;
@@ -35,9 +36,6 @@ public:
     // Shows the panel's fields as TheSearch().Panels.duplicates holds them.
     void LoadFields();
 
-    // The group names of the type field's drop-down list, shown sorted.
-    void FillTypeList(const QStringList& names);
-
     // The File Type Groups editor behind "&Edit"; the button stays disabled until one is set.
     void SetEditGroupsHandler(std::function<void()> handler);
 
@@ -46,7 +44,7 @@ public:
     // The number of drive rows (the tag of SpoolB).
     int DriveRowCount() const { return int(DriveCheck.size()); }
 
-    QComboBox* DSTypes = nullptr;
+    FileTypeField* DSTypes = nullptr;
     std::array<QPushButton*, 3> DSButton{};
     QComboBox* DSDrive = nullptr;
     FolderList* DSDir = nullptr;
@@ -78,7 +76,6 @@ private:
     void OnButton(int index);
     void HighlightDrive(int row);
     void StoreFields();
-    void ResolveTypes();
 
     QButtonGroup* m_buttons = nullptr;
     QButtonGroup* m_options = nullptr;
@@ -87,6 +84,4 @@ private:
     bool m_loading = false;
     // The caption rectangles drawn in DSClips(6), so a click on a caption works its box.
     std::vector<std::pair<QRect, QWidget*>> m_captionTargets;
-    // The type field's question was answered No; the buttons wait until the field is left again.
-    bool m_typesRefused = false;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/PathCodec.h"
 #include "search/SearchHost.h"
+#include "search/SearchTexts.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 #include "ui/Artwork.h"
 #include "ui/Look.h"
@@ -338,8 +339,7 @@ bool DuplicateVerification::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (type == QEvent::MouseMove || type == QEvent::Enter)
-            host.ShowMessage(
-                QStringLiteral("Click here to view the selected folder with Windows Explorer."));
+            host.ShowMessage(QString::fromLatin1(FolderPictureHint));
         return QDialog::eventFilter(watched, event);
     }
     for (int i = 0; i < 6; ++i) {

@@ -1,5 +1,6 @@
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 
+#include "search/HostMessages.h"
 #include "search/OpenNotice.h"
 #include "search/RemoveFile.h"
 #include "search/SearchHost.h"
@@ -170,9 +171,7 @@ void DuplicateVerificationLogic::Delete() {
     SearchState& s = TheSearch();
     if (s.ShowRemoveWarning) {
         FlushSearchLog();
-        TheHost().AskMessageForm(
-            QStringLiteral("This will permanently remove the file. Do you wish to continue?"),
-            QStringLiteral("2"));
+        AskRemoveFilePermanently(TheHost());
         if (s.MessageAnswer == 2)
             return;
     }
@@ -219,13 +218,8 @@ void DuplicateVerificationLogic::RemoveSelectedRow() {
 }
 
 void DuplicateVerificationLogic::Cancel() {
-    MessageRequest question;
-    question.text = QStringLiteral("Are you sure you want to cancel the search?");
-    question.buttons = MsgButtons::YesNo;
-    question.icon = MsgIcon::Question;
-    question.defaultButton = MsgResult::No;
     FlushSearchLog();
-    if (TheHost().MessageBox(question) != MsgResult::Yes)
+    if (!AskCancelSearch(TheHost()))
         return;
     ClearGrid();
     LogVerifiedFile(VerifiedEntry::ActionOnly, ActionCancelSearch);
@@ -238,15 +232,7 @@ void DuplicateVerificationLogic::OpenFolder() {
     if (!RowSelected())
         return;
     const QString& folder = m_rows[size_t(m_selectedRow)].location;
-    const int result = ThePlatform().OpenAssociated(folder);
-    if (result == 31)
-        TellNotOpened(folder, result);
-    if (result == 2) {
-        SearchHost& host = TheHost();
-        host.Beep();
-        host.ShowMessage(QStringLiteral("Tidymoor was unable to open this folder."));
-        host.Sleep(1000);
-    }
+    TellFolderNotOpened(folder, ThePlatform().OpenAssociated(folder));
 }
 
 void DuplicateVerificationLogic::ShowProperties() {

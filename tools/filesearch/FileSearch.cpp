@@ -2,23 +2,18 @@
 
 #include "platform/PathCodec.h"
 #include "search/FileInfo.h"
+#include "search/HostMessages.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/SearchTexts.h"
 #include "search/TextFormats.h"
 #include "search/Walker.h"
 
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-const QString IgnoreHiddenDirectories = QStringLiteral("Ignore hidden directories");
-
-void Notice(const QString& text, MsgIcon icon) {
-    MessageRequest request;
-    request.text = text;
-    request.icon = icon;
-    TheHost().MessageBox(request);
-}
+const QString IgnoreHiddenDirectories = QString::fromLatin1(IgnoreHiddenFoldersText);
 
 bool IsBlank(const QString& text) {
     return text.trimmed().isEmpty();
@@ -71,7 +66,8 @@ bool CheckCriterion() {
     if (neverUsed)
         f.FSDate.clear();
     if (criterion == SearchModeCode::None) {
-        Notice(QStringLiteral("The criterion specified is invalid."), MsgIcon::Information);
+        Tell(TheHost(), QStringLiteral("The criterion specified is invalid."),
+             MsgIcon::Information);
         return false;
     }
     // The criteria text cuts the list text's last three characters; a text typed without the
@@ -85,7 +81,7 @@ bool CheckDate() {
     const QString& date = TheSearch().Panels.fileSearch.FSDate;
     if (IsBlank(date) || ReadDateText(date).isValid())
         return true;
-    Notice(QStringLiteral("The date specified is not valid."), MsgIcon::Information);
+    Tell(TheHost(), QStringLiteral("The date specified is not valid."), MsgIcon::Information);
     TheHost().ShowMessage(DateExampleText());
     return false;
 }
@@ -113,22 +109,13 @@ QString CriteriaText(const FileSearchFields& f) {
         lines << QStringLiteral("larger than ") + f.FSFileSize + QStringLiteral(" bytes");
     lines << QStringLiteral("Search in ") + PathCodec::DisplayText(FolderShown(f.FSDir));
     if (f.FSHiddenFiles)
-        lines << QStringLiteral("Ignore hidden and system files");
+        lines << QString::fromLatin1(IgnoreHiddenFilesText);
     if (f.FSHiddenDir)
         lines << IgnoreHiddenDirectories;
     QString text;
     for (const QString& line : lines)
         text += line == IgnoreHiddenDirectories ? line : line + CrLf;
     return text;
-}
-
-QString ResultsText(const FileSearchFields& f) {
-    const SearchState& s = TheSearch();
-    return QStringLiteral("The files below match the following criteria:") + CrLf +
-           CriteriaText(f) + CrLf + QString(71, QLatin1Char('-')) + CrLf +
-           QStringLiteral("Files matching the file type(s) specified:") +
-           NumberText(s.TypeMatchCount) + CrLf + QStringLiteral("Files matching the criteria:") +
-           NumberText(s.CriteriaMatchCount) + CrLf;
 }
 
 BeginResult BeginFileSearch() {
@@ -141,18 +128,12 @@ BeginResult BeginFileSearch() {
     const bool dateNeeded = s.SearchMode != SearchModeCode::NeverUsed;
     if (IsBlank(f.FSFileTypes) || IsBlank(f.FSCriterion) || s.SearchMode == SearchModeCode::None ||
         (dateNeeded && IsBlank(f.FSDate)) || f.FSDir.isEmpty()) {
-        Notice(QStringLiteral("There is information missing."), MsgIcon::Critical);
+        TellInformationMissing(host);
         return BeginResult::MissingInformation;
     }
 
     if (!s.PathChosen) {
-        MessageRequest question;
-        question.text =
-            QStringLiteral("The search path was not specified. Would you like to use the default?");
-        question.buttons = MsgButtons::YesNo;
-        question.icon = MsgIcon::Question;
-        question.defaultButton = MsgResult::Yes;
-        if (host.MessageBox(question) != MsgResult::Yes)
+        if (!AskUseDefaultPath(host))
             return BeginResult::PathDeclined;
     }
 
@@ -160,16 +141,13 @@ BeginResult BeginFileSearch() {
     // it leaves the user on the panel with the reason, not in a search that records nothing.
     if (!OpenSearchLog(FileSearchCriteriaLines(f, FolderShown(f.FSDir)))) {
         CloseSearchLog();
-        Notice(SearchLogOpenFailureText(), MsgIcon::Critical);
+        TellSearchLogOpenFailure(host);
         return BeginResult::LogFailed;
     }
 
     SummaryFields& summary = s.Panels.summary;
     summary.CriteriaLabel = CriteriaText(f);
-    summary.SRDummy1 = QStringLiteral(
-        "Tidymoor is now searching for files matching the criteria you specified. You may "
-        "cancel the search at any time by clicking on the Cancel button.  TM will generate a "
-        "log, click on the View Log button (when the search has completed) to view it.");
+    summary.SRDummy1 = QString::fromLatin1(SearchingForFilesText);
     summary.SRButton1Caption = QStringLiteral("&Cancel");
     summary.SRButton0Enabled = false;
     // Only the drive that keeps no access dates at all is worth a word during the run: the
@@ -190,12 +168,11 @@ BeginResult BeginFileSearch() {
     RunWalk(StartFolder(f.FSDir));
     summary.AccessWarning.clear();
 
-    host.ShowMessage(QStringLiteral("Done.") + NumberText(s.FolderMatchCount) +
-                     QStringLiteral(" folder(s) contained matching file types."));
+    host.ShowMessage(FoldersMatchedText());
     host.SetBusyCursor(false);
 
     if (f.FSGrid && s.CriteriaMatchCount != 0 && host.ResultsGridAvailable()) {
-        summary.ResultsInfo = ResultsText(f);
+        summary.ResultsInfo = ResultsInfoText();
         host.ShowResultsGrid(GridFill::First);
         host.SetToolbarMode(s.ToolbarMode);
         return BeginResult::GridShown;

@@ -37,8 +37,6 @@ QString StartFolder(const QString& folder);
 // The criteria as the summary panel shows them, CR LF after every line but a final
 // "Ignore hidden directories".
 QString CriteriaText(const FileSearchFields& f);
-// The text above the results grid.
-QString ResultsText(const FileSearchFields& f);
 
 enum class BeginResult {
     MissingInformation, // a required field is empty; nothing else happened

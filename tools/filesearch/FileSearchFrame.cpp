@@ -2,8 +2,10 @@
 
 #include "groups/FileTypeField.h"
 #include "groups/TypeGroups.h"
+#include "search/HostMessages.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
+#include "search/SearchTexts.h"
 #include "tools/filesearch/FileSearch.h"
 #include "ui/FolderList.h"
 #include "ui/Look.h"
@@ -115,8 +117,8 @@ void FileSearchFrame::CreateControls() {
     FSGrid = new QCheckBox(this);
     FSGrid->setObjectName(QStringLiteral("FSGrid"));
     const std::pair<QCheckBox*, const char*> boxes[3] = {
-        {FSHiddenFiles, "Ignore hidden and system files"},
-        {FSHiddenDir, "Ignore hidden directories"},
+        {FSHiddenFiles, IgnoreHiddenFilesText},
+        {FSHiddenDir, IgnoreHiddenFoldersText},
         {FSGrid, "Show the files found in a grid"}};
 
     // One picture holds the options heading and the three boxes' captions.
@@ -312,11 +314,7 @@ void FileSearchFrame::OnDriveChanged(int index) {
         StoreFields();
         return;
     }
-    MessageRequest m;
-    m.text = QStringLiteral("This drive is unavailable.");
-    m.title = QStringLiteral("Error.");
-    m.icon = MsgIcon::Critical;
-    TheHost().MessageBox(m);
+    TellDriveUnavailable(TheHost());
     const QSignalBlocker blocker(FSDrive);
     const int at = FSDrive->findData(ThePlatform().MountRootOf(FSDir->Path()));
     if (at >= 0)

@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "search/FileInfo.h"
+#include "search/HostMessages.h"
 #include "search/OpenNotice.h"
 #include "search/RemoveFile.h"
 #include "search/SearchHost.h"
@@ -113,22 +114,14 @@ FileVerificationLogic::Outcome FileVerificationLogic::Recycle() {
 
 FileVerificationLogic::Outcome FileVerificationLogic::Delete() {
     FlushSearchLog();
-    if (TheSearch().ShowRemoveWarning &&
-        TheHost().AskMessageForm(
-            QStringLiteral("This will permanently remove the file. Do you wish to continue?"),
-            QStringLiteral("2")) == 2)
+    if (TheSearch().ShowRemoveWarning && AskRemoveFilePermanently(TheHost()) == 2)
         return Outcome::Stay;
     return Remove(RemoveOperation::Delete);
 }
 
 FileVerificationLogic::Outcome FileVerificationLogic::Cancel() {
-    MessageRequest question;
-    question.text = QStringLiteral("Are you sure you want to cancel the search?");
-    question.buttons = MsgButtons::YesNo;
-    question.icon = MsgIcon::Question;
-    question.defaultButton = MsgResult::No;
     FlushSearchLog();
-    if (TheHost().MessageBox(question) != MsgResult::Yes)
+    if (!AskCancelSearch(TheHost()))
         return Outcome::Stay;
     LogVerifiedFile(VerifiedEntry::Whole, ActionCancelSearch);
     TheSearch().CancelRequested = true;
@@ -142,15 +135,8 @@ void FileVerificationLogic::Unload() {
 }
 
 void FileVerificationLogic::OpenFolder() {
-    const int result = ThePlatform().OpenAssociated(TheSearch().CurrentFolder);
-    if (result == 31)
-        TellNotOpened(TheSearch().CurrentFolder, result);
-    if (result != 2)
-        return;
-    SearchHost& host = TheHost();
-    host.Beep();
-    host.ShowMessage(QStringLiteral("Tidymoor was unable to open this folder."));
-    host.Sleep(1000);
+    const QString& folder = TheSearch().CurrentFolder;
+    TellFolderNotOpened(folder, ThePlatform().OpenAssociated(folder));
 }
 
 void FileVerificationLogic::ShowProperties() {

@@ -1,11 +1,12 @@
 #include "tools/quickclean/QuickClean.h"
 
-#include "platform/PathCodec.h"
+#include "search/HostMessages.h"
 #include "search/PanelOptions.h"
 #include "search/RemoveFile.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/SearchTexts.h"
 #include "search/TextFormats.h"
 #include "search/Walker.h"
 
@@ -14,15 +15,6 @@
 namespace {
 
 const char* const BuiltInPatterns[] = {"*.tmp;", "*.$$$;", "*.bak;", "*.old;", "*.fts;"};
-
-QString WithoutFinalSemicolon(const QString& patterns) {
-    return patterns.endsWith(QLatin1Char(';')) ? patterns.chopped(1) : patterns;
-}
-
-QString DoneText() {
-    return QStringLiteral("Done.") + NumberText(TheSearch().FolderMatchCount) +
-           QStringLiteral(" folder(s) contained matching file types.");
-}
 
 void Walk(SearchModeCode mode, const QString& patterns, const QString& start) {
     SearchState& s = TheSearch();
@@ -40,18 +32,7 @@ QString QuickCleanStartFolder(const QString& quickDir) {
 }
 
 QString QuickCleanCriteriaText(const QuickCleanFields& q, const QString& patternText) {
-    QStringList lines;
-    lines << QStringLiteral("Remove files matching the following pattern(s):");
-    if (!patternText.isEmpty())
-        lines << WithoutFinalSemicolon(patternText);
-    if (q.QuickCleanOptions[5])
-        lines << QStringLiteral("Temporary Internet Files");
-    if (q.QuickCleanOptions[6])
-        lines << QStringLiteral("Zero Length Files");
-    lines << QStringLiteral("Search in: ") + PathCodec::DisplayText(q.QuickDir);
-    if (q.QuickCleanOptions[8])
-        lines << QStringLiteral("Files will be sent to the Recycle Bin.");
-    return lines.join(QStringLiteral("\r\n"));
+    return QuickCleanCriteria(q, patternText, q.QuickDir).join(QStringLiteral("\r\n"));
 }
 
 QuickCleanOutcome RunQuickClean() {
@@ -62,20 +43,11 @@ QuickCleanOutcome RunQuickClean() {
     const auto& option = q.QuickCleanOptions;
 
     if (!s.PathChosen) {
-        MessageRequest question;
-        question.text =
-            QStringLiteral("The search path was not specified. Would you like to use the default?");
-        question.buttons = MsgButtons::YesNo;
-        question.icon = MsgIcon::Question;
-        question.defaultButton = MsgResult::Yes;
-        if (host.MessageBox(question) != MsgResult::Yes)
+        if (!AskUseDefaultPath(host))
             return QuickCleanOutcome::NotStarted;
     }
     if (option[7] && q.QuickTypes.trimmed().isEmpty()) {
-        MessageRequest message;
-        message.text = QStringLiteral("A File Type Group was not specified.");
-        message.icon = MsgIcon::Exclamation;
-        host.MessageBox(message);
+        Tell(host, QStringLiteral("A File Type Group was not specified."), MsgIcon::Exclamation);
         return QuickCleanOutcome::NotStarted;
     }
 
@@ -91,15 +63,12 @@ QuickCleanOutcome RunQuickClean() {
     // reason, not on a summary panel whose search never starts.
     if (!OpenSearchLog(QuickCleanCriteriaLines(q, patterns, q.QuickDir))) {
         CloseSearchLog();
-        MessageRequest message;
-        message.text = SearchLogOpenFailureText();
-        message.icon = MsgIcon::Critical;
-        host.MessageBox(message);
+        TellSearchLogOpenFailure(host);
         return QuickCleanOutcome::LogFailed;
     }
 
     summary.CriteriaLabel = QuickCleanCriteriaText(q, patterns);
-    summary.SRDummy1 = QString::fromLatin1(QuickCleanSearchingText);
+    summary.SRDummy1 = QString::fromLatin1(SearchingForFilesText);
     summary.SRButton1Caption = QStringLiteral("&Cancel");
     summary.SRButton0Enabled = false;
     host.ShowPanel(PanelId::ResultsFrame);
@@ -117,16 +86,11 @@ QuickCleanOutcome RunQuickClean() {
     }
 
     FinishRemovals();
-    host.ShowMessage(DoneText());
+    host.ShowMessage(FoldersMatchedText());
     host.SetBusyCursor(false);
 
     if (option[9] && s.CriteriaMatchCount > 0) {
-        summary.ResultsInfo =
-            QStringLiteral("The files below match the following criteria:\r\n") +
-            summary.CriteriaLabel + QStringLiteral("\r\n") + QString(71, QLatin1Char('-')) +
-            QStringLiteral("\r\nFiles matching the file type(s) specified:") +
-            NumberText(s.TypeMatchCount) + QStringLiteral("\r\nFiles matching the criteria:") +
-            NumberText(s.CriteriaMatchCount) + QStringLiteral("\r\n");
+        summary.ResultsInfo = ResultsInfoText();
         host.ShowResultsGrid(GridFill::First);
         host.SetToolbarMode(s.ToolbarMode);
         return QuickCleanOutcome::GridShown;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/SearchTexts.h"
+
 #include <QString>
 
 struct QuickCleanFields;
@@ -27,7 +29,5 @@ QString QuickCleanCriteriaText(const QuickCleanFields& q, const QString& pattern
 // with "/" added.
 QString QuickCleanStartFolder(const QString& quickDir);
 
-inline constexpr char QuickCleanSearchingText[] =
-    "Tidymoor is now searching for files matching the criteria you specified. You may cancel "
-    "the search at any time by clicking on the Cancel button.  TM will generate a log, click on "
-    "the View Log button (when the search has completed) to view it.";
+// The summary panel's message while it runs: the one every file search shows.
+inline constexpr const char* QuickCleanSearchingText = SearchingForFilesText;

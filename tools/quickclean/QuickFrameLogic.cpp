@@ -1,5 +1,6 @@
 #include "tools/quickclean/QuickFrameLogic.h"
 
+#include "search/HostMessages.h"
 #include "search/PanelOptions.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
@@ -27,11 +28,7 @@ void QuickOptionClicked(int index, bool checked) {
 }
 
 void QuickDriveUnavailable() {
-    MessageRequest message;
-    message.text = QStringLiteral("This drive is unavailable.");
-    message.title = QStringLiteral("Error.");
-    message.icon = MsgIcon::Critical;
-    TheHost().MessageBox(message);
+    TellDriveUnavailable(TheHost());
 }
 
 void QuickCleanCancel() {
@@ -56,11 +53,10 @@ CacheDirectoryAnswer StoreCacheDirectory(const std::optional<QString>& answer) {
     // files would then be cleaned.
     for (const QChar c : *answer) {
         if (c == QLatin1Char(',') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            MessageRequest message;
-            message.text = QStringLiteral("Tidymoor cannot store a cache directory that "
-                                          "contains a comma or a line break.");
-            message.icon = MsgIcon::Exclamation;
-            TheHost().MessageBox(message);
+            Tell(TheHost(),
+                 QStringLiteral("Tidymoor cannot store a cache directory that contains a comma "
+                                "or a line break."),
+                 MsgIcon::Exclamation);
             return CacheDirectoryAnswer::Refused;
         }
     }

@@ -313,6 +313,20 @@ private Q_SLOTS:
         QCOMPARE(TheSearch().Panels.duplicates.DSTypesTag, QStringLiteral("*.txt;*.text"));
     }
 
+    // Keys typed into the field itself, as the user's keys arrive (the box holds the focus and
+    // hands them to its line edit), meet the same filter as those above.
+    void typeFieldTypedKeys() {
+        SetDrives(1);
+        DuplicateSearchFrame& f = Frame();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.DSTypes->setFocus();
+        QTest::keyClicks(f.DSTypes, " *.txt; *.doc");
+        QCOMPARE(f.DSTypes->currentText(), QStringLiteral("*.txt;*.doc"));
+        QCOMPARE(m_host.status.count("File patterns cannot begin with a space."), 2);
+        QCOMPARE(TheSearch().Panels.duplicates.DSTypes, QStringLiteral("*.txt;*.doc"));
+    }
+
     void hints() {
         SetDrives(1);
         DuplicateSearchFrame& f = Frame();
