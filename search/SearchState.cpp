@@ -18,6 +18,15 @@ FileIdentity CurrentFileIdentity() {
     return IdentityOf(s.FindData, s.WalkRoot, s.WalkRealRoot);
 }
 
+FileFacts CurrentFileFacts() {
+    SearchState& s = TheSearch();
+    return {s.FindData, s.HasFreeSpaceEx, s.ClusterSizes};
+}
+
+bool SmallTypeIcons() {
+    return TheSearch().SearchMode == 6;
+}
+
 void ApplyQuickOption9Rule(QuickCleanFields& q) {
     if (q.QuickCleanOptions[9]) {
         q.OptionEnabled[8] = false;

@@ -2,6 +2,7 @@
 
 #include "platform/FileIdentity.h"
 #include "platform/Platform.h"
+#include "search/FileInfo.h"
 #include "search/PanelOptions.h"
 #include "search/ResultTable.h"
 
@@ -102,6 +103,7 @@ struct SearchState {
     QString CacheDirectory;
     quint8 ToolbarMode = 1;
     bool HasFreeSpaceEx = false;
+    ClusterSizeCache ClusterSizes;
 
     // The panels' field values that the tools read.
     PanelFields Panels;
@@ -113,6 +115,11 @@ SearchState& TheSearch();
 void NoteWalkRoot(const QString& start);
 // The record of the file the walk is at (FindData below WalkRoot).
 FileIdentity CurrentFileIdentity();
+// What FileInfo is to know of the file the walk is at: FindData, the free-space flag and the
+// drives' cluster sizes measured so far.
+FileFacts CurrentFileFacts();
+// Whether type icons are the small ones: they are for Duplicate Search rows.
+bool SmallTypeIcons();
 
 // Panel numbers of ResetSearch.
 enum Panel { FileSearchPanel = 1, DuplicateSearchPanel = 2, DiskInfoPanel = 3, QuickCleanPanel = 4 };

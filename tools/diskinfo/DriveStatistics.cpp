@@ -21,7 +21,7 @@ void DriveUnavailable() {
 
 // FileInfo has already told the user when it failed; here a failure only ends the figures.
 std::optional<qint64> DriveFigure(const QString& root, int selector) {
-    const QVariant value = FileInfo(root, selector);
+    const QVariant value = FileInfo(root, selector, CurrentFileFacts());
     bool ok = false;
     const qint64 n = value.toLongLong(&ok);
     if (!value.isValid() || !ok)

@@ -33,7 +33,7 @@ void DuplicateVerificationLogic::AddInformation(const QString& aName, const QStr
     row.date = DayValueText(aDate);
     if (aDate.typeId() == QMetaType::QDate)
         row.day = aDate.toDate();
-    row.icon = TypeNameAndIcon(row.FullPath());
+    row.icon = TypeNameAndIcon(row.FullPath(), SmallTypeIcons());
     TheHost().Yield();
     m_rows.push_back(row);
     LogDuplicateMember(row.FullPath(), row.version, aSize, aDate);
@@ -113,7 +113,7 @@ void DuplicateVerificationLogic::Release() {
 }
 
 void DuplicateVerificationLogic::PutBack() {
-    PutBackAccessDate(m_rememberedPath, m_rememberedDay);
+    PutBackAccessDate(m_rememberedPath, m_rememberedDay, TheSearch().RestoreAccessDate);
 }
 
 void DuplicateVerificationLogic::Remember(const DuplicateRow& row) {
@@ -170,10 +170,10 @@ void DuplicateVerificationLogic::Delete() {
     SearchState& s = TheSearch();
     if (s.ShowRemoveWarning) {
         FlushSearchLog();
-        TheHost().AskMessageForm(
+        const int answer = TheHost().AskMessageForm(
             QStringLiteral("This will permanently remove the file. Do you wish to continue?"),
             QStringLiteral("2"));
-        if (s.MessageAnswer == 2)
+        if (answer == 2)
             return;
     }
     Remove(DeleteOperation);
@@ -186,7 +186,7 @@ void DuplicateVerificationLogic::Remove(quint8 operation) {
         return;
     const DuplicateRow& row = m_rows[size_t(m_selectedRow)];
     const QString path = row.FullPath();
-    const qint64 actual = FileInfo(path, 5).toLongLong();
+    const qint64 actual = FileInfo(path, 5, CurrentFileFacts()).toLongLong();
     const qint32 status = RemoveFile(path, QString(), m_owner, operation, row.identity);
     if (status == RemoveLeftAlone || status == RemoveGone) {
         // Not the file the set showed: ignored, and off the list, since no action can reach it.

@@ -33,9 +33,9 @@ void AddMember(DuplicateVerificationLogic& review, qint64 row) {
     }
     fd.name = name;
     s.FindData = fd;
-    const QString version = FileInfo(path, 7).toString();
-    const qint64 size = FileInfo(path, 4).toLongLong();
-    const QVariant day = FileInfo(path, 1);
+    const QString version = FileInfo(path, 7, CurrentFileFacts()).toString();
+    const qint64 size = FileInfo(path, 4, CurrentFileFacts()).toLongLong();
+    const QVariant day = FileInfo(path, 1, CurrentFileFacts());
     review.AddInformation(name, folder, version, size, day, identity);
 }
 

@@ -49,7 +49,7 @@ void FileVerificationLogic::RestorePendingAccessDate() {
     SearchState& s = TheSearch();
     const QVariant& day = s.Panels.fileVerification.AccessLabelTag;
     if (s.RestoreAccessDate && day.typeId() == QMetaType::QDate)
-        PutBackAccessDate(ReviewedPath(), day.toDate());
+        PutBackAccessDate(ReviewedPath(), day.toDate(), TheSearch().RestoreAccessDate);
     // The restore belongs to this file: left armed, it would stamp the next file shown,
     // which the user never opened.
     s.RestoreAccessDate = false;
