@@ -317,7 +317,7 @@ void Results2Frame::CreateActions() {
 // --- What the main window asks ----------------------------------------------------------
 
 void Results2Frame::PrepareAtLoad() {
-    TheSearch().Panels.summary.CheckButtonTag = QStringLiteral("False");
+    m_grid.ClearCheckAllToggle();
     m_grid.FillResultsGrid(ResultsGrid::Clear);
     Refresh();
 }
@@ -329,6 +329,7 @@ void Results2Frame::FillResultsGrid(int fillMode) {
 
 void Results2Frame::PanelReset(int panel) {
     (void)panel;
+    m_grid.ClearCheckAllToggle();
     Refresh();
 }
 

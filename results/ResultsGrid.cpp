@@ -54,10 +54,6 @@ bool ResultsGrid::IconPictureVisible() const {
     return TheSearch().Panels.summary.IconPictureVisible;
 }
 
-bool ResultsGrid::CheckAllToggle() const {
-    return TheSearch().Panels.summary.CheckButtonTag == QLatin1String("True");
-}
-
 QString ResultsGrid::CheckButtonHint() const {
     return CheckAllToggle()
                ? QStringLiteral("Click here again to remove all the checks.")
@@ -258,7 +254,7 @@ void ResultsGrid::CheckAll() {
     const int last = qMin(m_scrollMax, s.ResultTable.RowCount() - 1);
     for (int r = 0; r <= last; ++r)
         s.ResultTable.Cell(r, 5) = wasChecked ? QStringLiteral("0") : QStringLiteral("1");
-    s.Panels.summary.CheckButtonTag = wasChecked ? QStringLiteral("False") : QStringLiteral("True");
+    m_checkAllPlaced = !wasChecked;
     SetScrollValue(0);
     FillResultsGrid(Refill);
     SelectGridRow(0);

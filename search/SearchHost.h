@@ -70,6 +70,9 @@ public:
     // 44), and the results grid filled from ResultTable (1, 2 or 3 as FillResultsGrid takes).
     virtual void ShowPanel(PanelId panel) { (void)panel; }
     virtual void SetToolbarMode(int mode) { (void)mode; }
+    // The toolbar mode last applied, for a step that applies it again; a host without a
+    // toolbar stays idle.
+    virtual int ToolbarMode() const { return 1; }
     virtual void ShowResultsGrid(int fillMode) { (void)fillMode; }
     // Hides a panel of the work area; what lies beneath shows again.
     virtual void HidePanel(PanelId panel) { (void)panel; }

@@ -54,7 +54,6 @@ void ResetSearch(int panel) {
     s.IgnoredCount = 0;
     s.NotRemovedCount = 0;
     s.RestoreAccessDate = false;
-    p.summary.CheckButtonTag = "False";
     p.summary.IconPictureVisible = false;
     p.summary.LogText.clear();
 

@@ -101,7 +101,6 @@ struct SearchState {
     bool ShowLogTooLarge = false;
     bool ShowColourWarning = false;
     QString CacheDirectory;
-    quint8 ToolbarMode = 1;
     bool HasFreeSpaceEx = false;
     ClusterSizeCache ClusterSizes;
 

@@ -352,7 +352,6 @@ void MainWindow::Load() {
     SearchState& s = TheSearch();
     s.HasFreeSpaceEx = ThePlatform().OsBuildNumber() > 1080;
     ForEachWorkPanel([](WorkPanel& p) { p.PrepareAtLoad(); });
-    s.Panels.summary.CheckButtonTag = QStringLiteral("False");
     m_clip0 = Artwork::Background();
 
     // From here a failed step ends the load; the window opens all the same, without the
@@ -377,8 +376,8 @@ void MainWindow::Load() {
             }
             return true;
         },
-        [this, &s] {
-            s.ToolbarMode = 1;
+        [this] {
+            m_toolbarMode = 1;
             m_hotIcon = NoIcon;
             return true;
         },
@@ -535,7 +534,7 @@ void MainWindow::Form_Paint() {
         DrawLine(form, r.right() + 1, r.top() - 1, r.right() + 1, r.bottom() + 2, Colour::White);
     }
 
-    const int mode = TheSearch().ToolbarMode;
+    const int mode = m_toolbarMode;
     if (mode != 44)
         SetToolbarMode(mode);
     m_form->update();
@@ -548,7 +547,6 @@ void MainWindow::PaintToolbarIcon(int index, int look) {
 }
 
 void MainWindow::SetToolbarMode(int mode) {
-    SearchState& s = TheSearch();
     auto enable = [this](int i, bool on) { m_myIcons[size_t(i)]->setEnabled(on); };
     auto enableOption = [this](const char* name, bool on) {
         if (QAction* a = Option(name))
@@ -587,12 +585,12 @@ void MainWindow::SetToolbarMode(int mode) {
         enableOption("PrintOption", true);
         break;
     default:
-        s.ToolbarMode = quint8(mode);
+        m_toolbarMode = quint8(mode);
         return;
     }
     // Help stays within reach in every mode, also while a search runs.
     enable(5, true);
-    s.ToolbarMode = quint8(mode);
+    m_toolbarMode = quint8(mode);
     UpdateUndoRecycleOption();
     m_form->update();
 }
@@ -695,7 +693,7 @@ void MainWindow::MyIcons_Click(int index) {
 void MainWindow::OpenTool(int index) {
     // Cleared directly: the remembered last text stays.
     m_picture1->ClearDirect();
-    TheSearch().ToolbarMode = 44;
+    m_toolbarMode = 44;
     for (int i = 0; i <= 4; ++i)
         m_myIcons[size_t(i)]->setEnabled(false);
     HighlightIcon(index, 3);

@@ -52,6 +52,7 @@ public:
     void ShowPanel(PanelId panel) override;
     void HidePanel(PanelId panel) override;
     void SetToolbarMode(int mode) override;
+    int ToolbarMode() const override { return m_toolbarMode; }
     void ShowResultsGrid(int fillMode) override;
     bool ResultsGridAvailable() override;
     void ReviewDuplicateSet(DuplicateVerificationLogic& review) override;
@@ -149,6 +150,9 @@ private:
     bool m_inTick = false;
 
     int m_hotIcon = 44;
+    // Which icons and menu entries are usable: 1 idle, 2 busy, 3 log view, 44 while a tool
+    // opens (the icons are not drawn again then).
+    quint8 m_toolbarMode = 1;
     QElapsedTimer m_sinceYield;
     bool m_busyCursor = false;
     bool m_shutdownDone = false;

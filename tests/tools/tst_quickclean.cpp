@@ -138,7 +138,6 @@ private Q_SLOTS:
         q.QuickTypesTag = "*.txt";
         q.QuickCleanOptions[8] = true; // cleared by the review rule
         ApplyQuickOption9Rule(q);
-        TheSearch().ToolbarMode = 2;
 
         QCOMPARE(RunQuickClean(), QuickCleanOutcome::GridShown);
 

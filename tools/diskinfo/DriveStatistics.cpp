@@ -122,7 +122,6 @@ void DriveStatistics() {
     d.UsedBytes = used;
     d.AvailableBytes = available;
     d.UsedPercent = UsedPercent(used, available);
-    d.FloodWidth = FloodWidth(used, available);
     d.Percentage = QString::number(d.UsedPercent) + QStringLiteral("% used space");
 
     d.COUsed = QStringLiteral("The total amount of space being used is ") + GroupedNumber(used) +

@@ -197,7 +197,7 @@ BeginResult BeginFileSearch() {
     if (f.FSGrid && s.CriteriaMatchCount != 0 && host.ResultsGridAvailable()) {
         summary.ResultsInfo = ResultsText(f);
         host.ShowResultsGrid(1);
-        host.SetToolbarMode(s.ToolbarMode);
+        host.SetToolbarMode(host.ToolbarMode());
         return BeginResult::GridShown;
     }
 

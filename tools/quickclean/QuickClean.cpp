@@ -128,7 +128,7 @@ QuickCleanOutcome RunQuickClean() {
             NumberText(s.TypeMatchCount) + QStringLiteral("\r\nFiles matching the criteria:") +
             NumberText(s.CriteriaMatchCount) + QStringLiteral("\r\n");
         host.ShowResultsGrid(1);
-        host.SetToolbarMode(s.ToolbarMode);
+        host.SetToolbarMode(host.ToolbarMode());
         return QuickCleanOutcome::GridShown;
     }
     summary.SRButton1Caption = QStringLiteral("&Done");

@@ -77,7 +77,7 @@ private Q_SLOTS:
         auto* w = qobject_cast<StatsFrame*>(window.Panel(PanelId::StatsFrame));
         QVERIFY(w);
         QVERIFY(w->isVisible());
-        QCOMPARE(int(TheSearch().ToolbarMode), 2);
+        QCOMPARE(window.ToolbarMode(), 2);
 
         // The first drive, measured at once: "/" comes first, and its size does not change.
         QCOMPARE(w->CODIR->currentData().toString(), QString("/"));
@@ -109,7 +109,7 @@ private Q_SLOTS:
         QTest::mouseClick(w->COButtons[1], Qt::LeftButton);
 
         QVERIFY(!w->isVisible());
-        QCOMPARE(int(TheSearch().ToolbarMode), 1);
+        QCOMPARE(window.ToolbarMode(), 1);
         QCOMPARE(TheSearch().CriteriaMatchCount, qint64(0));
     }
 };

@@ -1,4 +1,5 @@
 #include "DiskInfoTestSupport.h"
+#include "tools/diskinfo/DriveStatistics.h"
 #include "tools/diskinfo/StatsFrame.h"
 
 #include <QComboBox>
@@ -83,7 +84,8 @@ private Q_SLOTS:
                  QString("The total amount of space being used is 333,332,480 bytes. You have "
                          "666,664,960 out of 999,997,440 bytes available."));
         QVERIFY(w.Flood->isVisible());
-        QCOMPARE(w.Flood->width(), qRound(Fields().FloodWidth / 15.0));
+        QCOMPARE(w.Flood->width(),
+                 qRound(FloodWidth(Fields().UsedBytes, Fields().AvailableBytes) / 15.0));
         QVERIFY(!w.Percentage2->isVisible());
         QCOMPARE(w.COButtons[0]->text(), QString("&Begin"));
         QCOMPARE(w.COButtons[1]->text(), QString("&Close"));

@@ -336,7 +336,7 @@ private Q_SLOTS:
             QCOMPARE(TheSearch().ResultTable.Cell(r, 5), QStringLiteral("0"));
         for (QCheckBox* box : Frame().ResultsCheck)
             QVERIFY(!box->isChecked());
-        QCOMPARE(TheSearch().Panels.summary.CheckButtonTag, QStringLiteral("False"));
+        QVERIFY(!Frame().Grid().CheckAllToggle());
     }
 
     // The date and size columns hold their widest texts: a 13-digit size and a day of the

@@ -13,13 +13,15 @@ class QuickCleanHost : public RecordingHost {
 public:
     QList<PanelId> hidden;
     QList<int> toolbarModes;
+    int toolbarMode = 1; // the mode last applied
     QList<qint64> removedAtRefresh;
 
     void HidePanel(PanelId panel) override { hidden << panel; }
     void SetToolbarMode(int mode) override {
         toolbarModes << mode;
-        TheSearch().ToolbarMode = quint8(mode);
+        toolbarMode = mode;
     }
+    int ToolbarMode() const override { return toolbarMode; }
     void RefreshCounters() override { removedAtRefresh << TheSearch().RemovedCount; }
 };
 

@@ -151,7 +151,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QuickFrame* f = OpenQuickClean(window);
         QVERIFY(f);
-        QCOMPARE(TheSearch().ToolbarMode, 2);
+        QCOMPARE(window.ToolbarMode(), 2);
         ChooseFolder(f, m_tree);
         SetOption(f, 2, true);
         SetOption(f, 6, true);
@@ -207,7 +207,7 @@ private Q_SLOTS:
         Save(&window, "quick-clean-removed.png");
         QTest::mouseClick(summary->SRButton[1], Qt::LeftButton);
         QVERIFY(!summary->isVisible());
-        QCOMPARE(TheSearch().ToolbarMode, 1);
+        QCOMPARE(window.ToolbarMode(), 1);
         QCOMPARE(TheSearch().Panels.quickClean.QuickCleanOptions[9], true);
         QVERIFY(OpenQuickClean(window));
         QVERIFY(f->QuickCleanOptions[9]->isChecked());

@@ -429,7 +429,7 @@ private Q_SLOTS:
         ChooseTreeFolder();
         ClickOption(2);
         ClickOption(6);
-        TheSearch().ToolbarMode = 2;
+        m_host.toolbarMode = 2;
         Search();
         const SearchState& s = TheSearch();
         QCOMPARE(m_host.panels, QList<PanelId>{PanelId::ResultsFrame});
