@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -72,6 +73,8 @@ struct SearchState {
     qint64 FoldersPerBlock = 0;
     qint64 FoldersSinceBlock = 0;
     qint32 ProgressX = 0;
+    // Tests watch what the walk hands over (SetMatchFileHook); empty hands files to MatchFile.
+    std::function<void(const QString& path)> MatchHook;
 
     // Counters
     qint64 TypeMatchCount = 0;

@@ -6,11 +6,13 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <QTimer>
 #include <array>
 #include <functional>
 
+class FileVerification;
 class PictureBox;
 class ProgressStrip;
 class QAction;
@@ -153,6 +155,8 @@ private:
     // Which icons and menu entries are usable: 1 idle, 2 busy, 3 log view, 44 while a tool
     // opens (the icons are not drawn again then).
     quint8 m_toolbarMode = 1;
+    // The File Verification dialog of the last file reviewed, until it unloads itself.
+    QPointer<FileVerification> m_fileVerification;
     QElapsedTimer m_sinceYield;
     bool m_busyCursor = false;
     bool m_shutdownDone = false;

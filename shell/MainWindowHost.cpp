@@ -192,7 +192,7 @@ void MainWindow::ReviewDuplicateSet(DuplicateVerificationLogic& review) {
 }
 
 void MainWindow::ReviewFile() {
-    ShowFileVerification(this);
+    ShowFileVerification(this, m_fileVerification);
 }
 
 void MainWindow::RefillFileTypes() {
