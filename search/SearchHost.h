@@ -7,6 +7,7 @@
 #include <functional>
 
 class DuplicateVerificationLogic;
+class QObject;
 
 // Message box answers, numbered as the program has always numbered them.
 enum class MsgResult { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
@@ -118,6 +119,22 @@ public:
     // The Duplicate Verification dialog over one set of duplicates, shown modally. Returns when
     // the dialog is hidden (Next, Cancel, the set emptied) or closed.
     virtual void ReviewDuplicateSet(DuplicateVerificationLogic& review) { (void)review; }
+    // The Move To dialog behind the review dialogs' Move buttons, which work only when the host
+    // has one. For File Verification: shown modally for path, true when its Apply ran (it has
+    // then logged the move, if the move happened). For Duplicate Verification: shown for the
+    // file of row; after a successful move it logs the move and calls RelocateRow, after a
+    // failed one it changes nothing.
+    virtual bool HasMoveTo() { return false; }
+    virtual bool MoveReviewedFile(const QString& path, QObject* owner) {
+        (void)path;
+        (void)owner;
+        return false;
+    }
+    virtual void MoveDuplicate(DuplicateVerificationLogic& review, int row, const QString& path) {
+        (void)review;
+        (void)row;
+        (void)path;
+    }
     // The Open With dialog for a file without an associated program; returns at once.
     virtual void ShowOpenWith(const QString& path) { (void)path; }
     // The Properties of a file (the file manager's, or Tidymoor's own window); returns at once.

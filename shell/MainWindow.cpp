@@ -1,29 +1,28 @@
 #include "shell/MainWindow.h"
 
-#include "search/Settings.h"
 #include "groups/Groups.h"
 #include "groups/TypeGroups.h"
 #include "platform/Platform.h"
+#include "results/DIRForm.h"
+#include "results/LogFrame.h"
+#include "results/LogPrinter.h"
+#include "results/Results2Frame.h"
+#include "results/ResultsFrame.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/Settings.h"
 #include "search/UndoLastRecycle.h"
+#include "shell/ColourCheck.h"
+#include "shell/HelpCommands.h"
 #include "tools/diskinfo/StatsFrame.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
 #include "tools/filesearch/FileSearchFrame.h"
-#include "results/Results2Frame.h"
 #include "tools/quickclean/CacheDirectoryPrompt.h"
 #include "tools/quickclean/QuickFrame.h"
 #include "tools/spacemap/SpaceMapWindow.h"
 #include "ui/Artwork.h"
-#include "results/DIRForm.h"
 #include "ui/Fonts.h"
-#include "shell/HelpCommands.h"
-#include "results/LogFrame.h"
-#include "results/LogPrinter.h"
 #include "ui/PictureBox.h"
-#include "results/ResultsFrame.h"
-#include "shell/MoveToHooks.h"
-#include "shell/ColourCheck.h"
 #include "ui/StatusStrip.h"
 #include "ui/WorkPanel.h"
 
@@ -144,7 +143,6 @@ MainWindow::MainWindow(QWidget* parent)
     connect(&m_timer1, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
 
     SetHost(this);
-    InstallMoveToDialog();
     Load();
 }
 

@@ -62,6 +62,9 @@ public:
     void RefillFileTypes() override;
     void ShowProperties(const QString& path) override;
     void ShowOpenWith(const QString& path) override;
+    bool HasMoveTo() override { return true; }
+    bool MoveReviewedFile(const QString& path, QObject* owner) override;
+    void MoveDuplicate(DuplicateVerificationLogic& review, int row, const QString& path) override;
     bool AskReplace(const QString& existingTarget, const QString& source) override;
     FileOpResult RunFileMove(const QString& path,
                              const std::function<FileOpResult(const CopyProgress&)>& move) override;

@@ -4,11 +4,12 @@
 
 #include "results/MoveProgress.h"
 
+#include "results/DIRForm.h"
+#include "results/Results2Frame.h"
 #include "search/SearchState.h"
+#include "shell/MoveToHooks.h"
 #include "tools/duplicates/DuplicateVerification.h"
 #include "tools/filesearch/FileVerification.h"
-#include "results/Results2Frame.h"
-#include "results/DIRForm.h"
 #include "ui/MessageForm.h"
 #include "ui/OpenWithDialog.h"
 #include "ui/PropertiesWindow.h"
@@ -189,6 +190,14 @@ bool MainWindow::ResultsGridAvailable() {
 
 void MainWindow::ReviewDuplicateSet(DuplicateVerificationLogic& review) {
     ShowDuplicateVerification(review, this);
+}
+
+bool MainWindow::MoveReviewedFile(const QString& path, QObject* owner) {
+    return MoveReviewedFileWithDialog(path, owner);
+}
+
+void MainWindow::MoveDuplicate(DuplicateVerificationLogic& review, int row, const QString& path) {
+    MoveDuplicateWithDialog(review, row, path);
 }
 
 void MainWindow::ReviewFile() {

@@ -6,20 +6,6 @@
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 
-namespace {
-
-DuplicateVerificationLogic::MoveToHook g_moveToHook;
-
-} // namespace
-
-void DuplicateVerificationLogic::SetMoveToHook(MoveToHook hook) {
-    g_moveToHook = std::move(hook);
-}
-
-bool DuplicateVerificationLogic::HasMoveToHook() {
-    return bool(g_moveToHook);
-}
-
 void DuplicateVerificationLogic::AddInformation(const QString& aName, const QString& aLocation,
                                                 const QString& aVersion, qint64 aSize,
                                                 const QVariant& aDate,
@@ -148,8 +134,9 @@ void DuplicateVerificationLogic::Move() {
     }
     const int row = m_selectedRow;
     TheSearch().RestoreAccessDate = false;
-    if (g_moveToHook)
-        g_moveToHook(*this, row, m_rows[size_t(row)].FullPath());
+    SearchHost& host = TheHost();
+    if (host.HasMoveTo())
+        host.MoveDuplicate(*this, row, m_rows[size_t(row)].FullPath());
     if (row <= LastRow())
         m_fileNameLabel = m_rows[size_t(row)].FullPath();
 }

@@ -179,7 +179,7 @@ void FileVerification::ShowFields() {
     IconMan->move(m_iconManHome);
     FoldersIcon->move(m_foldersIconHome);
     SetFileNameColour(Colour::Blue);
-    VWButtons[2]->setEnabled(FileVerificationLogic::HasMoveToHook());
+    VWButtons[2]->setEnabled(TheHost().HasMoveTo());
 }
 
 void FileVerification::PlaceOnScreen() {

@@ -10,21 +10,11 @@
 
 namespace {
 
-FileVerificationLogic::MoveToHook g_moveToHook;
-
 const QString& ReviewedPath() {
     return TheSearch().CurrentFilePath;
 }
 
 } // namespace
-
-void FileVerificationLogic::SetMoveToHook(MoveToHook hook) {
-    g_moveToHook = std::move(hook);
-}
-
-bool FileVerificationLogic::HasMoveToHook() {
-    return bool(g_moveToHook);
-}
 
 FileVerificationLogic::Outcome FileVerificationLogic::PressButton(int index) {
     switch (index) {
@@ -71,9 +61,10 @@ FileVerificationLogic::Outcome FileVerificationLogic::Explore() {
 }
 
 FileVerificationLogic::Outcome FileVerificationLogic::Move() {
-    if (!g_moveToHook)
+    SearchHost& host = TheHost();
+    if (!host.HasMoveTo())
         return Outcome::Stay;
-    if (SearchLogFailed() || !g_moveToHook(ReviewedPath(), m_owner))
+    if (SearchLogFailed() || !host.MoveReviewedFile(ReviewedPath(), m_owner))
         return Outcome::Stay;
     Unload();
     return Outcome::Unload;
