@@ -4,12 +4,12 @@
 
 #include "results/MoveProgress.h"
 
-#include "results/DIRForm.h"
-#include "results/Results2Frame.h"
 #include "search/SearchState.h"
 #include "shell/MoveToHooks.h"
 #include "tools/duplicates/DuplicateVerification.h"
 #include "tools/filesearch/FileVerification.h"
+#include "results/Results2Frame.h"
+#include "results/DIRForm.h"
 #include "ui/MessageForm.h"
 #include "ui/OpenWithDialog.h"
 #include "ui/PropertiesWindow.h"
