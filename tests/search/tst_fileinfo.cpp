@@ -284,6 +284,28 @@ private Q_SLOTS:
         QCOMPARE(m_host.messages[1].text, ExpectedFailure(path));
     }
 
+    // The record and the free-space flag are the caller's: what the shared state holds for
+    // some other file does not leak in, and the extended query is taken only when told.
+    void factsComeFromTheCaller() {
+        const QString path = Write("told.bin", 5000);
+        m_platform.SetFreeSpace(m_root, FreeSpaceBasic{1, 512, 100, 1000});
+        m_platform.SetFreeSpaceExtended(m_root, FreeSpaceEx{1, 3000000000ull, 0});
+        TheSearch().FindData.size = 99;
+        TheSearch().FindData.attributes = 2;
+        TheSearch().HasFreeSpaceEx = false;
+        FindData found;
+        found.size = 1234;
+        found.attributes = 1;
+        ClusterSizeCache sizes;
+        QCOMPARE(FileInfo(path, InfoSize, {found, true, sizes}), QVariant(qint64(1234)));
+        QCOMPARE(FileInfo(path, InfoAttributes, {found, true, sizes}).toString(),
+                 QStringLiteral(" Read-only"));
+        // A drive above 2 GB counts in 4096-byte clusters only with the extended query.
+        QCOMPARE(FileInfo(path, InfoActualSpace, {found, true, sizes}), QVariant(qint64(8192)));
+        QCOMPARE(FileInfo(path, InfoActualSpace, {found, false, sizes}), QVariant(qint64(5120)));
+        QVERIFY(m_host.messages.isEmpty());
+    }
+
     void fullSize() {
         TheSearch().FindData.size = 5000000000ull;
         QCOMPARE(FileInfo("/nowhere/big.iso", InfoSize, CurrentFileFacts()),
