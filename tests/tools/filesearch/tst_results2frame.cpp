@@ -337,6 +337,13 @@ private Q_SLOTS:
         for (QCheckBox* box : Frame().ResultsCheck)
             QVERIFY(!box->isChecked());
         QVERIFY(!Frame().Grid().CheckAllToggle());
+
+        // A reset of the search (as the window passes it on) starts the toggle afresh.
+        Click(Frame().CheckButton);
+        QVERIFY(Frame().Grid().CheckAllToggle());
+        Frame().PanelReset(1);
+        QCOMPARE(Hover(Frame().CheckButton),
+                 QStringLiteral("Click here to place a check next to all the following files."));
     }
 
     // The date and size columns hold their widest texts: a 13-digit size and a day of the
