@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     } else if (args[0] == QLatin1String("waste")) {
         // The folder stands for the drive; its file system's block is the cluster.
         s.Panels.diskInfo.CODIR = folder;
-        s.ClusterSize = FileInfo(folder, InfoClusterSize).toLongLong();
+        s.ClusterSize = FileInfo(folder, InfoClusterSize, CurrentFileFacts()).toLongLong();
         BeginWasteAnalysis();
         std::fprintf(stderr, "waste: %lld files, %lld wasted bytes, %lld %% wasted, %.3f s\n",
                      qlonglong(s.CriteriaMatchCount), qlonglong(s.BytesReclaimed),

@@ -18,10 +18,11 @@ class QPushButton;
 // The callers:
 //  - the results grid: Show(..., MoveCaller::ResultsGrid, path, table row), then refill the
 //    grid when Moved();
-//  - the File Verification dialog: through its Move hook, which the shell's InstallMoveToDialog() sets;
-//    the dialog unloads itself when Applied() (the move is logged with its full entry);
-//  - the Duplicate Verification dialog: through its Move hook, which the shell's InstallMoveToDialog()
-//    sets; the hook relocates the row when Moved().
+//  - the File Verification dialog: through its host's MoveReviewedFile, which the shell answers
+//    with this dialog; the dialog unloads itself when Applied() (the move is logged with its
+//    full entry);
+//  - the Duplicate Verification dialog: through its host's MoveDuplicate, likewise; the shell
+//    relocates the row when Moved().
 class DIRForm : public QDialog {
     Q_OBJECT
 public:

@@ -309,7 +309,7 @@ void Results2Frame::CreateActions() {
 // --- What the main window asks ----------------------------------------------------------
 
 void Results2Frame::PrepareAtLoad() {
-    TheSearch().Panels.summary.CheckButtonTag = QStringLiteral("False");
+    m_grid.ClearCheckAllToggle();
     m_grid.FillResultsGrid(GridFill::Clear);
     Refresh();
 }
@@ -321,6 +321,7 @@ void Results2Frame::FillResultsGrid(GridFill fillMode) {
 
 void Results2Frame::PanelReset(PanelId panel) {
     (void)panel;
+    m_grid.ClearCheckAllToggle();
     Refresh();
 }
 

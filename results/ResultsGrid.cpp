@@ -55,10 +55,6 @@ bool ResultsGrid::IconPictureVisible() const {
     return TheSearch().Panels.summary.IconPictureVisible;
 }
 
-bool ResultsGrid::CheckAllToggle() const {
-    return TheSearch().Panels.summary.CheckButtonTag == QLatin1String("True");
-}
-
 QString ResultsGrid::CheckButtonHint() const {
     return CheckAllToggle()
                ? QStringLiteral("Click here again to remove all the checks.")
@@ -253,7 +249,7 @@ void ResultsGrid::CheckAll() {
     const int last = qMin(m_scrollMax, s.ResultTable.RowCount() - 1);
     for (int r = 0; r <= last; ++r)
         s.ResultTable.Cell(r, 5) = wasChecked ? QStringLiteral("0") : QStringLiteral("1");
-    s.Panels.summary.CheckButtonTag = wasChecked ? QStringLiteral("False") : QStringLiteral("True");
+    m_checkAllPlaced = !wasChecked;
     SetScrollValue(0);
     FillResultsGrid(GridFill::Refill);
     SelectGridRow(0);
@@ -266,7 +262,7 @@ void ResultsGrid::CarryOutPendingRestore() {
         return;
     const QDate day = DayFromText(m_rememberedDay);
     if (day.isValid())
-        PutBackAccessDate(m_rememberedPath, day);
+        PutBackAccessDate(m_rememberedPath, day, TheSearch().RestoreAccessDate);
 }
 
 void ResultsGrid::Close() {
@@ -353,7 +349,7 @@ void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
 
     for (int r = 0; r < s.ResultTable.RowCount(); ++r) {
         const QString path = TableRowPath(r);
-        const qint64 actual = FileInfo(path, InfoActualSpace).toLongLong();
+        const qint64 actual = FileInfo(path, InfoActualSpace, CurrentFileFacts()).toLongLong();
         // Nothing is removed that the log could not record; the failed write has told the
         // user why, once, and the rows after it stay as they are.
         if (!LogGridRow(r, path, s.ResultTable.Cell(r, 3), actual))
@@ -396,17 +392,21 @@ void ResultsGrid::ShowFileDetails(DetailsMode mode) {
     // The facts of this file, not of whatever the walk looked at last.
     if (!ThePlatform().Describe(path, s.FindData))
         s.FindData = ::FindData();
+    const FileFacts facts = CurrentFileFacts();
     m_resultsInfo =
-        PathCodec::DisplayText(path).toUpper() + CrLf + QStringLiteral("Last Accessed On:\t") +
-        DetailsDay(FileInfo(path, InfoLastAccess)) + CrLf + QStringLiteral("Last Modified On:\t") +
-        DetailsDay(FileInfo(path, InfoLastWrite)) + CrLf + QStringLiteral("Created On:\t") +
-        DetailsDay(FileInfo(path, InfoCreation)) + CrLf + QStringLiteral("File Size:\t\t") +
-        DetailsBytes(FileInfo(path, InfoSize)) + CrLf + QStringLiteral("Actual Space Used:\t") +
-        DetailsBytes(FileInfo(path, InfoActualSpace)) + CrLf + QStringLiteral("Space Wasted:\t") +
-        DetailsBytes(FileInfo(path, InfoWastedSpace)) + CrLf + QStringLiteral("Attributes: \t") +
-        FileInfo(path, InfoAttributes).toString() + CrLf + QStringLiteral("Executable Type: \t ") +
-        FileInfo(path, InfoExecutableType).toString() + CrLf + QStringLiteral("Version: \t\t ") +
-        FileInfo(path, InfoVersion).toString();
+        PathCodec::DisplayText(path).toUpper() + CrLf +
+        QStringLiteral("Last Accessed On:\t") + DetailsDay(FileInfo(path, InfoLastAccess, facts)) +
+        CrLf + QStringLiteral("Last Modified On:\t") +
+        DetailsDay(FileInfo(path, InfoLastWrite, facts)) + CrLf + QStringLiteral("Created On:\t") +
+        DetailsDay(FileInfo(path, InfoCreation, facts)) + CrLf + QStringLiteral("File Size:\t\t") +
+        DetailsBytes(FileInfo(path, InfoSize, facts)) + CrLf +
+        QStringLiteral("Actual Space Used:\t") +
+        DetailsBytes(FileInfo(path, InfoActualSpace, facts)) + CrLf +
+        QStringLiteral("Space Wasted:\t") + DetailsBytes(FileInfo(path, InfoWastedSpace, facts)) +
+        CrLf + QStringLiteral("Attributes: \t") + FileInfo(path, InfoAttributes, facts).toString() +
+        CrLf + QStringLiteral("Executable Type: \t ") +
+        FileInfo(path, InfoExecutableType, facts).toString() + CrLf +
+        QStringLiteral("Version: \t\t ") + FileInfo(path, InfoVersion, facts).toString();
 }
 
 void ResultsGrid::OpenFolder() {

@@ -93,7 +93,10 @@ public:
     bool IconPictureVisible() const;
     // Counts the selections that moved the focus to the grid area, so the widget can follow.
     int FocusRequests() const { return m_focusRequests; }
-    bool CheckAllToggle() const;
+    // Whether CheckButton's next click removes the checks (it last placed them all).
+    bool CheckAllToggle() const { return m_checkAllPlaced; }
+    // A reset of the search: the next click places the checks again.
+    void ClearCheckAllToggle() { m_checkAllPlaced = false; }
     // Status-line text while the mouse is over CheckButton.
     QString CheckButtonHint() const;
     // Status-line text while the panel is painted.
@@ -132,6 +135,7 @@ private:
     QString m_resultsInfo;
     bool m_foldersIconVisible = false;
     int m_focusRequests = 0;
+    bool m_checkAllPlaced = false;
     QString m_rememberedPath;
     QString m_rememberedDay;
 };

@@ -4,7 +4,6 @@
 #include "platform/PeVersion.h"
 #include "search/HostMessages.h"
 #include "search/SearchHost.h"
-#include "search/SearchState.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -37,8 +36,8 @@ std::optional<qint64> Product(quint64 a, quint64 b, quint64 c = 1) {
     return qint64(abc);
 }
 
-std::optional<qint64> MeasureClusterSize(const QString& root) {
-    if (TheSearch().HasFreeSpaceEx && DiskSizeEx(root, DiskSizeWhich::Total) > LargeDriveBytes)
+std::optional<qint64> MeasureClusterSize(const QString& root, bool freeSpaceEx) {
+    if (freeSpaceEx && DiskSizeEx(root, DiskSizeWhich::Total) > LargeDriveBytes)
         return 4096;
     const auto basic = ThePlatform().FreeSpace(root);
     if (!basic)
@@ -46,37 +45,6 @@ std::optional<qint64> MeasureClusterSize(const QString& root) {
     const auto size = Product(basic->sectorsPerCluster, basic->bytesPerSector);
     if (!size || *size <= 0)
         return std::nullopt;
-    return size;
-}
-
-// The cluster sizes of the drives asked about since the mount table last changed, so that a
-// walk asking for every file's actual space measures each drive once, not once per file.
-struct ClusterSizeCache {
-    Platform* platform = nullptr;
-    quint64 generation = 0;
-    bool freeSpaceEx = false;
-    QHash<QString, qint64> sizes;
-};
-
-std::optional<qint64> ClusterSizeOf(const QString& root) {
-    static ClusterSizeCache cache;
-    Platform& platform = ThePlatform();
-    const quint64 generation = platform.MountGeneration();
-    const bool freeSpaceEx = TheSearch().HasFreeSpaceEx;
-    if (cache.platform != &platform || cache.generation != generation ||
-        cache.freeSpaceEx != freeSpaceEx) {
-        cache.sizes.clear();
-        cache.platform = &platform;
-        cache.generation = generation;
-        cache.freeSpaceEx = freeSpaceEx;
-    }
-    const auto it = cache.sizes.constFind(root);
-    if (it != cache.sizes.cend())
-        return *it;
-    const std::optional<qint64> size = MeasureClusterSize(root);
-    // A failure is not kept: the drive may answer on the next file.
-    if (size)
-        cache.sizes.insert(root, *size);
     return size;
 }
 
@@ -101,14 +69,15 @@ QVariant DayValue(const RawTime& time, bool& failed) {
 }
 
 // Selectors 5 and 16: the length asked by name now, not what the walk saw.
-QVariant SpaceValue(const QString& path, bool wasted, bool& failed) {
+QVariant SpaceValue(const QString& path, bool wasted, const FileFacts& facts, bool& failed) {
     FindData now;
     if (!ThePlatform().Describe(path, now)) {
         failed = true;
         return {};
     }
     const QString root = ThePlatform().MountRootOf(path);
-    const auto cluster = root.isEmpty() ? std::nullopt : ClusterSizeOf(root);
+    const auto cluster =
+        root.isEmpty() ? std::nullopt : facts.clusterSizes.SizeOf(root, facts.freeSpaceEx);
     if (!cluster || now.size > quint64(std::numeric_limits<qint64>::max())) {
         failed = true;
         return {};
@@ -364,8 +333,27 @@ QString AttributeText(quint32 attributes) {
     }
 }
 
-QVariant FileInfo(const QString& path, FileInfoSelector selector) {
-    const FindData& fd = TheSearch().FindData;
+std::optional<qint64> ClusterSizeCache::SizeOf(const QString& root, bool freeSpaceEx) {
+    Platform& platform = ThePlatform();
+    const quint64 generation = platform.MountGeneration();
+    if (m_platform != &platform || m_generation != generation || m_freeSpaceEx != freeSpaceEx) {
+        m_sizes.clear();
+        m_platform = &platform;
+        m_generation = generation;
+        m_freeSpaceEx = freeSpaceEx;
+    }
+    const auto it = m_sizes.constFind(root);
+    if (it != m_sizes.cend())
+        return *it;
+    const std::optional<qint64> size = MeasureClusterSize(root, freeSpaceEx);
+    // A failure is not kept: the drive may answer on the next file.
+    if (size)
+        m_sizes.insert(root, *size);
+    return size;
+}
+
+QVariant FileInfo(const QString& path, FileInfoSelector selector, const FileFacts& facts) {
+    const FindData& fd = facts.found;
     bool failed = false;
     QVariant value;
     switch (selector) {
@@ -386,7 +374,7 @@ QVariant FileInfo(const QString& path, FileInfoSelector selector) {
         break;
     case InfoActualSpace:
     case InfoWastedSpace:
-        value = SpaceValue(path, selector == InfoWastedSpace, failed);
+        value = SpaceValue(path, selector == InfoWastedSpace, facts, failed);
         break;
     case InfoAttributes:
         value = AttributeText(fd.attributes);
@@ -411,11 +399,10 @@ QVariant FileInfo(const QString& path, FileInfoSelector selector) {
     return value;
 }
 
-void PutBackAccessDate(const QString& path, const QDate& day) {
-    SearchState& s = TheSearch();
-    if (!s.RestoreAccessDate)
+void PutBackAccessDate(const QString& path, const QDate& day, bool& restorePending) {
+    if (!restorePending)
         return;
-    s.RestoreAccessDate = false;
+    restorePending = false;
     if (!day.isValid())
         return;
     // Noon keeps the moment on the same day through any daylight-saving shift.
@@ -425,7 +412,7 @@ void PutBackAccessDate(const QString& path, const QDate& day) {
     ThePlatform().SetLastAccessTime(path, RawTime{moment.toSecsSinceEpoch(), 0, true});
 }
 
-TypeAndIcon TypeNameAndIcon(const QString& path) {
+TypeAndIcon TypeNameAndIcon(const QString& path, bool small) {
     static const QMimeDatabase db;
     QMimeType mime;
     FindData fd;
@@ -451,6 +438,6 @@ TypeAndIcon TypeNameAndIcon(const QString& path) {
     out.typeName = mime.comment().isEmpty() ? mime.name() : mime.comment();
     out.iconName = mime.iconName();
     out.genericIconName = mime.genericIconName();
-    out.small = TheSearch().SearchMode == SearchModeCode::Duplicates;
+    out.small = small;
     return out;
 }

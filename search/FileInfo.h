@@ -4,16 +4,18 @@
 #include "search/ExecutableType.h"
 
 #include <QDate>
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // Facts about a file or its drive, by selector number:
 //  1 last-access day, 2 creation day, 3 last-write day (QDate, or the text " Unknown"),
 //  4 size, 5 actual space used, 8 drive total, 9 drive free, 10 drive used, 11 cluster size,
 //  16 wasted space (qint64), 6 attribute text, 7 version text, 15 executable type (QString).
-// Selectors 1 to 4 and 6 read TheSearch().FindData, which must describe path; the others ask
-// the file system about path now.
+// Selectors 1 to 4 and 6 read facts.found, which must describe path; the others ask the file
+// system about path now.
 // On failure the host shows the error message and the value is what was set so far (an
 // invalid QVariant for every selector but 15, which cannot fail).
 enum FileInfoSelector : quint8 {
@@ -31,7 +33,29 @@ enum FileInfoSelector : quint8 {
     InfoExecutableType = 15,
     InfoWastedSpace = 16,
 };
-QVariant FileInfo(const QString& path, FileInfoSelector selector);
+
+// The cluster sizes of the drives asked about since the mount table last changed, so that a
+// walk asking for every file's actual space measures each drive once, not once per file.
+class ClusterSizeCache {
+public:
+    std::optional<qint64> SizeOf(const QString& root, bool freeSpaceEx);
+
+private:
+    Platform* m_platform = nullptr;
+    quint64 m_generation = 0;
+    bool m_freeSpaceEx = false;
+    QHash<QString, qint64> m_sizes;
+};
+
+// What FileInfo knows besides the file system: the walk's record of the file, whether the
+// extended free-space query exists (it decides the cluster size of large drives), and where
+// the drives' measured cluster sizes are kept.
+struct FileFacts {
+    const ::FindData& found;
+    bool freeSpaceEx = false;
+    ClusterSizeCache& clusterSizes;
+};
+QVariant FileInfo(const QString& path, FileInfoSelector selector, const FileFacts& facts);
 
 // Day texts. A day is written in the locale's short date format with the year always in four
 // digits (a two-digit year in the format is widened), so that a day text in a table or the
@@ -71,8 +95,9 @@ QString AttributeText(quint32 attributes);
 // noatime and relatime a sentence, otherwise nothing (the times are what they seem).
 QString AccessTimesHint(AccessTimes policy);
 
-// Puts the last-access time of path back to a moment on day, when RestoreAccessDate is set.
-void PutBackAccessDate(const QString& path, const QDate& day);
+// Puts the last-access time of path back to a moment on day, when restorePending is set
+// (the shared RestoreAccessDate); it is cleared, so the time is put back once.
+void PutBackAccessDate(const QString& path, const QDate& day, bool& restorePending);
 
 // Type name and icon of a file. The engine names the icon; the widget side draws it into an
 // image it keeps, so the drawing survives repaints.
@@ -82,4 +107,5 @@ struct TypeAndIcon {
     QString genericIconName; // its generic icon, the first fallback
     bool small = false;      // Duplicate Search rows use the small icon
 };
-TypeAndIcon TypeNameAndIcon(const QString& path);
+// small: the icon is for a Duplicate Search row.
+TypeAndIcon TypeNameAndIcon(const QString& path, bool small);

@@ -18,14 +18,14 @@ namespace {
 struct Failed {};
 
 QVariant Day(const QString& path, FileInfoSelector selector) {
-    const QVariant v = FileInfo(path, selector);
+    const QVariant v = FileInfo(path, selector, CurrentFileFacts());
     if (v.typeId() == QMetaType::QDate ? !v.toDate().isValid() : v.typeId() != QMetaType::QString)
         throw Failed{};
     return v;
 }
 
 qint64 Number(const QString& path, FileInfoSelector selector) {
-    const QVariant v = FileInfo(path, selector);
+    const QVariant v = FileInfo(path, selector, CurrentFileFacts());
     bool ok = false;
     const qint64 n = v.toLongLong(&ok);
     if (!v.isValid() || !ok)
@@ -34,7 +34,7 @@ qint64 Number(const QString& path, FileInfoSelector selector) {
 }
 
 QString Text(const QString& path, FileInfoSelector selector) {
-    const QVariant v = FileInfo(path, selector);
+    const QVariant v = FileInfo(path, selector, CurrentFileFacts());
     if (v.typeId() != QMetaType::QString)
         throw Failed{};
     return v.toString();
@@ -216,7 +216,7 @@ bool FillFileVerification(const QString& path) {
         const SearchState& s = TheSearch();
         v.Identity = path == s.CurrentFilePath ? CurrentFileIdentity() : IdentityOfPath(path);
         v.FileNameLabel = PathCodec::DisplayText(path);
-        const TypeAndIcon type = TypeNameAndIcon(path);
+        const TypeAndIcon type = TypeNameAndIcon(path, SmallTypeIcons());
         v.FileTypeLabel = QLatin1Char(' ') + type.typeName;
         v.IconName = type.iconName;
         v.GenericIconName = type.genericIconName;

@@ -56,7 +56,6 @@ struct DiskInfoFields {
     qint64 AvailableBytes = 0; // what the user may still fill
     int UsedPercent = 0;       // of used + available, rounded up
     bool FloodVisible = false;
-    int FloodWidth = 0; // twips, 0 to 4607
     QString Percentage = "0%";
     QString COUsed;
     qint64 ReportedClusterSize = 0; // the "Cluster Size:" line; 0 shows no number
@@ -83,7 +82,6 @@ void ApplyQuickOption9Rule(QuickCleanFields& q);
 struct SummaryFields {
     QString SRButton1Caption = "&Cancel";
     bool SRButton0Enabled = false; // View Log
-    QString CheckButtonTag = "False";
     bool IconPictureVisible = false;
     QString LogText;
     QString CriteriaLabel; // the criteria text of the running search

@@ -1,7 +1,5 @@
 #include "search/SearchHost.h"
 
-#include "search/SearchState.h"
-
 #include <QThread>
 
 void SearchHost::Sleep(int milliseconds) {
@@ -11,7 +9,6 @@ void SearchHost::Sleep(int milliseconds) {
 int SearchHost::AskMessageForm(const QString& text, const QString& tag) {
     (void)text;
     (void)tag;
-    TheSearch().MessageAnswer = 1;
     return 1;
 }
 

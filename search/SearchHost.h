@@ -10,6 +10,7 @@
 #include <functional>
 
 class DuplicateVerificationLogic;
+class QObject;
 
 // Message box answers, numbered as the program has always numbered them.
 enum class MsgResult { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
@@ -50,7 +51,8 @@ public:
 
     virtual MsgResult MessageBox(const MessageRequest& request) { return request.defaultButton; }
     // The Yes/No message form with its "Always display this message" box; tag "1" to "4".
-    // Sets MessageAnswer and returns it (1 Yes, 2 No).
+    // Returns the answer (1 Yes, 2 No); a host that shows the form also leaves it in
+    // MessageAnswer, where the form's own buttons put it. Without a screen the answer is Yes.
     virtual int AskMessageForm(const QString& text, const QString& tag);
 
     // A panel's fields were reset; widgets showing them should follow.
@@ -60,6 +62,9 @@ public:
     // from ResultTable.
     virtual void ShowPanel(PanelId panel) { (void)panel; }
     virtual void SetToolbarMode(ToolbarModeCode mode) { (void)mode; }
+    // The toolbar mode last applied, for a step that applies it again; a host without a
+    // toolbar stays idle.
+    virtual ToolbarModeCode ToolbarMode() const { return ToolbarModeCode::Idle; }
     virtual void ShowResultsGrid(GridFill fillMode) { (void)fillMode; }
     // Hides a panel of the work area; what lies beneath shows again.
     virtual void HidePanel(PanelId panel) { (void)panel; }
@@ -105,6 +110,22 @@ public:
     // The Duplicate Verification dialog over one set of duplicates, shown modally. Returns when
     // the dialog is hidden (Next, Cancel, the set emptied) or closed.
     virtual void ReviewDuplicateSet(DuplicateVerificationLogic& review) { (void)review; }
+    // The Move To dialog behind the review dialogs' Move buttons, which work only when the host
+    // has one. For File Verification: shown modally for path, true when its Apply ran (it has
+    // then logged the move, if the move happened). For Duplicate Verification: shown for the
+    // file of row; after a successful move it logs the move and calls RelocateRow, after a
+    // failed one it changes nothing.
+    virtual bool HasMoveTo() { return false; }
+    virtual bool MoveReviewedFile(const QString& path, QObject* owner) {
+        (void)path;
+        (void)owner;
+        return false;
+    }
+    virtual void MoveDuplicate(DuplicateVerificationLogic& review, int row, const QString& path) {
+        (void)review;
+        (void)row;
+        (void)path;
+    }
     // The Open With dialog for a file without an associated program; returns at once.
     virtual void ShowOpenWith(const QString& path) { (void)path; }
     // The Properties of a file (the file manager's, or Tidymoor's own window); returns at once.

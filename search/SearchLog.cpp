@@ -2,10 +2,10 @@
 
 #include "search/ProgramFolder.h"
 #include "platform/PathCodec.h"
+#include "platform/Platform.h"
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
 #include "search/PanelOptions.h"
-#include "search/RemoveFile.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
@@ -352,7 +352,9 @@ bool WriteLogSummary() {
 
 void CloseSearchLog() {
     // The search is over: what it removed is made durable and its trash entries recorded.
-    FinishRemovals();
+    // (The platform is asked itself: the removals flush this log, so the log must not depend
+    // on them.)
+    ThePlatform().FinishRemovals();
     LogWriter& w = Log();
     if (w.fd >= 0) {
         if (!w.failed)

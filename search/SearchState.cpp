@@ -18,6 +18,15 @@ FileIdentity CurrentFileIdentity() {
     return IdentityOf(s.FindData, s.WalkRoot, s.WalkRealRoot);
 }
 
+FileFacts CurrentFileFacts() {
+    SearchState& s = TheSearch();
+    return {s.FindData, s.HasFreeSpaceEx, s.ClusterSizes};
+}
+
+bool SmallTypeIcons() {
+    return TheSearch().SearchMode == SearchModeCode::Duplicates;
+}
+
 void ApplyQuickOption9Rule(QuickCleanFields& q) {
     if (q.QuickCleanOptions[9]) {
         q.OptionEnabled[8] = false;
@@ -45,7 +54,6 @@ void ResetSearch(PanelId panel) {
     s.IgnoredCount = 0;
     s.NotRemovedCount = 0;
     s.RestoreAccessDate = false;
-    p.summary.CheckButtonTag = "False";
     p.summary.IconPictureVisible = false;
     p.summary.LogText.clear();
 

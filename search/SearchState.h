@@ -3,6 +3,7 @@
 #include "platform/FileIdentity.h"
 #include "platform/Platform.h"
 #include "search/PanelId.h"
+#include "search/FileInfo.h"
 #include "search/PanelOptions.h"
 #include "search/ResultTable.h"
 #include "search/SearchModes.h"
@@ -13,6 +14,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -75,6 +77,8 @@ struct SearchState {
     qint64 FoldersPerBlock = 0;
     qint64 FoldersSinceBlock = 0;
     qint32 ProgressX = 0;
+    // Tests watch what the walk hands over (SetMatchFileHook); empty hands files to MatchFile.
+    std::function<void(const QString& path)> MatchHook;
 
     // Counters
     qint64 TypeMatchCount = 0;
@@ -104,8 +108,8 @@ struct SearchState {
     bool ShowLogTooLarge = false;
     bool ShowColourWarning = false;
     QString CacheDirectory;
-    ToolbarModeCode ToolbarMode = ToolbarModeCode::Idle;
     bool HasFreeSpaceEx = false;
+    ClusterSizeCache ClusterSizes;
 
     // The panels' field values that the tools read.
     PanelFields Panels;
@@ -117,6 +121,11 @@ SearchState& TheSearch();
 void NoteWalkRoot(const QString& start);
 // The record of the file the walk is at (FindData below WalkRoot).
 FileIdentity CurrentFileIdentity();
+// What FileInfo is to know of the file the walk is at: FindData, the free-space flag and the
+// drives' cluster sizes measured so far.
+FileFacts CurrentFileFacts();
+// Whether type icons are the small ones: they are for Duplicate Search rows.
+bool SmallTypeIcons();
 
 // Clears what a finished or abandoned search leaves behind, and the given tool panel's fields
 // (FileSearchFrame, DuplicateSearchFrame, StatsFrame or QuickFrame).

@@ -11,12 +11,10 @@
 
 namespace {
 
-MatchFileHook g_matchHook;
-FolderReadAhead* g_ahead = nullptr;
-
 void HandOver(const QString& path) {
-    if (g_matchHook)
-        g_matchHook(path);
+    const MatchFileHook& hook = TheSearch().MatchHook;
+    if (hook)
+        hook(path);
     else
         MatchFile(path);
 }
@@ -81,20 +79,21 @@ bool KeepWaiting() {
 
 void ScanFiles(const QString& folder, const FolderNode& node);
 
-void Walk(const QString& folder, FolderNode* node) {
+// ahead: the reader of the walk that node belongs to.
+void Walk(const QString& folder, FolderNode* node, FolderReadAhead& ahead) {
     SearchState& s = TheSearch();
     SearchHost& host = TheHost();
 
     ++s.WalkDepth;
     host.Yield();
-    if (s.CancelRequested || !g_ahead->Acquire(node, KeepWaiting)) {
+    if (s.CancelRequested || !ahead.Acquire(node, KeepWaiting)) {
         --s.WalkDepth;
         return;
     }
     // Another mount or a trash can: not a folder of this walk at all.
     if (node->passedOver) {
         --s.WalkDepth;
-        g_ahead->Release(node);
+        ahead.Release(node);
         return;
     }
 
@@ -108,7 +107,7 @@ void Walk(const QString& folder, FolderNode* node) {
     if (s.FolderFilter == FolderFilterCode::SkipHidden &&
         node->attributes == (Attr::Directory | Attr::Hidden)) {
         LeaveFolder();
-        g_ahead->Release(node);
+        ahead.Release(node);
         return;
     }
     host.ShowWalkLine(QStringLiteral("Checking  ") + PathCodec::DisplayText(folder).toLower() +
@@ -120,11 +119,11 @@ void Walk(const QString& folder, FolderNode* node) {
         if (s.CancelRequested)
             break;
         FolderNode* child = node->children[j].get();
-        Walk(folder + child->Name() + QLatin1Char('/'), child);
+        Walk(folder + child->Name() + QLatin1Char('/'), child, ahead);
     }
 
     LeaveFolder();
-    g_ahead->Release(node);
+    ahead.Release(node);
 }
 
 void ScanFiles(const QString& folder, const FolderNode& node) {
@@ -186,14 +185,12 @@ void AddProgressBlock() {
 }
 
 void SetMatchFileHook(MatchFileHook hook) {
-    g_matchHook = std::move(hook);
+    TheSearch().MatchHook = std::move(hook);
 }
 
 void WalkFolder(const QString& folder) {
     std::unique_ptr<FolderReadAhead> ahead = StartReading(folder, 0);
-    FolderReadAhead* outer = std::exchange(g_ahead, ahead.get());
-    Walk(folder, ahead->Root());
-    g_ahead = outer;
+    Walk(folder, ahead->Root(), *ahead);
 }
 
 void ScanFolderFiles(const QString& folder) {
@@ -209,9 +206,7 @@ void RunWalk(const QString& start) {
     {
         std::unique_ptr<FolderReadAhead> ahead =
             StartReading(start, FolderReadAhead::DefaultWorkers());
-        g_ahead = ahead.get();
-        Walk(start, ahead->Root());
-        g_ahead = nullptr;
+        Walk(start, ahead->Root(), *ahead);
     }
 
     s.SearchIdle = true;

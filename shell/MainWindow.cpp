@@ -23,7 +23,6 @@
 #include "results/LogPrinter.h"
 #include "ui/PictureBox.h"
 #include "results/ResultsFrame.h"
-#include "shell/MoveToHooks.h"
 #include "shell/ColourCheck.h"
 #include "ui/StatusStrip.h"
 #include "ui/WorkPanel.h"
@@ -145,7 +144,6 @@ MainWindow::MainWindow(QWidget* parent)
     connect(&m_timer1, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
 
     SetHost(this);
-    InstallMoveToDialog();
     Load();
 }
 
@@ -353,7 +351,6 @@ void MainWindow::Load() {
     SearchState& s = TheSearch();
     s.HasFreeSpaceEx = ThePlatform().OsBuildNumber() > 1080;
     ForEachWorkPanel([](WorkPanel& p) { p.PrepareAtLoad(); });
-    s.Panels.summary.CheckButtonTag = QStringLiteral("False");
     m_clip0 = Artwork::Background();
 
     // From here a failed step ends the load; the window opens all the same, without the
@@ -378,8 +375,8 @@ void MainWindow::Load() {
             }
             return true;
         },
-        [this, &s] {
-            s.ToolbarMode = ToolbarModeCode::Idle;
+        [this] {
+            m_toolbarMode = ToolbarModeCode::Idle;
             m_hotIcon = NoIcon;
             return true;
         },
@@ -533,7 +530,7 @@ void MainWindow::Form_Paint() {
         DrawLine(form, r.right() + 1, r.top() - 1, r.right() + 1, r.bottom() + 2, Colour::White);
     }
 
-    const ToolbarModeCode mode = TheSearch().ToolbarMode;
+    const ToolbarModeCode mode = m_toolbarMode;
     if (mode != ToolbarModeCode::Switching)
         SetToolbarMode(mode);
     m_form->update();
@@ -546,7 +543,6 @@ void MainWindow::PaintToolbarIcon(int index, IconLook look) {
 }
 
 void MainWindow::SetToolbarMode(ToolbarModeCode mode) {
-    SearchState& s = TheSearch();
     auto enable = [this](int i, bool on) { m_myIcons[size_t(i)]->setEnabled(on); };
     auto enableOption = [this](const char* name, bool on) {
         if (QAction* a = Option(name))
@@ -586,12 +582,12 @@ void MainWindow::SetToolbarMode(ToolbarModeCode mode) {
         break;
     case ToolbarModeCode::Switching:
     default:
-        s.ToolbarMode = mode;
+        m_toolbarMode = mode;
         return;
     }
     // Help stays within reach in every mode, also while a search runs.
     enable(HelpIcon, true);
-    s.ToolbarMode = mode;
+    m_toolbarMode = mode;
     UpdateUndoRecycleOption();
     m_form->update();
 }
@@ -692,7 +688,7 @@ void MainWindow::MyIcons_Click(int index) {
 void MainWindow::OpenTool(int index) {
     // Cleared directly: the remembered last text stays.
     m_picture1->ClearDirect();
-    TheSearch().ToolbarMode = ToolbarModeCode::Switching;
+    m_toolbarMode = ToolbarModeCode::Switching;
     for (int i = 0; i <= PrintIcon; ++i)
         m_myIcons[size_t(i)]->setEnabled(false);
     HighlightIcon(index, HighlightLook::Restore);

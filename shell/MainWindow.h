@@ -6,11 +6,13 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <QTimer>
 #include <array>
 #include <functional>
 
+class FileVerification;
 class PictureBox;
 class ProgressStrip;
 class QAction;
@@ -56,6 +58,7 @@ public:
     void ShowPanel(PanelId panel) override;
     void HidePanel(PanelId panel) override;
     void SetToolbarMode(ToolbarModeCode mode) override;
+    ToolbarModeCode ToolbarMode() const override { return m_toolbarMode; }
     void ShowResultsGrid(GridFill fillMode) override;
     bool ResultsGridAvailable() override;
     void ReviewDuplicateSet(DuplicateVerificationLogic& review) override;
@@ -63,6 +66,9 @@ public:
     void RefillFileTypes() override;
     void ShowProperties(const QString& path) override;
     void ShowOpenWith(const QString& path) override;
+    bool HasMoveTo() override { return true; }
+    bool MoveReviewedFile(const QString& path, QObject* owner) override;
+    void MoveDuplicate(DuplicateVerificationLogic& review, int row, const QString& path) override;
     bool AskReplace(const QString& existingTarget, const QString& source) override;
     FileOpResult RunFileMove(const QString& path,
                              const std::function<FileOpResult(const CopyProgress&)>& move) override;
@@ -153,6 +159,11 @@ private:
     bool m_inTick = false;
 
     int m_hotIcon = 44;
+    // Which icons and menu entries are usable: 1 idle, 2 busy, 3 log view, 44 while a tool
+    // opens (the icons are not drawn again then).
+    ToolbarModeCode m_toolbarMode = ToolbarModeCode::Idle;
+    // The File Verification dialog of the last file reviewed, until it unloads itself.
+    QPointer<FileVerification> m_fileVerification;
     QElapsedTimer m_sinceYield;
     bool m_busyCursor = false;
     bool m_shutdownDone = false;

@@ -5,6 +5,7 @@
 #include "results/MoveProgress.h"
 
 #include "search/SearchState.h"
+#include "shell/MoveToHooks.h"
 #include "tools/duplicates/DuplicateVerification.h"
 #include "tools/filesearch/FileVerification.h"
 #include "results/Results2Frame.h"
@@ -191,8 +192,16 @@ void MainWindow::ReviewDuplicateSet(DuplicateVerificationLogic& review) {
     ShowDuplicateVerification(review, this);
 }
 
+bool MainWindow::MoveReviewedFile(const QString& path, QObject* owner) {
+    return MoveReviewedFileWithDialog(path, owner);
+}
+
+void MainWindow::MoveDuplicate(DuplicateVerificationLogic& review, int row, const QString& path) {
+    MoveDuplicateWithDialog(review, row, path);
+}
+
 void MainWindow::ReviewFile() {
-    ShowFileVerification(this);
+    ShowFileVerification(this, m_fileVerification);
 }
 
 void MainWindow::RefillFileTypes() {

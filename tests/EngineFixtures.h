@@ -31,6 +31,10 @@ public:
     QStringList statusLines;
     QList<int> rowsAdded;
     QList<QDate> rowDays;
+    // A scripted Move To dialog for the review dialogs; without one their Move does nothing.
+    std::function<bool(const QString& path, QObject* owner)> moveReviewed;
+    std::function<void(DuplicateVerificationLogic& review, int row, const QString& path)>
+        moveDuplicate;
 
     void Sleep(int) override {}
     void Yield() override {
@@ -50,6 +54,13 @@ public:
         ++reviews;
         if (onReview)
             onReview();
+    }
+    bool HasMoveTo() override { return moveReviewed || moveDuplicate; }
+    bool MoveReviewedFile(const QString& path, QObject* owner) override {
+        return moveReviewed(path, owner);
+    }
+    void MoveDuplicate(DuplicateVerificationLogic& review, int row, const QString& path) override {
+        moveDuplicate(review, row, path);
     }
     void ResultRowAdded(int row, const QDate& day) override {
         rowsAdded << row;

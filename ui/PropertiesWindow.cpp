@@ -57,7 +57,8 @@ PropertiesWindow::PropertiesWindow(const QString& path, QWidget* parent)
     const QString name = shown.mid(shown.lastIndexOf(QLatin1Char('/')) + 1);
     setWindowTitle(name + QStringLiteral(" Properties"));
 
-    const TypeAndIcon type = TypeNameAndIcon(path);
+    // Always the large icon: the window is not a Duplicate Search row.
+    const TypeAndIcon type = TypeNameAndIcon(path, false);
     IconLabel = new QLabel(this);
     IconLabel->setObjectName(QStringLiteral("IconLabel"));
     IconLabel->setGeometry(12, 12, 32, 32);

@@ -1,5 +1,7 @@
 #include "ui/TypeIcon.h"
 
+#include "search/SearchState.h"
+
 #include <QApplication>
 #include <QFileIconProvider>
 #include <QLabel>
@@ -20,7 +22,7 @@ QIcon TypeIcon(const TypeAndIcon& type) {
 }
 
 void ShowTypeAndIcon(const QString& path, QLabel* picture, QLabel* label) {
-    const TypeAndIcon type = TypeNameAndIcon(path);
+    const TypeAndIcon type = TypeNameAndIcon(path, SmallTypeIcons());
     if (label)
         label->setText(QLatin1Char(' ') + type.typeName);
     if (!picture)

@@ -113,7 +113,7 @@ private Q_SLOTS:
             fd.lastAccessTime = selector == InfoLastAccess ? time : other;
             fd.creationTime = selector == InfoCreation ? time : other;
             fd.lastWriteTime = selector == InfoLastWrite ? time : other;
-            QCOMPARE(FileInfo("/nowhere/file.txt", selector), expected);
+            QCOMPARE(FileInfo("/nowhere/file.txt", selector, CurrentFileFacts()), expected);
         }
         QVERIFY(m_host.messages.isEmpty());
     }
@@ -121,7 +121,7 @@ private Q_SLOTS:
     void unconvertibleTimeIsReported() {
         TheSearch().FindData.lastWriteTime = {std::numeric_limits<qint64>::max(), 0, true};
         const QString path = m_dir.filePath("odd time.txt");
-        QVERIFY(!FileInfo(path, InfoLastWrite).isValid());
+        QVERIFY(!FileInfo(path, InfoLastWrite, CurrentFileFacts()).isValid());
         QCOMPARE(m_host.messages.size(), 1);
         QCOMPARE(m_host.messages[0].text, ExpectedFailure(path));
         QCOMPARE(m_host.messages[0].title, QStringLiteral("Tidymoor"));
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QFETCH(quint32, value);
         QFETCH(QString, expected);
         TheSearch().FindData.attributes = value;
-        QCOMPARE(FileInfo("/nowhere/x", InfoAttributes).toString(), expected);
+        QCOMPARE(FileInfo("/nowhere/x", InfoAttributes, CurrentFileFacts()).toString(), expected);
     }
 
     void clusterRounding_data() {
@@ -243,8 +243,8 @@ private Q_SLOTS:
         m_platform.SetFreeSpaceExtended(m_root, FreeSpaceEx{totalBytes / 2, totalBytes, 0});
         TheSearch().HasFreeSpaceEx = hasFreeSpaceEx;
         TheSearch().FindData.size = 1; // stale: the length is asked by name
-        QCOMPARE(FileInfo(path, InfoActualSpace), QVariant(actual));
-        QCOMPARE(FileInfo(path, InfoWastedSpace), QVariant(wasted));
+        QCOMPARE(FileInfo(path, InfoActualSpace, CurrentFileFacts()), QVariant(actual));
+        QCOMPARE(FileInfo(path, InfoWastedSpace, CurrentFileFacts()), QVariant(wasted));
         QVERIFY(m_host.messages.isEmpty());
     }
 
@@ -259,48 +259,74 @@ private Q_SLOTS:
         for (int i = 0; i < 50; ++i)
             paths << Write(QString("many%1.bin").arg(i), i * 1000 + 1);
         for (int i = 0; i < 50; ++i)
-            QCOMPARE(FileInfo(paths[i], InfoActualSpace).toLongLong(),
+            QCOMPARE(FileInfo(paths[i], InfoActualSpace, CurrentFileFacts()).toLongLong(),
                      (i * 1000 + 1 + 4095) / 4096 * 4096);
         QCOMPARE(counting.freeSpaceCalls, 1);
 
         counting.SetFreeSpace(m_root, FreeSpaceBasic{64, 512, 100, 1000});
-        QCOMPARE(FileInfo(paths[1], InfoActualSpace), QVariant(qint64(32768)));
+        QCOMPARE(FileInfo(paths[1], InfoActualSpace, CurrentFileFacts()), QVariant(qint64(32768)));
         QCOMPARE(counting.freeSpaceCalls, 2);
         QVERIFY(m_host.messages.isEmpty());
     }
 
     void spaceFailures() {
         const QString gone = m_dir.filePath("vanished.bin");
-        QVERIFY(!FileInfo(gone, InfoActualSpace).isValid());
+        QVERIFY(!FileInfo(gone, InfoActualSpace, CurrentFileFacts()).isValid());
         QCOMPARE(m_host.messages.size(), 1);
         QCOMPARE(m_host.messages[0].text, ExpectedFailure(gone));
 
         const QString path = Write("here.bin", 10);
         m_platform.SetFreeSpace(m_root, std::nullopt);
-        QVERIFY(!FileInfo(path, InfoWastedSpace).isValid());
+        QVERIFY(!FileInfo(path, InfoWastedSpace, CurrentFileFacts()).isValid());
         QCOMPARE(m_host.messages.size(), 2);
         QCOMPARE(m_host.messages[1].text, ExpectedFailure(path));
     }
 
+    // The record and the free-space flag are the caller's: what the shared state holds for
+    // some other file does not leak in, and the extended query is taken only when told.
+    void factsComeFromTheCaller() {
+        const QString path = Write("told.bin", 5000);
+        m_platform.SetFreeSpace(m_root, FreeSpaceBasic{1, 512, 100, 1000});
+        m_platform.SetFreeSpaceExtended(m_root, FreeSpaceEx{1, 3000000000ull, 0});
+        TheSearch().FindData.size = 99;
+        TheSearch().FindData.attributes = 2;
+        TheSearch().HasFreeSpaceEx = false;
+        FindData found;
+        found.size = 1234;
+        found.attributes = 1;
+        ClusterSizeCache sizes;
+        QCOMPARE(FileInfo(path, InfoSize, {found, true, sizes}), QVariant(qint64(1234)));
+        QCOMPARE(FileInfo(path, InfoAttributes, {found, true, sizes}).toString(),
+                 QStringLiteral(" Read-only"));
+        // A drive above 2 GB counts in 4096-byte clusters only with the extended query.
+        QCOMPARE(FileInfo(path, InfoActualSpace, {found, true, sizes}), QVariant(qint64(8192)));
+        QCOMPARE(FileInfo(path, InfoActualSpace, {found, false, sizes}), QVariant(qint64(5120)));
+        QVERIFY(m_host.messages.isEmpty());
+    }
+
     void fullSize() {
         TheSearch().FindData.size = 5000000000ull;
-        QCOMPARE(FileInfo("/nowhere/big.iso", InfoSize), QVariant(qint64(5000000000)));
+        QCOMPARE(FileInfo("/nowhere/big.iso", InfoSize, CurrentFileFacts()),
+                 QVariant(qint64(5000000000)));
     }
 
     // A terabyte drive: the products need 64 bits and are no error.
     void driveFigures() {
         const QString path = Write("on the drive.txt", 1);
         m_platform.SetFreeSpace(m_root, FreeSpaceBasic{8, 512, 100000000, 244190646});
-        QCOMPARE(FileInfo(path, InfoDriveTotal), QVariant(qint64(244190646) * 4096));
-        QCOMPARE(FileInfo(path, InfoDriveFree), QVariant(qint64(100000000) * 4096));
-        QCOMPARE(FileInfo(path, InfoDriveUsed), QVariant(qint64(144190646) * 4096));
-        QCOMPARE(FileInfo(path, InfoClusterSize), QVariant(qint64(4096)));
+        QCOMPARE(FileInfo(path, InfoDriveTotal, CurrentFileFacts()),
+                 QVariant(qint64(244190646) * 4096));
+        QCOMPARE(FileInfo(path, InfoDriveFree, CurrentFileFacts()),
+                 QVariant(qint64(100000000) * 4096));
+        QCOMPARE(FileInfo(path, InfoDriveUsed, CurrentFileFacts()),
+                 QVariant(qint64(144190646) * 4096));
+        QCOMPARE(FileInfo(path, InfoClusterSize, CurrentFileFacts()), QVariant(qint64(4096)));
         QVERIFY(m_host.messages.isEmpty());
 
         m_platform.SetFreeSpace(m_root, std::nullopt);
-        QVERIFY(!FileInfo(path, InfoDriveTotal).isValid());
+        QVERIFY(!FileInfo(path, InfoDriveTotal, CurrentFileFacts()).isValid());
         m_platform.SetFreeSpace(m_root, FreeSpaceBasic{1ull << 40, 1ull << 20, 0, 1ull << 20});
-        QVERIFY(!FileInfo(path, InfoDriveTotal).isValid());
+        QVERIFY(!FileInfo(path, InfoDriveTotal, CurrentFileFacts()).isValid());
         QCOMPARE(m_host.messages.size(), 2);
         QCOMPARE(m_host.messages[1].text, ExpectedFailure(path));
     }
@@ -344,10 +370,10 @@ private Q_SLOTS:
 
         QVERIFY(m_files.Times(path, FileTime::At(old), std::nullopt));
         QVERIFY(m_platform.Describe(path, TheSearch().FindData));
-        QCOMPARE(FileInfo(path, InfoExecutableType).toString(),
+        QCOMPARE(FileInfo(path, InfoExecutableType, CurrentFileFacts()).toString(),
                  QStringLiteral("16-bit Extended DOS"));
-        QCOMPARE(FileInfo(path, InfoVersion).toString(), QStringLiteral("N/A"));
-        QVERIFY(!TypeNameAndIcon(path).typeName.isEmpty());
+        QCOMPARE(FileInfo(path, InfoVersion, CurrentFileFacts()).toString(), QStringLiteral("N/A"));
+        QVERIFY(!TypeNameAndIcon(path, SmallTypeIcons()).typeName.isEmpty());
         QCOMPARE(AccessTimeOf(path).tv_sec, old.toSecsSinceEpoch());
     }
 
@@ -355,17 +381,17 @@ private Q_SLOTS:
         const QString path = Write("opened.txt", 3);
         const QDate day = QDate::currentDate().addDays(-100);
         TheSearch().RestoreAccessDate = false;
-        PutBackAccessDate(path, day);
+        PutBackAccessDate(path, day, TheSearch().RestoreAccessDate);
         QVERIFY(QDateTime::fromSecsSinceEpoch(AccessTimeOf(path).tv_sec).date() != day);
 
         TheSearch().RestoreAccessDate = true;
-        PutBackAccessDate(path, day);
+        PutBackAccessDate(path, day, TheSearch().RestoreAccessDate);
         QVERIFY(!TheSearch().RestoreAccessDate);
         QCOMPARE(QDateTime::fromSecsSinceEpoch(AccessTimeOf(path).tv_sec).date(), day);
 
         // A file that went away in the meantime is no error.
         TheSearch().RestoreAccessDate = true;
-        PutBackAccessDate(m_dir.filePath("gone.txt"), day);
+        PutBackAccessDate(m_dir.filePath("gone.txt"), day, TheSearch().RestoreAccessDate);
         QVERIFY(!TheSearch().RestoreAccessDate);
         QVERIFY(m_host.messages.isEmpty());
     }
@@ -393,13 +419,13 @@ private Q_SLOTS:
         f.close();
         const QMimeType type = QMimeDatabase().mimeTypeForName(mime);
         TheSearch().SearchMode = SearchModeCode::NotUsedSince;
-        const TypeAndIcon t = TypeNameAndIcon(path);
+        const TypeAndIcon t = TypeNameAndIcon(path, SmallTypeIcons());
         QCOMPARE(t.typeName, type.comment());
         QCOMPARE(t.iconName, type.iconName());
         QCOMPARE(t.genericIconName, type.genericIconName());
         QVERIFY(!t.small);
         TheSearch().SearchMode = SearchModeCode::Duplicates;
-        QVERIFY(TypeNameAndIcon(path).small);
+        QVERIFY(TypeNameAndIcon(path, SmallTypeIcons()).small);
     }
 };
 

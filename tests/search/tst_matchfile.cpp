@@ -419,7 +419,7 @@ private Q_SLOTS:
         m_platform.ForceMoveToTrash(FileOpResult{FileOpResult::Failed, "refused"});
         m_platform.ForceDeleteFile(FileOpResult{FileOpResult::Failed, "refused"});
         const QString path = PresentReal("Keep/Locked.TMP", "abc");
-        const qint64 actual = FileInfo(path, InfoActualSpace).toLongLong();
+        const qint64 actual = FileInfo(path, InfoActualSpace, CurrentFileFacts()).toLongLong();
         QVERIFY(OpenSearchLog({}));
         const qint64 before = QFileInfo(SearchLogPath()).size();
 

@@ -395,6 +395,7 @@ private Q_SLOTS:
             seen.blocks = m_host.blocks;
             seen.folders = TheSearch().FolderMatchCount;
             m_fresh.Renew();
+            SetMatchFileHook([this](const QString& path) { m_handed << path; });
             return seen;
         };
         for (const int folderFilter : {55, 16}) {

@@ -137,7 +137,6 @@ private Q_SLOTS:
         q.QuickTypesTag = "*.txt";
         q.QuickCleanOptions[8] = true; // cleared by the review rule
         ApplyQuickOption9Rule(q);
-        TheSearch().ToolbarMode = ToolbarModeCode::Busy;
 
         QCOMPARE(RunQuickClean(), QuickCleanOutcome::GridShown);
 

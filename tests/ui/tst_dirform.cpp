@@ -92,7 +92,6 @@ private Q_SLOTS:
         QVERIFY(m_fresh.UseTempHome());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         m_oldCurrent = QDir::currentPath();
-        InstallMoveToDialog();
     }
     void cleanupTestCase() { QDir::setCurrent(m_oldCurrent); }
     void init() {
@@ -107,6 +106,9 @@ private Q_SLOTS:
                               DriveInfo{m_root, "/dev/sdb1", "vfat", DriveKind::Removable}});
         m_platform.SetDriveReady(m_root, true);
         m_host = GridTestHost();
+        // The review dialogs' Move buttons open this dialog, as in the main window.
+        m_host.moveReviewed = MoveReviewedFileWithDialog;
+        m_host.moveDuplicate = MoveDuplicateWithDialog;
         m_fresh.UseHost(m_host);
         m_fresh.Renew();
         QVERIFY(OpenSearchLog({" *.JPG"}, ResultsHeading::WithColon, LaunchTime));
@@ -213,7 +215,7 @@ private Q_SLOTS:
             ClickFolder(form, m_root + "TARGET Folder/Inner/");
             Press(form, 0);
         });
-        QVERIFY(FileVerificationLogic::HasMoveToHook());
+        QVERIFY(TheHost().HasMoveTo());
         FileVerificationLogic review;
         QCOMPARE(review.PressButton(2), FileVerificationLogic::Outcome::Unload);
         QCOMPARE(TheSearch().IgnoredCount, 1);
@@ -345,7 +347,7 @@ private Q_SLOTS:
         review.AddInformation("DUP.JPG", m_root + "SOURCE/", "N/A", 1, QDate::currentDate());
         review.SetVisible(true);
         review.SelectRow(1);
-        QVERIFY(DuplicateVerificationLogic::HasMoveToHook());
+        QVERIFY(TheHost().HasMoveTo());
         QVERIFY(OpenSearchLog({" *.JPG"}, ResultsHeading::WithColon, LaunchTime));
 
         m_platform.ForceMoveFile(FileOpResult{FileOpResult::Failed, "no room"});

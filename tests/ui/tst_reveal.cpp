@@ -99,7 +99,7 @@ private Q_SLOTS:
         QCOMPARE(window.RevealOrder(), RevealOrderTable{}); // step 11 never ran
         // Steps before the groups still ran.
         QVERIFY(TheSearch().SearchIdle);
-        QCOMPARE(int(TheSearch().ToolbarMode), 1);
+        QCOMPARE(window.ToolbarMode(), ToolbarModeCode::Idle);
         // The window opens all the same.
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

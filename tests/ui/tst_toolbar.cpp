@@ -52,7 +52,7 @@ class ToolbarTest : public QObject {
             Window().Option("FileSearchOption")->trigger();
         if (mode == 3) // what the summary panel's View Log does
             Window().SetToolbarMode(ToolbarModeCode::LogView);
-        QCOMPARE(int(TheSearch().ToolbarMode), mode);
+        QCOMPARE(int(Window().ToolbarMode()), mode);
     }
 
     int HelpOpens() const {
@@ -80,7 +80,7 @@ private Q_SLOTS:
         Show();
         for (int i = 0; i < 6; ++i)
             QCOMPARE(Window().MyIcons(i)->isEnabled(), i != 4);
-        QCOMPARE(int(TheSearch().ToolbarMode), 1);
+        QCOMPARE(Window().ToolbarMode(), ToolbarModeCode::Idle);
     }
 
     void clicksByMode_data() {
@@ -190,7 +190,7 @@ private Q_SLOTS:
         Show();
         QTest::mouseMove(Window().MyIcons(tool), Inside);
         QTest::mouseClick(Window().MyIcons(tool), Qt::LeftButton, {}, Inside);
-        const int modeByIcon = int(TheSearch().ToolbarMode);
+        const int modeByIcon = int(Window().ToolbarMode());
         QVERIFY(Window().Panel(ToolPanels[tool])->isVisible());
         QList<bool> enabledByIcon;
         for (int i = 0; i < 6; ++i)
@@ -202,11 +202,11 @@ private Q_SLOTS:
         auto* cancel = Window().Panel(ToolPanels[tool])->findChild<QPushButton*>(closer);
         QVERIFY(cancel);
         QTest::mouseClick(cancel, Qt::LeftButton);
-        QCOMPARE(int(TheSearch().ToolbarMode), 1);
+        QCOMPARE(Window().ToolbarMode(), ToolbarModeCode::Idle);
         QVERIFY(!Window().Panel(ToolPanels[tool])->isVisible());
 
         Window().Option(ToolOptions[tool])->trigger();
-        QCOMPARE(int(TheSearch().ToolbarMode), modeByIcon);
+        QCOMPARE(int(Window().ToolbarMode()), modeByIcon);
         QCOMPARE(modeByIcon, 2);
         QVERIFY(Window().Panel(ToolPanels[tool])->isVisible());
         for (int i = 0; i < 6; ++i)

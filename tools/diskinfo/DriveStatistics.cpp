@@ -18,7 +18,7 @@ void DriveUnavailable() {
 
 // FileInfo has already told the user when it failed; here a failure only ends the figures.
 std::optional<qint64> DriveFigure(const QString& root, FileInfoSelector selector) {
-    const QVariant value = FileInfo(root, selector);
+    const QVariant value = FileInfo(root, selector, CurrentFileFacts());
     bool ok = false;
     const qint64 n = value.toLongLong(&ok);
     if (!value.isValid() || !ok)
@@ -119,7 +119,6 @@ void DriveStatistics() {
     d.UsedBytes = used;
     d.AvailableBytes = available;
     d.UsedPercent = UsedPercent(used, available);
-    d.FloodWidth = FloodWidth(used, available);
     d.Percentage = QString::number(d.UsedPercent) + QStringLiteral("% used space");
 
     d.COUsed = QStringLiteral("The total amount of space being used is ") + GroupedNumber(used) +

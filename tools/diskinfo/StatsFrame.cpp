@@ -235,7 +235,8 @@ void StatsFrame::FollowFields() {
     m_following = false;
 
     Flood->setVisible(d.FloodVisible);
-    Flood->resize(Twips(d.FloodWidth), Flood->height());
+    // The bar's length in twips follows from the figures; only the panel draws it.
+    Flood->resize(Twips(FloodWidth(d.UsedBytes, d.AvailableBytes)), Flood->height());
     Percentage->setText(d.Percentage);
     COUsed->setText(d.COUsed);
 

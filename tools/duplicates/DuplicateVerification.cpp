@@ -242,7 +242,7 @@ void DuplicateVerification::Refresh() {
     FileNameLabel->setToolTip(path);
     FileNameLabel->setVisible(m_review.FileNameLabelVisible());
     FoldersIcon->setVisible(m_review.FoldersIconVisible());
-    FVButtons[2]->setEnabled(DuplicateVerificationLogic::HasMoveToHook());
+    FVButtons[2]->setEnabled(TheHost().HasMoveTo());
     PlaceGrid();
 }
 

@@ -7,20 +7,6 @@
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 
-namespace {
-
-DuplicateVerificationLogic::MoveToHook g_moveToHook;
-
-} // namespace
-
-void DuplicateVerificationLogic::SetMoveToHook(MoveToHook hook) {
-    g_moveToHook = std::move(hook);
-}
-
-bool DuplicateVerificationLogic::HasMoveToHook() {
-    return bool(g_moveToHook);
-}
-
 void DuplicateVerificationLogic::AddInformation(const QString& aName, const QString& aLocation,
                                                 const QString& aVersion, qint64 aSize,
                                                 const QVariant& aDate,
@@ -34,7 +20,7 @@ void DuplicateVerificationLogic::AddInformation(const QString& aName, const QStr
     row.date = DayValueText(aDate);
     if (aDate.typeId() == QMetaType::QDate)
         row.day = aDate.toDate();
-    row.icon = TypeNameAndIcon(row.FullPath());
+    row.icon = TypeNameAndIcon(row.FullPath(), SmallTypeIcons());
     TheHost().Yield();
     m_rows.push_back(row);
     LogDuplicateMember(row.FullPath(), row.version, aSize, aDate);
@@ -114,7 +100,7 @@ void DuplicateVerificationLogic::Release() {
 }
 
 void DuplicateVerificationLogic::PutBack() {
-    PutBackAccessDate(m_rememberedPath, m_rememberedDay);
+    PutBackAccessDate(m_rememberedPath, m_rememberedDay, TheSearch().RestoreAccessDate);
 }
 
 void DuplicateVerificationLogic::Remember(const DuplicateRow& row) {
@@ -149,8 +135,9 @@ void DuplicateVerificationLogic::Move() {
     }
     const int row = m_selectedRow;
     TheSearch().RestoreAccessDate = false;
-    if (g_moveToHook)
-        g_moveToHook(*this, row, m_rows[size_t(row)].FullPath());
+    SearchHost& host = TheHost();
+    if (host.HasMoveTo())
+        host.MoveDuplicate(*this, row, m_rows[size_t(row)].FullPath());
     if (row <= LastRow())
         m_fileNameLabel = m_rows[size_t(row)].FullPath();
 }
@@ -171,8 +158,7 @@ void DuplicateVerificationLogic::Delete() {
     SearchState& s = TheSearch();
     if (s.ShowRemoveWarning) {
         FlushSearchLog();
-        AskRemoveFilePermanently(TheHost());
-        if (s.MessageAnswer == 2)
+        if (AskRemoveFilePermanently(TheHost()) == 2)
             return;
     }
     Remove(RemoveOperation::Delete);
@@ -185,7 +171,7 @@ void DuplicateVerificationLogic::Remove(RemoveOperation operation) {
         return;
     const DuplicateRow& row = m_rows[size_t(m_selectedRow)];
     const QString path = row.FullPath();
-    const qint64 actual = FileInfo(path, InfoActualSpace).toLongLong();
+    const qint64 actual = FileInfo(path, InfoActualSpace, CurrentFileFacts()).toLongLong();
     const RemoveStatus status = RemoveFile(path, QString(), m_owner, operation, row.identity);
     if (status == RemoveStatus::LeftAlone || status == RemoveStatus::Gone) {
         // Not the file the set showed: ignored, and off the list, since no action can reach it.

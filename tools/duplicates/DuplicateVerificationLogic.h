@@ -7,7 +7,6 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
-#include <functional>
 #include <vector>
 
 class QObject;
@@ -36,14 +35,6 @@ class DuplicateVerificationLogic {
 public:
     static constexpr int NoRow = 4444;
 
-    // Shows the Move To dialog for the file of row. After a successful move that dialog logs
-    // the move and calls RelocateRow; after a failed one it changes nothing. The Move To
-    // dialog installs the hook; until one is installed the Move button cannot be used.
-    using MoveToHook =
-        std::function<void(DuplicateVerificationLogic& review, int row, const QString& path)>;
-    static void SetMoveToHook(MoveToHook hook);
-    static bool HasMoveToHook();
-
     // Filling a set
     void AddInformation(const QString& aName, const QString& aLocation, const QString& aVersion,
                         qint64 aSize, const QVariant& aDate,
@@ -54,6 +45,7 @@ public:
     // The buttons, by their index: 0 Next, 1 Explore, 2 Move, 3 Recycle, 4 Delete, 5 Cancel.
     void Next();
     void Explore();
+    // Through the host's Move To dialog (SearchHost::MoveDuplicate); without one it does nothing.
     void Move();
     void Recycle();
     void Delete();

@@ -33,9 +33,9 @@ void AddMember(DuplicateVerificationLogic& review, qint64 row) {
     }
     fd.name = name;
     s.FindData = fd;
-    const QString version = FileInfo(path, InfoVersion).toString();
-    const qint64 size = FileInfo(path, InfoSize).toLongLong();
-    const QVariant day = FileInfo(path, InfoLastAccess);
+    const QString version = FileInfo(path, InfoVersion, CurrentFileFacts()).toString();
+    const qint64 size = FileInfo(path, InfoSize, CurrentFileFacts()).toLongLong();
+    const QVariant day = FileInfo(path, InfoLastAccess, CurrentFileFacts());
     review.AddInformation(name, folder, version, size, day, identity);
 }
 

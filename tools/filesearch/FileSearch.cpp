@@ -174,7 +174,7 @@ BeginResult BeginFileSearch() {
     if (f.FSGrid && s.CriteriaMatchCount != 0 && host.ResultsGridAvailable()) {
         summary.ResultsInfo = ResultsInfoText();
         host.ShowResultsGrid(GridFill::First);
-        host.SetToolbarMode(s.ToolbarMode);
+        host.SetToolbarMode(host.ToolbarMode());
         return BeginResult::GridShown;
     }
 

@@ -50,8 +50,6 @@ QLabel* RowLabel(QWidget* parent, const QRect& place, QRgb background) {
     return label;
 }
 
-QPointer<FileVerification> g_dialog;
-
 } // namespace
 
 FileVerification::FileVerification(QWidget* parent)
@@ -178,7 +176,7 @@ void FileVerification::ShowFields() {
     IconMan->move(m_iconManHome);
     FoldersIcon->move(m_foldersIconHome);
     SetFileNameColour(Colour::Blue);
-    VWButtons[2]->setEnabled(FileVerificationLogic::HasMoveToHook());
+    VWButtons[2]->setEnabled(TheHost().HasMoveTo());
 }
 
 void FileVerification::PlaceOnScreen() {
@@ -308,16 +306,12 @@ void FileVerification::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
 }
 
-void ShowFileVerification(QWidget* parent) {
-    if (!g_dialog)
-        g_dialog = new FileVerification(parent);
-    FileVerification* dialog = g_dialog;
-    dialog->Review();
+void ShowFileVerification(QWidget* parent, QPointer<FileVerification>& dialog) {
+    if (!dialog)
+        dialog = new FileVerification(parent);
+    FileVerification* shown = dialog;
+    shown->Review();
     // An unloaded dialog is gone: the next file gets a fresh one.
-    if (dialog->Unloaded())
-        delete dialog;
-}
-
-FileVerification* CurrentFileVerification() {
-    return g_dialog;
+    if (shown->Unloaded())
+        delete shown;
 }

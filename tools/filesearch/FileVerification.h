@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <QPointer>
 #include <array>
 
 class QButtonGroup;
@@ -67,7 +68,6 @@ private:
 };
 
 // What the main window's ReviewFile does: shows the file under review in the File Verification
-// dialog over parent, reusing the dialog of the last file unless that one was unloaded.
-void ShowFileVerification(QWidget* parent);
-// The dialog of the last review, while it has not been unloaded (tests look at it).
-FileVerification* CurrentFileVerification();
+// dialog over parent, reusing the caller's dialog of the last file unless that one was
+// unloaded. dialog is the caller's hold on it: null while there is none.
+void ShowFileVerification(QWidget* parent, QPointer<FileVerification>& dialog);

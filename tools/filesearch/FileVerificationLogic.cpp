@@ -11,21 +11,11 @@
 
 namespace {
 
-FileVerificationLogic::MoveToHook g_moveToHook;
-
 const QString& ReviewedPath() {
     return TheSearch().CurrentFilePath;
 }
 
 } // namespace
-
-void FileVerificationLogic::SetMoveToHook(MoveToHook hook) {
-    g_moveToHook = std::move(hook);
-}
-
-bool FileVerificationLogic::HasMoveToHook() {
-    return bool(g_moveToHook);
-}
 
 FileVerificationLogic::Outcome FileVerificationLogic::PressButton(int index) {
     switch (index) {
@@ -50,7 +40,7 @@ void FileVerificationLogic::RestorePendingAccessDate() {
     SearchState& s = TheSearch();
     const QVariant& day = s.Panels.fileVerification.AccessLabelTag;
     if (s.RestoreAccessDate && day.typeId() == QMetaType::QDate)
-        PutBackAccessDate(ReviewedPath(), day.toDate());
+        PutBackAccessDate(ReviewedPath(), day.toDate(), TheSearch().RestoreAccessDate);
     // The restore belongs to this file: left armed, it would stamp the next file shown,
     // which the user never opened.
     s.RestoreAccessDate = false;
@@ -72,9 +62,10 @@ FileVerificationLogic::Outcome FileVerificationLogic::Explore() {
 }
 
 FileVerificationLogic::Outcome FileVerificationLogic::Move() {
-    if (!g_moveToHook)
+    SearchHost& host = TheHost();
+    if (!host.HasMoveTo())
         return Outcome::Stay;
-    if (SearchLogFailed() || !g_moveToHook(ReviewedPath(), m_owner))
+    if (SearchLogFailed() || !host.MoveReviewedFile(ReviewedPath(), m_owner))
         return Outcome::Stay;
     Unload();
     return Outcome::Unload;

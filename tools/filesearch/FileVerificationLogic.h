@@ -3,7 +3,6 @@
 #include "search/RemoveFile.h"
 
 #include <QString>
-#include <functional>
 
 class QObject;
 
@@ -23,14 +22,6 @@ public:
         Unload // the dialog was unloaded (the file counted as ignored); the walk goes on
     };
 
-    // The Move To dialog for the file under review, shown modally. It returns true when its
-    // Apply ran (it has then logged the move, if the move happened): this dialog is then
-    // unloaded. The Move To dialog installs the hook; until one is installed the Move button
-    // cannot be used.
-    using MoveToHook = std::function<bool(const QString& path, QObject* owner)>;
-    static void SetMoveToHook(MoveToHook hook);
-    static bool HasMoveToHook();
-
     explicit FileVerificationLogic(QObject* owner = nullptr) : m_owner(owner) {}
 
     // VWButtons(0) to (5), by index.
@@ -38,6 +29,8 @@ public:
     Outcome Ignore();
     // Also a click on the file name.
     Outcome Explore();
+    // The host's Move To dialog for the file under review; when its Apply ran this dialog is
+    // unloaded.
     Outcome Move();
     Outcome Recycle();
     Outcome Delete();

@@ -92,7 +92,7 @@ QuickCleanOutcome RunQuickClean() {
     if (option[9] && s.CriteriaMatchCount > 0) {
         summary.ResultsInfo = ResultsInfoText();
         host.ShowResultsGrid(GridFill::First);
-        host.SetToolbarMode(s.ToolbarMode);
+        host.SetToolbarMode(host.ToolbarMode());
         return QuickCleanOutcome::GridShown;
     }
     summary.SRButton1Caption = QStringLiteral("&Done");

@@ -74,7 +74,7 @@ private Q_SLOTS:
         auto* w = qobject_cast<StatsFrame*>(window.Panel(PanelId::StatsFrame));
         QVERIFY(w);
         QVERIFY(w->isVisible());
-        QCOMPARE(int(TheSearch().ToolbarMode), 2);
+        QCOMPARE(window.ToolbarMode(), ToolbarModeCode::Busy);
 
         // The first drive, measured at once: "/" comes first, and its size does not change.
         QCOMPARE(w->CODIR->currentData().toString(), QString("/"));
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QTest::mouseClick(w->COButtons[1], Qt::LeftButton);
 
         QVERIFY(!w->isVisible());
-        QCOMPARE(int(TheSearch().ToolbarMode), 1);
+        QCOMPARE(window.ToolbarMode(), ToolbarModeCode::Idle);
         QCOMPARE(TheSearch().CriteriaMatchCount, qint64(0));
     }
 };

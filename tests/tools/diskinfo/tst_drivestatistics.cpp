@@ -140,7 +140,7 @@ private Q_SLOTS:
 
             QVERIFY2(m_host.boxes.isEmpty(), qPrintable(m_host.BoxTexts().join('|')));
             QCOMPARE(Fields().FloodVisible, floodVisible);
-            QCOMPARE(Fields().FloodWidth, floodWidth);
+            QCOMPARE(FloodWidth(Fields().UsedBytes, Fields().AvailableBytes), floodWidth);
             QCOMPARE(Fields().Percentage, percentage);
             QCOMPARE(Fields().COUsed, sentence);
             QCOMPARE(Fields().DriveTotal, qint64(cluster * totalClusters));

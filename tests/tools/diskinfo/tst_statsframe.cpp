@@ -1,6 +1,7 @@
 #include "DiskInfoTestSupport.h"
 #include "TestFixture.h"
 #include "TestTree.h"
+#include "tools/diskinfo/DriveStatistics.h"
 #include "tools/diskinfo/StatsFrame.h"
 
 #include <QComboBox>
@@ -79,7 +80,7 @@ private Q_SLOTS:
                  QString("The total amount of space being used is 333,332,480 bytes. You have "
                          "666,664,960 out of 999,997,440 bytes available."));
         QVERIFY(w.Flood->isVisible());
-        QCOMPARE(w.Flood->width(), Fields().FloodWidth / 15);
+        QCOMPARE(w.Flood->width(), FloodWidth(Fields().UsedBytes, Fields().AvailableBytes) / 15);
         QVERIFY(!w.Percentage2->isVisible());
         QCOMPARE(w.COButtons[0]->text(), QString("&Begin"));
         QCOMPARE(w.COButtons[1]->text(), QString("&Close"));

@@ -16,6 +16,13 @@ public:
     QList<QStringList> sets;
     // Presses buttons on the set under review; without one every set is left by Next.
     std::function<void(DuplicateVerificationLogic&)> review;
+    // A scripted Move To dialog; without one Move does nothing.
+    std::function<void(DuplicateVerificationLogic& review, int row, const QString& path)>
+        moveDuplicate;
+    bool HasMoveTo() override { return bool(moveDuplicate); }
+    void MoveDuplicate(DuplicateVerificationLogic& review, int row, const QString& path) override {
+        moveDuplicate(review, row, path);
+    }
     std::function<void()> onYield;
 
     QList<MessageRequest> messages;

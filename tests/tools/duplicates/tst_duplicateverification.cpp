@@ -69,7 +69,6 @@ private Q_SLOTS:
         TheSearch().SearchMode = SearchModeCode::Duplicates;
     }
     void cleanup() {
-        DuplicateVerificationLogic::SetMoveToHook(nullptr);
         m_fresh.EndTest();
         m_platform.Reset();
         QDir(m_dir.path()).removeRecursively();
@@ -86,14 +85,14 @@ private Q_SLOTS:
             MakeFile(m_root + rel);
             Collect(m_root + rel);
         }
-        DuplicateVerificationLogic::SetMoveToHook(
-            [&](DuplicateVerificationLogic& review, int row, const QString& path) {
-                // What the Move To dialog does for this caller after a successful move.
-                if (RemoveFile(path, dest, nullptr, RemoveOperation::Move) == RemoveStatus::Done) {
-                    LogMoveRecord(path, dest);
-                    review.RelocateRow(row, dest);
-                }
-            });
+        m_host.moveDuplicate = [&](DuplicateVerificationLogic& review, int row,
+                                   const QString& path) {
+            // What the Move To dialog does for this caller after a successful move.
+            if (RemoveFile(path, dest, nullptr, RemoveOperation::Move) == RemoveStatus::Done) {
+                LogMoveRecord(path, dest);
+                review.RelocateRow(row, dest);
+            }
+        };
         TheSearch().ShowRemoveWarning = true;
         m_host.formAnswers = {1};
         m_host.answers = {MsgResult::Yes};
@@ -357,18 +356,17 @@ private Q_SLOTS:
     void moveDisarmsTheRestore() {
         DuplicateVerificationLogic review;
         Fill(review, {"a/f.txt", "b/f.txt"});
-        QVERIFY(!DuplicateVerificationLogic::HasMoveToHook());
+        QVERIFY(!m_host.HasMoveTo());
         review.SelectRow(1);
         review.Explore();
         QVERIFY(TheSearch().RestoreAccessDate);
         int calls = 0;
-        DuplicateVerificationLogic::SetMoveToHook(
-            [&](DuplicateVerificationLogic& r, int row, const QString& path) {
-                ++calls;
-                QCOMPARE(row, 1);
-                QCOMPARE(path, m_root + "b/f.txt");
-                r.RelocateRow(row, m_root + "elsewhere/");
-            });
+        m_host.moveDuplicate = [&](DuplicateVerificationLogic& r, int row, const QString& path) {
+            ++calls;
+            QCOMPARE(row, 1);
+            QCOMPARE(path, m_root + "b/f.txt");
+            r.RelocateRow(row, m_root + "elsewhere/");
+        };
         review.Move();
         QCOMPARE(calls, 1);
         QVERIFY(!TheSearch().RestoreAccessDate);

@@ -28,6 +28,7 @@ public:
     std::deque<MsgResult> answers;
     // Called with the dialog each time a file is shown in File Verification.
     std::function<void(FileVerification&)> onFileShown;
+    QPointer<FileVerification> dialog; // the dialog of the last review, until unloaded
     QList<int> toolbarModes;
     int openWith = 0;
 
@@ -91,9 +92,9 @@ public:
         ++reviews;
         if (onFileShown)
             QTimer::singleShot(0, [this] {
-                if (FileVerification* dialog = CurrentFileVerification())
+                if (dialog)
                     onFileShown(*dialog);
             });
-        ShowFileVerification(window.get());
+        ShowFileVerification(window.get(), dialog);
     }
 };

@@ -70,7 +70,6 @@ private Q_SLOTS:
         m_fresh.UseHost(m_host);
         m_platform.Reset();
         m_fresh.UsePlatform(m_platform);
-        FileVerificationLogic::SetMoveToHook(nullptr);
         QVERIFY(OpenSearchLog({}));
         m_path = Present(QStringLiteral("docs/Report.TMP"), 10);
         QVERIFY(!m_path.isEmpty());
@@ -276,22 +275,22 @@ private Q_SLOTS:
     // the file as ignored. Without a hook the button does nothing.
     void moveThroughHook() {
         FileVerificationLogic logic;
-        QVERIFY(!FileVerificationLogic::HasMoveToHook());
+        QVERIFY(!m_host.HasMoveTo());
         QCOMPARE(logic.Move(), Outcome::Stay);
 
         QStringList asked;
         bool applied = false;
-        FileVerificationLogic::SetMoveToHook([&](const QString& path, QObject*) {
+        m_host.moveReviewed = [&](const QString& path, QObject*) {
             asked << path;
             return applied;
-        });
+        };
         QCOMPARE(logic.Move(), Outcome::Stay);
         QCOMPARE(TheSearch().IgnoredCount, qint64(0));
         applied = true;
         QCOMPARE(logic.Move(), Outcome::Unload);
         QCOMPARE(asked, (QStringList{m_path, m_path}));
         QCOMPARE(TheSearch().IgnoredCount, qint64(1));
-        FileVerificationLogic::SetMoveToHook(nullptr);
+        m_host.moveReviewed = nullptr;
     }
 };
 

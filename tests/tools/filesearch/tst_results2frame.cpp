@@ -331,7 +331,14 @@ private Q_SLOTS:
             QCOMPARE(TheSearch().ResultTable.Cell(r, 5), QStringLiteral("0"));
         for (QCheckBox* box : Frame().ResultsCheck)
             QVERIFY(!box->isChecked());
-        QCOMPARE(TheSearch().Panels.summary.CheckButtonTag, QStringLiteral("False"));
+        QVERIFY(!Frame().Grid().CheckAllToggle());
+
+        // A reset of the search (as the window passes it on) starts the toggle afresh.
+        Click(Frame().CheckButton);
+        QVERIFY(Frame().Grid().CheckAllToggle());
+        Frame().PanelReset(PanelId::FileSearchFrame);
+        QCOMPARE(Hover(Frame().CheckButton),
+                 QStringLiteral("Click here to place a check next to all the following files."));
     }
 
     // The date and size columns hold their widest texts: a 13-digit size and a day of the

@@ -13,13 +13,15 @@ class QuickCleanHost : public RecordingHost {
 public:
     QList<PanelId> hidden;
     QList<int> toolbarModes;
+    ToolbarModeCode toolbarMode = ToolbarModeCode::Idle; // the mode last applied
     QList<qint64> removedAtRefresh;
 
     void HidePanel(PanelId panel) override { hidden << panel; }
     void SetToolbarMode(ToolbarModeCode mode) override {
         toolbarModes << int(mode);
-        TheSearch().ToolbarMode = mode;
+        toolbarMode = mode;
     }
+    ToolbarModeCode ToolbarMode() const override { return toolbarMode; }
     void RefreshCounters() override { removedAtRefresh << TheSearch().RemovedCount; }
 };
 

@@ -148,7 +148,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QuickFrame* f = OpenQuickClean(window);
         QVERIFY(f);
-        QCOMPARE(TheSearch().ToolbarMode, ToolbarModeCode::Busy);
+        QCOMPARE(window.ToolbarMode(), ToolbarModeCode::Busy);
         ChooseFolder(f, m_tree);
         SetOption(f, 2, true);
         SetOption(f, 6, true);
@@ -204,7 +204,7 @@ private Q_SLOTS:
         SaveScreenshot(&window, "quick-clean-removed");
         QTest::mouseClick(summary->SRButton[1], Qt::LeftButton);
         QVERIFY(!summary->isVisible());
-        QCOMPARE(TheSearch().ToolbarMode, ToolbarModeCode::Idle);
+        QCOMPARE(window.ToolbarMode(), ToolbarModeCode::Idle);
         QCOMPARE(TheSearch().Panels.quickClean.QuickCleanOptions[9], true);
         QVERIFY(OpenQuickClean(window));
         QVERIFY(f->QuickCleanOptions[9]->isChecked());

@@ -426,7 +426,7 @@ private Q_SLOTS:
         ChooseTreeFolder();
         ClickOption(2);
         ClickOption(6);
-        TheSearch().ToolbarMode = ToolbarModeCode::Busy;
+        m_host.toolbarMode = ToolbarModeCode::Busy;
         Search();
         const SearchState& s = TheSearch();
         QCOMPARE(m_host.panels, QList<PanelId>{PanelId::ResultsFrame});
