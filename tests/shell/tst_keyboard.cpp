@@ -1,5 +1,5 @@
 #include "Screenshot.h"
-#include "UiFixture.h"
+#include "ui/UiFixture.h"
 
 #include "groups/FileTypeField.h"
 #include "search/SearchState.h"

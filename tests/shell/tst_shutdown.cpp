@@ -1,4 +1,4 @@
-#include "UiFixture.h"
+#include "ui/UiFixture.h"
 
 #include "search/Walker.h"
 #include "shell/MainWindow.h"

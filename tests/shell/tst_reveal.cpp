@@ -1,4 +1,4 @@
-#include "UiFixture.h"
+#include "ui/UiFixture.h"
 
 #include "ui/Artwork.h"
 #include "shell/MainWindow.h"
