@@ -47,9 +47,11 @@ if [ -z "$faketime_lib" ] || [ ! -e "$faketime_lib" ]; then
     exit 1
 fi
 
-# Every test that draws when TIDYMOOR_SCREENSHOTS names a folder, found in the tree so that a
-# new one is taken too. quickclean-e2e.sh runs tst_quickcleanendtoend itself.
-mapfile -t drawing_tests < <(cd "$src" && grep -rl --include='tst_*.cpp' TIDYMOOR_SCREENSHOTS tests |
+# Every test that draws when TIDYMOOR_SCREENSHOTS names a folder (through tests/Screenshot.h or
+# by itself), found in the tree so that a new one is taken too; the helper's own test draws
+# nothing worth comparing. quickclean-e2e.sh runs tst_quickcleanendtoend itself.
+mapfile -t drawing_tests < <(cd "$src" && grep -rlE --include='tst_*.cpp' \
+    'TIDYMOOR_SCREENSHOTS|SaveScreenshot\(' tests | grep -v '/tst_testsupport\.cpp$' |
     grep -v '/tst_quickcleanendtoend\.cpp$' | sort)
 # These grab the screen, or say they are drawn on a real display: they run under Xvfb, the
 # others on the offscreen platform as CTest runs them.
@@ -191,6 +193,7 @@ unstable=(
     "tst_gridendtoend-main-window-grid.png|$today"
     "tst_keyboard-results-grid-keyboard.png|$today"
     "tst_filesearchframe-summary-access-warning.png|$today"
+    "quickclean-e2e-cache-directory-prompt.png|grabbed the moment the dialog is up on a real display, before or after it is laid out and takes the focus: changes with timing"
 )
 printf '%s\n' "${unstable[@]}" >"$out/unstable.txt"
 echo "unstable, compared but not counted by compare-screenshots.sh:" | tee -a "$log"
