@@ -1,6 +1,7 @@
 // The Space Map window on a real fixture tree: measuring, zooming by mouse and keys, hover
 // texts, the size toggle and Recycle.
 
+#include "PlatformSwap.h"
 #include "SpaceFixture.h"
 
 #include "platform/FakePlatform.h"
@@ -207,13 +208,14 @@ private Q_SLOTS:
         QFETCH(QString, path);
         FakePlatform shell;
         shell.SetShowPropertiesResult(true);
-        SetPlatform(&shell);
-        m_window->SelectNode(Node(selected));
-        QPushButton* pressed = button == "Open"         ? m_window->OpenButton
-                               : button == "OpenFolder" ? m_window->OpenFolderButton
-                                                        : m_window->PropertiesButton;
-        QTest::mouseClick(pressed, Qt::LeftButton);
-        SetPlatform(nullptr);
+        {
+            const PlatformSwap swap(shell);
+            m_window->SelectNode(Node(selected));
+            QPushButton* pressed = button == "Open"         ? m_window->OpenButton
+                                   : button == "OpenFolder" ? m_window->OpenFolderButton
+                                                            : m_window->PropertiesButton;
+            QTest::mouseClick(pressed, Qt::LeftButton);
+        }
         QCOMPARE(shell.ShellCalls().size(), 1);
         QCOMPARE(shell.ShellCalls().first().function, function);
         QCOMPARE(shell.ShellCalls().first().path, m_root + path);

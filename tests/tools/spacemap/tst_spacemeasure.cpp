@@ -1,5 +1,6 @@
 // The measurement against du, and what it passes over.
 
+#include "PlatformSwap.h"
 #include "SpaceFixture.h"
 
 #include "groups/Groups.h"
@@ -224,14 +225,17 @@ private Q_SLOTS:
         WriteBytes(root + "locked/b.txt", 5000);
         FakePlatform platform;
         platform.SetUnreadableFolder(root + "locked/");
-        SetPlatform(&platform);
-        const MeasureResult result = MeasureSpace(root);
         QString out;
         QString err;
         QTextStream o(&out);
         QTextStream e(&err);
-        const int status = RunUsage(root, 1, false, o, e);
-        SetPlatform(nullptr);
+        MeasureResult result;
+        int status = 0;
+        {
+            const PlatformSwap swap(platform);
+            result = MeasureSpace(root);
+            status = RunUsage(root, 1, false, o, e);
+        }
         QCOMPARE(result.status, MeasureResult::Done);
         QCOMPARE(result.unreadableFolders, quint64(1));
         const QStringList paths = TreePaths(*result.tree);
