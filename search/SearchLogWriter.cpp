@@ -27,8 +27,8 @@ bool SearchLogWriter::Open(const QString& logPath, const QString& lockPath) {
     // A fresh file, not the old one emptied: a viewer that still holds the last log open
     // keeps reading that one whole.
     ::unlink(name.constData());
-    m_fd.reset(::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                      0644));
+    m_fd.reset(
+        ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!m_fd.valid()) {
         m_lockFd.reset();
         return false;

@@ -435,7 +435,8 @@ private Q_SLOTS:
         QCOMPARE(Log(), CrLfLines(log));
         QVERIFY(!SearchLogIsOpen());
         QVERIFY(m_host.hidden.contains(PanelId::Results2Frame));
-        QCOMPARE(SummaryButtonCaption(TheSearch().Panels.summary.RunState), QStringLiteral("&Done"));
+        QCOMPARE(SummaryButtonCaption(TheSearch().Panels.summary.RunState),
+                 QStringLiteral("&Done"));
         QVERIFY(TheSearch().Panels.summary.SRButton0Enabled);
         QCOMPARE(m_host.statusLines.first(), QStringLiteral("Working..."));
         QCOMPARE(m_host.LastStatus(), QStringLiteral("Done."));
