@@ -92,7 +92,7 @@ ResultsFrame::ResultsFrame(QWidget* parent) : QWidget(parent) {
     m_buttons = new QButtonGroup(this);
     SRButton[0] = new QPushButton(QStringLiteral("&View Log"), this);
     SRButton[0]->setGeometry(318, 252, 72, 26);
-    SRButton[1] = new QPushButton(QStringLiteral("&Cancel"), this);
+    SRButton[1] = new QPushButton(SummaryButtonCaption(SearchRunState::Unfinished), this);
     SRButton[1]->setGeometry(398, 252, 72, 26);
     for (int i = 0; i < 2; ++i) {
         SRButton[size_t(i)]->setObjectName(QStringLiteral("SRButton%1").arg(i));
@@ -126,7 +126,7 @@ void ResultsFrame::ShowFields() {
     if (SRAccessWarning->text() != summary.AccessWarning)
         SRAccessWarning->setText(summary.AccessWarning);
     SRAccessWarning->setVisible(!summary.AccessWarning.isEmpty());
-    SRButton[1]->setText(summary.SRButton1Caption);
+    SRButton[1]->setText(SummaryButtonCaption(summary.RunState));
     SRButton[0]->setEnabled(summary.SRButton0Enabled);
     UpdatePointer();
     update();

@@ -340,7 +340,7 @@ void ResultsGrid::DeleteAll() {
 void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
     SearchState& s = TheSearch();
     SearchHost& host = TheHost();
-    s.Panels.summary.SRButton1Caption = QStringLiteral("&Done");
+    s.Panels.summary.RunState = SearchRunState::Finished;
     s.Panels.summary.SRButton0Enabled = false;
     host.HidePanel(PanelId::Results2Frame);
     host.RefreshCounters();

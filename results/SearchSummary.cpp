@@ -19,6 +19,10 @@ std::array<SummaryCounter, 5> SummaryCounters() {
              {1410, 3780, s.IgnoredCount}}};
 }
 
+QString SummaryButtonCaption(SearchRunState state) {
+    return state == SearchRunState::Finished ? QStringLiteral("&Done") : QStringLiteral("&Cancel");
+}
+
 void SummaryButtonClick() {
     SearchState& s = TheSearch();
     if (!s.SearchIdle) {
@@ -34,7 +38,7 @@ void SummaryButtonClick() {
     }
     // Between the walk's end and the launching tool's last steps the button still reads
     // "&Cancel"; resetting then would wipe the counters the tool is about to log.
-    if (s.Panels.summary.SRButton1Caption != QLatin1String("&Done"))
+    if (s.Panels.summary.RunState != SearchRunState::Finished)
         return;
     SummaryDone();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/PanelOptions.h"
+
 #include <QString>
 #include <array>
 #include <optional>
@@ -16,6 +18,9 @@ struct SummaryCounter {
 };
 // TypeMatchCount, CriteriaMatchCount, BytesReclaimed, RemovedCount, IgnoredCount.
 std::array<SummaryCounter, 5> SummaryCounters();
+
+// SRButton(1)'s caption: "&Cancel" until the launching tool has ended the search, then "&Done".
+QString SummaryButtonCaption(SearchRunState state);
 
 // SRButton(1): while a walk runs, asks whether to cancel and on Yes logs the cancel and asks
 // the walk to stop; once the launching tool has ended the search ("&Done"), closes the panel

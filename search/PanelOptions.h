@@ -40,6 +40,15 @@ struct DuplicateSearchFields {
     QString DSDir;
 };
 
+// How far the waste analysis has gone; the Close / Cancel button follows it.
+enum class WasteRunState {
+    NotBegun,
+    // Begun and its results not yet reported. A run whose results are "Unavailable" stays
+    // here, through the panel's reset too, until the next run reports.
+    Begun,
+    Reported
+};
+
 struct DiskInfoFields {
     bool BeginEnabled = true; // COButtons(0)
     bool CODIREnabled = true;
@@ -59,7 +68,7 @@ struct DiskInfoFields {
     QString Percentage = "0%";
     QString COUsed;
     qint64 ReportedClusterSize = 0; // the "Cluster Size:" line; 0 shows no number
-    QString COButtons1Caption = "&Close";
+    WasteRunState WasteRun = WasteRunState::NotBegun;
     bool WasteResultsDrawn = false; // the count lines carry the finished run's forms
 };
 
@@ -68,19 +77,26 @@ struct QuickCleanFields {
     std::array<bool, 10> QuickCleanOptions{true,  false, false, false, false,
                                            false, false, false, false, true};
     std::array<bool, 10> OptionEnabled{true, true, true, true, true, true, true, true, false, true};
-    QString QCButton1Caption = "&Search";
     QString QuickTypes;
     QString QuickTypesTag;
     QString QuickDir; // as the folder list shows it: "/" for the root, else without a final "/"
 };
 
-// Option 9 (review first) decides the main button's caption and whether option 8 (Recycle
-// Bin) can be chosen: a review removes nothing, so it has nowhere to send files.
+// Option 9 (review first) decides whether option 8 (Recycle Bin) can be chosen: a review
+// removes nothing, so it has nowhere to send files. The panel names its main button after
+// option 9 too.
 void ApplyQuickOption9Rule(QuickCleanFields& q);
+
+// Whether the tool that launched the summary panel's search has ended it. Until then the
+// panel's second button cancels; the walk may be over while the tool still logs its counters.
+enum class SearchRunState {
+    Unfinished, // not begun, walking, or walked and not yet ended by its tool
+    Finished    // ended by its tool: the counters are final and logged
+};
 
 // The summary panel and the grid pieces that every reset touches.
 struct SummaryFields {
-    QString SRButton1Caption = "&Cancel";
+    SearchRunState RunState = SearchRunState::Unfinished;
     bool SRButton0Enabled = false; // View Log
     bool IconPictureVisible = false;
     QString LogText;

@@ -7,75 +7,20 @@
 #include "search/HostMessages.h"
 #include "search/PanelOptions.h"
 #include "search/SearchHost.h"
+#include "search/SearchLogWriter.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "search/TextFormats.h"
 #include "search/UndoRecord.h"
 
-#include <QFile>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
-// Room taken on the disk ahead of the lines, and the buffer written out when it is this full.
-constexpr qint64 ReserveStep = 256 * 1024;
-constexpr qsizetype BufferLimit = 64 * 1024;
-
-struct LogWriter {
-    int fd = -1;
-    int lockFd = -1;
-    QByteArray buffer;
-    qint64 written = 0;  // bytes in the file
-    qint64 reserved = 0; // bytes of the file's room reserved (fallocate, size kept)
-    bool canReserve = true;
-    bool failed = false;
-    bool locked = false; // the last open found another run's lock
-};
-
-LogWriter& Log() {
-    static LogWriter writer;
-    return writer;
-}
-
-QString LockPath() {
-    return ProgramFolder() + QStringLiteral("temp.lck");
-}
-
-// An advisory lock on a file of its own beside the log: the log itself is replaced by every
-// run, and a lock on a removed file would guard nothing.
-bool TakeLock(LogWriter& w) {
-    if (w.lockFd >= 0)
-        return true;
-    const int fd = ::open(QFile::encodeName(LockPath()).constData(),
-                          O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-    if (fd < 0)
-        return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        w.locked = errno == EWOULDBLOCK;
-        ::close(fd);
-        return false;
-    }
-    w.lockFd = fd;
-    return true;
-}
-
-void ReleaseLock(LogWriter& w) {
-    if (w.lockFd >= 0)
-        ::close(w.lockFd);
-    w.lockFd = -1;
-}
-
-void Fail(LogWriter& w, int error) {
-    if (w.failed)
-        return;
-    w.failed = true;
-    w.buffer.clear();
-    SearchState& s = TheSearch();
-    s.CancelRequested = true;
+// The run stops at a log that cannot take its lines: nothing is removed that the log would
+// not record.
+void StopOnLogFailure(int error) {
+    TheSearch().CancelRequested = true;
     Tell(TheHost(),
          QStringLiteral("Tidymoor could not write the search log '") +
              PathCodec::DisplayText(SearchLogPath()) + QStringLiteral("': ") +
@@ -84,52 +29,13 @@ void Fail(LogWriter& w, int error) {
          MsgIcon::Critical);
 }
 
-bool WriteOut(LogWriter& w) {
-    const char* data = w.buffer.constData();
-    qsizetype left = w.buffer.size();
-    while (left > 0) {
-        const ssize_t n = ::write(w.fd, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            Fail(w, n < 0 ? errno : ENOSPC);
-            return false;
-        }
-        data += n;
-        left -= n;
-        w.written += n;
-    }
-    w.buffer.clear();
-    return true;
+SearchLogWriter& Log() {
+    static SearchLogWriter writer(StopOnLogFailure);
+    return writer;
 }
 
-// Whether the next `more` bytes have their room on the disk before they are taken, so a
-// full disk shows at the line that does not fit, not at a later flush after removals it would
-// have recorded.
-bool Reserve(LogWriter& w, qint64 more) {
-    const qint64 end = w.written + w.buffer.size() + more;
-    if (end <= w.reserved)
-        return true;
-    if (!w.canReserve)
-        return false;
-    const qint64 target = end + ReserveStep;
-    if (::fallocate(w.fd, FALLOC_FL_KEEP_SIZE, off_t(w.reserved), off_t(target - w.reserved)) ==
-        0) {
-        w.reserved = target;
-        return true;
-    }
-    if (errno == EOPNOTSUPP || errno == ENOSYS)
-        w.canReserve = false;
-    return false;
-}
-
-// Reserved room past the end is given back.
-void GiveBackRoom(LogWriter& w) {
-    if (w.reserved > w.written && ::ftruncate(w.fd, off_t(w.written + 1)) == 0)
-        if (::ftruncate(w.fd, off_t(w.written)) != 0) {
-            // The file keeps a byte more room than it needs; nothing is lost.
-        }
-    w.reserved = 0;
+QString LockPath() {
+    return ProgramFolder() + QStringLiteral("temp.lck");
 }
 
 // A checked option's criteria line: its name after one blank.
@@ -233,25 +139,9 @@ QString LogHeaderLine(const QDateTime& launch) {
 bool OpenSearchLog(const QStringList& criteria, ResultsHeading heading, const QDateTime& launch) {
     // Every search starts here, so here a new removal run starts too.
     BeginRemovalRun();
-    LogWriter& w = Log();
     CloseSearchLog();
-    w.locked = false;
-    w.failed = false;
-    if (!TakeLock(w))
+    if (!Log().Open(SearchLogPath(), LockPath()))
         return false;
-    const QString path = SearchLogPath();
-    const QByteArray name = QFile::encodeName(path);
-    // A fresh file, not the old one emptied: a viewer that still holds the last log open
-    // keeps reading that one whole.
-    ::unlink(name.constData());
-    w.fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (w.fd < 0) {
-        ReleaseLock(w);
-        return false;
-    }
-    w.written = w.reserved = 0;
-    w.canReserve = true;
-    w.buffer.clear();
     bool ok = WriteLines({LogHeaderLine(launch), QString(), QStringLiteral("Search Criteria:")});
     for (const QString& line : criteria)
         ok = ok && WriteLogLine(line);
@@ -263,7 +153,7 @@ bool OpenSearchLog(const QStringList& criteria, ResultsHeading heading, const QD
 }
 
 bool SearchLogIsOpen() {
-    return Log().fd >= 0;
+    return Log().IsOpen();
 }
 
 QString EscapedLogText(const QString& text) {
@@ -287,30 +177,23 @@ QString EscapedLogText(const QString& text) {
 }
 
 bool WriteLogLine(const QString& line) {
-    LogWriter& w = Log();
-    if (w.fd < 0 || w.failed)
+    SearchLogWriter& w = Log();
+    // Nothing to encode for a log that takes no more lines.
+    if (!w.IsOpen() || w.Failed())
         return false;
-    const QByteArray bytes = EscapedLogText(line).toUtf8() + "\r\n";
-    const bool roomReserved = Reserve(w, bytes.size());
-    w.buffer += bytes;
-    // Without reserved room the line goes straight to the file, so a failure still shows at
-    // the line that fails.
-    return (roomReserved && w.buffer.size() < BufferLimit) || WriteOut(w);
+    return w.Append(EscapedLogText(line).toUtf8() + "\r\n");
 }
 
 bool FlushSearchLog() {
-    LogWriter& w = Log();
-    if (w.fd < 0)
-        return true;
-    return !w.failed && WriteOut(w);
+    return Log().Flush();
 }
 
 bool SearchLogFailed() {
-    return Log().failed;
+    return Log().Failed();
 }
 
 bool SearchLogLocked() {
-    return Log().locked;
+    return Log().Locked();
 }
 
 QString SearchLogLockedText() {
@@ -355,29 +238,13 @@ void CloseSearchLog() {
     // (The platform is asked itself: the removals flush this log, so the log must not depend
     // on them.)
     ThePlatform().FinishRemovals();
-    LogWriter& w = Log();
-    if (w.fd >= 0) {
-        if (!w.failed)
-            WriteOut(w);
-        GiveBackRoom(w);
-        ::close(w.fd);
-        w.fd = -1;
-    }
-    w.buffer.clear();
-    ReleaseLock(w);
+    Log().Close();
 }
 
 bool DeleteSearchLog() {
     CloseSearchLog();
-    LogWriter& w = Log();
     // Another run's log is that run's to keep.
-    w.locked = false;
-    if (!TakeLock(w) && w.locked)
-        return true;
-    const QString path = SearchLogPath();
-    const bool removed = !QFile::exists(path) || QFile::remove(path);
-    ReleaseLock(w);
-    return removed;
+    return Log().Remove(SearchLogPath(), LockPath());
 }
 
 bool LogVerifiedFile(VerifiedEntry form, VerifiedAction action) {

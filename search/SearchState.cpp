@@ -31,10 +31,8 @@ void ApplyQuickOption9Rule(QuickCleanFields& q) {
     if (q.QuickCleanOptions[9]) {
         q.OptionEnabled[8] = false;
         q.QuickCleanOptions[8] = false;
-        q.QCButton1Caption = "&Search";
     } else {
         q.OptionEnabled[8] = true;
-        q.QCButton1Caption = "&Remove";
     }
 }
 
@@ -71,7 +69,7 @@ void ResetSearch(PanelId panel) {
         f.FSHiddenFiles = true;
         f.FSHiddenDir = true;
         s.PathChosen = false;
-        p.summary.SRButton1Caption = "&Cancel";
+        p.summary.RunState = SearchRunState::Unfinished;
         p.summary.SRButton0Enabled = false;
         break;
     }
@@ -83,7 +81,7 @@ void ResetSearch(PanelId panel) {
         d.DSIgnoreDIR = true;
         d.DSSize = false;
         d.DSVersion = false;
-        p.summary.SRButton1Caption = "&Cancel";
+        p.summary.RunState = SearchRunState::Unfinished;
         p.summary.SRButton0Enabled = false;
         d.DuplicatesList.clear();
         std::fill(d.DriveCheck.begin(), d.DriveCheck.end(), false);

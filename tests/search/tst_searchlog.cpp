@@ -7,6 +7,10 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 class SearchLogTest : public QObject {
     Q_OBJECT
@@ -208,6 +212,40 @@ private Q_SLOTS:
                             "Search Criteria:", " second", "", "Search Results:", ""}));
         QVERIFY(DeleteSearchLog());
         QVERIFY(!QFile::exists(SearchLogPath()));
+    }
+
+    // The lock beside the log is held from the open to the close and no longer, so the next
+    // run (here or in another process) can start as soon as this one has ended.
+    void lockHeldWhileOpen() {
+        const QByteArray lockName = QFile::encodeName(ProgramFolder() + "temp.lck");
+        const auto lockIsFree = [&] {
+            const int fd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (fd < 0)
+                return false;
+            const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            ::close(fd);
+            return free;
+        };
+        QVERIFY(lockIsFree());
+        QVERIFY(OpenSearchLog({" first"}, ResultsHeading::WithColon, m_launch));
+        QVERIFY(!lockIsFree());
+        QVERIFY(WriteLogLine("a line"));
+        QVERIFY(FlushSearchLog());
+        QVERIFY(!lockIsFree());
+        CloseSearchLog();
+        QVERIFY(lockIsFree());
+        QVERIFY(!SearchLogLocked());
+
+        // Held elsewhere: the open is refused, says so, and takes nothing with it.
+        const int other = ::open(lockName.constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(other >= 0 && ::flock(other, LOCK_EX) == 0);
+        QVERIFY(!OpenSearchLog({" second"}, ResultsHeading::WithColon, m_launch));
+        QVERIFY(SearchLogLocked());
+        QVERIFY(!SearchLogIsOpen());
+        QVERIFY(DeleteSearchLog()); // the other run's log is kept
+        QVERIFY(QFile::exists(SearchLogPath()));
+        ::close(other);
+        QVERIFY(lockIsFree());
     }
 };
 

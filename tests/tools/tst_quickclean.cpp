@@ -1,5 +1,6 @@
 #include "EngineFixtures.h"
 #include "TestFixture.h"
+#include "results/SearchSummary.h"
 #include "search/ProgramFolder.h"
 #include "platform/FakePlatform.h"
 #include "search/FileInfo.h"
@@ -88,7 +89,7 @@ private Q_SLOTS:
         QCOMPARE(s.TypeMatchCount, 3 + 2); // three by pattern, then Keep.txt and empty.txt by "*.*"
         QCOMPARE(s.BytesReclaimed, Actual(5) + Actual(5000) + Actual(1));
         QVERIFY(!SearchLogIsOpen());
-        QCOMPARE(s.Panels.summary.SRButton1Caption, "&Done");
+        QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), "&Done");
         QVERIFY(s.Panels.summary.SRButton0Enabled);
         QCOMPARE(m_host.statusLines.last(), "Done. 3 folder(s) contained matching file types.");
         QCOMPARE(s.Panels.summary.CriteriaLabel,

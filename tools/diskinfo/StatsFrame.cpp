@@ -177,7 +177,8 @@ StatsFrame::StatsFrame(QWidget* parent) : QWidget(parent) {
     SetColours(COLabel[4], Colour::RowGrey, Colour::Grey);
 
     m_buttons = new QButtonGroup(this);
-    const QString captions[2] = {QStringLiteral("&Begin"), QStringLiteral("&Close")};
+    const QString captions[2] = {QStringLiteral("&Begin"),
+                                 CloseButtonCaption(WasteRunState::NotBegun)};
     const int lefts[2] = {4755, 5895};
     for (int i = 0; i < 2; ++i) {
         COButtons[size_t(i)] = new QPushButton(captions[i], this);
@@ -246,7 +247,7 @@ void StatsFrame::FollowFields() {
     ResultsDummy[1]->setText(d.ResultsDummy1);
 
     COButtons[0]->setEnabled(d.BeginEnabled);
-    COButtons[1]->setText(d.COButtons1Caption);
+    COButtons[1]->setText(CloseButtonCaption(d.WasteRun));
     update();
 }
 

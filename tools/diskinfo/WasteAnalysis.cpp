@@ -48,7 +48,7 @@ bool StartWasteAnalysis() {
 
     d.CODIREnabled = false;
     d.BeginEnabled = false;
-    d.COButtons1Caption = QStringLiteral("&Cancel");
+    d.WasteRun = WasteRunState::Begun;
     d.WasteResultsDrawn = false;
 
     s.SearchMode = SearchModeCode::ClusterScan;
@@ -121,8 +121,12 @@ void ShowWasteResults() {
 
     host.ShowMessage(QStringLiteral("Done.") + NumberText(s.FolderMatchCount) +
                      QStringLiteral(" folder(s) were checked."));
-    d.COButtons1Caption = QStringLiteral("&Close");
+    d.WasteRun = WasteRunState::Reported;
     host.SetBusyCursor(false);
+}
+
+QString CloseButtonCaption(WasteRunState state) {
+    return state == WasteRunState::Begun ? QStringLiteral("&Cancel") : QStringLiteral("&Close");
 }
 
 CloseOutcome CloseOrCancel() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/PanelOptions.h"
+
 #include <QString>
 
 // Above this drive total the repartition advice is never given.
@@ -23,6 +25,9 @@ void BeginWasteAnalysis();
 // The results from the totals as they stand: the percentage, the bar, the counts, the
 // average-waste sentence and the status line. Also after a cancelled walk.
 void ShowWasteResults();
+
+// COButtons(1)'s caption: "&Cancel" while a run is begun and not reported, else "&Close".
+QString CloseButtonCaption(WasteRunState state);
 
 // COButtons(1): Close when no run is under way (reset, idle toolbar, panel hidden), else the
 // question whether to cancel the run.

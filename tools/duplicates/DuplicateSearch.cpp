@@ -144,7 +144,7 @@ void CommonEnd() {
     SearchHost& host = TheHost();
     host.ShowMessage(FoldersMatchedText());
     host.SetBusyCursor(false);
-    s.Panels.summary.SRButton1Caption = QStringLiteral("&Done");
+    s.Panels.summary.RunState = SearchRunState::Finished;
     s.Panels.summary.SRButton0Enabled = true;
     WriteLogSummary();
     CloseSearchLog();

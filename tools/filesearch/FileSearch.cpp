@@ -148,7 +148,7 @@ BeginResult BeginFileSearch() {
     SummaryFields& summary = s.Panels.summary;
     summary.CriteriaLabel = CriteriaText(f);
     summary.SRDummy1 = QString::fromLatin1(SearchingForFilesText);
-    summary.SRButton1Caption = QStringLiteral("&Cancel");
+    summary.RunState = SearchRunState::Unfinished;
     summary.SRButton0Enabled = false;
     // Only the drive that keeps no access dates at all is worth a word during the run: the
     // matches it gives are then guesses.
@@ -178,7 +178,7 @@ BeginResult BeginFileSearch() {
         return BeginResult::GridShown;
     }
 
-    summary.SRButton1Caption = QStringLiteral("&Done");
+    summary.RunState = SearchRunState::Finished;
     summary.SRButton0Enabled = true;
     WriteLogSummary();
     CloseSearchLog();

@@ -69,7 +69,7 @@ QuickCleanOutcome RunQuickClean() {
 
     summary.CriteriaLabel = QuickCleanCriteriaText(q, patterns);
     summary.SRDummy1 = QString::fromLatin1(SearchingForFilesText);
-    summary.SRButton1Caption = QStringLiteral("&Cancel");
+    summary.RunState = SearchRunState::Unfinished;
     summary.SRButton0Enabled = false;
     host.ShowPanel(PanelId::ResultsFrame);
     host.HidePanel(PanelId::QuickFrame);
@@ -95,7 +95,7 @@ QuickCleanOutcome RunQuickClean() {
         host.SetToolbarMode(host.ToolbarMode());
         return QuickCleanOutcome::GridShown;
     }
-    summary.SRButton1Caption = QStringLiteral("&Done");
+    summary.RunState = SearchRunState::Finished;
     summary.SRButton0Enabled = true;
     host.RefreshCounters();
     const bool written = !SearchLogFailed() && WriteLogSummary() && FlushSearchLog();

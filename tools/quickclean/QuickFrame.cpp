@@ -159,7 +159,7 @@ void QuickFrame::LoadFields() {
     }
     if (enabledChanged)
         DrawCaptions();
-    QCButtons[1]->setText(q.QCButton1Caption);
+    QCButtons[1]->setText(QuickMainButtonCaption(q));
     QuickTypes->ShowFields();
 }
 

@@ -27,6 +27,10 @@ void QuickOptionClicked(int index, bool checked) {
         ApplyQuickOption9Rule(q);
 }
 
+QString QuickMainButtonCaption(const QuickCleanFields& q) {
+    return q.QuickCleanOptions[9] ? QStringLiteral("&Search") : QStringLiteral("&Remove");
+}
+
 void QuickDriveUnavailable() {
     TellDriveUnavailable(TheHost());
 }

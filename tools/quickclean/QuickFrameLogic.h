@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/PanelOptions.h"
+
 #include <QString>
 #include <optional>
 
@@ -16,6 +18,9 @@ QString QuickOptionHint(int index);
 // A click on option `index` left it `checked`. Option 9 (review first) also decides whether
 // option 8 (Recycle Bin) can be chosen and what the main button says.
 void QuickOptionClicked(int index, bool checked);
+
+// QCButtons(1)'s caption: "&Search" while option 9 asks for a review first, else "&Remove".
+QString QuickMainButtonCaption(const QuickCleanFields& q);
 
 // QuickDrive moved to a drive whose folders cannot be read: the user is told, and the drive
 // list goes back to the folder list's drive.

@@ -36,7 +36,7 @@ class WasteAnalysisTest : public QObject {
         s.BytesReclaimed = wasted;
         s.FolderMatchCount = 7;
         // As Begin leaves them.
-        Fields().COButtons1Caption = "&Cancel";
+        Fields().WasteRun = WasteRunState::Begun;
         Fields().ShowPercent = "Working...";
     }
 
@@ -141,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(Fields().Percentage2Visible, barVisible);
         QCOMPARE(Fields().Percentage2Width, barWidth);
         QCOMPARE(Fields().ResultsDummy1, sentence);
-        QCOMPARE(Fields().COButtons1Caption, caption);
+        QCOMPARE(CloseButtonCaption(Fields().WasteRun), caption);
         QCOMPARE(m_host.busyCursor, QList<bool>{false});
         const bool finished = caption == "&Close";
         QCOMPARE(m_host.messages,
@@ -181,7 +181,7 @@ private Q_SLOTS:
         // Done, but nothing more to begin until the tool is closed.
         QVERIFY(!Fields().BeginEnabled);
         QVERIFY(!Fields().CODIREnabled);
-        QCOMPARE(Fields().COButtons1Caption, QString("&Close"));
+        QCOMPARE(CloseButtonCaption(Fields().WasteRun), QString("&Close"));
         const DrawnLineValues lines = DrawnLines();
         QCOMPARE(lines.clusterSize, QString(" 4096  bytes"));
         QCOMPARE(lines.filesChecked, QString("2  "));
@@ -260,7 +260,7 @@ private Q_SLOTS:
         }
         QCOMPARE(TheSearch().BytesReclaimed, files * 3096);
         QCOMPARE(TheSearch().ScannedBytes, qint64(100 - (1000 - 3096) * files / (files * 10)));
-        QCOMPARE(Fields().COButtons1Caption, QString("&Close"));
+        QCOMPARE(CloseButtonCaption(Fields().WasteRun), QString("&Close"));
         QVERIFY(!Fields().ResultsDummy1.isEmpty());
     }
 
@@ -297,11 +297,11 @@ private Q_SLOTS:
         OpenOnFixtureDrive();
         BeginWasteAnalysis();
         QCOMPARE(Fields().ShowPercent, QString("Unavailable"));
-        QCOMPARE(Fields().COButtons1Caption, QString("&Cancel"));
+        QCOMPARE(CloseButtonCaption(Fields().WasteRun), QString("&Cancel"));
 
         QCOMPARE(CloseOrCancel(), CloseOutcome::Closed);
         QVERIFY(m_host.boxes.isEmpty());
-        QCOMPARE(Fields().COButtons1Caption, QString("&Cancel"));
+        QCOMPARE(CloseButtonCaption(Fields().WasteRun), QString("&Cancel"));
     }
 
     // A drive whose cluster size could not be found is not walked.

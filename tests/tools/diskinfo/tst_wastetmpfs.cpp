@@ -161,7 +161,7 @@ private Q_SLOTS:
         QCOMPARE(s.ScannedBytes, percent);
         QCOMPARE(d.ShowPercent, " " + QString::number(percent) + "% Wasted");
         QVERIFY(d.ResultsDummy1.contains(" " + l.toString(c.slack / c.files) + " bytes."));
-        QCOMPARE(d.COButtons1Caption, QString("&Close"));
+        QCOMPARE(CloseButtonCaption(d.WasteRun), QString("&Close"));
     }
 
     // --disk-info over a folder of the drive: statvfs's figures byte for byte, the slack of the

@@ -3,6 +3,7 @@
 #include "TestFixture.h"
 
 #include "groups/Groups.h"
+#include "results/SearchSummary.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
@@ -152,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(s.CriteriaMatchCount, 5);
         QCOMPARE(s.RemovedCount, 1);
         QCOMPARE(s.TypeMatchCount, 5);
-        QCOMPARE(s.Panels.summary.SRButton1Caption, QStringLiteral("&Done"));
+        QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), QStringLiteral("&Done"));
         const QStringList log = LogLines();
         QVERIFY(log.contains("DUPLICATE text files"));
         QVERIFY(log.contains("# 1"));

@@ -3,6 +3,7 @@
 #include "TestFixture.h"
 
 #include "platform/FakePlatform.h"
+#include "results/SearchSummary.h"
 #include "search/SearchLog.h"
 #include "tools/duplicates/DuplicateSearch.h"
 
@@ -166,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(m_host.status.first(), QStringLiteral("Thinking..."));
         QCOMPARE(m_host.status.last(),
                  QStringLiteral("Done. 2 folder(s) contained matching file types."));
-        QCOMPARE(s.Panels.summary.SRButton1Caption, QStringLiteral("&Done"));
+        QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), QStringLiteral("&Done"));
         QVERIFY(s.Panels.summary.SRButton0Enabled);
         QVERIFY(s.SearchIdle);
         QCOMPARE(s.SearchMode, SearchModeCode::Duplicates);

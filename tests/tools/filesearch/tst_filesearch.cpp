@@ -1,5 +1,6 @@
 #include "FileSearchFixture.h"
 #include "TestFixture.h"
+#include "results/SearchSummary.h"
 #include "search/ProgramFolder.h"
 #include "platform/FakePlatform.h"
 #include "search/SearchLog.h"
@@ -257,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(s.TypeMatchCount, qint64(3));
         QCOMPARE(m_host.gridFills, QList<int>{1});
         QVERIFY(SearchLogIsOpen());
-        QCOMPARE(s.Panels.summary.SRButton1Caption, QStringLiteral("&Cancel"));
+        QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), QStringLiteral("&Cancel"));
         QVERIFY(!s.Panels.summary.SRButton0Enabled);
         QCOMPARE(s.FolderFilter, FolderFilterCode::SkipHidden);
         QCOMPARE(s.FileFilter, FileFilterCode::TakeAll);
@@ -313,7 +314,7 @@ private Q_SLOTS:
         QCOMPARE(BeginFileSearch(), BeginResult::Finished);
         QVERIFY(m_host.gridFills.isEmpty());
         QVERIFY(!SearchLogIsOpen());
-        QCOMPARE(s.Panels.summary.SRButton1Caption, QStringLiteral("&Done"));
+        QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), QStringLiteral("&Done"));
         QVERIFY(s.Panels.summary.SRButton0Enabled);
         const QStringList lines = LogLines();
         QCOMPARE(lines.mid(lines.size() - 9),

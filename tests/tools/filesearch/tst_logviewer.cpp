@@ -32,7 +32,7 @@ class LogViewerTest : public QObject {
     // The summary panel as a search without a grid leaves it.
     void SearchFinished() {
         SummaryFields& summary = TheSearch().Panels.summary;
-        summary.SRButton1Caption = QStringLiteral("&Done");
+        summary.RunState = SearchRunState::Finished;
         summary.SRButton0Enabled = true;
         m_bench.ShowPanel(PanelId::ResultsFrame);
         m_bench.panel->hide();

@@ -4,6 +4,7 @@
 #include "TestFixture.h"
 
 #include "platform/FakePlatform.h"
+#include "results/SearchSummary.h"
 #include "search/SearchLog.h"
 #include "search/TextFormats.h"
 #include "results/Results2Frame.h"
@@ -434,7 +435,8 @@ private Q_SLOTS:
         QCOMPARE(Log(), CrLfLines(log));
         QVERIFY(!SearchLogIsOpen());
         QVERIFY(m_host.hidden.contains(PanelId::Results2Frame));
-        QCOMPARE(TheSearch().Panels.summary.SRButton1Caption, QStringLiteral("&Done"));
+        QCOMPARE(SummaryButtonCaption(TheSearch().Panels.summary.RunState),
+                 QStringLiteral("&Done"));
         QVERIFY(TheSearch().Panels.summary.SRButton0Enabled);
         QCOMPARE(m_host.statusLines.first(), QStringLiteral("Working..."));
         QCOMPARE(m_host.LastStatus(), QStringLiteral("Done."));

@@ -56,13 +56,13 @@ private Q_SLOTS:
         QCOMPARE(s.TypeMatchCount, qint64(4));
         QVERIFY(m_host.hidden.isEmpty());
 
-        s.Panels.summary.SRButton1Caption = "&Done";
+        s.Panels.summary.RunState = SearchRunState::Finished;
         SummaryButtonClick();
         QCOMPARE(s.TypeMatchCount, qint64(0));
         QVERIFY(s.Panels.fileSearch.FSFileTypes.isEmpty());
         QVERIFY(s.Panels.duplicates.DSTypes.isEmpty());
         QVERIFY(s.Panels.quickClean.QuickTypes.isEmpty());
-        QCOMPARE(s.Panels.summary.SRButton1Caption, QStringLiteral("&Cancel"));
+        QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), QStringLiteral("&Cancel"));
         QCOMPARE(m_host.hidden, QList<PanelId>{PanelId::ResultsFrame});
         QCOMPARE(m_host.toolbarModes, QList<int>{1});
         QVERIFY(m_host.messages.isEmpty());

@@ -5,6 +5,7 @@
 #include "groups/FileTypeField.h"
 #include "groups/Groups.h"
 #include "groups/TypeGroups.h"
+#include "results/SearchSummary.h"
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -161,7 +162,7 @@ private Q_SLOTS:
         QVERIFY(!f->isVisible());
         QVERIFY(window.Panel(PanelId::ResultsFrame)->isVisible());
         const SearchState& s = TheSearch();
-        QCOMPARE(s.Panels.summary.SRButton1Caption, "&Done");
+        QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), "&Done");
         QVERIFY(s.Panels.summary.SRButton0Enabled);
         for (const QString& path : Removed())
             QVERIFY2(!QFile::exists(path), qPrintable(path));
@@ -287,7 +288,7 @@ private Q_SLOTS:
 
         QVERIFY(!grid->isVisible());
         QVERIFY(window.Panel(PanelId::ResultsFrame)->isVisible());
-        QCOMPARE(TheSearch().Panels.summary.SRButton1Caption, "&Done");
+        QCOMPARE(SummaryButtonCaption(TheSearch().Panels.summary.RunState), "&Done");
         QVERIFY(!SearchLogIsOpen());
         for (const QString& path : Removed())
             QVERIFY2(!QFile::exists(path), qPrintable(path));

@@ -12,6 +12,7 @@
 #include "results/SearchSummary.h"
 #include "tools/quickclean/QuickClean.h"
 #include "tools/quickclean/QuickFrame.h"
+#include "tools/quickclean/QuickFrameLogic.h"
 #include "ui/FolderList.h"
 
 #include <QApplication>
@@ -173,7 +174,7 @@ private Q_SLOTS:
         QCOMPARE(checked(), "x..x....-x");
         QCOMPARE(f.QCButtons[1]->text(), "&Search");
         QCOMPARE(Fields().QuickCleanOptions[8], false);
-        QCOMPARE(Fields().QCButton1Caption, "&Search");
+        QCOMPARE(QuickMainButtonCaption(Fields()), "&Search");
 
         // Unchecking review again enables the Recycle Bin option without checking it.
         ClickOption(9);
@@ -362,7 +363,7 @@ private Q_SLOTS:
         QCOMPARE(s.SearchMode, SearchModeCode::None);
         QCOMPARE(s.TypeMatchCount, 0);
         QCOMPARE(m_host.statusLines.last(), "Done. 0 folder(s) contained matching file types.");
-        QCOMPARE(s.Panels.summary.SRButton1Caption, "&Done");
+        QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), "&Done");
         QVERIFY(s.Panels.summary.SRButton0Enabled);
         QVERIFY(m_host.gridFills.isEmpty());
         QVERIFY(!SearchLogIsOpen());
@@ -397,7 +398,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(m_tree + "empty.txt"));
         QVERIFY(QFile::exists(m_tree + "sub/.hidden.tmp"));
         QVERIFY(!QFile::exists(m_tree + "a.tmp"));
-        QCOMPARE(s.Panels.summary.SRButton1Caption, "&Done");
+        QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), "&Done");
         QStringList expected{"HEADER",
                              "",
                              "Search Criteria:",
@@ -449,7 +450,7 @@ private Q_SLOTS:
                      QString(71, '-') +
                      "\r\nFiles matching the file type(s) specified: 10\r\nFiles matching the "
                      "criteria: 5\r\n");
-        QCOMPARE(s.Panels.summary.SRButton1Caption, "&Cancel");
+        QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), "&Cancel");
         QVERIFY(SearchLogIsOpen());
         for (const char* kept : {"a.tmp", "sub/.hidden.tmp", "sub/B.BAK", "empty.txt"})
             QVERIFY2(QFile::exists(m_tree + kept), kept);
@@ -498,7 +499,7 @@ private Q_SLOTS:
             if (n > 0 && (shown.isEmpty() || shown.last() != n))
                 shown << n;
         QCOMPARE(shown, (QList<qint64>{1, 2, 3, 4, 5}));
-        QCOMPARE(s.Panels.summary.SRButton1Caption, "&Done");
+        QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), "&Done");
         QVERIFY(s.Panels.summary.SRButton0Enabled);
         QVERIFY(m_host.gridFills.isEmpty());
         QVERIFY(!SearchLogIsOpen());
