@@ -54,6 +54,10 @@ QByteArray CrLfLines(const QStringList& lines) {
     return out;
 }
 
+QStringList SearchLogLines() {
+    return QString::fromUtf8(ReadAll(SearchLogPath())).split(QStringLiteral("\r\n"));
+}
+
 QByteArray ClosedSearchLog() {
     CloseSearchLog();
     return ReadAll(SearchLogPath());

@@ -69,7 +69,7 @@ class GridEndToEndTest : public QObject {
                 return t;
         return nullptr;
     }
-    QStringList LogLines() { return QString::fromUtf8(ReadAll(SearchLogPath())).split("\r\n"); }
+    static QStringList LogLines() { return SearchLogLines(); }
 
     FreshProgram m_fresh; // last: it ends before what it installed
     WindowFixture m_window{m_fresh};
