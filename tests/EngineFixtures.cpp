@@ -1,5 +1,6 @@
 #include "EngineFixtures.h"
 
+#include "search/SearchLog.h"
 #include "search/SearchState.h"
 
 #include <fcntl.h>
@@ -51,4 +52,27 @@ QByteArray CrLfLines(const QStringList& lines) {
     for (const QString& line : lines)
         out += line.toUtf8() + "\r\n";
     return out;
+}
+
+QStringList SearchLogLines() {
+    return QString::fromUtf8(ReadAll(SearchLogPath())).split(QStringLiteral("\r\n"));
+}
+
+QByteArray ClosedSearchLog() {
+    CloseSearchLog();
+    return ReadAll(SearchLogPath());
+}
+
+QStringList SearchLogHead(const QDateTime& launch, const QStringList& criteria) {
+    return QStringList{LogHeaderLine(launch), QString(), QStringLiteral("Search Criteria:")}
+           << criteria << QString() << QStringLiteral("Search Results:") << QString();
+}
+
+QByteArray SearchLogAfterHeader(const QDateTime& started) {
+    const QByteArray log = ReadAll(SearchLogPath());
+    const qsizetype end = log.indexOf("\r\n");
+    const QString header = QString::fromUtf8(log.left(end));
+    if (header != LogHeaderLine(started) && header != LogHeaderLine(QDateTime::currentDateTime()))
+        return "bad header: " + header.toUtf8();
+    return "HEADER" + log.mid(end);
 }

@@ -77,3 +77,14 @@ bool SetFileTimes(const QString& path, const RawTime& access, const QDateTime& w
 QByteArray ReadAll(const QString& path);
 // Joins lines with CR LF after each, as the program's text files are written.
 QByteArray CrLfLines(const QStringList& lines);
+
+// The search log's lines as written so far, split at CR LF (one empty line when there is none).
+QStringList SearchLogLines();
+// The search log as it stands, closed first so that all that was written is on disk.
+QByteArray ClosedSearchLog();
+// The lines a search log opened at launch starts with: the header, the criteria lines, and the
+// results heading with its colon.
+QStringList SearchLogHead(const QDateTime& launch, const QStringList& criteria);
+// The search log as written, its first line checked against a moment from started to now and
+// replaced by "HEADER" so the rest compares whole; "bad header: ..." when it names another.
+QByteArray SearchLogAfterHeader(const QDateTime& started);

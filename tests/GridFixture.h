@@ -3,22 +3,39 @@
 // Fixture files and results tables for the results grid and Move To tests.
 
 #include "EngineFixtures.h"
+#include "Screenshot.h"
+#include "TestFixture.h"
+#include "TestTree.h"
 #include "search/FileInfo.h"
 #include "search/SearchState.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 
 namespace GridFixture {
 
+// What a grid test case starts from: the program's icon theme, a program folder of its own
+// and US English for the numbers and dates the grid shows. False when the folder cannot be
+// made.
+inline bool StartTestCase(FreshProgram& fresh) {
+    UseProgramIconTheme();
+    if (!fresh.UseTempHome())
+        return false;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    return true;
+}
+
 // Writes a file of `size` bytes whose last-access day is `accessDay` (today when invalid) and
 // appends its ResultTable row as a grid search does: the day in columns 2 and 6.
 inline void AddFile(const QString& path, qint64 size, const QDate& accessDay = {}) {
-    WriteFixture(path, QByteArray(size, 'x'));
-    const QDate day = accessDay.isValid() ? accessDay : QDate::currentDate();
-    SetFileTimes(path, AtLocalNoon(day), QDateTime::currentDateTime().addDays(-1));
-    SearchState& s = TheSearch();
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const TestTree tree(path.left(slash + 1));
+    const QDate day = accessDay.isValid() ? accessDay : QDate::currentDate();
+    tree.FileOfSize(path, size);
+    tree.Times(path, FileTime{AtLocalNoon(day).sec},
+               FileTime::At(QDateTime::currentDateTime().addDays(-1)));
+    SearchState& s = TheSearch();
     auto row = s.ResultTable.AppendRow();
     row[0] = path.mid(slash + 1);
     row[1] = path.left(slash + 1);

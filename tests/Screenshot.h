@@ -3,9 +3,16 @@
 // Saves what a widget shows to $TIDYMOOR_SCREENSHOTS/<name>.png when that names a folder, so
 // a run under a real display leaves the pictures a user would see; otherwise it does nothing.
 
+#include <QIcon>
 #include <QString>
 #include <QTest>
 #include <QWidget>
+
+// The icon theme the program falls back to at its start, so that the icons drawn are the ones
+// a user sees.
+inline void UseProgramIconTheme() {
+    QIcon::setFallbackThemeName("Adwaita");
+}
 
 inline QString ScreenshotFolder() {
     return qEnvironmentVariable("TIDYMOOR_SCREENSHOTS");

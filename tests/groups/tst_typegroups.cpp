@@ -1,3 +1,4 @@
+#include "EditorHost.h"
 #include "EngineFixtures.h"
 #include "groups/FileTypeField.h"
 #include "groups/Groups.h"
@@ -16,14 +17,6 @@
 namespace {
 
 const QString Warning = QString::fromLatin1(GroupsFileWarning);
-
-class EditorHost : public RecordingHost {
-public:
-    int beeps = 0;
-    int refills = 0;
-    void Beep() override { ++beeps; }
-    void RefillFileTypes() override { ++refills; }
-};
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "EditorHost.h"
 #include "EngineFixtures.h"
 #include "TestFixture.h"
 #include "groups/TypeGroupsLogic.h"
@@ -14,14 +15,6 @@ Q_DECLARE_METATYPE(TypeGroupsLogic::Column)
 namespace {
 
 const QString Warning = QString::fromLatin1(GroupsFileWarning);
-
-class EditorHost : public RecordingHost {
-public:
-    int beeps = 0;
-    int refills = 0;
-    void Beep() override { ++beeps; }
-    void RefillFileTypes() override { ++refills; }
-};
 
 } // namespace
 

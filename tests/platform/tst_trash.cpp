@@ -1,6 +1,8 @@
+#include "TestTree.h"
 #include "platform/LinuxPlatform.h"
 #include "platform/PathCodec.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -20,12 +22,10 @@ QByteArray Bytes(const QString& path) {
     return PathCodec::Encode(path);
 }
 
+// The tree builder reaches the same bytes from the decoded name.
 bool WriteFile(const QByteArray& path, const QByteArray& content) {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, content.constData(), size_t(content.size())) == content.size();
-    return ::close(fd) == 0 && ok;
+    const QString name = PathCodec::Decode(path);
+    return TestTree(QFileInfo(name).path()).File(name, content);
 }
 
 QByteArray ReadFile(const QByteArray& path) {

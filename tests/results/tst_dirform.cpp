@@ -74,23 +74,14 @@ class DIRFormTest : public QObject {
     static void Press(DIRForm& form, int button) {
         QTest::mouseClick(form.MoveButtons[size_t(button)], Qt::LeftButton);
     }
-    QByteArray Log() {
-        CloseSearchLog();
-        return ReadAll(SearchLogPath());
-    }
-    QStringList LogHead() const {
-        return {LogHeaderLine(LaunchTime), "", "Search Criteria:", " *.JPG", "",
-                "Search Results:",         ""};
-    }
+    static QByteArray Log() { return ClosedSearchLog(); }
+    static QStringList LogHead() { return SearchLogHead(LaunchTime, {" *.JPG"}); }
 
     FreshProgram m_fresh; // last: it ends before what it installed
 
 private Q_SLOTS:
     void initTestCase() {
-        // The icon theme the program falls back to at its start.
-        QIcon::setFallbackThemeName("Adwaita");
-        QVERIFY(m_fresh.UseTempHome());
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QVERIFY(GridFixture::StartTestCase(m_fresh));
         m_oldCurrent = QDir::currentPath();
     }
     void cleanupTestCase() { QDir::setCurrent(m_oldCurrent); }

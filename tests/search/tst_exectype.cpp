@@ -1,4 +1,5 @@
 #include "TestFixture.h"
+#include "TestTree.h"
 #include "platform/FakePlatform.h"
 #include "search/ExecutableType.h"
 
@@ -48,12 +49,8 @@ class ExecTypeTest : public QObject {
     int m_files = 0;
 
     QString Write(const QString& name, const QByteArray& content) {
-        const QString path = m_dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            return {};
-        f.write(content);
-        return path;
+        const TestTree tree(m_dir.path());
+        return tree.File(name, content) ? tree.Path(name) : QString();
     }
 
     FreshProgram m_fresh; // last: it ends before what it installed

@@ -1,6 +1,7 @@
 #include "EngineFixtures.h"
 #include "Screenshot.h"
 #include "TestFixture.h"
+#include "WindowFixture.h"
 
 #include "platform/LinuxTrash.h"
 #include "search/SearchState.h"
@@ -32,24 +33,16 @@ class UndoRecycleTest : public QObject {
     static void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 
     FreshProgram m_fresh; // last: it ends before what it installed
+    WindowFixture m_window{m_fresh};
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(m_fresh.UseTempHome() && m_data.isValid());
-        m_fresh.SetEnv("XDG_DATA_HOME", (m_data.path() + "/xdg").toUtf8());
-        QFile groups(m_fresh.Home() + "Groups.dat");
-        QVERIFY(groups.open(QIODevice::WriteOnly));
-        groups.write("WARNING-Do not remove this file. Tidymoor requires this file at run-time.\r\n"
-                     "Text Files\r\n*.txt\r\n");
-        groups.close();
-        SetColourDepthSource([] { return 16777216.0; });
+        QVERIFY(m_window.SetUp() && m_data.isValid());
+        m_window.TrashBelow(m_data.path());
         m_tree = m_data.path() + "/Home TREE/";
         InstallUndoRecord();
     }
-    void cleanupTestCase() {
-        LinuxTrash::SetRecorder(nullptr);
-        SetColourDepthSource({});
-    }
+    void cleanupTestCase() { LinuxTrash::SetRecorder(nullptr); }
 
     void undoesRecycleAll() {
         for (const char* rel : {"Work/OLD REPORT.TMP", "Letters/TO BANK.TMP", "Work/REPORT.DOC"})

@@ -27,17 +27,7 @@ class QuickCleanTest : public QObject {
 
     qint64 Actual(qint64 size) const { return ClusterRoundedSize(size, m_cluster); }
 
-    // The log as written, its first line checked against the launch time and replaced by a
-    // placeholder so the rest compares whole.
-    QByteArray LogAfterHeader() {
-        QByteArray log = ReadAll(SearchLogPath());
-        const qsizetype end = log.indexOf("\r\n");
-        const QString header = QString::fromUtf8(log.left(end));
-        const QDateTime now = QDateTime::currentDateTime();
-        if (header != LogHeaderLine(m_started) && header != LogHeaderLine(now))
-            return "bad header: " + header.toUtf8();
-        return "HEADER" + log.mid(end);
-    }
+    QByteArray LogAfterHeader() const { return SearchLogAfterHeader(m_started); }
 
     FreshProgram m_fresh; // last: it ends before what it installed
 

@@ -44,8 +44,7 @@ class OpenWithTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        // The icon theme the program falls back to at its start.
-        QIcon::setFallbackThemeName("Adwaita");
+        UseProgramIconTheme();
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + QLatin1Char('/');
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -3,6 +3,8 @@
 // Helpers for the tests on real drives: small tmpfs mounts of the test's own (root only), and
 // what df and du say about them.
 
+#include "TestTree.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,9 +78,7 @@ inline qint64 Du(const QStringList& files, bool apparent) {
 }
 
 inline bool MakeFile(const QString& path, qint64 size) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(QByteArray(size, 'z')) == size;
+    return TestTree(QFileInfo(path).path()).FileOfSize(path, size, 'z');
 }
 
 } // namespace RealDrive

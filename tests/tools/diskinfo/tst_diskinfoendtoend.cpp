@@ -1,6 +1,7 @@
 #include "RealDrive.h"
 #include "Screenshot.h"
 #include "TestFixture.h"
+#include "WindowFixture.h"
 #include "search/SearchState.h"
 #include "tools/diskinfo/StatsFrame.h"
 #include "shell/MainWindow.h"
@@ -35,27 +36,19 @@ class DiskInfoEndToEndTest : public QObject {
     }
 
     FreshProgram m_fresh; // last: it ends before what it installed
+    WindowFixture m_window{m_fresh};
 
 private Q_SLOTS:
     void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        QVERIFY(m_fresh.UseTempHome());
+        QVERIFY(m_window.SetUp());
         QVERIFY(m_data.isValid());
-        QFile groups(m_fresh.Home() + "Groups.dat");
-        QVERIFY(groups.open(QIODevice::WriteOnly));
-        groups.write("WARNING-Do not remove this file. Tidymoor requires this file at run-time.\r\n"
-                     "Text Files\r\n*.txt\r\n");
-        groups.close();
-        SetColourDepthSource([] { return 16777216.0; });
         m_drive = m_data.path() + "/drive/";
         const QString refused = m_mounts.Mount(m_drive, "8m");
         if (!refused.isEmpty())
             QSKIP(qPrintable(refused));
     }
-    void cleanupTestCase() {
-        SetColourDepthSource({});
-        m_mounts.UnmountAll();
-    }
+    void cleanupTestCase() { m_mounts.UnmountAll(); }
 
     void openMeasureAnalyseClose() {
         const qint64 sizes[] = {10000, 100000, 1, 4096, 0, 123456, 777};

@@ -1,6 +1,7 @@
 #include "DuplicateFixture.h"
 #include "Screenshot.h"
 #include "TestFixture.h"
+#include "WindowFixture.h"
 
 #include "groups/Groups.h"
 #include "results/SearchSummary.h"
@@ -89,22 +90,16 @@ class DuplicateEndToEndTest : public QObject {
     }
 
     FreshProgram m_fresh; // last: it ends before what it installed
+    WindowFixture m_window{m_fresh};
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(m_fresh.UseTempHome());
+        QVERIFY(m_window.SetUp());
         QVERIFY(m_data.isValid());
-        m_fresh.SetEnv("XDG_DATA_HOME", (m_data.path() + "/xdg").toUtf8());
-        QFile groups(m_fresh.Home() + "Groups.dat");
-        QVERIFY(groups.open(QIODevice::WriteOnly));
-        groups.write("WARNING-Do not remove this file. Tidymoor requires this file at run-time.\r\n"
-                     "Text Files\r\n*.txt\r\n");
-        groups.close();
-        SetColourDepthSource([] { return 16777216.0; });
+        m_window.TrashBelow(m_data.path());
         connect(&m_watch, &QTimer::timeout, this, &DuplicateEndToEndTest::Watch);
         m_watch.start(10);
     }
-    void cleanupTestCase() { SetColourDepthSource({}); }
     void init() {
         m_fresh.Renew();
         m_script.clear();

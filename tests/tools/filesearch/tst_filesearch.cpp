@@ -36,9 +36,7 @@ class FileSearchTest : public QObject {
         return f;
     }
 
-    static QStringList LogLines() {
-        return QString::fromUtf8(ReadAll(SearchLogPath())).split(QStringLiteral("\r\n"));
-    }
+    static QStringList LogLines() { return SearchLogLines(); }
 
     FreshProgram m_fresh; // last: it ends before what it installed
 

@@ -61,9 +61,7 @@ class FileSearchFrameTest : public QObject {
                           list->visualItemRect(item).center());
     }
     static QString Today(int days) { return DayText(QDate::currentDate().addDays(days)); }
-    static QStringList LogLines() {
-        return QString::fromUtf8(ReadAll(SearchLogPath())).split(QStringLiteral("\r\n"));
-    }
+    static QStringList LogLines() { return SearchLogLines(); }
 
     FreshProgram m_fresh; // last: it ends before what it installed
 

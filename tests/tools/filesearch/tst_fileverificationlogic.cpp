@@ -46,8 +46,7 @@ class FileVerificationLogicTest : public QObject {
     // The log after its results heading.
     QStringList Entries() {
         CloseSearchLog();
-        QStringList lines =
-            QString::fromUtf8(ReadAll(SearchLogPath())).split(QStringLiteral("\r\n"));
+        QStringList lines = SearchLogLines();
         const qsizetype heading = lines.indexOf(QStringLiteral("Search Results:"));
         return lines.mid(heading + 2);
     }

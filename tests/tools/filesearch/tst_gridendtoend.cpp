@@ -1,6 +1,7 @@
 #include "EngineFixtures.h"
 #include "Screenshot.h"
 #include "TestFixture.h"
+#include "WindowFixture.h"
 
 #include "platform/FakePlatform.h"
 #include "search/FileInfo.h"
@@ -68,30 +69,21 @@ class GridEndToEndTest : public QObject {
                 return t;
         return nullptr;
     }
-    QStringList LogLines() { return QString::fromUtf8(ReadAll(SearchLogPath())).split("\r\n"); }
+    static QStringList LogLines() { return SearchLogLines(); }
 
     FreshProgram m_fresh; // last: it ends before what it installed
+    WindowFixture m_window{m_fresh};
 
 private Q_SLOTS:
     void initTestCase() {
-        // The icon theme the program falls back to at its start.
-        QIcon::setFallbackThemeName("Adwaita");
-        QVERIFY(m_fresh.UseTempHome());
+        UseProgramIconTheme();
+        QVERIFY(m_window.SetUp());
         QVERIFY(m_data.isValid());
-        m_fresh.SetEnv("XDG_DATA_HOME", (m_data.path() + "/xdg").toUtf8());
-        QFile groups(m_fresh.Home() + "Groups.dat");
-        QVERIFY(groups.open(QIODevice::WriteOnly));
-        groups.write("WARNING-Do not remove this file. Tidymoor requires this file at run-time.\r\n"
-                     "Text Files\r\n*.txt\r\n");
-        groups.close();
-        SetColourDepthSource([] { return 16777216.0; });
+        m_window.TrashBelow(m_data.path());
         m_tree = m_data.path() + "/Home TREE/";
         m_fresh.UsePlatform(m_platform);
     }
-    void cleanupTestCase() {
-        m_fresh.EndTest();
-        SetColourDepthSource({});
-    }
+    void cleanupTestCase() { m_fresh.EndTest(); }
     void init() {
         m_platform.Reset();
         QDir(m_tree).removeRecursively();

@@ -100,24 +100,13 @@ class Results2FrameTest : public QObject {
         shown.removeAll(ResultsGrid::DoneText());
         return shown.isEmpty() ? QStringLiteral("(nothing)") : shown.last();
     }
-    QByteArray Log() {
-        CloseSearchLog();
-        return ReadAll(SearchLogPath());
-    }
-    QStringList LogHead() const {
-        return {LogHeaderLine(LaunchTime), "", "Search Criteria:", " *.TXT", "",
-                "Search Results:",         ""};
-    }
+    static QByteArray Log() { return ClosedSearchLog(); }
+    static QStringList LogHead() { return SearchLogHead(LaunchTime, {" *.TXT"}); }
 
     FreshProgram m_fresh; // last: it ends before what it installed
 
 private Q_SLOTS:
-    void initTestCase() {
-        // The icon theme the program falls back to at its start.
-        QIcon::setFallbackThemeName("Adwaita");
-        QVERIFY(m_fresh.UseTempHome());
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
+    void initTestCase() { QVERIFY(GridFixture::StartTestCase(m_fresh)); }
     void init() {
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path() + QStringLiteral("/Search ROOT/");

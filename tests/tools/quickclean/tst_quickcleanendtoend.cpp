@@ -1,6 +1,7 @@
 #include "QuickCleanFixture.h"
 #include "Screenshot.h"
 #include "TestFixture.h"
+#include "WindowFixture.h"
 
 #include "groups/FileTypeField.h"
 #include "groups/Groups.h"
@@ -109,24 +110,19 @@ class QuickCleanEndToEndTest : public QObject {
     }
 
     FreshProgram m_fresh; // last: it ends before what it installed
+    WindowFixture m_window{m_fresh};
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(m_fresh.UseTempHome());
+        QVERIFY(m_window.SetUp(QByteArray(GroupsFileWarning) + "\r\nBackups\r\n*.bak;*.old\r\n"));
         QVERIFY(m_data.isValid());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         // The home trash on the fixtures' own file system, where trash-list looks too.
-        m_fresh.SetEnv("XDG_DATA_HOME", (m_data.path() + "/xdg").toUtf8());
-        QFile groups(m_fresh.Home() + "Groups.dat");
-        QVERIFY(groups.open(QIODevice::WriteOnly));
-        groups.write(QByteArray(GroupsFileWarning) + "\r\nBackups\r\n*.bak;*.old\r\n");
-        groups.close();
-        SetColourDepthSource([] { return 16777216.0; });
+        m_window.TrashBelow(m_data.path());
         const auto space = ThePlatform().FreeSpace(ThePlatform().MountRootOf(m_data.path() + "/"));
         QVERIFY(space);
         m_cluster = qint64(space->sectorsPerCluster * space->bytesPerSector);
     }
-    void cleanupTestCase() { SetColourDepthSource({}); }
     void init() {
         m_fresh.Renew();
         static int n = 0;

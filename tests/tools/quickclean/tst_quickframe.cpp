@@ -76,17 +76,7 @@ class QuickFrameTest : public QObject {
         QTest::mouseMove(w, at);
         return m_host.statusLines.isEmpty() ? QStringLiteral("<none>") : m_host.statusLines.last();
     }
-    // The log as written, its first line checked against the launch time and replaced by a
-    // placeholder so the rest compares whole.
-    QByteArray LogAfterHeader() {
-        const QByteArray log = ReadAll(SearchLogPath());
-        const qsizetype end = log.indexOf("\r\n");
-        const QString header = QString::fromUtf8(log.left(end));
-        if (header != LogHeaderLine(m_started) &&
-            header != LogHeaderLine(QDateTime::currentDateTime()))
-            return "bad header: " + header.toUtf8();
-        return "HEADER" + log.mid(end);
-    }
+    QByteArray LogAfterHeader() const { return SearchLogAfterHeader(m_started); }
     static QStringList Removal(int n, const QString& path, qint64 size, qint64 actual) {
         return {QStringLiteral("# %1").arg(n),
                 "  " + path,
