@@ -631,7 +631,7 @@ void Results2Frame::paintEvent(QPaintEvent* event) {
         painter.drawImage(QPoint(0, 0), m_background);
     // The status line is another window's; it is written once this paint is over.
     QMetaObject::invokeMethod(
-        this, [] { TheHost().ShowMessage(ResultsGrid::DoneText()); }, Qt::QueuedConnection);
+        this, [] { TheHost().ShowMessage(FoldersMatchedText()); }, Qt::QueuedConnection);
 }
 
 // --- The buttons ------------------------------------------------------------------------

@@ -61,14 +61,6 @@ QString ResultsGrid::CheckButtonHint() const {
                : QStringLiteral("Click here to place a check next to all the following files.");
 }
 
-QString ResultsGrid::DoneText() {
-    return FoldersMatchedText();
-}
-
-QString ResultsGrid::ResultsSummaryText() {
-    return ResultsInfoText();
-}
-
 QString ResultsGrid::TableRowPath(int tableRow) const {
     const ResultTableType& table = TheSearch().ResultTable;
     if (tableRow < 0 || tableRow >= table.RowCount())
@@ -382,7 +374,7 @@ void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
 
 void ResultsGrid::ShowFileDetails(DetailsMode mode) {
     if (mode == DetailsMode::SearchSummary) {
-        m_resultsInfo = ResultsSummaryText();
+        m_resultsInfo = ResultsInfoText();
         return;
     }
     if (mode != DetailsMode::FileDetails)

@@ -81,7 +81,6 @@ public:
     int GridSelection() const { return m_gridSelection; }
     // The row drawn in the selection colours, or NoSelection.
     int HighlightedRow() const { return m_highlightedRow; }
-    int LastGridRow() const { return m_lastGridRow; }
     int ScrollValue() const { return m_scrollValue; }
     int ScrollMax() const { return m_scrollMax; }
     bool ScrollEnabled() const { return m_scrollEnabled; }
@@ -99,8 +98,6 @@ public:
     void ClearCheckAllToggle() { m_checkAllPlaced = false; }
     // Status-line text while the mouse is over CheckButton.
     QString CheckButtonHint() const;
-    // Status-line text while the panel is painted.
-    static QString DoneText();
 
     // The selected file as it is on disk, and its ResultTable row; empty and -1 when no file
     // is selected.
@@ -110,9 +107,6 @@ public:
     // The file the grid last opened for the user, put back to its day later.
     const QString& RememberedPath() const { return m_rememberedPath; }
     const QString& RememberedDay() const { return m_rememberedDay; }
-
-    // The text the search's launch put above the grid, built again from the counters.
-    static QString ResultsSummaryText();
 
 private:
     void FillRow(int visible, int tableRow);

@@ -76,7 +76,7 @@ bool TestTree::Times(const QString& path, std::optional<FileTime> access,
                      std::optional<FileTime> write) const {
     const QString full = Full(path);
     const timespec omit{0, UTIME_OMIT};
-    const timespec times[2] = {access ? access->Spec() : omit, write ? write->Spec() : omit};
+    const timespec times[2] = {access ? access->AsTimespec() : omit, write ? write->AsTimespec() : omit};
     return Check(::utimensat(AT_FDCWD, Native(full).constData(), times, AT_SYMLINK_NOFOLLOW) == 0,
                  "utimensat", full);
 }

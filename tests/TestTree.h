@@ -19,7 +19,7 @@ struct FileTime {
     static FileTime At(const QDateTime& when, long nsec = 0) {
         return {when.toSecsSinceEpoch(), nsec};
     }
-    timespec Spec() const { return {time_t(sec), nsec}; }
+    timespec AsTimespec() const { return {time_t(sec), nsec}; }
 };
 
 class TestTree {

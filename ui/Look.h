@@ -46,7 +46,7 @@ constexpr QRect Twips(int left, int top, int width, int height) {
     return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
 }
 
-// Every text size the windows use, in points as they were designed.
+// Every text size the windows use, in the points the windows were laid out with.
 namespace TextSize {
 constexpr double Hint = 7;       // the access hint on the File Search panel
 constexpr double Normal = 8.25;  // every window's own font

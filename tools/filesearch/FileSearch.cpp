@@ -43,7 +43,7 @@ QString WithoutTrailingBlanks(const QString& text) {
 
 } // namespace
 
-SearchModeCode CriterionNumber(const QString& text) {
+SearchModeCode CriterionMode(const QString& text) {
     // "that have never been used.  " ends in two blanks nobody sees or types.
     const QString lower = WithoutTrailingBlanks(text.toLower());
     const QStringList& list = CriterionList();
@@ -58,7 +58,7 @@ bool CheckCriterion() {
     FileSearchFields& f = s.Panels.fileSearch;
     if (IsBlank(f.FSCriterion))
         return true;
-    const SearchModeCode criterion = CriterionNumber(f.FSCriterion);
+    const SearchModeCode criterion = CriterionMode(f.FSCriterion);
     s.SearchMode = criterion;
     const bool neverUsed = criterion == SearchModeCode::NeverUsed;
     f.FSDateEnabled = !neverUsed;
@@ -124,7 +124,7 @@ BeginResult BeginFileSearch() {
     FileSearchFields& f = s.Panels.fileSearch;
 
     // The criterion is taken from its text, so one typed in another case counts as chosen.
-    s.SearchMode = CriterionNumber(f.FSCriterion);
+    s.SearchMode = CriterionMode(f.FSCriterion);
     const bool dateNeeded = s.SearchMode != SearchModeCode::NeverUsed;
     if (IsBlank(f.FSFileTypes) || IsBlank(f.FSCriterion) || s.SearchMode == SearchModeCode::None ||
         (dateNeeded && IsBlank(f.FSDate)) || f.FSDir.isEmpty()) {
@@ -152,7 +152,7 @@ BeginResult BeginFileSearch() {
     summary.SRButton0Enabled = false;
     // Only the drive that keeps no access dates at all is worth a word during the run: the
     // matches it gives are then guesses.
-    const bool noAccessDates = IsLastAccessCriterion(CriterionNumber(f.FSCriterion)) &&
+    const bool noAccessDates = IsLastAccessCriterion(CriterionMode(f.FSCriterion)) &&
                                ThePlatform().AccessTimesOf(f.FSDir) == AccessTimes::NoAtime;
     summary.AccessWarning = noAccessDates ? AccessTimesHint(AccessTimes::NoAtime) : QString();
     host.ShowPanel(PanelId::ResultsFrame);
@@ -192,7 +192,7 @@ bool IsLastAccessCriterion(SearchModeCode criterion) {
 }
 
 QString AccessHintFor(const FileSearchFields& f) {
-    if (!IsLastAccessCriterion(CriterionNumber(f.FSCriterion)) || f.FSDir.isEmpty())
+    if (!IsLastAccessCriterion(CriterionMode(f.FSCriterion)) || f.FSDir.isEmpty())
         return {};
     return AccessTimesHint(ThePlatform().AccessTimesOf(f.FSDir));
 }

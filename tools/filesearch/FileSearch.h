@@ -17,7 +17,7 @@ struct FileSearchFields;
 const QStringList& CriterionList();
 // The criterion of the list text that text equals, ignoring case, as its search mode (the
 // mode's number is the text's position); None for none.
-SearchModeCode CriterionNumber(const QString& text);
+SearchModeCode CriterionMode(const QString& text);
 
 // FSCriterion lost the focus. Sets SearchMode from the text, and for "never used" disables
 // and empties FSDate (enables it again for the others). False, after the message, when the

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "search/SearchTexts.h"
-
 #include <QString>
 
 struct QuickCleanFields;
@@ -28,6 +26,3 @@ QString QuickCleanCriteriaText(const QuickCleanFields& q, const QString& pattern
 // The walk's start folder for the folder the list shows: a "/"-ended path as it is, any other
 // with "/" added.
 QString QuickCleanStartFolder(const QString& quickDir);
-
-// The summary panel's message while it runs: the one every file search shows.
-inline constexpr const char* QuickCleanSearchingText = SearchingForFilesText;

@@ -7,6 +7,7 @@
 #include "results/SearchSummary.h"
 #include "search/SearchLog.h"
 #include "search/TextFormats.h"
+#include "search/SearchTexts.h"
 #include "results/Results2Frame.h"
 
 #include <QCheckBox>
@@ -70,7 +71,7 @@ class Results2FrameTest : public QObject {
         s.SearchMode = SearchModeCode(searchMode);
         s.Panels.summary.CriteriaLabel =
             QStringLiteral("*.TXT that haven't been used since 3/4/2024");
-        s.Panels.summary.ResultsInfo = ResultsGrid::ResultsSummaryText();
+        s.Panels.summary.ResultsInfo = ResultsInfoText();
         QVERIFY(OpenSearchLog({QStringLiteral(" *.TXT")}, ResultsHeading::WithColon, LaunchTime));
         m_frame->FillResultsGrid(GridFill::First);
         m_frame->show();
@@ -97,7 +98,7 @@ class Results2FrameTest : public QObject {
         const qsizetype before = m_host.statusLines.size();
         QTest::mouseMove(w, at);
         QStringList shown = m_host.statusLines.mid(before);
-        shown.removeAll(ResultsGrid::DoneText());
+        shown.removeAll(FoldersMatchedText());
         return shown.isEmpty() ? QStringLiteral("(nothing)") : shown.last();
     }
     static QByteArray Log() { return ClosedSearchLog(); }
@@ -228,7 +229,7 @@ private Q_SLOTS:
         QVERIFY(Frame().FullPath->text().isEmpty());
         QVERIFY(!Frame().IconPicture->isVisible());
         QCOMPARE(Frame().ResultsInfo->toPlainText(),
-                 ResultsGrid::ResultsSummaryText().replace("\r\n", "\n"));
+                 ResultsInfoText().replace("\r\n", "\n"));
     }
 
     // Arrow keys at the edges of the view and of the table; keys show the summary, not the

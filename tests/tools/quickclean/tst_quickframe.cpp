@@ -9,6 +9,7 @@
 #include "platform/FakePlatform.h"
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
+#include "search/SearchTexts.h"
 #include "results/SearchSummary.h"
 #include "tools/quickclean/QuickClean.h"
 #include "tools/quickclean/QuickFrame.h"
@@ -434,7 +435,7 @@ private Q_SLOTS:
                                  "\r\nZero Length Files\r\nSearch in: " +
                                  m_tree.chopped(1);
         QCOMPARE(s.Panels.summary.CriteriaLabel, criteria);
-        QCOMPARE(s.Panels.summary.SRDummy1, QString::fromLatin1(QuickCleanSearchingText));
+        QCOMPARE(s.Panels.summary.SRDummy1, QString::fromLatin1(SearchingForFilesText));
         QCOMPARE(s.Panels.summary.ResultsInfo,
                  "The files below match the following criteria:\r\n" + criteria + "\r\n" +
                      QString(71, '-') +
