@@ -19,7 +19,7 @@
 class UndoRecord : public TrashRecorder {
 public:
     // No run writes a record larger than this; a larger file is not one of ours.
-    static constexpr qint64 SizeLimit = qint64(256) << 20;
+    static constexpr qint64 SizeLimit = qint64(1) << 30;
     // No entry's line is longer than this (two paths of PATH_MAX, hex-encoded, and the rest).
     static constexpr qint64 LineLimit = qint64(64) << 10;
 
