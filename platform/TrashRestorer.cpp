@@ -46,8 +46,9 @@ bool SameTime(const struct timespec& t, const RawTime& r) {
 }
 
 // The very file that went in: content, identity and the change time it had in the trash.
-bool IsRecordedFile(const struct stat& st, const TrashedEntry& e) {
-    return quint64(st.st_dev) == e.device && quint64(st.st_ino) == e.inode &&
+// anyDevice: the drive is mounted under another device number than when it was recorded.
+bool IsRecordedFile(const struct stat& st, const TrashedEntry& e, bool anyDevice) {
+    return (anyDevice || quint64(st.st_dev) == e.device) && quint64(st.st_ino) == e.inode &&
            quint32(st.st_mode & S_IFMT) == e.fileType && quint64(st.st_size) == e.size &&
            SameTime(st.st_mtim, e.lastWriteTime) && SameTime(st.st_ctim, e.changeTime);
 }
@@ -193,8 +194,6 @@ TrashRestorer::Outcome TrashRestorer::Restore(const TrashedEntry& e, QString* wh
         }
         if (::fstat(canFd.get(), &st) != 0)
             return fail(QStringLiteral("its trash cannot be opened"), errno);
-        if (quint64(st.st_dev) != e.device)
-            return Outcome::Unreachable;
         Folders::Can opened;
         opened.path = e.can;
         opened.device = st.st_dev;
@@ -206,7 +205,7 @@ TrashRestorer::Outcome TrashRestorer::Restore(const TrashedEntry& e, QString* wh
         }
         if (!opened.files.valid() || !opened.info.valid()) {
             if (error == ENOENT)
-                return Outcome::NotInTrash;
+                return quint64(st.st_dev) == e.device ? Outcome::NotInTrash : Outcome::Unreachable;
             return fail(QStringLiteral("its trash cannot be opened"), error);
         }
         if (f.cans.size() >= CanLimit)
@@ -215,12 +214,18 @@ TrashRestorer::Outcome TrashRestorer::Restore(const TrashedEntry& e, QString* wh
         can = &f.cans.back();
     }
 
+    // A can at the recorded place on another drive: the drive is not mounted and something
+    // else is there, or it came back under another device number. Only the very file found
+    // in it is put back; nothing there counts as gone.
+    const bool otherDrive = quint64(can->device) != e.device;
     const QByteArray infoName = e.name + ".trashinfo";
     struct stat st;
     if (::fstatat(can->files.get(), e.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         const int error = errno;
         if (error != ENOENT)
             return fail(QStringLiteral("cannot look at it in the trash"), error);
+        if (otherDrive)
+            return Outcome::Unreachable;
         // An undo stopped between the rename and its bookkeeping: the file is back already,
         // perhaps with its information left over.
         struct stat back;
@@ -238,8 +243,8 @@ TrashRestorer::Outcome TrashRestorer::Restore(const TrashedEntry& e, QString* wh
     }
     // Only the very file that went in, still described by the information written for it:
     // anything else under that name was put there by someone else.
-    if (!IsRecordedFile(st, e))
-        return Outcome::NotInTrash;
+    if (!IsRecordedFile(st, e, otherDrive))
+        return otherDrive ? Outcome::Unreachable : Outcome::NotInTrash;
     int error = 0;
     const std::optional<QByteArray> pathValue = PathValueOf(can->info.get(), infoName, error);
     if (!pathValue) {

@@ -396,6 +396,43 @@ private Q_SLOTS:
         QCOMPARE(Names(m_tree + "forged"), QStringList());
     }
 
+    // The drive holding the trash mounted again under another device number (a disk that
+    // came back as another device): the very file found there goes back; a file missing there
+    // is not taken for gone, since the can may not be the one it went into.
+    void trashUnderAnotherDeviceNumber_data() {
+        QTest::addColumn<bool>("emptied");
+        QTest::newRow("file still there") << false;
+        QTest::newRow("file not there") << true;
+    }
+    void trashUnderAnotherDeviceNumber() {
+        QFETCH(bool, emptied);
+        MakeFile(m_tree + "x.tmp", "mine", 0644, 1500000000);
+        BeginRemovalRun();
+        Recycle({m_tree + "x.tmp"});
+        const QString path = TheUndoRecord().Path();
+        const QByteArrayList lines = ReadAll(path).split('\n');
+        std::optional<TrashedEntry> e = UndoRecord::EntryOf(lines[1]);
+        QVERIFY(e);
+        e->device += 1;
+        WriteFixture(path, lines[0] + '\n' + UndoRecord::LineOf(*e));
+        if (emptied)
+            QVERIFY(QFile::remove(Trash() + "files/x.tmp"));
+
+        const UndoSummary summary = UndoLastRecycle();
+        if (!emptied) {
+            QCOMPARE(summary.Text(), QStringLiteral("1 file(s) restored."));
+            QCOMPARE(ReadAll(m_tree + "x.tmp"), QByteArray("mine"));
+            QVERIFY(!CanUndoLastRecycle());
+            return;
+        }
+        QCOMPARE(summary.restored, 0);
+        QCOMPARE(summary.problems, QStringList{"'" + m_tree +
+                                               "x.tmp' was left in the trash: the drive holding "
+                                               "its trash is not mounted."});
+        QCOMPARE(summary.kept, 1);
+        QVERIFY(CanUndoLastRecycle());
+    }
+
     // The record is replaced, never written through: a link in its place, to a file or to
     // nothing, is replaced by the record and what it pointed at keeps its content.
     void linkedRecordIsReplaced_data() {
