@@ -112,6 +112,8 @@ private Q_SLOTS:
         QVERIFY(record >= 0);
         QProcess undo;
         Prepare(undo, {"--undo"});
+        // At the lowest priority, so a busy machine cannot let it finish before the kill.
+        undo.setChildProcessModifier([] { ::setpriority(PRIO_PROCESS, 0, 19); });
         undo.start();
         QVERIFY(undo.waitForStarted());
         for (int i = 0; i < 200000; ++i) {
