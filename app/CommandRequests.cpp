@@ -77,9 +77,11 @@ int RunUndoRequest(const RequestArguments&, QIODevice& out, QIODevice& err) {
         return ExitFailed;
     }
     const UndoSummary summary = UndoLastRecycle();
-    out.write(PathCodec::Encode(summary.Text()) + '\n');
+    out.write(PathCodec::Encode(summary.FilesText()) + '\n');
+    for (const QString& line : summary.ProblemLines())
+        err.write("tidymoor: " + PathCodec::Encode(line) + '\n');
     // Files left where they are were not put back: a script should know.
-    return summary.leftAlone.isEmpty() ? ExitDone : ExitFailed;
+    return summary.Complete() ? ExitDone : ExitFailed;
 }
 
 const QString QuickCleanOperand = QStringLiteral("\"?QR|?QK FOLDER,PATTERNS\"");

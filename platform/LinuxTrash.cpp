@@ -4,10 +4,14 @@
 #include "platform/FoundEntry.h"
 #include "platform/PathCodec.h"
 
+#include <QRandomGenerator>
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <map>
 #include <unistd.h>
 
@@ -69,6 +73,8 @@ struct TrashCan {
     bool dirty = false; // written since the last sync
 };
 
+void RemoveStaleDrafts(int canFd);
+
 bool OpenCanFolders(TrashCan& can, UniqueFd canFd) {
     can.info = OpenOwnFolder(canFd.get(), "info");
     if (!can.info.valid())
@@ -80,6 +86,7 @@ bool OpenCanFolders(TrashCan& can, UniqueFd canFd) {
     can.infoId = IdOf(can.info.get());
     can.filesId = IdOf(can.files.get());
     can.can = std::move(canFd);
+    RemoveStaleDrafts(can.can.get());
     return true;
 }
 
@@ -271,6 +278,50 @@ TrashCan* CanFor(const QByteArray& realFolder, dev_t fileDevice, bool useHome, b
     return &it->second;
 }
 
+// The .trashinfo is written under this name in the can itself, then renamed into info/: a
+// program killed while writing leaves no empty or half-written entry for trash clients to
+// choke on, only this file, which the next run in that can removes.
+QByteArray InfoDraftName(pid_t pid) {
+    return ".tidymoor-" + QByteArray::number(qint64(pid)) + ".trashinfo.part";
+}
+
+// Drafts of programs that are gone; a draft of a running one (another window) is its own.
+void RemoveStaleDrafts(int canFd) {
+    const int fd = ::openat(canFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    static const QByteArray prefix = ".tidymoor-";
+    static const QByteArray suffix = ".trashinfo.part";
+    while (const struct dirent* d = ::readdir(dir)) {
+        const QByteArray name(d->d_name);
+        if (!name.startsWith(prefix) || !name.endsWith(suffix))
+            continue;
+        bool ok = false;
+        const qint64 pid =
+            name.mid(prefix.size(), name.size() - prefix.size() - suffix.size()).toLongLong(&ok);
+        if (!ok || pid <= 0)
+            continue;
+        if (pid == ::getpid() || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH))
+            ::unlinkat(canFd, d->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// Entry names after the plain one: a random suffix costs the same however many files of that
+// name the trash already holds, where counting up would probe every earlier name.
+QByteArray EntryName(const QByteArray& base, int attempt) {
+    if (attempt == 0)
+        return base;
+    return base + "." + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+}
+
+constexpr int NameAttempts = 32;
+
 FileOpResult IntoCan(TrashCan& can, FoundEntry::Entry& entry, const FolderId& folder,
                      const QByteArray& real, bool& crossDevice, TrashedEntry& made) {
     crossDevice = false;
@@ -289,31 +340,60 @@ FileOpResult IntoCan(TrashCan& can, FoundEntry::Entry& entry, const FolderId& fo
     const QByteArray info =
         "[Trash Info]\nPath=" + pathValue + "\nDeletionDate=" + LocalDateTimeText() + "\n";
 
-    // Leave room for a counter and ".trashinfo" within a name's 255 bytes.
+    // Leave room for the suffix and ".trashinfo" within a name's 255 bytes.
     QByteArray base = entry.leaf;
-    if (base.size() > NAME_MAX - 20)
-        base.truncate(NAME_MAX - 20);
+    if (base.size() > NAME_MAX - 28)
+        base.truncate(NAME_MAX - 28);
 
-    for (int attempt = 1; attempt <= 1000; ++attempt) {
-        const QByteArray name = attempt == 1 ? base : base + "." + QByteArray::number(attempt);
-        const QByteArray infoName = name + ".trashinfo";
+    const QByteArray draft = InfoDraftName(::getpid());
+    const auto writeDraft = [&]() -> int {
+        UniqueFd out(::openat(can.can.get(), draft.constData(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!out.valid())
+            return errno;
+        // No fsync here: the can's folders are synced once per folder of files (Finish).
+        if (!FoundEntry::WriteAll(out.get(), info.constData(), size_t(info.size())))
+            return errno;
+        return ::close(out.release()) == 0 ? 0 : errno;
+    };
+    if (const int error = writeDraft()) {
+        ::unlinkat(can.can.get(), draft.constData(), 0);
+        return FoundEntry::Fail(QStringLiteral("cannot write the trash information"), error);
+    }
+
+    // The draft takes the name only when no entry has it, and the name appears with its whole
+    // content. A file system without RENAME_NOREPLACE gets O_EXCL on the name itself.
+    bool noReplaceKnown = true;
+    const auto claimInfo = [&](const QByteArray& infoName) -> int {
+        if (noReplaceKnown) {
+            if (::renameat2(can.can.get(), draft.constData(), can.info.get(), infoName.constData(),
+                            RENAME_NOREPLACE) == 0)
+                return 0;
+            if (errno != EINVAL && errno != ENOSYS)
+                return errno;
+            noReplaceKnown = false;
+            ::unlinkat(can.can.get(), draft.constData(), 0);
+        }
         UniqueFd out(::openat(can.info.get(), infoName.constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!out.valid()) {
-            if (errno == EEXIST)
-                continue;
-            return FoundEntry::Fail(QStringLiteral("cannot write the trash information"), errno);
-        }
-        // No fsync here: the can's folders are synced once per folder of files (Finish).
-        bool written = FoundEntry::WriteAll(out.get(), info.constData(), size_t(info.size()));
-        int error = errno;
-        if (written) {
-            written = ::close(out.release()) == 0;
-            error = errno;
-        }
-        if (!written) {
-            out.reset();
+        if (!out.valid())
+            return errno;
+        if (!FoundEntry::WriteAll(out.get(), info.constData(), size_t(info.size())) ||
+            ::close(out.release()) != 0) {
+            const int error = errno;
             ::unlinkat(can.info.get(), infoName.constData(), 0);
+            return error ? error : EIO;
+        }
+        return 0;
+    };
+
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        const QByteArray name = EntryName(base, attempt);
+        const QByteArray infoName = name + ".trashinfo";
+        if (const int error = claimInfo(infoName)) {
+            if (error == EEXIST)
+                continue;
+            ::unlinkat(can.can.get(), draft.constData(), 0);
             return FoundEntry::Fail(QStringLiteral("cannot write the trash information"), error);
         }
         can.dirty = true;
@@ -325,7 +405,17 @@ FileOpResult IntoCan(TrashCan& can, FoundEntry::Entry& entry, const FolderId& fo
             made.pathValue = pathValue;
             return {FileOpResult::Done, {}};
         }
-        error = errno;
+        const int error = errno;
+        // The information goes back to being a draft for the next name, or away.
+        if (error == EEXIST) {
+            if (!noReplaceKnown) {
+                ::unlinkat(can.info.get(), infoName.constData(), 0);
+                continue;
+            }
+            if (::renameat(can.info.get(), infoName.constData(), can.can.get(),
+                           draft.constData()) == 0)
+                continue;
+        }
         ::unlinkat(can.info.get(), infoName.constData(), 0);
         if (error == EXDEV) {
             crossDevice = true;
@@ -333,9 +423,11 @@ FileOpResult IntoCan(TrashCan& can, FoundEntry::Entry& entry, const FolderId& fo
         }
         if (error == ENOENT)
             return {FileOpResult::Gone, {}};
-        if (error != EEXIST)
-            return FoundEntry::Fail(QStringLiteral("cannot move the file into the trash"), error);
+        if (error == EEXIST && writeDraft() == 0)
+            continue;
+        return FoundEntry::Fail(QStringLiteral("cannot move the file into the trash"), error);
     }
+    ::unlinkat(can.can.get(), draft.constData(), 0);
     return FoundEntry::Fail(QStringLiteral("no free name in the trash"));
 }
 
@@ -348,6 +440,10 @@ FileOpResult MoveToTrash(Platform& platform, const QString& path, const FileIden
     const FileOpResult opened = FoundEntry::Open(path, expected, entry);
     if (!opened.ok())
         return opened;
+    // A file trashed beyond what the undo record can hold could not be put back by an undo.
+    if (TrashRecorder* recorder = Recorder())
+        if (const QString full = recorder->NoRoom(); !full.isEmpty())
+            return FoundEntry::Fail(full);
 
     TrashState& s = State();
     const bool newFolder = entry.folderPath != s.lastFolderPath;

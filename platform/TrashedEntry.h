@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include <QByteArray>
+#include <QString>
 
 // One entry the trash writer made, with what the file was once it lay in the trash: enough to
 // find it again, to tell whether it is still that file, and to put it back.
@@ -26,4 +27,6 @@ public:
     virtual void Trashed(const TrashedEntry& entry) = 0;
     // The trash cans were just made durable; what was recorded should be too.
     virtual void Synced() {}
+    // Why no further entry could be recorded, or empty: asked before each file goes in.
+    virtual QString NoRoom() const { return {}; }
 };

@@ -499,7 +499,8 @@ void MainWindow::UndoRecycleOption_Click() {
     SetBusyCursor(false);
     ShowMessage(summary.Text(0).section(QLatin1Char('\n'), 0, 0));
     // Thousands of names would make a box taller than the screen; the first ones tell enough.
-    Tell(*this, summary.Text(20), MsgIcon::Information);
+    Tell(*this, summary.Text(20),
+         summary.Complete() ? MsgIcon::Information : MsgIcon::Exclamation);
     UpdateUndoRecycleOption();
 }
 

@@ -2,10 +2,10 @@
 #include "TestFixture.h"
 #include "TestTree.h"
 
-#include "search/ProgramFolder.h"
 #include "platform/LinuxTrash.h"
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
+#include "search/ProgramFolder.h"
 #include "search/RemoveFile.h"
 #include "search/SearchState.h"
 #include "search/UndoLastRecycle.h"
@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // Undo on real trash cans: the home trash under a temporary XDG_DATA_HOME and, as root, the
@@ -276,9 +277,9 @@ private Q_SLOTS:
         QCOMPARE(Listed(m_tree), QStringList{m_tree + "first.tmp"});
     }
 
-    // A record cut off by a crash, or with a line that does not add up, gives back only the
-    // lines that are whole.
-    void damagedRecordLinesArePassedOver() {
+    // A record cut off by a crash, or with a line that does not add up, gives back the lines
+    // that are whole and says which were not; the record stays for what it could not use.
+    void damagedRecordLinesAreReported() {
         MakeFile(m_tree + "a.tmp", "a", 0644, 1500000000);
         MakeFile(m_tree + "b.tmp", "b", 0644, 1500000000);
         BeginRemovalRun();
@@ -289,17 +290,235 @@ private Q_SLOTS:
         // b's line with one character of its trash can changed, then half a line.
         QByteArray bent = lines[2];
         bent[3] = bent[3] == 'a' ? 'b' : 'a';
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(lines[0] + '\n' + lines[1] + '\n' + bent + '\n' + lines[1].left(20));
-        f.close();
+        WriteFixture(path, lines[0] + '\n' + lines[1] + '\n' + bent + '\n' + lines[1].left(20));
 
         const std::vector<TrashedEntry> entries = TheUndoRecord().Entries();
         QCOMPARE(entries.size(), size_t(1));
         QCOMPARE(entries[0].original, QFile::encodeName(m_tree + "a.tmp"));
-        QCOMPARE(UndoLastRecycle().restored, 1);
+        const QStringList problems{
+            "Line 3 of the undo record is damaged.",
+            "The undo record ends in an incomplete line: the file being trashed when the "
+            "program stopped may still be in the trash.",
+            "2 line(s) of the undo record could not be read; what they name may still be in "
+            "the trash."};
+        const UndoSummary summary = UndoLastRecycle();
+        QCOMPARE(summary.restored, 1);
+        QCOMPARE(summary.ProblemLines(), problems);
+        QVERIFY(!summary.Complete());
         QVERIFY(QFile::exists(m_tree + "a.tmp"));
         QVERIFY(!QFile::exists(m_tree + "b.tmp"));
+        // Asked again, the same lines are reported and a is not put back twice.
+        QVERIFY(CanUndoLastRecycle());
+        const UndoSummary again = UndoLastRecycle();
+        QCOMPARE(again.restored, 0);
+        QCOMPARE(again.ProblemLines(), problems);
+    }
+
+    // Something in the record's place that is not a record of ours is reported and left as it
+    // is, and nothing of the run is touched.
+    void damagedRecordIsKept_data() {
+        QTest::addColumn<QString>("spoil");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("CR LF line ends") << "crlf"
+                                         << "its lines end in CR LF";
+        QTest::newRow("wrong header") << "header"
+                                      << "it does not begin with the record's header";
+        QTest::newRow("a folder") << "folder"
+                                  << "it is a folder";
+        QTest::newRow("a link to a record") << "link"
+                                            << "it is a link";
+        QTest::newRow("larger than a run writes") << "large"
+                                                  << "it is larger than any record a run writes";
+    }
+    void damagedRecordIsKept() {
+        QFETCH(QString, spoil);
+        QFETCH(QString, why);
+        MakeFile(m_tree + "a.tmp", "a", 0644, 1500000000);
+        BeginRemovalRun();
+        Recycle({m_tree + "a.tmp"});
+        const QString path = TheUndoRecord().Path();
+        const QByteArray record = ReadAll(path);
+        QByteArray spoiled = record;
+        if (spoil == "crlf") {
+            spoiled.replace("\n", "\r\n");
+        } else if (spoil == "header") {
+            spoiled.replace(0, 8, "Tidyman ");
+        } else if (spoil == "folder") {
+            QVERIFY(QFile::remove(path) && QDir().mkpath(path + "/inside"));
+        } else if (spoil == "link") {
+            QVERIFY(QFile::rename(path, m_dir.path() + "/elsewhere.dat"));
+            QVERIFY(QFile::link(m_dir.path() + "/elsewhere.dat", path));
+        } else if (spoil == "large") {
+            // A hole makes it large without writing it: the undo must not read it to say no.
+            QVERIFY(::truncate(QFile::encodeName(path).constData(), UndoRecord::SizeLimit + 1) ==
+                    0);
+        }
+        if (spoiled != record)
+            WriteFixture(path, spoiled);
+        struct stat before;
+        QVERIFY(::lstat(QFile::encodeName(path).constData(), &before) == 0);
+
+        QVERIFY(CanUndoLastRecycle());
+        const UndoSummary summary = UndoLastRecycle();
+        QVERIFY(summary.hadRecord);
+        QCOMPARE(summary.restored, 0);
+        QCOMPARE(summary.problems, QStringList{"The undo record '" + path + "' is damaged (" + why +
+                                               "); it was left as it is."});
+        QVERIFY(!summary.Complete());
+        struct stat after;
+        QVERIFY(::lstat(QFile::encodeName(path).constData(), &after) == 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_size, before.st_size);
+        if (S_ISREG(after.st_mode) && spoil != "large")
+            QCOMPARE(ReadAll(path), spoiled);
+        QVERIFY(!QFile::exists(m_tree + "a.tmp"));
+        QCOMPARE(Listed(m_tree), QStringList{m_tree + "a.tmp"});
+        if (spoil == "folder")
+            QVERIFY(QDir(path).removeRecursively());
+    }
+
+    // A record line naming another place, with its check made to fit: the file goes back
+    // where its trash information says, and nothing appears at the forged place.
+    void forgedTargetIsIgnored() {
+        MakeFile(m_tree + "home/x.tmp", "mine", 0644, 1500000000);
+        QVERIFY(QDir().mkpath(m_tree + "forged"));
+        BeginRemovalRun();
+        Recycle({m_tree + "home/x.tmp"});
+        const QString path = TheUndoRecord().Path();
+        const QByteArrayList lines = ReadAll(path).split('\n');
+        std::optional<TrashedEntry> e = UndoRecord::EntryOf(lines[1]);
+        QVERIFY(e);
+        e->original = QFile::encodeName(m_tree + "forged/x.tmp");
+        WriteFixture(path, lines[0] + '\n' + UndoRecord::LineOf(*e));
+
+        QCOMPARE(UndoLastRecycle().Text(), QStringLiteral("1 file(s) restored."));
+        QCOMPARE(ReadAll(m_tree + "home/x.tmp"), QByteArray("mine"));
+        QCOMPARE(Names(m_tree + "forged"), QStringList());
+    }
+
+    // The drive holding the trash mounted again under another device number (a disk that
+    // came back as another device): the very file found there goes back; a file missing there
+    // is not taken for gone, since the can may not be the one it went into.
+    void trashUnderAnotherDeviceNumber_data() {
+        QTest::addColumn<bool>("emptied");
+        QTest::newRow("file still there") << false;
+        QTest::newRow("file not there") << true;
+    }
+    void trashUnderAnotherDeviceNumber() {
+        QFETCH(bool, emptied);
+        MakeFile(m_tree + "x.tmp", "mine", 0644, 1500000000);
+        BeginRemovalRun();
+        Recycle({m_tree + "x.tmp"});
+        const QString path = TheUndoRecord().Path();
+        const QByteArrayList lines = ReadAll(path).split('\n');
+        std::optional<TrashedEntry> e = UndoRecord::EntryOf(lines[1]);
+        QVERIFY(e);
+        e->device += 1;
+        WriteFixture(path, lines[0] + '\n' + UndoRecord::LineOf(*e));
+        if (emptied)
+            QVERIFY(QFile::remove(Trash() + "files/x.tmp"));
+
+        const UndoSummary summary = UndoLastRecycle();
+        if (!emptied) {
+            QCOMPARE(summary.Text(), QStringLiteral("1 file(s) restored."));
+            QCOMPARE(ReadAll(m_tree + "x.tmp"), QByteArray("mine"));
+            QVERIFY(!CanUndoLastRecycle());
+            return;
+        }
+        QCOMPARE(summary.restored, 0);
+        QCOMPARE(summary.problems, QStringList{"'" + m_tree +
+                                               "x.tmp' was left in the trash: the drive holding "
+                                               "its trash is not mounted."});
+        QCOMPARE(summary.kept, 1);
+        QVERIFY(CanUndoLastRecycle());
+    }
+
+    // The record is replaced, never written through: a link in its place, to a file or to
+    // nothing, is replaced by the record and what it pointed at keeps its content.
+    void linkedRecordIsReplaced_data() {
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("link to a file") << false;
+        QTest::newRow("dangling link") << true;
+    }
+    void linkedRecordIsReplaced() {
+        QFETCH(bool, dangling);
+        const QString path = TheUndoRecord().Path();
+        const QString target = m_dir.path() + "/target.dat";
+        QFile::remove(target);
+        if (!dangling)
+            WriteFixture(target, "precious");
+        QVERIFY(QFile::link(target, path));
+        MakeFile(m_tree + "a.tmp", "a", 0644, 1500000000);
+        BeginRemovalRun();
+        Recycle({m_tree + "a.tmp"});
+        QCOMPARE(QFileInfo(path).isSymLink(), false);
+        if (dangling)
+            QVERIFY(!QFile::exists(target));
+        else
+            QCOMPARE(ReadAll(target), QByteArray("precious"));
+        QCOMPARE(UndoLastRecycle().Text(), QStringLiteral("1 file(s) restored."));
+    }
+
+    // What a killed program left: a half-made record next to the record, a half-written
+    // trash information in the can. The next start (or the next run in that can) removes
+    // them; a running program's are its own.
+    void leftoversOfAKillAreRemoved() {
+        const pid_t dead = ::fork();
+        if (dead == 0)
+            ::_exit(0);
+        QVERIFY(dead > 0);
+        QVERIFY(::waitpid(dead, nullptr, 0) == dead);
+        const QString alive = QString::number(::getppid());
+        const QString folder = QFileInfo(TheUndoRecord().Path()).path() + "/";
+        WriteFixture(folder + "LastRecycle.dat.part-" + QString::number(dead), "Tidymoor trash");
+        WriteFixture(folder + "LastRecycle.dat.part-" + alive, "Tidymoor trash");
+        InstallUndoRecord();
+        QVERIFY(!QFile::exists(folder + "LastRecycle.dat.part-" + QString::number(dead)));
+        QVERIFY(QFile::exists(folder + "LastRecycle.dat.part-" + alive));
+        QVERIFY(QFile::remove(folder + "LastRecycle.dat.part-" + alive));
+
+        MakeFile(m_tree + "first.tmp", "1", 0644, 1500000000);
+        BeginRemovalRun();
+        Recycle({m_tree + "first.tmp"});
+        const QString draft = Trash() + ".tidymoor-" + QString::number(dead) + ".trashinfo.part";
+        const QString running = Trash() + ".tidymoor-" + alive + ".trashinfo.part";
+        WriteFixture(draft, "[Trash Info]\nPath=");
+        WriteFixture(running, "[Trash Info]\nPath=");
+        LinuxTrash::ForgetTrashCans();
+        MakeFile(m_tree + "second.tmp", "2", 0644, 1500000000);
+        Recycle({m_tree + "second.tmp"});
+        QVERIFY(!QFile::exists(draft));
+        QVERIFY(QFile::exists(running));
+        // Every entry's information is whole: none empty, none but the two files'.
+        const QStringList infos = Names(Trash() + "info");
+        QCOMPARE(infos, (QStringList{"first.tmp.trashinfo", "second.tmp.trashinfo"}));
+        for (const QString& info : infos)
+            QVERIFY(ReadAll(Trash() + "info/" + info).startsWith("[Trash Info]\nPath=/"));
+        QCOMPARE(Names(Trash()),
+                 (QStringList{".tidymoor-" + alive + ".trashinfo.part", "files", "info"}));
+        QVERIFY(QFile::remove(running));
+    }
+
+    // Thousands of files of one name (a Thumbs.db in every folder) all go to the trash, each
+    // under its own name, and all come back.
+    void manyFilesOfOneName() {
+        constexpr int count = 1500;
+        QVERIFY(QDir().mkpath(m_tree));
+        QStringList paths;
+        for (int i = 0; i < count; ++i) {
+            const QString path = m_tree + QString::number(i) + "/Thumbs.db";
+            WriteFixture(path, QByteArray::number(i));
+            paths << path;
+        }
+        BeginRemovalRun();
+        Recycle(paths);
+        QCOMPARE(Names(Trash() + "files").size(), count);
+        QCOMPARE(Names(Trash() + "info").size(), count);
+        QCOMPARE(Listed(m_tree).size(), count);
+        QCOMPARE(UndoLastRecycle().Text(), QString::number(count) + " file(s) restored.");
+        for (int i = 0; i < count; i += 499)
+            QCOMPARE(ReadAll(paths[i]), QByteArray::number(i));
+        QCOMPARE(Names(Trash() + "files"), QStringList());
     }
 
     // A name that is not UTF-8 and one with characters the trash escapes go back by their bytes.
@@ -370,6 +589,59 @@ private Q_SLOTS:
         QCOMPARE(UndoLastRecycle().Text(), QStringLiteral("1 file(s) restored."));
         QVERIFY(Snapshot(mount + "/docs/") == before);
         QCOMPARE(Listed(mount), QStringList());
+    }
+
+    // The drive holding the trash is away during an undo: its files are reported as such and
+    // kept in the record; once the drive is back, the next undo puts them back.
+    void undoWaitsForTheTrashsDrive() {
+        if (::geteuid() != 0)
+            QSKIP("mounting a tmpfs needs root");
+        // One tmpfs, seen through a bind mount that comes and goes: the same drive each time.
+        const QString store = m_dir.path() + "/store";
+        const QString mount = m_dir.path() + "/drive";
+        QVERIFY(QDir().mkpath(store) && QDir().mkpath(mount));
+        if (::mount("tidymoor-undo", QFile::encodeName(store).constData(), "tmpfs", 0, "size=8m") !=
+            0)
+            QSKIP("cannot mount a tmpfs here");
+        const auto bind = [&] {
+            return ::mount(QFile::encodeName(store).constData(),
+                           QFile::encodeName(mount).constData(), nullptr, MS_BIND, nullptr) == 0;
+        };
+        const auto unbind = [&] {
+            LinuxTrash::ForgetTrashCans();
+            return ::umount2(QFile::encodeName(mount).constData(), MNT_DETACH) == 0;
+        };
+        const auto unmount = qScopeGuard([&] {
+            unbind();
+            ::umount2(QFile::encodeName(store).constData(), MNT_DETACH);
+        });
+        QVERIFY(bind());
+        const QString file = mount + "/docs/report.tmp";
+        MakeFile(file, "on the other drive", 0604, 1500000000);
+        MakeFile(m_tree + "home.tmp", "at home", 0644, 1500000000);
+        BeginRemovalRun();
+        Recycle({file, m_tree + "home.tmp"});
+        QVERIFY(QFile::exists(mount + "/.Trash-0/files/report.tmp"));
+
+        QVERIFY(unbind());
+        const UndoSummary away = UndoLastRecycle();
+        QCOMPARE(away.restored, 1);
+        QCOMPARE(away.problems,
+                 QStringList{"'" + file +
+                             "' was left in the trash: the drive holding its trash is not "
+                             "mounted."});
+        QCOMPARE(away.kept, 1);
+        QVERIFY(!away.Complete());
+        QVERIFY(QFile::exists(m_tree + "home.tmp"));
+
+        QVERIFY(bind());
+        QVERIFY(CanUndoLastRecycle());
+        const UndoSummary back = UndoLastRecycle();
+        QCOMPARE(back.Text(), QStringLiteral("1 file(s) restored."));
+        QVERIFY(back.Complete());
+        QCOMPARE(ReadAll(file), QByteArray("on the other drive"));
+        QCOMPARE(Listed(mount), QStringList());
+        QVERIFY(!CanUndoLastRecycle());
     }
 };
 

@@ -4,12 +4,12 @@
 #include "WindowFixture.h"
 
 #include "platform/LinuxTrash.h"
+#include "results/Results2Frame.h"
 #include "search/SearchState.h"
 #include "search/UndoRecord.h"
-#include "results/Results2Frame.h"
-#include "tools/quickclean/QuickClean.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
+#include "tools/quickclean/QuickClean.h"
 
 #include <QAction>
 #include <QApplication>
@@ -109,6 +109,46 @@ private Q_SLOTS:
                      .entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList());
         QVERIFY(!undo->isEnabled());
+    }
+
+    // A damaged record is reported in the window as on the command line, and kept.
+    void damagedRecordIsReported() {
+        TheUndoRecord().Discard();
+        const QString path = TheUndoRecord().Path();
+        WriteFixture(path, "Tidymoor trash record 1\r\nT\tbroken\r\n");
+
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QAction* undo = window.Option("UndoRecycleOption");
+        QVERIFY(undo);
+        QMenu* file = window.Menu("FileMenu");
+        QVERIFY(file);
+        file->popup(window.mapToGlobal(QPoint(0, 0)));
+        QVERIFY(QTest::qWaitForWindowExposed(file));
+        QVERIFY(undo->isEnabled());
+        file->hide();
+
+        QString shown;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            shown = box->text();
+            icon = box->icon();
+            SaveScreenshot(box, "undo-damaged-record");
+            answer.stop();
+            box->accept();
+        });
+        answer.start(10);
+        undo->trigger();
+        QCOMPARE(shown, "0 file(s) restored.\nThe undo record '" + path +
+                            "' is damaged (its lines end in CR LF); it was left as it is.");
+        QCOMPARE(icon, QMessageBox::Warning);
+        QCOMPARE(ReadAll(path), QByteArray("Tidymoor trash record 1\r\nT\tbroken\r\n"));
+        TheUndoRecord().Discard();
     }
 };
 
