@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -115,10 +116,19 @@ private Q_SLOTS:
 
     void hoverShowsPathAndSize() {
         const quint32 docs = Node("docs/");
-        const QPoint at = CentreOf(docs);
-        // On the folder's frame rather than on one of its files.
+        CentreOf(docs);
+        // On the folder's caption rather than on one of its files, and away from the map's
+        // own edge, where a pointer event may go to the splitter beside it.
         const QRectF r = m_window->Map->Layout().RectOf(docs);
-        QTest::mouseMove(m_window->Map, QPoint(int(r.left()) + 1, at.y()));
+        QVERIFY(TreemapLayout::HasCaption(r));
+        const QPoint onCaption(int(r.center().x()), int(r.top() + TreemapLayout::Caption / 2));
+        QCOMPARE(m_window->Map->Layout().NodeAt(onCaption), docs);
+        // Straight to the map: a synthesised move goes through the global cursor, which the
+        // offscreen platform does not always place where the window believes it is.
+        QMouseEvent move(QEvent::MouseMove, QPointF(onCaption),
+                         QPointF(m_window->Map->mapToGlobal(onCaption)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(m_window->Map, &move);
         QTRY_COMPARE(m_window->Map->HoveredNode(), docs);
         const quint64 bytes = m_window->Tree()->Node(docs).allocated;
         QCOMPARE(m_window->StatusLine->text(), m_root + "docs/   " + FullSizeText(bytes));
