@@ -2,6 +2,7 @@
 // texts, the size toggle and Recycle.
 
 #include "PlatformSwap.h"
+#include "Screenshot.h"
 #include "SpaceFixture.h"
 
 #include "platform/FakePlatform.h"
@@ -259,6 +260,8 @@ private Q_SLOTS:
         const QString label = list->selectedItems().first()->text(1);
         QCOMPARE(label, QStringLiteral("photos/raw/frame0001.png"));
         QCOMPARE(m_window->SelectedNode(), Node(label));
+        SaveScreenshot(m_window.get(),
+                       keys ? "space-map-second-recycle-keys" : "space-map-second-recycle");
         const QStringList before = ListPaths(list);
         QTest::mouseClick(m_window->RecycleButton, Qt::LeftButton);
         QVERIFY(!QFileInfo::exists(m_root + label));
