@@ -1,5 +1,6 @@
 #include "results/MoveToLogic.h"
 
+#include "results/RefusalAction.h"
 #include "search/RemoveFile.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -25,9 +26,17 @@ bool MoveToLogic::Apply(const QString& dirPath, QObject* owner) {
     const QString folder = NewFolderText(dirPath);
     if (SearchLogFailed())
         return true;
-    if (RemoveFile(m_source, folder, owner, RemoveOperation::Move, m_identity) !=
-        RemoveStatus::Done)
+    const RemoveStatus status =
+        RemoveFile(m_source, folder, owner, RemoveOperation::Move, m_identity);
+    if (status != RemoveStatus::Done) {
+        // The reviewed file's entry is written now or never: the review closes and the search
+        // moves on to the next file.
+        if (m_caller == MoveCaller::FileVerification)
+            LogVerifiedFile(VerifiedEntry::Whole, RefusalAction(status));
+        else if (m_caller == MoveCaller::ResultsGrid && status != RemoveStatus::Failed)
+            LogMoveRefused(m_source, RefusalAction(status));
         return m_caller != MoveCaller::DuplicateVerification;
+    }
 
     m_moved = true;
     m_newFolder = folder;

@@ -2,7 +2,9 @@
 
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
+#include "results/RefusalAction.h"
 #include "search/FileInfo.h"
+#include "search/HostMessages.h"
 #include "search/OpenNotice.h"
 #include "search/RemoveFile.h"
 #include "search/SearchHost.h"
@@ -220,8 +222,7 @@ void ResultsGrid::ClickRow(int i) {
         s.Panels.summary.IconPictureVisible = false;
         return;
     }
-    ShowFileDetails(DetailsMode::FileDetails);
-    s.Panels.summary.IconPictureVisible = true;
+    s.Panels.summary.IconPictureVisible = ShowFileDetails(DetailsMode::FileDetails);
 }
 
 void ResultsGrid::CheckRow(int i, bool checked) {
@@ -341,21 +342,29 @@ void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
 
     for (int r = 0; r < s.ResultTable.RowCount(); ++r) {
         const QString path = TableRowPath(r);
-        const qint64 actual = FileInfo(path, InfoActualSpace, CurrentFileFacts()).toLongLong();
+        // A file gone since the search takes no room and is no error: the removal below tells
+        // the user once, when the row was checked, and nothing needs telling when it was not.
+        FindData now;
+        const qint64 actual = ThePlatform().Describe(path, now)
+                                  ? FileInfo(path, InfoActualSpace, CurrentFileFacts()).toLongLong()
+                                  : 0;
         // Nothing is removed that the log could not record; the failed write has told the
         // user why, once, and the rows after it stay as they are.
         if (!LogGridRow(r, path, s.ResultTable.Cell(r, 3), actual))
             break;
         host.ShowMessage(PathCodec::DisplayText(path));
         VerifiedAction action = ActionIgnored;
-        if (s.ResultTable.Cell(r, 5) == QLatin1String("1") &&
-            RemoveFile(path, QString(), nullptr, how, s.ResultTable.Identity(r)) ==
-                RemoveStatus::Done) {
+        const RemoveStatus status =
+            s.ResultTable.Cell(r, 5) == QLatin1String("1")
+                ? RemoveFile(path, QString(), nullptr, how, s.ResultTable.Identity(r))
+                : RemoveStatus::Failed;
+        if (status == RemoveStatus::Done) {
             s.BytesReclaimed += actual;
             ++s.RemovedCount;
             action = how == RemoveOperation::Recycle ? ActionRecycled : ActionDeleted;
         } else {
             ++s.IgnoredCount;
+            action = RefusalAction(status);
         }
         LogVerifiedFile(VerifiedEntry::ActionOnly, action);
         host.RefreshCounters();
@@ -372,18 +381,24 @@ void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
     FillResultsGrid(GridFill::Clear);
 }
 
-void ResultsGrid::ShowFileDetails(DetailsMode mode) {
+bool ResultsGrid::ShowFileDetails(DetailsMode mode) {
     if (mode == DetailsMode::SearchSummary) {
         m_resultsInfo = ResultsInfoText();
-        return;
+        return true;
     }
     if (mode != DetailsMode::FileDetails)
-        return;
+        return true;
     const QString path = SelectedPath();
     SearchState& s = TheSearch();
-    // The facts of this file, not of whatever the walk looked at last.
-    if (!ThePlatform().Describe(path, s.FindData))
+    // The facts of this file, not of whatever the walk looked at last. A file deleted since
+    // the search has none to show: the user hears that once, instead of one error for each
+    // fact that cannot be read.
+    if (!ThePlatform().Describe(path, s.FindData)) {
         s.FindData = ::FindData();
+        Tell(TheHost(), AlreadyGoneText(path), MsgIcon::Information);
+        m_resultsInfo = ResultsInfoText();
+        return false;
+    }
     const FileFacts facts = CurrentFileFacts();
     m_resultsInfo =
         PathCodec::DisplayText(path).toUpper() + CrLf +
@@ -399,6 +414,7 @@ void ResultsGrid::ShowFileDetails(DetailsMode mode) {
         CrLf + QStringLiteral("Executable Type: \t ") +
         FileInfo(path, InfoExecutableType, facts).toString() + CrLf +
         QStringLiteral("Version: \t\t ") + FileInfo(path, InfoVersion, facts).toString();
+    return true;
 }
 
 void ResultsGrid::OpenFolder() {

@@ -72,7 +72,9 @@ public:
     void DeleteAll();
 
     void RemoveCheckedFiles(RemoveOperation how);
-    void ShowFileDetails(DetailsMode mode);
+    // False when the selected file is no longer there: the user has been told, and the box
+    // keeps the search summary.
+    bool ShowFileDetails(DetailsMode mode);
     // The folder image.
     void OpenFolder();
 

@@ -265,10 +265,12 @@ bool LogVerifiedFile(VerifiedEntry form, VerifiedAction action) {
                          QStringLiteral(" Executable type: ") + v.EXETypeLabel,
                          QStringLiteral(" Version: ") + v.VersionLabel});
     }
-    static const char* const actionLines[] = {" ACTION: Ignored", " ACTION: Moved",
-                                              " ACTION: Recycle Bin", " ACTION: Deleted",
-                                              " ACTION: Cancel Search"};
-    if (action <= ActionCancelSearch)
+    static const char* const actionLines[] = {
+        " ACTION: Ignored",      " ACTION: Moved",         " ACTION: Recycle Bin",
+        " ACTION: Deleted",      " ACTION: Cancel Search", " ACTION: changed since the search",
+        " ACTION: already gone",
+    };
+    if (action <= ActionAlreadyGone)
         ok = ok && WriteLogLine(QString::fromLatin1(actionLines[action]));
     return ok && WriteLines({QString(), QString()});
 }
@@ -317,6 +319,13 @@ bool LogMoveRecord(const QString& file, const QString& destinationFolder) {
     return WriteLines({QStringLiteral("    ACTION: Moved"),
                        QStringLiteral("        FILE: ") + Shown(file).toLower(),
                        QStringLiteral("        MOVED TO: ") + Shown(destinationFolder).toLower()});
+}
+
+bool LogMoveRefused(const QString& file, VerifiedAction reason) {
+    return WriteLines({reason == ActionAlreadyGone
+                           ? QStringLiteral("    ACTION: already gone")
+                           : QStringLiteral("    ACTION: changed since the search"),
+                       QStringLiteral("        FILE: ") + Shown(file).toLower()});
 }
 
 bool LogCancelSearch() {

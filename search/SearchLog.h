@@ -75,7 +75,11 @@ enum VerifiedAction : quint8 {
     ActionMoved = 1,
     ActionRecycled = 2,
     ActionDeleted = 3,
-    ActionCancelSearch = 4
+    ActionCancelSearch = 4,
+    // Left alone when the user chose to remove or move it, each with its own reason, so that
+    // the log does not pass them off as files the user skipped.
+    ActionChangedSinceSearch = 5,
+    ActionAlreadyGone = 6
 };
 
 // What LogVerifiedFile writes before its action line; the numbers are the program's own forms.
@@ -103,4 +107,7 @@ bool LogDuplicateMember(const QString& path, const QString& version, qint64 size
 bool LogDuplicateAction(bool recycled, const QString& path);
 
 bool LogMoveRecord(const QString& file, const QString& destinationFolder);
+// A move that was not made because the file was not the one found (reason ActionChanged...
+// or ActionAlreadyGone): the action line with that reason, then the file, as a move's record.
+bool LogMoveRefused(const QString& file, VerifiedAction reason);
 bool LogCancelSearch();

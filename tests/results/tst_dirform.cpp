@@ -230,15 +230,33 @@ private Q_SLOTS:
 
     void failedMove_data() {
         QTest::addColumn<int>("caller");
-        QTest::newRow("results grid") << int(MoveCaller::ResultsGrid);
-        QTest::newRow("File Verification") << int(MoveCaller::FileVerification);
+        QTest::addColumn<int>("code"); // what the platform's move answers
+        QTest::addColumn<QString>("action");
+        const int grid = int(MoveCaller::ResultsGrid);
+        const int review = int(MoveCaller::FileVerification);
+        QTest::newRow("results grid, failed") << grid << int(FileOpResult::Failed) << "";
+        QTest::newRow("results grid, changed")
+            << grid << int(FileOpResult::Changed) << "    ACTION: changed since the search";
+        QTest::newRow("results grid, gone")
+            << grid << int(FileOpResult::Gone) << "    ACTION: already gone";
+        QTest::newRow("File Verification, failed")
+            << review << int(FileOpResult::Failed) << " ACTION: Ignored";
+        QTest::newRow("File Verification, changed")
+            << review << int(FileOpResult::Changed) << " ACTION: changed since the search";
+        QTest::newRow("File Verification, gone")
+            << review << int(FileOpResult::Gone) << " ACTION: already gone";
     }
-    // A move that fails writes nothing, changes no row and closes the dialog for these callers.
+    // A move that was not made changes no row and closes the dialog for these callers. The
+    // reviewed file's entry is written with the reason, or as ignored after a plain failure,
+    // since the review moves on; the grid's log records a move left alone for a file that was
+    // not the one found, and nothing for a failure the platform has reported.
     void failedMove() {
         QFETCH(int, caller);
+        QFETCH(int, code);
+        QFETCH(QString, action);
         TheSearch().Panels.fileVerification.FileNameLabel = m_root + "SOURCE/STUCK.JPG";
         AddFile(m_root + "SOURCE/STUCK.JPG", 10);
-        m_platform.ForceMoveFile(FileOpResult{FileOpResult::Failed, "no room"});
+        m_platform.ForceMoveFile(FileOpResult{FileOpResult::Code(code), "no room"});
         WhenShown([&](DIRForm& form) {
             OpenTarget(form, m_root, m_root + "TARGET Folder/");
             Press(form, 0);
@@ -248,7 +266,17 @@ private Q_SLOTS:
         QVERIFY(done.Applied());
         QVERIFY(!done.Moved());
         QCOMPARE(TheSearch().ResultTable.Cell(0, 1), m_root + "SOURCE/");
-        QCOMPARE(Log(), CrLfLines(LogHead()));
+        const QString shown = m_root.toLower() + "source/stuck.jpg";
+        if (MoveCaller(caller) == MoveCaller::ResultsGrid) {
+            QCOMPARE(Log(),
+                     CrLfLines(action.isEmpty() ? LogHead()
+                                                : LogHead() << action << "        FILE: " + shown));
+        } else {
+            QVERIFY2(Log().startsWith(CrLfLines(LogHead() << "# 2"
+                                                          << " " + shown)),
+                     Log().constData());
+            QVERIFY2(Log().endsWith(CrLfLines({" Version: ", action, "", ""})), Log().constData());
+        }
     }
 
     void existingName_data() {

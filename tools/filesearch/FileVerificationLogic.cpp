@@ -1,6 +1,7 @@
 #include "tools/filesearch/FileVerificationLogic.h"
 
 #include "platform/Platform.h"
+#include "results/RefusalAction.h"
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
 #include "search/OpenNotice.h"
@@ -85,10 +86,11 @@ FileVerificationLogic::Outcome FileVerificationLogic::Remove(RemoveOperation ope
     const RemoveStatus status = RemoveFile(ReviewedPath(), QString(), m_owner, operation,
                                            TheSearch().Panels.fileVerification.Identity);
     if (status == RemoveStatus::LeftAlone || status == RemoveStatus::Gone) {
-        // Not the file the user was shown: it counts as ignored and the search goes on.
+        // Not the file the user was shown: it counts as ignored and the search goes on, and
+        // the log says why it is still there.
         ++TheSearch().IgnoredCount;
         RestorePendingAccessDate();
-        LogVerifiedFile(VerifiedEntry::Whole, ActionIgnored);
+        LogVerifiedFile(VerifiedEntry::Whole, RefusalAction(status));
         return Outcome::Hide;
     }
     if (status != RemoveStatus::Done)

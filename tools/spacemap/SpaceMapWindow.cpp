@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QThread>
 #include <QTimer>
@@ -158,8 +159,18 @@ SpaceMapWindow::SpaceMapWindow(QWidget* parent)
     connect(Map, &TreemapWidget::ShownChanged, this, &SpaceMapWindow::ShowShown);
     connect(Map, &TreemapWidget::HoverChanged, this, &SpaceMapWindow::ShowHover);
     connect(Map, &TreemapWidget::FileClicked, this, &SpaceMapWindow::SelectNode);
-    connect(LargestFolders, &QTreeWidget::itemClicked, this, &SpaceMapWindow::ListClicked);
-    connect(LargestFiles, &QTreeWidget::itemClicked, this, &SpaceMapWindow::ListClicked);
+    // The highlighted row is the entry the buttons act on, however the highlight got there:
+    // a click, the arrow keys, or a click on the row that already had it.
+    for (QTreeWidget* list : {LargestFolders, LargestFiles}) {
+        connect(list, &QTreeWidget::itemClicked, this, &SpaceMapWindow::ListClicked);
+        connect(list, &QTreeWidget::itemSelectionChanged, this, [this, list] {
+            if (m_syncingLists)
+                return;
+            const QList<QTreeWidgetItem*> picked = list->selectedItems();
+            if (!picked.isEmpty())
+                ListClicked(picked.first());
+        });
+    }
     // A double-click on a folder shows it on the map, as a click on the map itself would.
     connect(LargestFolders, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { Map->SetShown(item->data(0, NodeRole).toUInt()); });
@@ -290,6 +301,7 @@ void SpaceMapWindow::FillLists() {
 }
 
 void SpaceMapWindow::FillList(QTreeWidget* list, bool folders) {
+    const QScopedValueRollback<bool> syncing(m_syncingLists, true);
     list->clear();
     if (!m_tree)
         return;
@@ -301,8 +313,6 @@ void SpaceMapWindow::FillList(QTreeWidget* list, bool folders) {
                                        PathCodec::DisplayText(m_tree->Path(node).mid(base))});
         item->setData(0, NodeRole, node);
         item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
-        if (node == m_selected)
-            list->setCurrentItem(item);
     }
 }
 
@@ -318,23 +328,27 @@ void SpaceMapWindow::SelectNode(quint32 node) {
 }
 
 void SpaceMapWindow::FollowSelection() {
-    const bool any = m_tree && m_selected != SpaceNode::NoNode &&
-                     !(m_tree->Node(m_selected).flags & SpaceNode::Removed);
+    const bool any = m_tree && m_selected != SpaceNode::NoNode && !m_tree->Gone(m_selected);
     if (!any)
         m_selected = SpaceNode::NoNode;
     for (QPushButton* b : {OpenButton, OpenFolderButton, PropertiesButton, RecycleButton})
         b->setEnabled(any);
     Map->SetMarked(m_selected);
+    // A row stays highlighted only while it is the selected entry: the other list's row, or a
+    // row left from before a removal, would show one entry while the buttons act on another.
+    const QScopedValueRollback<bool> syncing(m_syncingLists, true);
     for (QTreeWidget* list : {LargestFolders, LargestFiles}) {
         QTreeWidgetItem* match = nullptr;
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        for (int i = 0; i < list->topLevelItemCount() && any; ++i) {
             if (list->topLevelItem(i)->data(0, NodeRole).toUInt() == m_selected)
                 match = list->topLevelItem(i);
         }
-        if (match)
+        if (match) {
             list->setCurrentItem(match);
-        else
+        } else {
             list->clearSelection();
+            list->setCurrentItem(nullptr);
+        }
     }
 }
 
@@ -365,22 +379,26 @@ void SpaceMapWindow::Recycle() {
     if (!m_tree || m_selected == SpaceNode::NoNode)
         return;
     const SpaceRecycleResult result = RecycleFromMap(*m_tree, m_selected);
-    if (result.code == SpaceRecycleResult::Done) {
-        StatusLine->setText(QStringLiteral("Sent to the Recycle Bin: ") +
-                            PathCodec::DisplayText(m_tree->Path(m_selected)));
+    if (result.code == SpaceRecycleResult::Done || result.code == SpaceRecycleResult::Gone) {
+        if (result.code == SpaceRecycleResult::Done)
+            StatusLine->setText(QStringLiteral("Sent to the Recycle Bin: ") +
+                                PathCodec::DisplayText(m_tree->Path(m_selected)));
+        // The entry is off the map either way: no row, no rectangle and no selection may
+        // still stand for it.
         m_selected = SpaceNode::NoNode;
         // Recycling the shown folder itself leaves nothing to show: back to its parent.
         quint32 shown = Map->Shown();
-        while (shown != 0 && (m_tree->Node(shown).flags & SpaceNode::Removed))
+        while (shown != 0 && m_tree->Gone(shown))
             shown = m_tree->Node(shown).parent;
         Map->SetShown(shown);
         Map->TreeChanged();
         ShowShown();
         FollowSelection();
-        return;
+        if (result.code == SpaceRecycleResult::Done)
+            return;
     }
-    QMessageBox box(result.code == SpaceRecycleResult::Changed ? QMessageBox::Information
-                                                               : QMessageBox::Critical,
+    QMessageBox box(result.code == SpaceRecycleResult::Failed ? QMessageBox::Critical
+                                                              : QMessageBox::Information,
                     QStringLiteral("Tidymoor"), result.message, QMessageBox::Ok, this);
     box.exec();
 }

@@ -84,6 +84,9 @@ private:
     QTimer* m_progressTimer = nullptr;
     QString m_measuring;
     quint32 m_selected;
+    // Set while the window itself fills or highlights the lists, so that it does not take its
+    // own changes for the user's choice.
+    bool m_syncingLists = false;
 };
 
 // Tools, Space Map...: the one Space Map window of owner, made at the first call, brought to

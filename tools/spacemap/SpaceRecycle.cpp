@@ -7,6 +7,10 @@
 #include "search/UndoRecord.h"
 #include "tools/spacemap/SpaceTree.h"
 
+#include <QHash>
+#include <memory>
+#include <vector>
+
 namespace {
 
 // The same file, unchanged: what a removal must see before it acts. The mount is left out, as
@@ -15,6 +19,83 @@ bool SameEntry(const FindData& then, const FindData& now) {
     return now.device == then.device && now.inode == then.inode && now.fileType == then.fileType &&
            now.size == then.size && now.lastWriteTime == then.lastWriteTime &&
            now.changeTime == then.changeTime;
+}
+
+// The measured folder node, opened from the measured top folder one name at a time without
+// following a link: the folder the map knows, or nullptr when it is no longer there.
+std::unique_ptr<Folder> OpenMeasuredFolder(const SpaceTree& tree, quint32 node) {
+    std::vector<quint32> chain;
+    for (quint32 i = node; i != 0 && i != SpaceNode::NoNode; i = tree.Node(i).parent)
+        chain.push_back(i);
+    std::unique_ptr<Folder> folder = ThePlatform().OpenFolder(tree.RootPath());
+    auto same = [&](const Folder& f, quint32 i) {
+        const FolderIdentity id = f.Identity();
+        return id.device == tree.Device() && id.inode == tree.Node(i).inode;
+    };
+    if (!folder || !same(*folder, 0))
+        return nullptr;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        folder = folder->OpenChildRaw(tree.NameBytes(*it));
+        if (!folder || !same(*folder, *it))
+            return nullptr;
+    }
+    return folder;
+}
+
+// Whether every entry measured below folder node is still there and still the one measured.
+// A folder's own times change when an entry is added, removed or renamed in it, and a file's
+// when it is written, so comparing each measured entry covers any change at any depth; the
+// folder itself is compared by the caller. Entries recycled from the map are passed over: the
+// map took them out itself and noted the change to their folder.
+bool UnchangedBelow(const SpaceTree& tree, quint32 node) {
+    if (tree.Node(node).flags & SpaceNode::Unreadable)
+        return true; // nothing below it was measured, so nothing can be compared
+    std::unique_ptr<Folder> top = OpenMeasuredFolder(tree, node);
+    if (!top)
+        return false;
+    struct Level {
+        std::unique_ptr<Folder> folder;
+        quint32 index;
+        QHash<QByteArray, size_t> byName;
+        quint32 next = 0;
+    };
+    auto enter = [](std::unique_ptr<Folder> folder, quint32 index) {
+        Level level{std::move(folder), index, {}};
+        const size_t count = level.folder->Count();
+        level.byName.reserve(qsizetype(count));
+        for (size_t i = 0; i < count; ++i)
+            level.byName.insert(level.folder->RawName(i).toByteArray(), i);
+        return level;
+    };
+    // One open folder per level, as the measurement walked it, so the descriptors held stay
+    // bounded by the depth and not by the size of the tree.
+    std::vector<Level> levels;
+    levels.push_back(enter(std::move(top), node));
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        const SpaceNode& parent = tree.Node(level.index);
+        if (level.next >= parent.childCount) {
+            levels.pop_back();
+            continue;
+        }
+        const quint32 c = parent.firstChild + level.next++;
+        const SpaceNode& child = tree.Node(c);
+        if (child.flags & SpaceNode::Removed)
+            continue;
+        const QByteArray name = tree.RawName(c);
+        const auto at = level.byName.constFind(name);
+        FindData now;
+        if (at == level.byName.constEnd() || !level.folder->Describe(*at, now) ||
+            !SameEntry(tree.Identity(c), now))
+            return false;
+        if (!child.folder() || (child.flags & SpaceNode::Unreadable))
+            continue;
+        std::unique_ptr<Folder> sub = level.folder->OpenChildRaw(name);
+        if (!sub || sub->Identity().inode != child.inode || sub->Identity().device != tree.Device())
+            return false;
+        levels.push_back(enter(std::move(sub), c));
+    }
+    return true;
 }
 
 } // namespace
@@ -29,9 +110,14 @@ SpaceRecycleResult RecycleFromMap(SpaceTree& tree, quint32 node) {
     const QString shown = PathCodec::DisplayText(path);
 
     FindData now;
-    if ((n.flags & SpaceNode::Removed) || !ThePlatform().Describe(path, now))
-        return {SpaceRecycleResult::Changed, AlreadyGoneText(path)};
-    if (!SameEntry(tree.Identity(node), now))
+    if (tree.Gone(node))
+        return {SpaceRecycleResult::Gone, AlreadyGoneText(path)};
+    if (!ThePlatform().Describe(path, now)) {
+        // What is not there frees nothing: the map stops counting it.
+        tree.Remove(node);
+        return {SpaceRecycleResult::Gone, AlreadyGoneText(path)};
+    }
+    if (!SameEntry(tree.Identity(node), now) || (n.folder() && !UnchangedBelow(tree, node)))
         return {SpaceRecycleResult::Changed, ChangedSinceSearchText(path)};
 
     // The check above tells the user early; the trash writer checks again on the entry itself,
@@ -44,8 +130,10 @@ SpaceRecycleResult RecycleFromMap(SpaceTree& tree, quint32 node) {
     BeginRemovalRun();
     const FileOpResult done =
         ThePlatform().MoveToTrash(path, IdentityOf(tree.Identity(node), root, RealFolderOf(root)));
-    if (done.code == FileOpResult::Gone)
-        return {SpaceRecycleResult::Changed, AlreadyGoneText(path)};
+    if (done.code == FileOpResult::Gone) {
+        tree.Remove(node);
+        return {SpaceRecycleResult::Gone, AlreadyGoneText(path)};
+    }
     if (done.code == FileOpResult::Changed)
         return {SpaceRecycleResult::Changed, ChangedSinceSearchText(path)};
     if (!done.ok())

@@ -5,12 +5,13 @@
 class SpaceTree;
 
 struct SpaceRecycleResult {
-    enum Code { Done, Changed, Failed };
+    // Gone: nothing is at the entry's path any more; the map has taken it out.
+    enum Code { Done, Changed, Gone, Failed };
     Code code = Failed;
     QString message; // what to tell the user; empty when Done
 };
 
-// Sends one entry of the map to the trash, but only when the file at its path is still the one
-// that was measured (device, inode, type, size, last
-// write and last change); then takes it off the map.
+// Sends one entry of the map to the trash, but only when the entry at its path is still the one
+// that was measured (device, inode, type, size, last write and last change), and for a folder
+// when every entry measured below it still is; then takes it off the map.
 SpaceRecycleResult RecycleFromMap(SpaceTree& tree, quint32 node);

@@ -75,6 +75,14 @@ void SpaceTree::Remove(quint32 i) {
     }
 }
 
+bool SpaceTree::Gone(quint32 i) const {
+    for (; i != SpaceNode::NoNode; i = m_nodes[i].parent) {
+        if (m_nodes[i].flags & SpaceNode::Removed)
+            return true;
+    }
+    return false;
+}
+
 size_t SpaceTree::MemoryBytes() const {
     return m_nodes.capacity() * sizeof(SpaceNode) + m_names.capacity();
 }

@@ -83,6 +83,9 @@ public:
 
     // Takes a node out of the totals of every folder above it and marks it removed.
     void Remove(quint32 i);
+    // Removed itself, or inside a folder that was: either way no longer on disk where the map
+    // saw it.
+    bool Gone(quint32 i) const;
 
     // What the tree holds in memory, for the benchmark's bytes per entry.
     size_t MemoryBytes() const;

@@ -2,6 +2,7 @@
 #include "TestFixture.h"
 #include "search/ProgramFolder.h"
 #include "platform/FakePlatform.h"
+#include "results/MoveToLogic.h"
 #include "search/MatchFile.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -179,6 +180,55 @@ private Q_SLOTS:
         QCOMPARE(s.RemovedCount + s.IgnoredCount + s.BytesReclaimed, qint64(0));
         QCOMPARE(m_host.messages, messages);
         QCOMPARE(Entries(), QStringList{QString()});
+    }
+
+    // A file that is not the one shown any more is left where it is, whichever button was
+    // pressed: the user hears why once, it counts as ignored, and its entry says why.
+    void notTheFileShown_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("gone"); // else rewritten since the search
+        for (const int button : {3, 4, 2}) {
+            const char* name = button == 3 ? "recycle" : button == 4 ? "delete" : "move";
+            QTest::addRow("%s, changed", name) << button << false;
+            QTest::addRow("%s, gone", name) << button << true;
+        }
+    }
+    void notTheFileShown() {
+        QFETCH(int, button);
+        QFETCH(bool, gone);
+        const QString target = m_root + "target/";
+        QVERIFY(QDir().mkpath(target));
+        m_host.moveReviewed = [&](const QString& path, QObject* owner) {
+            MoveToLogic move(MoveCaller::FileVerification, path);
+            move.Apply(target, owner);
+            return move.Applied();
+        };
+        TheSearch().ShowRemoveWarning = false;
+        if (gone)
+            QVERIFY(QFile::remove(m_path));
+        else
+            WriteFixture(m_path, "rewritten");
+
+        FileVerificationLogic logic;
+        QCOMPARE(logic.PressButton(button), button == 2 ? Outcome::Unload : Outcome::Hide);
+
+        const SearchState& s = TheSearch();
+        QCOMPARE(s.IgnoredCount, qint64(1));
+        QCOMPARE(s.RemovedCount, qint64(0));
+        QCOMPARE(QFile::exists(m_path), !gone);
+        if (!gone)
+            QCOMPARE(ReadAll(m_path), QByteArray("rewritten"));
+        QCOMPARE(QDir(target).entryList(QDir::Files), QStringList());
+        QCOMPARE(m_host.messages,
+                 QStringList{"'" + m_path +
+                             (gone ? "' is already gone."
+                                   : "' has changed since the search and was left alone.")});
+        const QStringList entries = Entries();
+        QCOMPARE(entries.size(), 15);
+        QCOMPARE(entries.at(1), QLatin1Char(' ') + m_path.toLower());
+        QCOMPARE(entries.at(11), gone ? QStringLiteral(" ACTION: already gone")
+                                      : QStringLiteral(" ACTION: changed since the search"));
+        m_host.moveReviewed = nullptr;
     }
 
     // Explore opens the real file; the day shown goes back when the file is ignored, closed

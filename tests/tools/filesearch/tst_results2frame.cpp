@@ -436,8 +436,8 @@ private Q_SLOTS:
         QCOMPARE(TheSearch().ResultTable.RowCount(), 3);
     }
 
-    // Checked rows go to the trash and count; a checked file that is gone by then is logged as
-    // ignored and counted so, and the run goes on.
+    // Checked rows go to the trash and count; a checked file that is gone by then is counted as
+    // ignored, logged as gone and told once, and the run goes on.
     void recycleAllChecked() {
         AddFile(m_root + "KEEP.TXT", 10);
         AddFile(m_root + "BIN ME.TXT", 5000);
@@ -457,11 +457,76 @@ private Q_SLOTS:
         QCOMPARE(TheSearch().BytesReclaimed, 8192);
         const QList<QByteArray> lines = Log().split('\n');
         QCOMPARE(lines.count(" ACTION: Recycle Bin\r"), 1);
-        QCOMPARE(lines.count(" ACTION: Ignored\r"), 2);
+        QCOMPARE(lines.count(" ACTION: Ignored\r"), 1);
+        QCOMPARE(lines.count(" ACTION: already gone\r"), 1);
         QVERIFY(lines.contains(QByteArray("Total space reclaimed:  8192\r")));
-        // The vanished file's facts could not be read, and it is told to be gone.
-        QCOMPARE(m_host.messages.size(), 2);
-        QVERIFY(m_host.messages.last().endsWith("' is already gone."));
+        QCOMPARE(m_host.messages, QStringList{"'" + Path(2) + "' is already gone."});
+    }
+
+    // Checked rows whose file is not the one found are left alone, each logged with its own
+    // reason rather than as a row the user skipped, and each told once.
+    void refusedRowsKeepTheirReason_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("done");
+        QTest::newRow("Recycle All") << 4 << " ACTION: Recycle Bin";
+        QTest::newRow("Delete All") << 5 << " ACTION: Deleted";
+    }
+    void refusedRowsKeepTheirReason() {
+        QFETCH(int, button);
+        QFETCH(QString, done);
+        AddFile(m_root + "UNCHECKED GONE.TXT", 10);
+        AddFile(m_root + "CHANGED.TXT", 10);
+        AddFile(m_root + "GONE.TXT", 10);
+        AddFile(m_root + "BIN ME.TXT", 10);
+        ResultTableType& table = TheSearch().ResultTable;
+        for (int r = 0; r < table.RowCount(); ++r)
+            table.SetIdentity(r, IdentityOfPath(Path(r)));
+        TheSearch().ShowRemoveWarning = false;
+        ShowGrid();
+        for (int r = 1; r < 4; ++r)
+            Click(Frame().ResultsCheck[size_t(r)]);
+        QVERIFY(QFile::remove(Path(0)));
+        WriteFixture(Path(1), "rewritten");
+        QVERIFY(QFile::remove(Path(2)));
+        Click(Frame().Results2Button[size_t(button)]);
+
+        QCOMPARE(ReadAll(Path(1)), QByteArray("rewritten"));
+        QVERIFY(!QFile::exists(Path(3)));
+        QCOMPARE(TheSearch().RemovedCount, 1);
+        QCOMPARE(TheSearch().IgnoredCount, 3);
+        QCOMPARE(m_host.messages,
+                 (QStringList{"'" + Path(1) + "' has changed since the search and was left alone.",
+                              "'" + Path(2) + "' is already gone."}));
+        QStringList actions;
+        for (const QByteArray& line : Log().split('\n'))
+            if (line.startsWith(" ACTION: "))
+                actions << QString::fromUtf8(line.chopped(1));
+        QCOMPARE(actions, (QStringList{" ACTION: Ignored", " ACTION: changed since the search",
+                                       " ACTION: already gone", done}));
+    }
+
+    // A row whose file was deleted after the search: one message, the right one, and the
+    // details box keeps the summary, as it has no file to describe.
+    void clickOnGoneFile() {
+        AddFile(m_root + "HERE.TXT", 10);
+        AddFile(m_root + "GONE.TXT", 10);
+        ShowGrid();
+        const QString summary = Grid().ResultsInfo();
+        QVERIFY(QFile::remove(Path(1)));
+        Click(Frame().FileNames[1]);
+        QCOMPARE(m_host.messages, QStringList{"'" + Path(1) + "' is already gone."});
+        QCOMPARE(Grid().ResultsInfo(), summary);
+        QCOMPARE(Frame().ResultsInfo->toPlainText(), QString(summary).remove(QLatin1Char('\r')));
+        QVERIFY(!Grid().IconPictureVisible());
+        QVERIFY(Frame().IconPicture->isHidden());
+        QCOMPARE(Grid().FullPath(), Shown(1));
+        SaveScreenshot(&Frame(), "results-grid-gone-file");
+
+        // The file that is there still shows its details.
+        Click(Frame().FileNames[0]);
+        QCOMPARE(m_host.messages.size(), 1);
+        QVERIFY(Grid().ResultsInfo().startsWith(Path(0).toUpper() + "\r\nLast Accessed On:"));
+        QVERIFY(Grid().IconPictureVisible());
     }
 
     void deleteAll_data() {

@@ -2,6 +2,7 @@
 // texts, the size toggle and Recycle.
 
 #include "PlatformSwap.h"
+#include "Screenshot.h"
 #include "SpaceFixture.h"
 
 #include "platform/FakePlatform.h"
@@ -11,8 +12,10 @@
 #include "ui/FolderList.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -114,10 +117,19 @@ private Q_SLOTS:
 
     void hoverShowsPathAndSize() {
         const quint32 docs = Node("docs/");
-        const QPoint at = CentreOf(docs);
-        // On the folder's frame rather than on one of its files.
+        CentreOf(docs);
+        // On the folder's caption rather than on one of its files, and away from the map's
+        // own edge, where a pointer event may go to the splitter beside it.
         const QRectF r = m_window->Map->Layout().RectOf(docs);
-        QTest::mouseMove(m_window->Map, QPoint(int(r.left()) + 1, at.y()));
+        QVERIFY(TreemapLayout::HasCaption(r));
+        const QPoint onCaption(int(r.center().x()), int(r.top() + TreemapLayout::Caption / 2));
+        QCOMPARE(m_window->Map->Layout().NodeAt(onCaption), docs);
+        // Straight to the map: a synthesised move goes through the global cursor, which the
+        // offscreen platform does not always place where the window believes it is.
+        QMouseEvent move(QEvent::MouseMove, QPointF(onCaption),
+                         QPointF(m_window->Map->mapToGlobal(onCaption)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(m_window->Map, &move);
         QTRY_COMPARE(m_window->Map->HoveredNode(), docs);
         const quint64 bytes = m_window->Tree()->Node(docs).allocated;
         QCOMPARE(m_window->StatusLine->text(), m_root + "docs/   " + FullSizeText(bytes));
@@ -159,24 +171,107 @@ private Q_SLOTS:
         QVERIFY(!m_window->RecycleButton->isEnabled());
     }
 
-    void changedFileIsLeftAlone() {
-        QTreeWidgetItem* item = ListItem(m_window->LargestFiles, "photos/scan.png");
+    // A folder counts as changed when anything below it changed, however deep.
+    void changedEntryIsLeftAlone_data() {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("file rewritten") << "photos/scan.png"
+                                        << "rewrite"
+                                        << "photos/scan.png";
+        QTest::newRow("folder, a file two levels down grown") << "photos/"
+                                                              << "append"
+                                                              << "photos/raw/deeper/frame0002.png";
+        QTest::newRow("folder, a file two levels down added") << "photos/"
+                                                              << "rewrite"
+                                                              << "photos/raw/deeper/new.png";
+    }
+    void changedEntryIsLeftAlone() {
+        QFETCH(QString, selected);
+        QFETCH(QString, change);
+        QFETCH(QString, written);
+        QTreeWidget* list =
+            selected.endsWith('/') ? m_window->LargestFolders : m_window->LargestFiles;
+        QTreeWidgetItem* item = ListItem(list, selected);
         QVERIFY(item);
-        m_window->SelectNode(item->data(0, Qt::UserRole).toUInt());
-        WriteBytes(m_root + "photos/scan.png", 5);
-        QString shown;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(item).center());
+        QCOMPARE(m_window->SelectedNode(), Node(selected));
+        if (change == "append") {
+            QFile f(m_root + written);
+            QVERIFY(f.open(QIODevice::Append));
+            QCOMPARE(f.write("more"), qint64(4));
+        } else {
+            WriteBytes(m_root + written, 5);
+        }
+        QStringList shown;
         QTimer::singleShot(0, this, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box)
                 return;
-            shown = box->text();
+            shown << box->text();
             box->accept();
         });
         QTest::mouseClick(m_window->RecycleButton, Qt::LeftButton);
-        QCOMPARE(shown, "'" + m_root +
-                            "photos/scan.png' has changed since the search and was left alone.");
-        QVERIFY(QFileInfo::exists(m_root + "photos/scan.png"));
-        QVERIFY(!QFileInfo::exists(m_dir->path() + "/data/Trash/files/scan.png"));
+        QString path = m_root + selected;
+        if (path.endsWith('/'))
+            path.chop(1);
+        QCOMPARE(shown,
+                 QStringList{"'" + path + "' has changed since the search and was left alone."});
+        QVERIFY(QFileInfo::exists(m_root + written));
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(QDir(m_dir->path() + "/data/Trash/files")
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+    }
+
+    // After one Recycle the lists show what is left, and the next Recycle takes the entry of
+    // the row the user picked there, by mouse or by moving the highlight with the keys.
+    void recycleActsOnTheRowShown_data() {
+        QTest::addColumn<bool>("keys");
+        QTest::newRow("clicked") << false;
+        QTest::newRow("moved to with the keys") << true;
+    }
+    void recycleActsOnTheRowShown() {
+        QFETCH(bool, keys);
+        QTreeWidget* list = m_window->LargestFiles;
+        QTreeWidgetItem* first = ListItem(list, "photos/scan.png");
+        QVERIFY(first);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(first).center());
+        QTest::mouseClick(m_window->RecycleButton, Qt::LeftButton);
+        QVERIFY(!QFileInfo::exists(m_root + "photos/scan.png"));
+        QCOMPARE(list->selectedItems().size(), 0);
+
+        QTreeWidgetItem* pick = ListItem(list, "photos/raw/frame0001.png");
+        QVERIFY(pick);
+        if (keys) {
+            const int row = list->indexOfTopLevelItem(pick);
+            QVERIFY(row > 0);
+            QTreeWidgetItem* above = list->topLevelItem(row - 1);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(above).center());
+            QTest::keyClick(list, Qt::Key_Down);
+        } else {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(pick).center());
+        }
+        QCOMPARE(list->selectedItems().size(), 1);
+        const QString label = list->selectedItems().first()->text(1);
+        QCOMPARE(label, QStringLiteral("photos/raw/frame0001.png"));
+        QCOMPARE(m_window->SelectedNode(), Node(label));
+        SaveScreenshot(m_window.get(),
+                       keys ? "space-map-second-recycle-keys" : "space-map-second-recycle");
+        const QStringList before = ListPaths(list);
+        QTest::mouseClick(m_window->RecycleButton, Qt::LeftButton);
+        QVERIFY(!QFileInfo::exists(m_root + label));
+        QVERIFY(QFileInfo::exists(m_dir->path() + "/data/Trash/files/frame0001.png"));
+        // Every other row's file is where it was, and only the recycled row left the list.
+        QStringList after = before;
+        after.removeAll(label);
+        QCOMPARE(ListPaths(list), after);
+        for (const QString& row : after)
+            QVERIFY2(QFileInfo::exists(m_root + row), qPrintable(row));
     }
 
     void actionsGoToTheShell_data() {

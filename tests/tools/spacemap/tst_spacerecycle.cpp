@@ -105,12 +105,15 @@ private Q_SLOTS:
             QVERIFY(tree.Node(node).flags & SpaceNode::Removed);
             QVERIFY(QFileInfo::exists(m_root + "tree/keep.bin"));
         } else {
-            QCOMPARE(r.code, SpaceRecycleResult::Changed);
+            QCOMPARE(r.code,
+                     change == "remove" ? SpaceRecycleResult::Gone : SpaceRecycleResult::Changed);
             QCOMPARE(r.message, "'" + shown +
                                     (change == "remove"
                                          ? "' is already gone."
                                          : "' has changed since the search and was left alone."));
-            QCOMPARE(tree.Node(0).allocated, before);
+            // What is gone frees nothing: the map stops counting it. A changed entry is still
+            // there and still counts.
+            QCOMPARE(tree.Node(0).allocated, change == "remove" ? before - freed : before);
             QVERIFY(!QFileInfo::exists(m_root + "data/Trash/files/target.bin"));
             if (change != "remove")
                 QVERIFY(QFileInfo::exists(path));
@@ -153,8 +156,71 @@ private Q_SLOTS:
         const quint32 node = NodeOf(*result.tree, m_root + "tree/keep.bin");
         QCOMPARE(RecycleFromMap(*result.tree, node).code, SpaceRecycleResult::Done);
         WriteBytes(m_root + "tree/keep.bin", 20000);
-        QCOMPARE(RecycleFromMap(*result.tree, node).code, SpaceRecycleResult::Changed);
+        QCOMPARE(RecycleFromMap(*result.tree, node).code, SpaceRecycleResult::Gone);
         QVERIFY(QFileInfo::exists(m_root + "tree/keep.bin"));
+    }
+
+    // A folder goes only as it was measured: a change anywhere below it, not only to the
+    // folder's own entry, leaves it where it is.
+    void folderChangedBelow_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("recycled");
+        QTest::newRow("unchanged") << "none" << true;
+        QTest::newRow("file two levels down grown") << "append" << false;
+        QTest::newRow("file two levels down rewritten, same size") << "rewrite" << false;
+        QTest::newRow("file added two levels down") << "add" << false;
+        QTest::newRow("file two levels down removed") << "remove" << false;
+        QTest::newRow("file two levels down renamed") << "rename" << false;
+        QTest::newRow("folder one level down swapped for a copy") << "swap" << false;
+    }
+    void folderChangedBelow() {
+        QFETCH(QString, change);
+        QFETCH(bool, recycled);
+        const QString deep = m_root + "tree/a/b/c.bin";
+        WriteBytes(deep, 30000);
+        WriteBytes(m_root + "tree/a/b/d.bin", 1000);
+        MeasureResult result = MeasureSpace(m_root + "tree");
+        QCOMPARE(result.status, MeasureResult::Done);
+        SpaceTree& tree = *result.tree;
+        const quint32 node = NodeOf(tree, m_root + "tree/a/");
+        QVERIFY(node != SpaceNode::NoNode);
+        const quint64 before = tree.Node(0).allocated;
+
+        if (change == "append") {
+            QFile f(deep);
+            QVERIFY(f.open(QIODevice::Append));
+            QCOMPARE(f.write("more"), qint64(4));
+        } else if (change == "rewrite") {
+            QTest::qWait(20);
+            WriteBytes(deep, 30000, 'y');
+        } else if (change == "add") {
+            WriteBytes(m_root + "tree/a/b/new.bin", 10);
+        } else if (change == "remove") {
+            QVERIFY(QFile::remove(deep));
+        } else if (change == "rename") {
+            QVERIFY(QFile::rename(deep, m_root + "tree/a/b/e.bin"));
+        } else if (change == "swap") {
+            WriteBytes(m_root + "tree/a/b2/c.bin", 30000);
+            WriteBytes(m_root + "tree/a/b2/d.bin", 1000);
+            QVERIFY(QDir(m_root + "tree/a/b").removeRecursively());
+            QVERIFY(QFile::rename(m_root + "tree/a/b2", m_root + "tree/a/b"));
+        }
+
+        const SpaceRecycleResult r = RecycleFromMap(tree, node);
+        const bool inTrash = QFileInfo::exists(m_root + "data/Trash/files/a");
+        if (recycled) {
+            QCOMPARE(r.code, SpaceRecycleResult::Done);
+            QVERIFY(inTrash);
+            QVERIFY(!QFileInfo::exists(m_root + "tree/a"));
+            return;
+        }
+        QCOMPARE(r.code, SpaceRecycleResult::Changed);
+        QCOMPARE(r.message,
+                 "'" + m_root + "tree/a' has changed since the search and was left alone.");
+        QVERIFY(!inTrash);
+        QVERIFY(QFileInfo::exists(m_root + "tree/a/b"));
+        QCOMPARE(tree.Node(0).allocated, before);
+        QVERIFY(!(tree.Node(node).flags & SpaceNode::Removed));
     }
 
 private:
