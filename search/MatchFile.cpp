@@ -158,18 +158,27 @@ void MatchClusterScan(const QString& path) {
     s.ScannedBytes += size;
 }
 
+void TakeMatch(const QString& path, bool review, RemoveOperation operation);
+
 void MatchQuickClean(const QString& path, SearchModeCode mode) {
     SearchState& s = TheSearch();
     const QuickCleanFields& q = s.Panels.quickClean;
-    const qint64 size = Number(path, InfoSize);
     if (mode == SearchModeCode::QuickCleanCacheAndEmpty) {
+        const qint64 size = Number(path, InfoSize);
         const bool candidate =
             (q.QuickCleanOptions[6] && size == 0) ||
             (q.QuickCleanOptions[5] && IsBrowserCacheFolder(s.CurrentFolder, s.CacheDirectory));
         if (!candidate)
             return;
     }
-    if (q.QuickCleanOptions[9]) {
+    TakeQuickCleanMatch(path, q.QuickCleanOptions[9],
+                        q.QuickCleanOptions[8] ? RemoveOperation::Recycle : RemoveOperation::Delete);
+}
+
+void TakeMatch(const QString& path, bool review, RemoveOperation operation) {
+    SearchState& s = TheSearch();
+    const qint64 size = Number(path, InfoSize);
+    if (review) {
         AppendResultRow(Day(path, InfoLastAccess), size);
     } else {
         const qint64 actual = Number(path, InfoActualSpace);
@@ -177,10 +186,9 @@ void MatchQuickClean(const QString& path, SearchModeCode mode) {
         // user once and stopped the walk; it is no fault of this file's.
         if (!LogQuickCleanRemoval(path, size, actual))
             return;
-        const RemoveOperation operation =
-            q.QuickCleanOptions[8] ? RemoveOperation::Recycle : RemoveOperation::Delete;
-        const bool removed = RemoveFile(path, QString(), nullptr, operation,
-                                        CurrentFileIdentity()) == RemoveStatus::Done;
+        const bool removed =
+            RemoveFile(path, QString(), nullptr, operation, CurrentFileIdentity()) ==
+            RemoveStatus::Done;
         if (removed) {
             s.BytesReclaimed += actual;
             ++s.RemovedCount;
@@ -189,13 +197,19 @@ void MatchQuickClean(const QString& path, SearchModeCode mode) {
         }
         LogQuickCleanOutcome(removed);
         TheHost().RefreshCounters();
-        ++s.CriteriaMatchCount;
-        return;
     }
     ++s.CriteriaMatchCount;
 }
 
 } // namespace
+
+void TakeQuickCleanMatch(const QString& path, bool review, RemoveOperation operation) {
+    try {
+        TakeMatch(path, review, operation);
+    } catch (const Failed&) {
+        ReportFailure(path);
+    }
+}
 
 bool IsBrowserCacheFolder(const QString& folder, const QString& cacheDirectory) {
     static const QString cacheSuffixes[] = {QStringLiteral("TEMPORARY INTERNET FILES/CACHE1/"),

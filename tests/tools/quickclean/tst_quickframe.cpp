@@ -436,8 +436,12 @@ private Q_SLOTS:
                                  m_tree.chopped(1);
         QCOMPARE(s.Panels.summary.CriteriaLabel, criteria);
         QCOMPARE(s.Panels.summary.SRDummy1, QString::fromLatin1(SearchingForFilesText));
+        // The grid alone adds why some empty files are not among its rows.
+        QString shown = criteria;
+        shown.replace("Zero Length Files\r\n",
+                      "Zero Length Files\r\nEmpty files that programs rely on are kept.\r\n");
         QCOMPARE(s.Panels.summary.ResultsInfo,
-                 "The files below match the following criteria:\r\n" + criteria + "\r\n" +
+                 "The files below match the following criteria:\r\n" + shown + "\r\n" +
                      QString(71, '-') +
                      "\r\nFiles matching the file type(s) specified: 10\r\nFiles matching the "
                      "criteria: 5\r\n");
