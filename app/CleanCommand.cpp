@@ -14,26 +14,6 @@ void Say(QIODevice& device, const QString& line) {
     device.write(PathCodec::Encode(line) + '\n');
 }
 
-bool Has(const RequestArguments& arguments, const char* option) {
-    return arguments.options.contains(QLatin1String(option));
-}
-
-QString OlderThanProblem(const RequestArguments& arguments) {
-    if (!Has(arguments, "older-than"))
-        return {};
-    bool ok = false;
-    const int days = arguments.options.value(QStringLiteral("older-than")).toInt(&ok);
-    if (!ok || days < 1)
-        return QStringLiteral("--older-than takes a whole number of days from 1 up");
-    return {};
-}
-
-int OlderThan(const RequestArguments& arguments) {
-    return Has(arguments, "older-than")
-               ? arguments.options.value(QStringLiteral("older-than")).toInt()
-               : 0;
-}
-
 // Each argument is one pattern; one that holds ";" is a pattern list, as the panel's field is.
 QString PatternList(const QStringList& patterns) {
     if (patterns.isEmpty())
@@ -52,79 +32,75 @@ void TellFolderUnusable(QIODevice& err, const QString& given) {
 
 } // namespace
 
-QString CheckCleanRequest(const RequestArguments& arguments) {
-    if (arguments.operands.value(0).isEmpty())
-        return QStringLiteral("--clean needs a folder");
-    if (Has(arguments, "delete") && Has(arguments, "list"))
-        return QStringLiteral("--delete and --list cannot be asked for together");
-    return OlderThanProblem(arguments);
+QString OlderThanProblem(const QString& days) {
+    bool ok = false;
+    const int n = days.toInt(&ok);
+    if (!ok || n < 1)
+        return QStringLiteral("--older-than takes a whole number of days from 1 up");
+    return {};
 }
 
-int RunCleanRequest(const RequestArguments& arguments, QIODevice& out, QIODevice& err) {
-    const QString given = arguments.operands.value(0);
+QString EveryProblem(const QString& word) {
+    if (!EveryFromWord(word))
+        return QStringLiteral("--every takes day, week or month");
+    return {};
+}
+
+int RunClean(const CleanCommand& command, QIODevice& out, QIODevice& err) {
+    const QString given = command.operands.value(0);
     const std::optional<QString> folder = QuickCleanFolder(given);
     if (!folder) {
         TellFolderUnusable(err, given);
-        return ExitFailed;
+        return 1;
     }
     QuickCleanRunRequest run;
     run.folder = *folder;
-    run.patterns = PatternList(arguments.operands.mid(1));
-    run.browserCache = Has(arguments, "browser-cache");
-    run.emptyFiles = Has(arguments, "empty-files");
-    run.olderThanDays = OlderThan(arguments);
-    run.recycle = !Has(arguments, "delete");
-    const int status = RunQuickCleanWithoutWindow(run, Has(arguments, "list"), out, err);
+    run.patterns = PatternList(command.operands.mid(1));
+    run.browserCache = command.browserCache;
+    run.emptyFiles = command.emptyFiles;
+    run.olderThanDays = command.olderThanDays;
+    run.recycle = command.recycle;
+    const int status = RunQuickCleanWithoutWindow(run, !command.remove, out, err);
     // A run that could not start has said why already.
-    return status == ExitNotStarted ? ExitFailed : status;
+    return status == ExitNotStarted ? 1 : status;
 }
 
-QString CheckScheduleRequest(const RequestArguments& arguments) {
-    if (arguments.operands.value(0).isEmpty())
-        return QStringLiteral("--schedule needs a folder");
-    if (!Has(arguments, "every"))
-        return QStringLiteral("--schedule needs --every day, week or month");
-    if (!EveryFromWord(arguments.options.value(QStringLiteral("every"))))
-        return QStringLiteral("--every takes day, week or month");
-    return OlderThanProblem(arguments);
-}
-
-int RunScheduleRequest(const RequestArguments& arguments, QIODevice& out, QIODevice& err) {
-    const QString given = arguments.operands.value(0);
+int RunSchedule(const CleanCommand& command, QIODevice& out, QIODevice& err) {
+    const QString given = command.operands.value(0);
     const std::optional<QString> folder = QuickCleanFolder(given);
     if (!folder) {
         TellFolderUnusable(err, given);
-        return ExitFailed;
+        return 1;
     }
     QuickCleanSchedule schedule;
     schedule.folder = *folder;
-    schedule.patterns = arguments.operands.mid(1);
-    schedule.browserCache = Has(arguments, "browser-cache");
-    schedule.emptyFiles = Has(arguments, "empty-files");
-    schedule.olderThanDays = OlderThan(arguments);
-    schedule.every = *EveryFromWord(arguments.options.value(QStringLiteral("every")));
+    schedule.patterns = command.operands.mid(1);
+    schedule.browserCache = command.browserCache;
+    schedule.emptyFiles = command.emptyFiles;
+    schedule.olderThanDays = command.olderThanDays;
+    schedule.every = EveryFromWord(command.every).value_or(ScheduleEvery::Week);
     const ScheduleResult result = WriteSchedule(schedule, ScheduleFiles::OfUser(), SystemctlUser());
     if (!result.ok) {
         Say(err, QStringLiteral("tidymoor: ") + result.message);
-        return ExitFailed;
+        return 1;
     }
     Say(out, result.message);
-    return ExitDone;
+    return 0;
 }
 
-int RunUnscheduleRequest(const RequestArguments&, QIODevice& out, QIODevice& err) {
+int RunUnschedule(QIODevice& out, QIODevice& err) {
     const ScheduleFiles files = ScheduleFiles::OfUser();
     const bool anyLeft = QFileInfo::exists(files.Service()) || QFileInfo::exists(files.Timer()) ||
                          QFileInfo(files.WantsLink()).isSymLink();
     if (!anyLeft) {
         Say(out, QStringLiteral("Quick Clean was not scheduled."));
-        return ExitDone;
+        return 0;
     }
     const ScheduleResult result = RemoveSchedule(files, SystemctlUser());
     if (!result.ok) {
         Say(err, QStringLiteral("tidymoor: ") + result.message);
-        return ExitFailed;
+        return 1;
     }
     Say(out, result.message);
-    return ExitDone;
+    return 0;
 }

@@ -42,6 +42,57 @@ int RunQuickCleanRequest(const RequestArguments& arguments, QIODevice& out, QIOD
     return RunCommandLine({StartKind::QuickClean, RequestText(arguments)}, out, err);
 }
 
+bool Has(const RequestArguments& arguments, const char* option) {
+    return arguments.options.contains(QLatin1String(option));
+}
+
+CleanCommand CleanCommandOf(const RequestArguments& arguments) {
+    CleanCommand command;
+    command.operands = arguments.operands;
+    command.remove = !Has(arguments, "list");
+    command.recycle = !Has(arguments, "delete");
+    command.browserCache = Has(arguments, "browser-cache");
+    command.emptyFiles = Has(arguments, "empty-files");
+    command.olderThanDays = arguments.options.value(QStringLiteral("older-than")).toInt();
+    command.every = arguments.options.value(QStringLiteral("every"));
+    return command;
+}
+
+QString CheckCleanRequest(const RequestArguments& arguments) {
+    if (arguments.operands.value(0).isEmpty())
+        return QStringLiteral("--clean needs a folder");
+    if (Has(arguments, "delete") && Has(arguments, "list"))
+        return QStringLiteral("--delete and --list cannot be asked for together");
+    if (Has(arguments, "older-than"))
+        return OlderThanProblem(arguments.options.value(QStringLiteral("older-than")));
+    return {};
+}
+
+int RunCleanRequest(const RequestArguments& arguments, QIODevice& out, QIODevice& err) {
+    return RunClean(CleanCommandOf(arguments), out, err);
+}
+
+QString CheckScheduleRequest(const RequestArguments& arguments) {
+    if (arguments.operands.value(0).isEmpty())
+        return QStringLiteral("--schedule needs a folder");
+    if (!Has(arguments, "every"))
+        return QStringLiteral("--schedule needs --every day, week or month");
+    if (const QString problem = EveryProblem(arguments.options.value(QStringLiteral("every")));
+        !problem.isEmpty())
+        return problem;
+    if (Has(arguments, "older-than"))
+        return OlderThanProblem(arguments.options.value(QStringLiteral("older-than")));
+    return {};
+}
+
+int RunScheduleRequest(const RequestArguments& arguments, QIODevice& out, QIODevice& err) {
+    return RunSchedule(CleanCommandOf(arguments), out, err);
+}
+
+int RunUnscheduleRequest(const RequestArguments&, QIODevice& out, QIODevice& err) {
+    return RunUnschedule(out, err);
+}
+
 int RunDryRun(const RequestArguments& arguments, QIODevice& out, QIODevice& err) {
     return RunCommandLine({StartKind::DryRun, RequestText(arguments)}, out, err);
 }
