@@ -155,7 +155,6 @@ std::optional<QString> ServiceUnitText(const QuickCleanSchedule& schedule,
     QTextStream t(&text);
     t << "[Unit]\n"
       << "Description=Tidymoor Quick Clean to the trash\n"
-      << "Documentation=man:tidymoor(1)\n"
       << Key("Folder") << Base64(schedule.folder) << '\n';
     for (const QString& pattern : schedule.patterns)
         t << Key("Pattern") << Base64(pattern) << '\n';
