@@ -40,9 +40,21 @@ QStringList SystemdWords(const QString& line) {
             for (; i < text.size() && text[i] != ' '; ++i)
                 word += text[i];
         }
-        word.replace("$$", "$");
-        word.replace("\x01", "%");
-        words << word;
+        // "$$" is a dollar sign; any other "$" before a name is a variable systemd expands.
+        QString expanded;
+        for (qsizetype j = 0; j < word.size(); ++j) {
+            if (word[j] == '$' && j + 1 < word.size() && word[j + 1] == '$') {
+                expanded += '$';
+                ++j;
+            } else if (word[j] == '$' && j + 1 < word.size() &&
+                       (word[j + 1] == '{' || word[j + 1].isLetter() || word[j + 1] == '_')) {
+                expanded += "<expanded>";
+            } else {
+                expanded += word[j];
+            }
+        }
+        expanded.replace("\x01", "%");
+        words << expanded;
     }
     return words;
 }
