@@ -43,7 +43,7 @@ ScheduleDialog::ScheduleDialog(QWidget* parent, ScheduleFiles files, UserManager
     setObjectName(QStringLiteral("ScheduleDialog"));
     setWindowTitle(QStringLiteral("Schedule Quick Clean"));
     setFont(ArialFont(TextSize::Normal));
-    setFixedSize(420, 330);
+    setFixedSize(420, 356);
 
     FolderField = new QLineEdit(this);
     FolderField->setObjectName(QStringLiteral("FolderField"));
@@ -95,7 +95,7 @@ ScheduleDialog::ScheduleDialog(QWidget* parent, ScheduleFiles files, UserManager
 
     StateLabel = new QLabel(this);
     StateLabel->setObjectName(QStringLiteral("StateLabel"));
-    StateLabel->setGeometry(12, 208, 396, 74);
+    StateLabel->setGeometry(12, 208, 396, 96);
     StateLabel->setWordWrap(true);
     StateLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     StateLabel->setTextFormat(Qt::PlainText);
@@ -104,12 +104,12 @@ ScheduleDialog::ScheduleDialog(QWidget* parent, ScheduleFiles files, UserManager
 
     ResultLabel = new QLabel(this);
     ResultLabel->setObjectName(QStringLiteral("ResultLabel"));
-    ResultLabel->setGeometry(12, 284, 396, 16);
+    ResultLabel->setGeometry(12, 306, 396, 18);
     ResultLabel->setTextFormat(Qt::PlainText);
 
-    ScheduleButton = Button(this, "ScheduleButton", QStringLiteral("&Schedule"), QRect(172, 300, 76, 24));
-    TurnOffButton = Button(this, "TurnOffButton", QStringLiteral("&Turn Off"), QRect(252, 300, 76, 24));
-    CloseButton = Button(this, "CloseButton", QStringLiteral("C&lose"), QRect(332, 300, 76, 24));
+    ScheduleButton = Button(this, "ScheduleButton", QStringLiteral("&Schedule"), QRect(172, 326, 76, 24));
+    TurnOffButton = Button(this, "TurnOffButton", QStringLiteral("&Turn Off"), QRect(252, 326, 76, 24));
+    CloseButton = Button(this, "CloseButton", QStringLiteral("C&lose"), QRect(332, 326, 76, 24));
     connect(BrowseButton, &QPushButton::clicked, this, &ScheduleDialog::Browse);
     connect(ScheduleButton, &QPushButton::clicked, this, &ScheduleDialog::Schedule);
     connect(TurnOffButton, &QPushButton::clicked, this, &ScheduleDialog::TurnOff);
@@ -145,8 +145,13 @@ void ScheduleDialog::ShowState() {
         StateLabel->setText(QStringLiteral("Quick Clean is not scheduled."));
         return;
     }
-    QString text = QStringLiteral("Scheduled every %1: %2")
-                       .arg(EveryWord(current->every), PathCodec::DisplayText(current->folder));
+    // A long folder keeps both of its ends in view: the drive side and the folder's own name.
+    const QString prefix = QStringLiteral("Scheduled every %1: ").arg(EveryWord(current->every));
+    const QFontMetrics metrics(StateLabel->font());
+    const int room = StateLabel->contentsRect().width() - 2 * StateLabel->margin() -
+                     metrics.horizontalAdvance(prefix);
+    QString text = prefix + metrics.elidedText(PathCodec::DisplayText(current->folder),
+                                               Qt::ElideMiddle, room);
     const std::optional<LastScheduledRun> last = ReadLastRun(m_files);
     if (!last) {
         text += QStringLiteral("\nIt has not run yet.");
