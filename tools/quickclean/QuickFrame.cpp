@@ -29,7 +29,9 @@ constexpr int BoxSize = 16;
 // The age limit sits in the right column's free row, inside the box of kinds of waste, since
 // it narrows every one of them.
 constexpr QPoint AgePlace{340, 126};
-const char* const AgeCaption = "Unchanged";
+// The box, the number of days, then the caption that reads on from the number.
+constexpr QRect AgeDaysPlace{360, 124, 34, 20};
+const char* const AgeCaption = "days old";
 constexpr int AgeCaptionId = 100;
 constexpr int DefaultAgeDays = 30;
 
@@ -102,16 +104,12 @@ void QuickFrame::CreateControls() {
     QuickAgeLimit->setGeometry(QRect(AgePlace, QSize(BoxSize, BoxSize)));
     QuickAgeDays = new QSpinBox(this);
     QuickAgeDays->setObjectName(QStringLiteral("QuickAgeDays"));
-    QuickAgeDays->setRange(1, 9999);
-    QuickAgeDays->setSuffix(QStringLiteral(" days"));
-    // Arrows would not fit beside the caption; Up, Down and typing still change it.
+    QuickAgeDays->setRange(1, 999);
+    // Arrows would not fit in the row; Up, Down and typing still change it.
     QuickAgeDays->setButtonSymbols(QAbstractSpinBox::NoButtons);
     QuickAgeDays->setAlignment(Qt::AlignRight);
     QuickAgeDays->setFont(ArialFont(TextSize::Normal, false));
-    const int ageCaptionWidth =
-        QFontMetrics(ArialFont(TextSize::Normal, true)).horizontalAdvance(QLatin1String(AgeCaption));
-    const int ageLeft = AgePlace.x() + BoxSize + 4 + ageCaptionWidth + 6;
-    QuickAgeDays->setGeometry(ageLeft, AgePlace.y() - 2, 466 - ageLeft, BoxSize + 4);
+    QuickAgeDays->setGeometry(AgeDaysPlace);
     QuickAgeDays->installEventFilter(this);
     connect(QuickAgeLimit, &QCheckBox::toggled, QuickAgeDays, &QWidget::setEnabled);
     ResetAgeLimit();
@@ -169,7 +167,7 @@ void QuickFrame::DrawCaptions() {
                     enabled ? Colour::Navy : Colour::DisabledCaption);
         m_captions.emplace_back(r, i);
     }
-    const QRect age(AgePlace.x() + BoxSize + 4, AgePlace.y(),
+    const QRect age(AgeDaysPlace.right() + 5, AgePlace.y(),
                     fm.horizontalAdvance(QLatin1String(AgeCaption)) + 2, BoxSize);
     DrawCaption(p, age.topLeft() + QPoint(0, (BoxSize - fm.height()) / 2),
                 QLatin1String(AgeCaption), font);

@@ -1,4 +1,5 @@
 #include "QuickCleanFixture.h"
+#include "TestTree.h"
 #include "Screenshot.h"
 #include "TestFixture.h"
 
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QSpinBox>
 #include <QtTest>
 #include <memory>
 
@@ -604,6 +606,38 @@ private Q_SLOTS:
         QCOMPARE(Fields().QuickTypes, "");
         QCOMPARE(Fields().QuickTypesTag, "");
         QCOMPARE(f.QuickTypes->GroupNames(), QStringList{"Log Files"});
+    }
+
+    // The age limit is reached from the last kind of waste with Tab, checked with Space and
+    // typed; the run then takes only the files unchanged for that long, and the limit says so.
+    void ageLimitByKeys() {
+        QuickFrame& f = Frame();
+        ChooseTreeFolder();
+        TestTree tree(m_tree);
+        QVERIFY(tree.Times("a.tmp", std::nullopt,
+                           FileTime::At(QDateTime::currentDateTime().addDays(-20))));
+        QVERIFY(!f.QuickAgeDays->isEnabled());
+        f.QuickCleanOptions[6]->setFocus();
+        QTest::keyClick(f.QuickCleanOptions[6], Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.QuickAgeLimit);
+        QTest::keyClick(f.QuickAgeLimit, Qt::Key_Space);
+        QVERIFY(f.QuickAgeDays->isEnabled());
+        QTest::keyClick(f.QuickAgeLimit, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.QuickAgeDays);
+        QTest::keyClick(f.QuickAgeDays, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f.QuickAgeDays, "10");
+        QCOMPARE(f.AgeLimitDays(), 10);
+        SaveScreenshot(&f, "quick-clean-age-limit");
+        Search();
+        const SearchState& s = TheSearch();
+        QCOMPARE(s.ResultTable.RowCount(), 1);
+        QCOMPARE(s.ResultTable.Cell(0, 0), "a.tmp");
+        QVERIFY(s.Panels.summary.CriteriaLabel.contains("\r\nOnly files unchanged for 10 day(s)\r\n"));
+
+        // The tool's reset takes the limit away with the other choices.
+        f.PanelReset(PanelId::QuickFrame);
+        QVERIFY(!f.QuickAgeLimit->isChecked());
+        QCOMPARE(f.AgeLimitDays(), 0);
     }
 
     // The panel as a user first meets it (saved when TIDYMOOR_SCREENSHOTS names a folder).
