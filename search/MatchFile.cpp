@@ -158,23 +158,6 @@ void MatchClusterScan(const QString& path) {
     s.ScannedBytes += size;
 }
 
-void TakeMatch(const QString& path, bool review, RemoveOperation operation);
-
-void MatchQuickClean(const QString& path, SearchModeCode mode) {
-    SearchState& s = TheSearch();
-    const QuickCleanFields& q = s.Panels.quickClean;
-    if (mode == SearchModeCode::QuickCleanCacheAndEmpty) {
-        const qint64 size = Number(path, InfoSize);
-        const bool candidate =
-            (q.QuickCleanOptions[6] && size == 0) ||
-            (q.QuickCleanOptions[5] && IsBrowserCacheFolder(s.CurrentFolder, s.CacheDirectory));
-        if (!candidate)
-            return;
-    }
-    TakeQuickCleanMatch(path, q.QuickCleanOptions[9],
-                        q.QuickCleanOptions[8] ? RemoveOperation::Recycle : RemoveOperation::Delete);
-}
-
 void TakeMatch(const QString& path, bool review, RemoveOperation operation) {
     SearchState& s = TheSearch();
     const qint64 size = Number(path, InfoSize);
@@ -199,6 +182,21 @@ void TakeMatch(const QString& path, bool review, RemoveOperation operation) {
         TheHost().RefreshCounters();
     }
     ++s.CriteriaMatchCount;
+}
+
+void MatchQuickClean(const QString& path, SearchModeCode mode) {
+    SearchState& s = TheSearch();
+    const QuickCleanFields& q = s.Panels.quickClean;
+    if (mode == SearchModeCode::QuickCleanCacheAndEmpty) {
+        const qint64 size = Number(path, InfoSize);
+        const bool candidate =
+            (q.QuickCleanOptions[6] && size == 0) ||
+            (q.QuickCleanOptions[5] && IsBrowserCacheFolder(s.CurrentFolder, s.CacheDirectory));
+        if (!candidate)
+            return;
+    }
+    TakeQuickCleanMatch(path, q.QuickCleanOptions[9],
+                        q.QuickCleanOptions[8] ? RemoveOperation::Recycle : RemoveOperation::Delete);
 }
 
 } // namespace

@@ -158,12 +158,12 @@ void ScheduleDialog::ShowState() {
     } else {
         text += QStringLiteral("\nLast run: ") +
                 QLocale().toString(last->when, QLocale::ShortFormat);
+        // What it removed and what it left alone, or why it failed; the counts of what it
+        // looked at and the log's path would crowd that out.
         for (const QString& line : last->summary)
-            if (line.startsWith(QLatin1String("Files removed:")) ||
-                line.startsWith(QLatin1String("Total space reclaimed:")) ||
-                line.startsWith(QLatin1String("Files ignored:")) ||
-                line.startsWith(QLatin1String("tidymoor:")) ||
-                line.endsWith(QLatin1String("was left alone.")))
+            if (!line.startsWith(QLatin1String("Files matching the file type(s) specified:")) &&
+                !line.startsWith(QLatin1String("Matching the search criteria:")) &&
+                !line.startsWith(QLatin1String("Log: ")))
                 text += QLatin1Char('\n') + line;
     }
     StateLabel->setText(text);
