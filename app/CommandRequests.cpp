@@ -243,20 +243,25 @@ static std::vector<CommandOption> CleanChoices(bool removal) {
     if (removal)
         choices = {{.name = QStringLiteral("delete"),
                     .description = QStringLiteral("delete the files instead of trashing them")},
-                   {.name = QStringLiteral("list"), .description = QStringLiteral(
+                   {.name = QStringLiteral("list"),
+                    .description = QStringLiteral(
                         "list what the Quick Clean request would remove; remove nothing")}};
-    choices.push_back({.name = QStringLiteral("browser-cache"),
-                       .description = QStringLiteral("also the cache files of browsers not running")});
-    choices.push_back({.name = QStringLiteral("empty-files"),
-                       .description = QStringLiteral("also empty files that no program relies on")});
-    choices.push_back({.name = QStringLiteral("older-than"), .valueName = QStringLiteral("DAYS"),
+    choices.push_back(
+        {.name = QStringLiteral("browser-cache"),
+         .description = QStringLiteral("also the cache files of browsers not running")});
+    choices.push_back(
+        {.name = QStringLiteral("empty-files"),
+         .description = QStringLiteral("also empty files that no program relies on")});
+    choices.push_back({.name = QStringLiteral("older-than"),
+                       .valueName = QStringLiteral("DAYS"),
                        .description = QStringLiteral("only files unchanged for DAYS days")});
     return choices;
 }
 
 static std::vector<CommandOption> ScheduleChoices() {
     std::vector<CommandOption> choices = CleanChoices(false);
-    choices.push_back({.name = QStringLiteral("every"), .valueName = QStringLiteral("day|week|month"),
+    choices.push_back({.name = QStringLiteral("every"),
+                       .valueName = QStringLiteral("day|week|month"),
                        .description = QStringLiteral("how often the scheduled clean runs")});
     return choices;
 }
@@ -418,8 +423,8 @@ QString ShortUsage(const std::vector<CommandRequest>& requests) {
 QString HelpText(const std::vector<CommandRequest>& requests) {
     QString text = QStringLiteral("Usage:\n  tidymoor\n      open the main window\n");
     for (const CommandRequest& request : requests)
-        text += Wrapped(QStringLiteral("  "), RequestSynopsis(request)) + QStringLiteral("\n      ") +
-                request.option.description + QLatin1Char('\n');
+        text += Wrapped(QStringLiteral("  "), RequestSynopsis(request)) +
+                QStringLiteral("\n      ") + request.option.description + QLatin1Char('\n');
 
     text += QStringLiteral("\nOptions:\n");
     std::vector<CommandOption> options{HelpOption, VersionOption};

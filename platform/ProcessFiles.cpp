@@ -2,7 +2,6 @@
 
 #include "platform/PathCodec.h"
 
-
 #include <cerrno>
 #include <climits>
 #include <dirent.h>

@@ -169,9 +169,8 @@ void TakeMatch(const QString& path, bool review, RemoveOperation operation) {
         // user once and stopped the walk; it is no fault of this file's.
         if (!LogQuickCleanRemoval(path, size, actual))
             return;
-        const bool removed =
-            RemoveFile(path, QString(), nullptr, operation, CurrentFileIdentity()) ==
-            RemoveStatus::Done;
+        const bool removed = RemoveFile(path, QString(), nullptr, operation,
+                                        CurrentFileIdentity()) == RemoveStatus::Done;
         if (removed) {
             s.BytesReclaimed += actual;
             ++s.RemovedCount;
@@ -196,7 +195,8 @@ void MatchQuickClean(const QString& path, SearchModeCode mode) {
             return;
     }
     TakeQuickCleanMatch(path, q.QuickCleanOptions[9],
-                        q.QuickCleanOptions[8] ? RemoveOperation::Recycle : RemoveOperation::Delete);
+                        q.QuickCleanOptions[8] ? RemoveOperation::Recycle
+                                               : RemoveOperation::Delete);
 }
 
 } // namespace

@@ -130,40 +130,40 @@ private Q_SLOTS:
         QTest::newRow("folder with a comma, patterns apart")
             << QStringList{"--clean", "cm/a,b", "*.tmp", "*.bak"} << "clean"
             << QStringList{"cm/a,b", "*.tmp", "*.bak"} << "";
-        QTest::newRow("leading blanks kept") << QStringList{"--clean", "  x"} << "clean"
-                                             << QStringList{"  x"} << "";
+        QTest::newRow("leading blanks kept")
+            << QStringList{"--clean", "  x"} << "clean" << QStringList{"  x"} << "";
         QTest::newRow("the choices")
             << QStringList{"--clean", "--browser-cache", "/t", "--empty-files", "--older-than",
-                           "7", "--delete"}
+                           "7",       "--delete"}
             << "clean" << QStringList{"/t"} << "browser-cache=,delete=,empty-files=,older-than=7";
         QTest::newRow("--list is the clean's dry run")
             << QStringList{"--list", "--clean", "/t"} << "clean" << QStringList{"/t"} << "list=";
         QTest::newRow("--list alone is still the request listing")
             << QStringList{"--list", "?QR /t,*"} << "list" << QStringList{"?QR /t,*"} << "";
         QTest::newRow("a folder beginning with -")
-            << QStringList{"--clean", "--", "-t", "-x"} << "clean" << QStringList{"-t", "-x"}
-            << "";
+            << QStringList{"--clean", "--", "-t", "-x"} << "clean" << QStringList{"-t", "-x"} << "";
         QTest::newRow("no folder") << QStringList{"--clean"} << "" << none << "";
-        QTest::newRow("delete and list") << QStringList{"--clean", "--delete", "--list", "/t"}
-                                         << "" << none << "";
-        QTest::newRow("no age") << QStringList{"--clean", "/t", "--older-than", "0"} << ""
-                                << none << "";
+        QTest::newRow("delete and list")
+            << QStringList{"--clean", "--delete", "--list", "/t"} << "" << none << "";
+        QTest::newRow("no age") << QStringList{"--clean", "/t", "--older-than", "0"} << "" << none
+                                << "";
         QTest::newRow("age not a number")
             << QStringList{"--clean", "/t", "--older-than", "week"} << "" << none << "";
-        QTest::newRow("delete without clean") << QStringList{"--delete", "?QR /t,*"} << ""
-                                              << none << "";
-        QTest::newRow("schedule")
-            << QStringList{"--schedule", "/t", "*.bak", "--every", "month", "--empty-files"}
-            << "schedule" << QStringList{"/t", "*.bak"} << "empty-files=,every=month";
-        QTest::newRow("schedule without --every") << QStringList{"--schedule", "/t"} << "" << none
-                                                  << "";
+        QTest::newRow("delete without clean")
+            << QStringList{"--delete", "?QR /t,*"} << "" << none << "";
+        QTest::newRow("schedule") << QStringList{"--schedule", "/t",    "*.bak",
+                                                 "--every",    "month", "--empty-files"}
+                                  << "schedule" << QStringList{"/t", "*.bak"}
+                                  << "empty-files=,every=month";
+        QTest::newRow("schedule without --every")
+            << QStringList{"--schedule", "/t"} << "" << none << "";
         QTest::newRow("schedule every year")
             << QStringList{"--schedule", "/t", "--every", "year"} << "" << none << "";
         QTest::newRow("a schedule never deletes")
             << QStringList{"--schedule", "/t", "--every", "day", "--delete"} << "" << none << "";
         QTest::newRow("unschedule") << QStringList{"--unschedule"} << "unschedule" << none << "";
-        QTest::newRow("unschedule takes no folder") << QStringList{"--unschedule", "/t"} << ""
-                                                    << none << "";
+        QTest::newRow("unschedule takes no folder")
+            << QStringList{"--unschedule", "/t"} << "" << none << "";
     }
     void arguments() {
         QFETCH(QStringList, arguments);
@@ -272,8 +272,9 @@ private Q_SLOTS:
         const QString units = m_home + "/.config/systemd/user/";
         const QString service = units + "tidymoor-quick-clean.service";
         const QString timer = units + "tidymoor-quick-clean.timer";
-        QCOMPARE(QFileInfo(units + "timers.target.wants/tidymoor-quick-clean.timer").symLinkTarget(),
-                 timer);
+        QCOMPARE(
+            QFileInfo(units + "timers.target.wants/tidymoor-quick-clean.timer").symLinkTarget(),
+            timer);
         const QString timerText = QString::fromUtf8(ReadAll(timer));
         QVERIFY(timerText.contains("\nOnCalendar=weekly\n"));
         QVERIFY(timerText.contains("\nPersistent=true\n"));

@@ -128,10 +128,10 @@ std::optional<BrowserCache> LinuxBrowserCache(const QString& folder, const Quick
 }
 
 bool KeptEmptyFile(const QString& folder, const QString& name, const QuickCleanHomes& homes) {
-    static const QStringList markers{
-        QStringLiteral("__init__.py"), QStringLiteral("py.typed"),     QStringLiteral(".gitkeep"),
-        QStringLiteral(".keep"),       QStringLiteral(".nomedia"),     QStringLiteral(".placeholder"),
-        QStringLiteral("LOCK"),        QStringLiteral("lock")};
+    static const QStringList markers{QStringLiteral("__init__.py"), QStringLiteral("py.typed"),
+                                     QStringLiteral(".gitkeep"),    QStringLiteral(".keep"),
+                                     QStringLiteral(".nomedia"),    QStringLiteral(".placeholder"),
+                                     QStringLiteral("LOCK"),        QStringLiteral("lock")};
     if (markers.contains(name) || name.endsWith(QLatin1String(".lock")) ||
         name.endsWith(QLatin1String(".lck")))
         return true;

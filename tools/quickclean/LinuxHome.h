@@ -19,8 +19,8 @@ struct QuickCleanHomes {
 
 // A folder whose own files are a browser's cache.
 struct BrowserCache {
-    QString browser;     // as the user knows it: "Firefox", "Google Chrome"
-    QStringList locks;   // the profile locks that say the browser is running, any of them
+    QString browser;   // as the user knows it: "Firefox", "Google Chrome"
+    QStringList locks; // the profile locks that say the browser is running, any of them
 };
 
 // The browser whose cache folder `folder` ("/"-ended) is, if it is one: Firefox's

@@ -66,18 +66,16 @@ public:
         SearchState& s = TheSearch();
         ++s.TypeMatchCount;
         const FindData& found = s.FindData;
-        std::optional<BrowserCache> cache;
+        // A running browser's cache is left alone whichever kind of waste found the file.
+        const std::optional<BrowserCache> cache = CacheOf(s.CurrentFolder);
+        bool cacheFile = false;
         if (s.SearchMode == SearchModeCode::QuickCleanCacheAndEmpty) {
-            cache = CacheOf(s.CurrentFolder);
-            const bool cacheFile = m_request.browserCache &&
-                                   (cache || IsBrowserCacheFolder(s.CurrentFolder,
-                                                                  m_request.cacheDirectory));
+            cacheFile = m_request.browserCache &&
+                        (cache || IsBrowserCacheFolder(s.CurrentFolder, m_request.cacheDirectory));
             const bool emptyFile = m_request.emptyFiles && found.size == 0 &&
                                    !KeptEmptyFile(s.CurrentFolder, found.name, m_request.homes);
             if (!cacheFile && !emptyFile)
                 return;
-            if (!cacheFile)
-                cache.reset();
         }
         if (!OldEnough(found))
             return;
@@ -90,11 +88,10 @@ public:
             LeftAlone(InUseText(path));
             return;
         }
-        if (cache)
+        if (cache && cacheFile)
             NoteBrowser(cache->browser);
         TakeQuickCleanMatch(path, m_request.review,
-                            m_request.recycle ? RemoveOperation::Recycle
-                                              : RemoveOperation::Delete);
+                            m_request.recycle ? RemoveOperation::Recycle : RemoveOperation::Delete);
     }
 
     // The browsers whose caches gave matches, in the order met.
@@ -223,8 +220,7 @@ QuickCleanOutcome RunQuickClean(int olderThanDays) {
 
     QuickCleanRunRequest request;
     request.folder = q.QuickDir;
-    request.patterns =
-        q.QuickTypes == QLatin1String(QuickCleanMarker) ? s.PatternText : QString();
+    request.patterns = q.QuickTypes == QLatin1String(QuickCleanMarker) ? s.PatternText : QString();
     for (int i = 0; i <= 4; ++i)
         if (option[size_t(i)])
             request.patterns += QLatin1String(BuiltInPatterns[i]);
@@ -287,7 +283,8 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
     // and the log say whose files these are.
     const QStringList browsers = matcher.BrowsersMet();
     if (!browsers.isEmpty()) {
-        const QString line = QStringLiteral("Browser caches: ") + browsers.join(QStringLiteral(", "));
+        const QString line =
+            QStringLiteral("Browser caches: ") + browsers.join(QStringLiteral(", "));
         summary.CriteriaLabel += QStringLiteral("\r\n") + line;
         WriteLogLine(line);
     }
@@ -300,9 +297,8 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
             const QString zero = QStringLiteral("Zero Length Files\r\n");
             const qsizetype at = summary.ResultsInfo.indexOf(zero);
             if (at >= 0)
-                summary.ResultsInfo.insert(at + zero.size(),
-                                           QLatin1String(KeptEmptyFilesText) +
-                                               QStringLiteral("\r\n"));
+                summary.ResultsInfo.insert(at + zero.size(), QLatin1String(KeptEmptyFilesText) +
+                                                                 QStringLiteral("\r\n"));
         }
         host.ShowResultsGrid(GridFill::First);
         host.SetToolbarMode(host.ToolbarMode());

@@ -208,7 +208,8 @@ ScheduleResult WriteSchedule(const QuickCleanSchedule& schedule, const ScheduleF
         return {false, QStringLiteral("A folder, pattern or path whose name holds a control "
                                       "character or is not UTF-8 cannot be scheduled.")};
     if (!QDir().mkpath(files.unitFolder + QStringLiteral("/timers.target.wants")))
-        return Failure(QStringLiteral("create ") + files.unitFolder, QStringLiteral("mkdir failed"));
+        return Failure(QStringLiteral("create ") + files.unitFolder,
+                       QStringLiteral("mkdir failed"));
     // The service's output goes here; systemd creates the file but not its folder.
     QDir().mkpath(QFileInfo(files.logFile).path());
     QString why;
@@ -221,22 +222,27 @@ ScheduleResult WriteSchedule(const QuickCleanSchedule& schedule, const ScheduleF
     const QByteArray link = PathCodec::Encode(files.WantsLink());
     ::unlink(link.constData());
     if (::symlink(PathCodec::Encode(files.Timer()).constData(), link.constData()) != 0)
-        return Failure(QStringLiteral("enable the timer"), QString::fromLocal8Bit(std::strerror(errno)));
+        return Failure(QStringLiteral("enable the timer"),
+                       QString::fromLocal8Bit(std::strerror(errno)));
 
     const QString when = QStringLiteral("every ") + EveryWord(schedule.every);
     if (manager && manager({QStringLiteral("daemon-reload")}) &&
         manager({QStringLiteral("restart"), QLatin1String(ScheduleTimerName)}))
-        return {true, QStringLiteral("Quick Clean is scheduled %1; the schedule is running.").arg(when)};
+        return {true,
+                QStringLiteral("Quick Clean is scheduled %1; the schedule is running.").arg(when)};
     return {true, QStringLiteral("Quick Clean is scheduled %1; the schedule starts at the next "
-                                 "login.").arg(when)};
+                                 "login.")
+                      .arg(when)};
 }
 
 ScheduleResult RemoveSchedule(const ScheduleFiles& files, const UserManagerCall& manager) {
-    const bool manned = manager && manager({QStringLiteral("stop"), QLatin1String(ScheduleTimerName)});
+    const bool manned =
+        manager && manager({QStringLiteral("stop"), QLatin1String(ScheduleTimerName)});
     for (const QString& path : {files.WantsLink(), files.Timer(), files.Service()}) {
         const QByteArray native = PathCodec::Encode(path);
         if (::unlink(native.constData()) != 0 && errno != ENOENT)
-            return Failure(QStringLiteral("remove ") + path, QString::fromLocal8Bit(std::strerror(errno)));
+            return Failure(QStringLiteral("remove ") + path,
+                           QString::fromLocal8Bit(std::strerror(errno)));
     }
     if (manned)
         manager({QStringLiteral("daemon-reload")});

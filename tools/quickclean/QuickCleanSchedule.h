@@ -13,11 +13,11 @@
 enum class ScheduleEvery { Day, Week, Month };
 
 struct QuickCleanSchedule {
-    QString folder;          // absolute
-    QStringList patterns;    // each one pattern; empty for the panel's default
+    QString folder;       // absolute
+    QStringList patterns; // each one pattern; empty for the panel's default
     bool browserCache = false;
     bool emptyFiles = false;
-    int olderThanDays = 0;   // 0: any age
+    int olderThanDays = 0; // 0: any age
     ScheduleEvery every = ScheduleEvery::Week;
 };
 
@@ -35,9 +35,9 @@ std::optional<QString> SystemdQuoted(const QString& word);
 
 // Where the units and the schedule's log are.
 struct ScheduleFiles {
-    QString unitFolder;   // <configuration home>/systemd/user
-    QString logFile;      // <state home>/tidymoor/quick-clean.log
-    QString program;      // the executable the service starts, absolute
+    QString unitFolder; // <configuration home>/systemd/user
+    QString logFile;    // <state home>/tidymoor/quick-clean.log
+    QString program;    // the executable the service starts, absolute
 
     static ScheduleFiles OfUser();
     QString Service() const;
@@ -49,7 +49,8 @@ inline constexpr char ScheduleServiceName[] = "tidymoor-quick-clean.service";
 inline constexpr char ScheduleTimerName[] = "tidymoor-quick-clean.timer";
 
 // The texts of the two units.
-std::optional<QString> ServiceUnitText(const QuickCleanSchedule& schedule, const ScheduleFiles& files);
+std::optional<QString> ServiceUnitText(const QuickCleanSchedule& schedule,
+                                       const ScheduleFiles& files);
 QString TimerUnitText(ScheduleEvery every);
 
 // Talks to the user's service manager: runs systemctl --user with these arguments (never

@@ -49,7 +49,8 @@ ScheduleDialog::ScheduleDialog(QWidget* parent, ScheduleFiles files, UserManager
     FolderField->setObjectName(QStringLiteral("FolderField"));
     FolderField->setGeometry(100, 12, 226, 22);
     Caption(this, QRect(12, 12, 86, 22), QStringLiteral("&Folder:"), FolderField);
-    BrowseButton = Button(this, "BrowseButton", QStringLiteral("&Browse..."), QRect(332, 11, 76, 24));
+    BrowseButton =
+        Button(this, "BrowseButton", QStringLiteral("&Browse..."), QRect(332, 11, 76, 24));
 
     PatternField = new QLineEdit(QStringLiteral("*.tmp"), this);
     PatternField->setObjectName(QStringLiteral("PatternField"));
@@ -107,8 +108,10 @@ ScheduleDialog::ScheduleDialog(QWidget* parent, ScheduleFiles files, UserManager
     ResultLabel->setGeometry(12, 306, 396, 18);
     ResultLabel->setTextFormat(Qt::PlainText);
 
-    ScheduleButton = Button(this, "ScheduleButton", QStringLiteral("&Schedule"), QRect(172, 326, 76, 24));
-    TurnOffButton = Button(this, "TurnOffButton", QStringLiteral("&Turn Off"), QRect(252, 326, 76, 24));
+    ScheduleButton =
+        Button(this, "ScheduleButton", QStringLiteral("&Schedule"), QRect(172, 326, 76, 24));
+    TurnOffButton =
+        Button(this, "TurnOffButton", QStringLiteral("&Turn Off"), QRect(252, 326, 76, 24));
     CloseButton = Button(this, "CloseButton", QStringLiteral("C&lose"), QRect(332, 326, 76, 24));
     connect(BrowseButton, &QPushButton::clicked, this, &ScheduleDialog::Browse);
     connect(ScheduleButton, &QPushButton::clicked, this, &ScheduleDialog::Schedule);
@@ -120,8 +123,8 @@ ScheduleDialog::ScheduleDialog(QWidget* parent, ScheduleFiles files, UserManager
     } else {
         // A new schedule starts from the folder the Quick Clean panel shows.
         const QString panelFolder = TheSearch().Panels.quickClean.QuickDir;
-        FolderField->setText(PathCodec::DisplayText(panelFolder.isEmpty() ? QDir::homePath()
-                                                                          : panelFolder));
+        FolderField->setText(
+            PathCodec::DisplayText(panelFolder.isEmpty() ? QDir::homePath() : panelFolder));
     }
     ShowState();
     FolderField->setFocus();
@@ -150,14 +153,14 @@ void ScheduleDialog::ShowState() {
     const QFontMetrics metrics(StateLabel->font());
     const int room = StateLabel->contentsRect().width() - 2 * StateLabel->margin() -
                      metrics.horizontalAdvance(prefix);
-    QString text = prefix + metrics.elidedText(PathCodec::DisplayText(current->folder),
-                                               Qt::ElideMiddle, room);
+    QString text =
+        prefix + metrics.elidedText(PathCodec::DisplayText(current->folder), Qt::ElideMiddle, room);
     const std::optional<LastScheduledRun> last = ReadLastRun(m_files);
     if (!last) {
         text += QStringLiteral("\nIt has not run yet.");
     } else {
-        text += QStringLiteral("\nLast run: ") +
-                QLocale().toString(last->when, QLocale::ShortFormat);
+        text +=
+            QStringLiteral("\nLast run: ") + QLocale().toString(last->when, QLocale::ShortFormat);
         // What it removed and what it left alone, or why it failed; the counts of what it
         // looked at and the log's path would crowd that out.
         for (const QString& line : last->summary)
@@ -170,7 +173,8 @@ void ScheduleDialog::ShowState() {
 }
 
 void ScheduleDialog::Browse() {
-    const QString chosen = QFileDialog::getExistingDirectory(this, windowTitle(), FolderField->text());
+    const QString chosen =
+        QFileDialog::getExistingDirectory(this, windowTitle(), FolderField->text());
     if (!chosen.isEmpty())
         FolderField->setText(chosen);
 }

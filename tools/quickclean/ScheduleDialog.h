@@ -29,8 +29,8 @@ public:
     QCheckBox* AgeLimitBox = nullptr;
     QSpinBox* AgeDays = nullptr;
     std::array<QRadioButton*, 3> EveryOption{}; // day, week, month
-    QLabel* StateLabel = nullptr;  // whether a schedule runs, and its last run
-    QLabel* ResultLabel = nullptr; // what the last button did
+    QLabel* StateLabel = nullptr;               // whether a schedule runs, and its last run
+    QLabel* ResultLabel = nullptr;              // what the last button did
     QPushButton* ScheduleButton = nullptr;
     QPushButton* TurnOffButton = nullptr;
     QPushButton* CloseButton = nullptr;

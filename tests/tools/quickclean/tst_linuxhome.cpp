@@ -81,26 +81,33 @@ private Q_SLOTS:
             << ".var/app/org.mozilla.firefox/cache/mozilla/firefox/x.y/cache2/entries/"
             << "Firefox";
         QTest::newRow("firefox snap")
-            << "snap/firefox/common/.cache/mozilla/firefox/p/cache2/entries/" << "Firefox";
-        QTest::newRow("chromium") << ".cache/chromium/Default/Cache/Cache_Data/" << "Chromium";
-        QTest::newRow("chrome code cache")
-            << ".cache/google-chrome/Profile 1/Code Cache/js/" << "Google Chrome";
+            << "snap/firefox/common/.cache/mozilla/firefox/p/cache2/entries/"
+            << "Firefox";
+        QTest::newRow("chromium") << ".cache/chromium/Default/Cache/Cache_Data/"
+                                  << "Chromium";
+        QTest::newRow("chrome code cache") << ".cache/google-chrome/Profile 1/Code Cache/js/"
+                                           << "Google Chrome";
         QTest::newRow("brave") << ".cache/BraveSoftware/Brave-Browser/Default/Cache/Cache_Data/"
                                << "Brave";
         QTest::newRow("chromium flatpak")
             << ".var/app/org.chromium.Chromium/cache/chromium/Default/Cache/Cache_Data/"
             << "Chromium";
         QTest::newRow("below the cache folder")
-            << ".cache/mozilla/firefox/ab.default/cache2/entries/old/" << "";
-        QTest::newRow("the profile itself") << ".cache/mozilla/firefox/ab.default/" << "";
-        QTest::newRow("no profile") << ".cache/mozilla/firefox/cache2/entries/" << "";
-        QTest::newRow("two levels of profile")
-            << ".cache/chromium/a/b/Cache/Cache_Data/" << "";
-        QTest::newRow("unknown browser") << ".cache/netsurf/Default/Cache/Cache_Data/" << "";
-        QTest::newRow("outside every cache home")
-            << "work/mozilla/firefox/p/cache2/entries/" << "";
+            << ".cache/mozilla/firefox/ab.default/cache2/entries/old/"
+            << "";
+        QTest::newRow("the profile itself") << ".cache/mozilla/firefox/ab.default/"
+                                            << "";
+        QTest::newRow("no profile") << ".cache/mozilla/firefox/cache2/entries/"
+                                    << "";
+        QTest::newRow("two levels of profile") << ".cache/chromium/a/b/Cache/Cache_Data/"
+                                               << "";
+        QTest::newRow("unknown browser") << ".cache/netsurf/Default/Cache/Cache_Data/"
+                                         << "";
+        QTest::newRow("outside every cache home") << "work/mozilla/firefox/p/cache2/entries/"
+                                                  << "";
         QTest::newRow("flatpak data, not cache")
-            << ".var/app/org.mozilla.firefox/data/mozilla/firefox/p/cache2/entries/" << "";
+            << ".var/app/org.mozilla.firefox/data/mozilla/firefox/p/cache2/entries/"
+            << "";
     }
     void browserCacheFolders() {
         QFETCH(QString, below);
@@ -198,7 +205,8 @@ private Q_SLOTS:
         QVERIFY(child.Pid() > 0);
         QVERIFY(ProcessRunning(child.Pid()));
         const OpenFiles open = OpenFilesOfUser();
-        struct stat held {}, free {};
+        struct stat held {
+        }, free{};
         QCOMPARE(::stat(QFile::encodeName(dir + "link to held").constData(), &held), 0);
         QCOMPARE(::stat(QFile::encodeName(dir + "free.tmp").constData(), &free), 0);
         QVERIFY(open.Holds(held.st_dev, held.st_ino));
@@ -213,12 +221,15 @@ private Q_SLOTS:
         const QString ffCache = ".cache/mozilla/firefox/run.default/cache2/entries/";
         const QString ffFlatpak =
             ".var/app/org.mozilla.firefox/cache/mozilla/firefox/gone.default/cache2/entries/";
-        const QString ffSnap = "snap/firefox/common/.cache/mozilla/firefox/s.default/cache2/entries/";
+        const QString ffSnap =
+            "snap/firefox/common/.cache/mozilla/firefox/s.default/cache2/entries/";
         const QString chromium = ".cache/chromium/Default/Cache/Cache_Data/";
         for (const QString& f : {ffCache + "A1", ffCache + "B2", ffFlatpak + "C3", ffSnap + "D4",
                                  chromium + "f_000001", chromium + "index"})
             QVERIFY(t.File(f, "cache"));
         QVERIFY(t.File(ffCache + "deeper/E5", "kept: not directly in the folder"));
+        // Empty, so the zero-length pass finds it too; the browser still runs.
+        QVERIFY(t.File(ffCache + "EMPTY", ""));
         Child browser;
         QVERIFY(t.Link(".mozilla/firefox/run.default/lock",
                        QString("127.0.0.1:+%1").arg(browser.Pid())));
@@ -228,9 +239,9 @@ private Q_SLOTS:
                        QString("127.0.0.1:+%1").arg(dead)));
         QVERIFY(t.Link(".config/chromium/SingletonLock", QString("host-%1").arg(dead)));
 
-        for (const QString& f : {"code/pkg/__init__.py", "code/.git/refs/stash.lock",
-                                 "code/.git/FETCH_HEAD", "code/logs/.gitkeep", "code/app.lock",
-                                 ".config/app/first-run"})
+        for (const QString& f :
+             {"code/pkg/__init__.py", "code/.git/refs/stash.lock", "code/.git/FETCH_HEAD",
+              "code/logs/.gitkeep", "code/app.lock", ".config/app/first-run"})
             QVERIFY(t.File(f, ""));
         QVERIFY(t.File("code/empty-waste.txt", ""));
         QVERIFY(t.File("code/junk.tmp", "junk"));
@@ -249,24 +260,24 @@ private Q_SLOTS:
         request.leftAlone = [&](const QString& text) { leftAlone << text; };
         QCOMPARE(RunQuickClean(request), QuickCleanOutcome::Finished);
 
-        const QStringList gone{ffFlatpak + "C3", ffSnap + "D4", chromium + "f_000001",
+        const QStringList gone{ffFlatpak + "C3",   ffSnap + "D4",          chromium + "f_000001",
                                chromium + "index", "code/empty-waste.txt", "code/junk.tmp"};
         for (const QString& f : gone)
             QVERIFY2(!QFileInfo::exists(t.Path(f)), qPrintable(f));
-        for (const QString& f : {ffCache + "A1", ffCache + "B2", ffCache + "deeper/E5",
-                                 QString("code/pkg/__init__.py"), QString("code/.git/FETCH_HEAD"),
-                                 QString("code/.git/refs/stash.lock"), QString("code/logs/.gitkeep"),
-                                 QString("code/app.lock"), QString(".config/app/first-run"),
-                                 QString("code/busy.tmp")})
+        for (const QString& f :
+             {ffCache + "A1", ffCache + "B2", ffCache + "EMPTY", ffCache + "deeper/E5",
+              QString("code/pkg/__init__.py"), QString("code/.git/FETCH_HEAD"),
+              QString("code/.git/refs/stash.lock"), QString("code/logs/.gitkeep"),
+              QString("code/app.lock"), QString(".config/app/first-run"), QString("code/busy.tmp")})
             QVERIFY2(QFileInfo::exists(t.Path(f)), qPrintable(f));
 
         const SearchState& s = TheSearch();
         QCOMPARE(s.RemovedCount, gone.size());
-        // The running Firefox's two files and the file in use.
-        QCOMPARE(s.IgnoredCount, 3);
+        // The running Firefox's three files and the file in use.
+        QCOMPARE(s.IgnoredCount, 4);
         QCOMPARE(m_host.messages, QStringList{"Firefox is running: its cache was left alone."});
-        QCOMPARE(leftAlone, QStringList{"'" + t.Path("code/busy.tmp") +
-                                        "' is in use and was left alone."});
+        QCOMPARE(leftAlone,
+                 QStringList{"'" + t.Path("code/busy.tmp") + "' is in use and was left alone."});
         const QByteArray log = ReadAll(SearchLogPath());
         QVERIFY(log.contains("\r\nFirefox is running: its cache was left alone.\r\n"));
         QVERIFY(log.contains("' is in use and was left alone.\r\n"));

@@ -107,7 +107,8 @@ private Q_SLOTS:
         QCOMPARE(m_calls, managerRuns ? started : QList<QStringList>{{"daemon-reload"}});
         QVERIFY(dialog.TurnOffButton->isEnabled());
         const QString state = dialog.StateLabel->text();
-        QVERIFY2(state.section('\n', 0, 0).startsWith("Scheduled every month: "), qPrintable(state));
+        QVERIFY2(state.section('\n', 0, 0).startsWith("Scheduled every month: "),
+                 qPrintable(state));
         QVERIFY(state.section('\n', 0, 0).endsWith("/to clean"));
         QCOMPARE(state.section('\n', 1), "It has not run yet.");
         SaveScreenshot(&dialog, managerRuns ? "schedule-dialog" : "schedule-dialog-no-manager");
@@ -131,7 +132,8 @@ private Q_SLOTS:
         schedule.every = ScheduleEvery::Day;
         QVERIFY(WriteSchedule(schedule, m_files, Manager()).ok);
         TestTree stateHome(QFileInfo(m_files.logFile).path() + "/");
-        QVERIFY(stateHome.File("quick-clean.log",
+        QVERIFY(
+            stateHome.File("quick-clean.log",
                            "Total space reclaimed:  10\nFiles removed:  1\nFiles ignored:  0\n"
                            "Log: /old/temp.doc\n"
                            "Firefox is running: its cache was left alone.\n"
@@ -172,7 +174,7 @@ private Q_SLOTS:
         TypeInto(dialog.FolderField, m_dir.path() + "/not there");
         Alt(&dialog, Qt::Key_S);
         QTRY_COMPARE(dialog.ResultLabel->text(),
-                 "'" + m_dir.path() + "/not there' is no folder that can be cleaned.");
+                     "'" + m_dir.path() + "/not there' is no folder that can be cleaned.");
         QVERIFY(!QFile::exists(m_files.Service()));
         QVERIFY(m_calls.isEmpty());
     }
