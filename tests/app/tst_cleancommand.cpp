@@ -230,6 +230,8 @@ private Q_SLOTS:
     // The panel's choices on the command line: a browser's cache and empty files, with the
     // running browser and the file in use told on standard error.
     void choicesHeadless() {
+        if (!QFileInfo::exists("/proc/self/fd"))
+            QSKIP("no /proc here to tell which files are held open");
         TestTree t(m_home + "/");
         const QString cache = ".cache/mozilla/firefox/p.default/cache2/entries/";
         QVERIFY(t.File(cache + "ENTRY", "cache"));

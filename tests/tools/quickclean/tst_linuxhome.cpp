@@ -196,6 +196,8 @@ private Q_SLOTS:
     // A file another process of the user holds open is known by what it is, whatever path
     // it is reached by.
     void filesHeldOpen() {
+        if (!QFileInfo::exists("/proc/self/fd"))
+            QSKIP("no /proc here to tell which files are held open");
         const QString dir = m_dir.path() + "/held/";
         TestTree tree(dir);
         QVERIFY(tree.File("held.tmp", "h"));
@@ -216,6 +218,8 @@ private Q_SLOTS:
     // The whole home at once, to its removal: exactly the waste goes, and every file left
     // alone is told about as it should be.
     void cleaningAHome() {
+        if (!QFileInfo::exists("/proc/self/fd"))
+            QSKIP("no /proc here to tell which files are held open");
         const QString home = m_dir.path() + "/home";
         TestTree t(home + "/");
         const QString ffCache = ".cache/mozilla/firefox/run.default/cache2/entries/";
