@@ -216,6 +216,13 @@ private Q_SLOTS:
         QCOMPARE(listed.out.count('\n'), 1);
         QVERIFY(QFile::exists(t.Path("d/a.tmp")));
 
+        // An empty pattern asks for no pattern pass: only the empty file is listed.
+        QVERIFY(t.File("d/empty.dat", ""));
+        const Run emptyOnly = Tidymoor({"--clean", "--list", "--empty-files", "d", ""});
+        QCOMPARE(emptyOnly.exitCode, 0);
+        QCOMPARE(emptyOnly.out.count('\n'), 1);
+        QVERIFY(emptyOnly.out.endsWith("\t" + t.Path("d/empty.dat").toUtf8() + "\n"));
+
         const Run deleted = Tidymoor({"--clean", "--delete", "d"});
         QCOMPARE(deleted.exitCode, 0);
         QVERIFY(!QFile::exists(t.Path("d/a.tmp")));
