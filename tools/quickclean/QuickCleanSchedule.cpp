@@ -189,8 +189,10 @@ UserManagerCall SystemctlUser() {
         QProcess systemctl;
         systemctl.setProgram(QStringLiteral("systemctl"));
         systemctl.setArguments(QStringList{QStringLiteral("--user")} + arguments);
-        systemctl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Without a manager it only complains that there is none, which the caller says in
+        // its own words ("starts at the next login").
         systemctl.setStandardOutputFile(QProcess::nullDevice());
+        systemctl.setStandardErrorFile(QProcess::nullDevice());
         systemctl.start();
         if (!systemctl.waitForFinished(15000)) {
             systemctl.kill();
