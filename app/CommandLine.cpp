@@ -214,36 +214,44 @@ std::optional<QuickCleanRequest> ParseQuickCleanRequest(const QString& commandLi
     return request;
 }
 
+std::optional<QString> QuickCleanFolder(const QString& given) {
+    // The folder the user named, relative to where the command was given. A link to a folder
+    // stands for that folder; inside it the walk follows no link.
+    const QString folder = QFileInfo(QDir::current().absoluteFilePath(given)).canonicalFilePath();
+    if (given.isEmpty() || folder.isEmpty() || !ThePlatform().IsFolder(folder) ||
+        !ThePlatform().OpenFolder(QuickCleanStartFolder(folder)))
+        return std::nullopt;
+    return folder;
+}
+
 int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err) {
     const std::optional<QuickCleanRequest> parsed = ParseQuickCleanRequest(request.commandLine);
     if (!parsed || parsed->folder.isEmpty())
         return Fail(err);
-    const bool listing = request.kind == StartKind::DryRun;
+    const std::optional<QString> folder = QuickCleanFolder(parsed->folder);
+    if (!folder)
+        return Fail(err);
+    QuickCleanRunRequest run;
+    run.folder = *folder;
+    run.patterns = parsed->patterns + QLatin1Char(';');
+    run.recycle = parsed->recycle;
+    const int status = RunQuickCleanWithoutWindow(run, request.kind == StartKind::DryRun, out, err);
+    return status == ExitNotStarted ? Fail(err) : status;
+}
 
+int RunQuickCleanWithoutWindow(QuickCleanRunRequest run, bool listing, QIODevice& out,
+                               QIODevice& err) {
     SearchState& s = TheSearch();
     s.PathChosen = true;
-    QuickCleanFields& q = s.Panels.quickClean;
-    q = QuickCleanFields();
-    q.QuickCleanOptions[0] = false;
-    q.QuickCleanOptions[9] = listing;
-    ApplyQuickOption9Rule(q);
-    if (!listing)
-        q.QuickCleanOptions[8] = parsed->recycle;
-    q.QuickTypes = QString::fromLatin1(QuickCleanMarker);
-    s.PatternText = parsed->patterns + QLatin1Char(';');
-
-    // The folder the user named, relative to where the command was given. A link to a folder
-    // stands for that folder; inside it the walk follows no link.
-    const QString folder =
-        QFileInfo(QDir::current().absoluteFilePath(parsed->folder)).canonicalFilePath();
-    if (folder.isEmpty() || !ThePlatform().IsFolder(folder) ||
-        !ThePlatform().OpenFolder(QuickCleanStartFolder(folder)))
-        return Fail(err);
-    q.QuickDir = folder;
+    run.review = listing;
+    if (listing)
+        run.recycle = false;
+    run.cacheDirectory = s.CacheDirectory;
+    run.leftAlone = [&err](const QString& text) { WriteLine(err, text); };
 
     ConsoleHost host(out, err, listing);
     SetHost(&host);
-    const QuickCleanOutcome outcome = RunQuickClean();
+    const QuickCleanOutcome outcome = RunQuickClean(run);
     SetHost(nullptr);
     host.Flush();
     // A dry run that found something leaves the log as a review does before any action.
@@ -252,7 +260,7 @@ int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err) 
     const bool stoppedMidway = SearchLogFailed();
     if (outcome != QuickCleanOutcome::Finished && outcome != QuickCleanOutcome::GridShown &&
         !stoppedMidway)
-        return Fail(err);
+        return ExitNotStarted;
 
     if (!listing) {
         for (const QString& line : LogSummaryLines())

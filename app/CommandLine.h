@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/quickclean/QuickClean.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -38,6 +40,21 @@ inline constexpr char CommandLineFailureText[] =
 // err, the dry run's matches and the run's summary on out. Returns the exit code: 0 done,
 // 1 failed (the failure text is then on err). The settings are not rewritten and the log stays.
 int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err);
+
+// The folder a command-line Quick Clean names, resolved from the current folder and through
+// links, when it is a folder that can be read.
+std::optional<QString> QuickCleanFolder(const QString& given);
+
+// What RunQuickCleanWithoutWindow returns when the run could not start (its log could not be
+// made); the caller says why in its own words.
+inline constexpr int ExitNotStarted = -1;
+
+// One Quick Clean without a screen, as RunCommandLine runs it: listing lists the matches on
+// out and removes nothing, else the run removes and prints its summary. Files left alone and
+// messages go to err. Returns 0, 1 (some files not removed, or the log failed midway) or
+// ExitNotStarted.
+int RunQuickCleanWithoutWindow(QuickCleanRunRequest run, bool listing, QIODevice& out,
+                               QIODevice& err);
 
 // A window could be shown: a display is named and Qt is not told to draw off screen.
 bool DisplayAvailable();

@@ -1,5 +1,6 @@
 #include "app/CommandRequests.h"
 
+#include "app/CleanCommand.h"
 #include "app/CommandLine.h"
 #include "platform/PathCodec.h"
 #include "search/UndoLastRecycle.h"
@@ -39,6 +40,57 @@ QString CheckQuickCleanRequest(const RequestArguments& arguments) {
 
 int RunQuickCleanRequest(const RequestArguments& arguments, QIODevice& out, QIODevice& err) {
     return RunCommandLine({StartKind::QuickClean, RequestText(arguments)}, out, err);
+}
+
+bool Has(const RequestArguments& arguments, const char* option) {
+    return arguments.options.contains(QLatin1String(option));
+}
+
+CleanCommand CleanCommandOf(const RequestArguments& arguments) {
+    CleanCommand command;
+    command.operands = arguments.operands;
+    command.remove = !Has(arguments, "list");
+    command.recycle = !Has(arguments, "delete");
+    command.browserCache = Has(arguments, "browser-cache");
+    command.emptyFiles = Has(arguments, "empty-files");
+    command.olderThanDays = arguments.options.value(QStringLiteral("older-than")).toInt();
+    command.every = arguments.options.value(QStringLiteral("every"));
+    return command;
+}
+
+QString CheckCleanRequest(const RequestArguments& arguments) {
+    if (arguments.operands.value(0).isEmpty())
+        return QStringLiteral("--clean needs a folder");
+    if (Has(arguments, "delete") && Has(arguments, "list"))
+        return QStringLiteral("--delete and --list cannot be asked for together");
+    if (Has(arguments, "older-than"))
+        return OlderThanProblem(arguments.options.value(QStringLiteral("older-than")));
+    return {};
+}
+
+int RunCleanRequest(const RequestArguments& arguments, QIODevice& out, QIODevice& err) {
+    return RunClean(CleanCommandOf(arguments), out, err);
+}
+
+QString CheckScheduleRequest(const RequestArguments& arguments) {
+    if (arguments.operands.value(0).isEmpty())
+        return QStringLiteral("--schedule needs a folder");
+    if (!Has(arguments, "every"))
+        return QStringLiteral("--schedule needs --every day, week or month");
+    if (const QString problem = EveryProblem(arguments.options.value(QStringLiteral("every")));
+        !problem.isEmpty())
+        return problem;
+    if (Has(arguments, "older-than"))
+        return OlderThanProblem(arguments.options.value(QStringLiteral("older-than")));
+    return {};
+}
+
+int RunScheduleRequest(const RequestArguments& arguments, QIODevice& out, QIODevice& err) {
+    return RunSchedule(CleanCommandOf(arguments), out, err);
+}
+
+int RunUnscheduleRequest(const RequestArguments&, QIODevice& out, QIODevice& err) {
+    return RunUnschedule(out, err);
 }
 
 int RunDryRun(const RequestArguments& arguments, QIODevice& out, QIODevice& err) {
@@ -90,6 +142,39 @@ QString OptionSynopsis(const CommandOption& option) {
     QString text = QStringLiteral("--") + option.name;
     if (!option.valueName.isEmpty())
         text += QLatin1Char(' ') + option.valueName;
+    return text;
+}
+
+// The words of a synopsis after lead, broken before 80 columns; a continued line starts under
+// the first word after "tidymoor".
+QString Wrapped(const QString& lead, const QString& synopsis) {
+    const QString indent(lead.size() + 9, QLatin1Char(' '));
+    QString text = lead;
+    qsizetype column = lead.size();
+    bool first = true;
+    // A bracketed choice such as "[--older-than DAYS]" stays on one line.
+    QStringList words;
+    for (const QString& word : synopsis.split(QLatin1Char(' '))) {
+        if (!words.isEmpty() && words.last().startsWith(QLatin1Char('[')) &&
+            !words.last().endsWith(QLatin1Char(']')))
+            words.last() += QLatin1Char(' ') + word;
+        else
+            words << word;
+    }
+    for (const QString& word : words) {
+        if (!first && column + 1 + word.size() > 80) {
+            text += QLatin1Char('\n') + indent + word;
+            column = indent.size() + word.size();
+        } else {
+            if (!first) {
+                text += QLatin1Char(' ');
+                ++column;
+            }
+            text += word;
+            column += word.size();
+        }
+        first = false;
+    }
     return text;
 }
 
@@ -154,6 +239,35 @@ QString OperandCountProblem(const CommandRequest& request, qsizetype count) {
 
 } // namespace
 
+// What --clean and --schedule choose, as the Quick Clean panel's boxes do.
+static std::vector<CommandOption> CleanChoices(bool removal) {
+    std::vector<CommandOption> choices;
+    if (removal)
+        choices = {{.name = QStringLiteral("delete"),
+                    .description = QStringLiteral("delete the files instead of trashing them")},
+                   {.name = QStringLiteral("list"),
+                    .description = QStringLiteral(
+                        "list what the Quick Clean request would remove; remove nothing")}};
+    choices.push_back(
+        {.name = QStringLiteral("browser-cache"),
+         .description = QStringLiteral("also the cache files of browsers not running")});
+    choices.push_back(
+        {.name = QStringLiteral("empty-files"),
+         .description = QStringLiteral("also empty files that no program relies on")});
+    choices.push_back({.name = QStringLiteral("older-than"),
+                       .valueName = QStringLiteral("DAYS"),
+                       .description = QStringLiteral("only files unchanged for DAYS days")});
+    return choices;
+}
+
+static std::vector<CommandOption> ScheduleChoices() {
+    std::vector<CommandOption> choices = CleanChoices(false);
+    choices.push_back({.name = QStringLiteral("every"),
+                       .valueName = QStringLiteral("day|week|month"),
+                       .description = QStringLiteral("how often the scheduled clean runs")});
+    return choices;
+}
+
 // A new request is one entry here and one function that carries it out.
 const std::vector<CommandRequest>& CommandRequests() {
     // clang-format off
@@ -166,6 +280,19 @@ const std::vector<CommandRequest>& CommandRequests() {
              "list what the Quick Clean request would remove; remove nothing")},
          .operandsSynopsis = QuickCleanOperand, .minOperands = 1, .maxOperands = -1,
          .check = &CheckQuickCleanRequest, .run = &RunDryRun},
+        {.option = {.name = QStringLiteral("clean"), .description = QStringLiteral(
+             "trash the PATTERN files in FOLDER (default *.tmp)")},
+         .operandsSynopsis = QStringLiteral("FOLDER [PATTERN...]"), .minOperands = 1,
+         .maxOperands = -1, .modifiers = CleanChoices(true), .check = &CheckCleanRequest,
+         .run = &RunCleanRequest},
+        {.option = {.name = QStringLiteral("schedule"), .description = QStringLiteral(
+             "run that --clean every day, week or month")},
+         .operandsSynopsis = QStringLiteral("FOLDER [PATTERN...]"), .minOperands = 1,
+         .maxOperands = -1, .modifiers = ScheduleChoices(), .check = &CheckScheduleRequest,
+         .run = &RunScheduleRequest},
+        {.option = {.name = QStringLiteral("unschedule"), .description = QStringLiteral(
+             "stop the scheduled Quick Clean and remove its timer")},
+         .run = &RunUnscheduleRequest},
         {.option = {.name = QStringLiteral("disk-info"), .description = QStringLiteral(
              "print how full FOLDER's drive is and the space lost to cluster slack below FOLDER")},
          .operandsSynopsis = QStringLiteral("[FOLDER]"), .minOperands = 0, .maxOperands = 1,
@@ -212,16 +339,24 @@ Invocation ReadArguments(const QStringList& arguments,
         return PrintOut(VersionText());
 
     const QStringList operands = parser.positionalArguments();
-    const CommandRequest* chosen = nullptr;
-    for (const CommandRequest& request : requests) {
-        if (request.option.name.isEmpty() || !parser.isSet(request.option.name))
-            continue;
-        if (chosen)
-            return UsageError(QStringLiteral("--%1 and --%2 cannot be asked for together")
-                                  .arg(chosen->option.name, request.option.name),
-                              requests);
-        chosen = &request;
-    }
+    std::vector<const CommandRequest*> asked;
+    for (const CommandRequest& request : requests)
+        if (!request.option.name.isEmpty() && parser.isSet(request.option.name))
+            asked.push_back(&request);
+    // A request's option that another request asked for takes as its own choice is that
+    // choice here: --list with --clean is the clean's dry run, not the "?QR" listing.
+    QSet<const CommandRequest*> choices;
+    for (const CommandRequest* request : asked)
+        for (const CommandRequest* other : asked)
+            for (const CommandOption& modifier : other->modifiers)
+                if (other != request && modifier.name == request->option.name)
+                    choices.insert(request);
+    std::erase_if(asked, [&](const CommandRequest* request) { return choices.contains(request); });
+    if (asked.size() > 1)
+        return UsageError(QStringLiteral("--%1 and --%2 cannot be asked for together")
+                              .arg(asked[0]->option.name, asked[1]->option.name),
+                          requests);
+    const CommandRequest* chosen = asked.empty() ? nullptr : asked.front();
     if (!chosen) {
         if (operands.isEmpty() && parser.optionNames().isEmpty())
             return Invocation();
@@ -276,7 +411,7 @@ QString ShortUsage(const std::vector<CommandRequest>& requests) {
     QString text;
     QString lead = QStringLiteral("Usage: ");
     const auto line = [&](const QString& synopsis) {
-        text += lead + synopsis + QLatin1Char('\n');
+        text += Wrapped(lead, synopsis) + QLatin1Char('\n');
         lead = QStringLiteral("       ");
     };
     line(QStringLiteral("tidymoor"));
@@ -290,8 +425,8 @@ QString ShortUsage(const std::vector<CommandRequest>& requests) {
 QString HelpText(const std::vector<CommandRequest>& requests) {
     QString text = QStringLiteral("Usage:\n  tidymoor\n      open the main window\n");
     for (const CommandRequest& request : requests)
-        text += QStringLiteral("  ") + RequestSynopsis(request) + QStringLiteral("\n      ") +
-                request.option.description + QLatin1Char('\n');
+        text += Wrapped(QStringLiteral("  "), RequestSynopsis(request)) +
+                QStringLiteral("\n      ") + request.option.description + QLatin1Char('\n');
 
     text += QStringLiteral("\nOptions:\n");
     std::vector<CommandOption> options{HelpOption, VersionOption};

@@ -6,15 +6,25 @@
 #include <pwd.h>
 #include <unistd.h>
 
-QString DataHome() {
-    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    // Unset, empty or relative all mean the default: a relative value is to be ignored.
-    if (!dataHome.isEmpty() && QDir::isAbsolutePath(dataHome)) {
-        QString cleaned = QDir::cleanPath(dataHome);
-        while (cleaned.size() > 1 && cleaned.endsWith(QLatin1Char('/')))
-            cleaned.chop(1);
-        return cleaned;
-    }
+namespace {
+
+QString WithoutFinalSlash(QString path) {
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+// Unset, empty or relative all mean the default: a relative value is to be ignored.
+QString XdgHome(const char* variable, const char* belowHome) {
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty() && QDir::isAbsolutePath(value))
+        return WithoutFinalSlash(QDir::cleanPath(value));
+    return UserHome() + QLatin1Char('/') + QLatin1String(belowHome);
+}
+
+} // namespace
+
+QString UserHome() {
     QString home = qEnvironmentVariable("HOME");
     if (home.isEmpty()) {
         if (const passwd* pw = ::getpwuid(::getuid()))
@@ -22,7 +32,21 @@ QString DataHome() {
     }
     if (home.isEmpty())
         home = QDir::homePath();
-    while (home.size() > 1 && home.endsWith(QLatin1Char('/')))
-        home.chop(1);
-    return home + QStringLiteral("/.local/share");
+    return WithoutFinalSlash(home);
+}
+
+QString DataHome() {
+    return XdgHome("XDG_DATA_HOME", ".local/share");
+}
+
+QString ConfigHome() {
+    return XdgHome("XDG_CONFIG_HOME", ".config");
+}
+
+QString CacheHome() {
+    return XdgHome("XDG_CACHE_HOME", ".cache");
+}
+
+QString StateHome() {
+    return XdgHome("XDG_STATE_HOME", ".local/state");
 }

@@ -158,18 +158,10 @@ void MatchClusterScan(const QString& path) {
     s.ScannedBytes += size;
 }
 
-void MatchQuickClean(const QString& path, SearchModeCode mode) {
+void TakeMatch(const QString& path, bool review, RemoveOperation operation) {
     SearchState& s = TheSearch();
-    const QuickCleanFields& q = s.Panels.quickClean;
     const qint64 size = Number(path, InfoSize);
-    if (mode == SearchModeCode::QuickCleanCacheAndEmpty) {
-        const bool candidate =
-            (q.QuickCleanOptions[6] && size == 0) ||
-            (q.QuickCleanOptions[5] && IsBrowserCacheFolder(s.CurrentFolder, s.CacheDirectory));
-        if (!candidate)
-            return;
-    }
-    if (q.QuickCleanOptions[9]) {
+    if (review) {
         AppendResultRow(Day(path, InfoLastAccess), size);
     } else {
         const qint64 actual = Number(path, InfoActualSpace);
@@ -177,8 +169,6 @@ void MatchQuickClean(const QString& path, SearchModeCode mode) {
         // user once and stopped the walk; it is no fault of this file's.
         if (!LogQuickCleanRemoval(path, size, actual))
             return;
-        const RemoveOperation operation =
-            q.QuickCleanOptions[8] ? RemoveOperation::Recycle : RemoveOperation::Delete;
         const bool removed = RemoveFile(path, QString(), nullptr, operation,
                                         CurrentFileIdentity()) == RemoveStatus::Done;
         if (removed) {
@@ -189,13 +179,35 @@ void MatchQuickClean(const QString& path, SearchModeCode mode) {
         }
         LogQuickCleanOutcome(removed);
         TheHost().RefreshCounters();
-        ++s.CriteriaMatchCount;
-        return;
     }
     ++s.CriteriaMatchCount;
 }
 
+void MatchQuickClean(const QString& path, SearchModeCode mode) {
+    SearchState& s = TheSearch();
+    const QuickCleanFields& q = s.Panels.quickClean;
+    if (mode == SearchModeCode::QuickCleanCacheAndEmpty) {
+        const qint64 size = Number(path, InfoSize);
+        const bool candidate =
+            (q.QuickCleanOptions[6] && size == 0) ||
+            (q.QuickCleanOptions[5] && IsBrowserCacheFolder(s.CurrentFolder, s.CacheDirectory));
+        if (!candidate)
+            return;
+    }
+    TakeQuickCleanMatch(path, q.QuickCleanOptions[9],
+                        q.QuickCleanOptions[8] ? RemoveOperation::Recycle
+                                               : RemoveOperation::Delete);
+}
+
 } // namespace
+
+void TakeQuickCleanMatch(const QString& path, bool review, RemoveOperation operation) {
+    try {
+        TakeMatch(path, review, operation);
+    } catch (const Failed&) {
+        ReportFailure(path);
+    }
+}
 
 bool IsBrowserCacheFolder(const QString& folder, const QString& cacheDirectory) {
     static const QString cacheSuffixes[] = {QStringLiteral("TEMPORARY INTERNET FILES/CACHE1/"),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/RemoveFile.h"
+
 #include <QString>
 
 // Decides, by SearchMode, what happens to the file the walk is looking at.
@@ -16,3 +18,8 @@ bool FillFileVerification(const QString& path);
 // cache option removes: a known cache folder name at its end, or exactly the user's
 // CacheDirectory (upper case).
 bool IsBrowserCacheFolder(const QString& folder, const QString& cacheDirectory);
+
+// What a Quick Clean match becomes once its tool has chosen it: under review a row of the result
+// table, else a logged removal with its counters. A fact of the file that cannot be read is
+// reported as for any match of the walk.
+void TakeQuickCleanMatch(const QString& path, bool review, RemoveOperation operation);

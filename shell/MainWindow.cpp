@@ -13,6 +13,7 @@
 #include "tools/filesearch/FileSearchFrame.h"
 #include "results/Results2Frame.h"
 #include "tools/quickclean/CacheDirectoryPrompt.h"
+#include "tools/quickclean/ScheduleDialog.h"
 #include "tools/quickclean/QuickFrame.h"
 #include "tools/spacemap/SpaceMapWindow.h"
 #include "ui/Artwork.h"
@@ -214,6 +215,8 @@ void MainWindow::CreateMenus() {
     addOption(toolsMenu, "SpaceMapOption", "Space &Map...", {}, [this] { ShowSpaceMap(this); });
     toolsMenu->addSeparator();
     addOption(toolsMenu, "CDIR", "&Cache Directory...", {}, [this] { CDIR_Click(); });
+    addOption(toolsMenu, "ScheduleOption", "Sc&hedule Quick Clean...", {},
+              [this] { ShowScheduleDialog(this); });
     addOption(toolsMenu, "RefreshOption", "Refresh", QKeySequence(Qt::Key_F5),
               [this] { RefreshOption_Click(); });
 

@@ -156,6 +156,7 @@ private Q_SLOTS:
                                                           "Space &Map...",
                                                           "-",
                                                           "&Cache Directory...",
+                                                          "Sc&hedule Quick Clean...",
                                                           "Refresh\tF5"};
         QTest::newRow("help") << "HelpMenu"
                               << "&Help" << QStringList{"&Contents\tF1",      "-", "&Readme File",

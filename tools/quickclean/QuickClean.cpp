@@ -1,6 +1,9 @@
 #include "tools/quickclean/QuickClean.h"
 
+#include "platform/PathCodec.h"
+#include "platform/ProcessFiles.h"
 #include "search/HostMessages.h"
+#include "search/MatchFile.h"
 #include "search/PanelOptions.h"
 #include "search/RemoveFile.h"
 #include "search/SearchHost.h"
@@ -10,7 +13,11 @@
 #include "search/TextFormats.h"
 #include "search/Walker.h"
 
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
+#include <optional>
 
 namespace {
 
@@ -25,7 +32,163 @@ void Walk(SearchModeCode mode, const QString& patterns, const QString& start) {
     RunWalk(start);
 }
 
+// The panel's option array, as the texts shared with the other tools read it.
+QuickCleanFields FieldsOf(const QuickCleanRunRequest& request) {
+    QuickCleanFields q;
+    q.QuickCleanOptions.fill(false);
+    q.QuickCleanOptions[5] = request.browserCache;
+    q.QuickCleanOptions[6] = request.emptyFiles;
+    q.QuickCleanOptions[8] = !request.review && request.recycle;
+    q.QuickCleanOptions[9] = request.review;
+    q.QuickDir = request.folder;
+    return q;
+}
+
+// The age limit, when there is one, stands before "Search in:".
+QStringList WithLinuxLines(QStringList lines, const QuickCleanRunRequest& request,
+                           const QString& lead) {
+    qsizetype at = 0;
+    while (at < lines.size() && !lines[at].startsWith(lead + QStringLiteral("Search in: ")))
+        ++at;
+    if (request.olderThanDays > 0)
+        lines.insert(at, lead + AgeLimitText(request.olderThanDays));
+    return lines;
+}
+
+// What the run learns as it goes, and what it has told already.
+class QuickCleanMatcher {
+public:
+    explicit QuickCleanMatcher(const QuickCleanRunRequest& request)
+        : m_request(request), m_openFiles(OpenFilesOfUser()),
+          m_now(QDateTime::currentSecsSinceEpoch()) {}
+
+    void Match(const QString& path) {
+        SearchState& s = TheSearch();
+        ++s.TypeMatchCount;
+        const FindData& found = s.FindData;
+        // A running browser's cache is left alone whichever kind of waste found the file.
+        const std::optional<BrowserCache> cache = CacheOf(s.CurrentFolder);
+        bool cacheFile = false;
+        if (s.SearchMode == SearchModeCode::QuickCleanCacheAndEmpty) {
+            cacheFile = m_request.browserCache &&
+                        (cache || IsBrowserCacheFolder(s.CurrentFolder, m_request.cacheDirectory));
+            const bool emptyFile = m_request.emptyFiles && found.size == 0 &&
+                                   !KeptEmptyFile(s.CurrentFolder, found.name, m_request.homes);
+            if (!cacheFile && !emptyFile)
+                return;
+        }
+        if (!OldEnough(found))
+            return;
+        if (cache && Running(*cache)) {
+            ++s.IgnoredCount;
+            TheHost().RefreshCounters();
+            return;
+        }
+        if (m_openFiles.Holds(found.device, found.inode)) {
+            LeftAlone(InUseText(path));
+            return;
+        }
+        if (cache && cacheFile)
+            NoteBrowser(cache->browser);
+        TakeQuickCleanMatch(path, m_request.review,
+                            m_request.recycle ? RemoveOperation::Recycle : RemoveOperation::Delete);
+    }
+
+    // The browsers whose caches gave matches, in the order met.
+    QStringList BrowsersMet() const { return m_browsersOrder; }
+
+private:
+    std::optional<BrowserCache> CacheOf(const QString& folder) {
+        // Every file of a folder asks about the same folder.
+        if (folder != m_lastFolder) {
+            m_lastFolder = folder;
+            m_lastCache = LinuxBrowserCache(folder, m_request.homes);
+        }
+        return m_lastCache;
+    }
+
+    bool OldEnough(const FindData& found) const {
+        if (m_request.olderThanDays <= 0)
+            return true;
+        return found.lastWriteTime.known &&
+               m_now - found.lastWriteTime.sec >= qint64(m_request.olderThanDays) * 86400;
+    }
+
+    bool Running(const BrowserCache& cache) {
+        const QString key = cache.locks.join(QLatin1Char('\n'));
+        auto known = m_running.constFind(key);
+        if (known == m_running.constEnd()) {
+            bool running = false;
+            for (const QString& lock : cache.locks)
+                running = running || ProcessRunning(LockHolder(lock));
+            known = m_running.insert(key, running);
+            if (running && !m_toldRunning.contains(cache.browser)) {
+                m_toldRunning.insert(cache.browser);
+                const QString text = BrowserRunningText(cache.browser);
+                WriteLogLine(text);
+                FlushSearchLog();
+                Tell(TheHost(), text, MsgIcon::Information);
+            }
+        }
+        return *known;
+    }
+
+    void LeftAlone(const QString& text) {
+        ++TheSearch().IgnoredCount;
+        WriteLogLine(text);
+        if (m_request.leftAlone)
+            m_request.leftAlone(text);
+        else
+            TheHost().ShowMessage(text);
+        TheHost().RefreshCounters();
+    }
+
+    void NoteBrowser(const QString& browser) {
+        if (!m_browsersOrder.contains(browser))
+            m_browsersOrder << browser;
+    }
+
+    const QuickCleanRunRequest& m_request;
+    const OpenFiles m_openFiles;
+    const qint64 m_now;
+    QString m_lastFolder{QStringLiteral("\n")};
+    std::optional<BrowserCache> m_lastCache;
+    QHash<QString, bool> m_running;
+    QSet<QString> m_toldRunning;
+    QStringList m_browsersOrder;
+};
+
+// The walk hands its files to the matcher for as long as the run lasts; a watcher that was
+// there before (a test's) comes back afterwards.
+class MatcherInstalled {
+public:
+    explicit MatcherInstalled(QuickCleanMatcher& matcher) : m_previous(TheSearch().MatchHook) {
+        SetMatchFileHook([&matcher](const QString& path) { matcher.Match(path); });
+    }
+    ~MatcherInstalled() { SetMatchFileHook(m_previous); }
+
+private:
+    MatchFileHook m_previous;
+};
+
 } // namespace
+
+QString QuickCleanBuiltInPattern(int option) {
+    return option >= 0 && option <= 4 ? QLatin1String(BuiltInPatterns[option]) : QString();
+}
+
+QString BrowserRunningText(const QString& browser) {
+    return browser + QStringLiteral(" is running: its cache was left alone.");
+}
+
+QString InUseText(const QString& path) {
+    return QLatin1Char('\'') + PathCodec::DisplayText(path) +
+           QStringLiteral("' is in use and was left alone.");
+}
+
+QString AgeLimitText(int days) {
+    return QStringLiteral("Only files unchanged for %1 day(s)").arg(days);
+}
 
 QString QuickCleanStartFolder(const QString& quickDir) {
     return quickDir.endsWith(QLatin1Char('/')) ? quickDir : quickDir + QLatin1Char('/');
@@ -35,11 +198,15 @@ QString QuickCleanCriteriaText(const QuickCleanFields& q, const QString& pattern
     return QuickCleanCriteria(q, patternText, q.QuickDir).join(QStringLiteral("\r\n"));
 }
 
-QuickCleanOutcome RunQuickClean() {
+QStringList QuickCleanRunCriteria(const QuickCleanRunRequest& request) {
+    return WithLinuxLines(QuickCleanCriteria(FieldsOf(request), request.patterns, request.folder),
+                          request, QString());
+}
+
+QuickCleanOutcome RunQuickClean(int olderThanDays) {
     SearchState& s = TheSearch();
     SearchHost& host = TheHost();
-    QuickCleanFields& q = s.Panels.quickClean;
-    SummaryFields& summary = s.Panels.summary;
+    const QuickCleanFields& q = s.Panels.quickClean;
     const auto& option = q.QuickCleanOptions;
 
     if (!s.PathChosen) {
@@ -51,23 +218,42 @@ QuickCleanOutcome RunQuickClean() {
         return QuickCleanOutcome::NotStarted;
     }
 
-    QString patterns = q.QuickTypes == QLatin1String(QuickCleanMarker) ? s.PatternText : QString();
+    QuickCleanRunRequest request;
+    request.folder = q.QuickDir;
+    request.patterns = q.QuickTypes == QLatin1String(QuickCleanMarker) ? s.PatternText : QString();
     for (int i = 0; i <= 4; ++i)
         if (option[size_t(i)])
-            patterns += QLatin1String(BuiltInPatterns[i]);
+            request.patterns += QLatin1String(BuiltInPatterns[i]);
     if (option[7] && !q.QuickTypes.isEmpty())
-        patterns += q.QuickTypesTag + QLatin1Char(';');
+        request.patterns += q.QuickTypesTag + QLatin1Char(';');
+    request.browserCache = option[5];
+    request.emptyFiles = option[6];
+    request.review = option[9];
+    request.recycle = option[8];
+    request.olderThanDays = olderThanDays;
+    request.cacheDirectory = s.CacheDirectory;
+    return RunQuickClean(request);
+}
+
+QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
+    SearchState& s = TheSearch();
+    SearchHost& host = TheHost();
+    SummaryFields& summary = s.Panels.summary;
+    const QString& patterns = request.patterns;
     s.PatternText = patterns;
+    const QuickCleanFields fields = FieldsOf(request);
 
     // The log comes first: a folder that cannot take it leaves the user on the panel with the
     // reason, not on a summary panel whose search never starts.
-    if (!OpenSearchLog(QuickCleanCriteriaLines(q, patterns, q.QuickDir))) {
+    if (!OpenSearchLog(WithLinuxLines(QuickCleanCriteriaLines(fields, patterns, request.folder),
+                                      request, QStringLiteral(" ")))) {
         CloseSearchLog();
         TellSearchLogOpenFailure(host);
         return QuickCleanOutcome::LogFailed;
     }
 
-    summary.CriteriaLabel = QuickCleanCriteriaText(q, patterns);
+    QStringList criteria = QuickCleanRunCriteria(request);
+    summary.CriteriaLabel = criteria.join(QStringLiteral("\r\n"));
     summary.SRDummy1 = QString::fromLatin1(SearchingForFilesText);
     summary.RunState = SearchRunState::Unfinished;
     summary.SRButton0Enabled = false;
@@ -76,21 +262,44 @@ QuickCleanOutcome RunQuickClean() {
     host.SetBusyCursor(true);
     s.FolderFilter = FolderFilterCode::VisitAll;
     s.FileFilter = FileFilterCode::TakeAll;
-    const QString start = QuickCleanStartFolder(q.QuickDir);
+    const QString start = QuickCleanStartFolder(request.folder);
 
-    if (!patterns.trimmed().isEmpty())
-        Walk(SearchModeCode::QuickCleanPatterns, patterns, start);
-    if (!s.CancelRequested && (option[5] || option[6])) {
-        host.Yield();
-        Walk(SearchModeCode::QuickCleanCacheAndEmpty, QStringLiteral("*.*;"), start);
+    QuickCleanMatcher matcher(request);
+    {
+        MatcherInstalled installed(matcher);
+        if (!patterns.trimmed().isEmpty())
+            Walk(SearchModeCode::QuickCleanPatterns, patterns, start);
+        if (!s.CancelRequested && (request.browserCache || request.emptyFiles)) {
+            host.Yield();
+            Walk(SearchModeCode::QuickCleanCacheAndEmpty, QStringLiteral("*.*;"), start);
+        }
     }
 
     FinishRemovals();
     host.ShowMessage(FoldersMatchedText());
     host.SetBusyCursor(false);
 
-    if (option[9] && s.CriteriaMatchCount > 0) {
+    // The browsers are named once their caches have been met, so that the summary, the grid
+    // and the log say whose files these are.
+    const QStringList browsers = matcher.BrowsersMet();
+    if (!browsers.isEmpty()) {
+        const QString line =
+            QStringLiteral("Browser caches: ") + browsers.join(QStringLiteral(", "));
+        summary.CriteriaLabel += QStringLiteral("\r\n") + line;
+        WriteLogLine(line);
+    }
+
+    if (request.review && s.CriteriaMatchCount > 0) {
         summary.ResultsInfo = ResultsInfoText();
+        // The grid is where the user decides; it says why some empty files are not among its
+        // rows.
+        if (request.emptyFiles) {
+            const QString zero = QStringLiteral("Zero Length Files\r\n");
+            const qsizetype at = summary.ResultsInfo.indexOf(zero);
+            if (at >= 0)
+                summary.ResultsInfo.insert(at + zero.size(), QLatin1String(KeptEmptyFilesText) +
+                                                                 QStringLiteral("\r\n"));
+        }
         host.ShowResultsGrid(GridFill::First);
         host.SetToolbarMode(host.ToolbarMode());
         return QuickCleanOutcome::GridShown;

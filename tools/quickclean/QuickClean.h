@@ -1,6 +1,10 @@
 #pragma once
 
+#include "tools/quickclean/LinuxHome.h"
+
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 struct QuickCleanFields;
 
@@ -15,14 +19,45 @@ enum class QuickCleanOutcome {
     LogFailed   // the search log could not be created: nothing was searched or removed
 };
 
-// Quick Clean's main action (the panel's Search / Remove button) over
-// TheSearch().Panels.quickClean: the pattern pass, the cache and zero-length pass, the log,
-// and the ending handed to the host.
-QuickCleanOutcome RunQuickClean();
+// One Quick Clean, whoever asks for it: the panel, the command line or a schedule.
+struct QuickCleanRunRequest {
+    QString folder;            // as a folder list shows it: "/" for the root, else no final "/"
+    QString patterns;          // the pattern pass's patterns, each ended by ";"; empty for none
+    bool browserCache = false; // the second pass takes the browsers' cache files
+    bool emptyFiles = false;   // the second pass takes empty files that are waste
+    bool review = true;        // list the matches instead of removing them
+    bool recycle = false;      // a removal sends the file to the trash, else deletes it
+    int olderThanDays = 0;     // only files unchanged for this many days; 0 takes any age
+    QString cacheDirectory;    // the user's own browser cache folder, upper case, or empty
+    QuickCleanHomes homes = QuickCleanHomes::OfUser();
+    // Hears each file in use that was left alone. Without it the status line shows it; the log
+    // has it either way.
+    std::function<void(const QString& text)> leftAlone;
+};
+
+// Quick Clean's run: the pattern pass, the cache and zero-length pass, the log, and the ending
+// handed to the host. Every match is first checked against the files the user's programs hold
+// open and the browsers that are running.
+QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request);
+
+// The panel's Search / Remove button over TheSearch().Panels.quickClean: its two checks, then
+// the run. olderThanDays is the panel's age limit (0 for none).
+QuickCleanOutcome RunQuickClean(int olderThanDays = 0);
+
+// The patterns of Quick Clean's own kinds of temporary files, each ended by ";": "*.tmp;",
+// "*.$$$;", "*.bak;", "*.old;", "*.fts;" for options 0 to 4.
+QString QuickCleanBuiltInPattern(int option);
 
 // The criteria text of the summary panel, CR LF between the lines.
 QString QuickCleanCriteriaText(const QuickCleanFields& q, const QString& patternText);
+QStringList QuickCleanRunCriteria(const QuickCleanRunRequest& request);
 
 // The walk's start folder for the folder the list shows: a "/"-ended path as it is, any other
 // with "/" added.
 QString QuickCleanStartFolder(const QString& quickDir);
+
+// The notices of a run, written here once.
+QString BrowserRunningText(const QString& browser);
+QString InUseText(const QString& path);
+inline constexpr char KeptEmptyFilesText[] = "Empty files that programs rely on are kept.";
+QString AgeLimitText(int days);

@@ -18,12 +18,22 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace {
 
 using namespace PanelArt;
 
 constexpr int BoxSize = 16;
+
+// The age limit sits in the right column's free row, inside the box of kinds of waste, since
+// it narrows every one of them.
+constexpr QPoint AgePlace{340, 126};
+// The box, the number of days, then the caption that reads on from the number.
+constexpr QRect AgeDaysPlace{360, 124, 34, 20};
+const char* const AgeCaption = "days old";
+constexpr int AgeCaptionId = 100;
+constexpr int DefaultAgeDays = 30;
 
 // Where each option's box stands; its caption is drawn to the right of it.
 const QPoint OptionPlace[10] = {{212, 60}, {212, 82},  {212, 104}, {212, 126}, {340, 60},
@@ -89,6 +99,21 @@ void QuickFrame::CreateControls() {
     }
     connect(m_options, &QButtonGroup::idClicked, this, &QuickFrame::OnOptionClicked);
 
+    QuickAgeLimit = new QCheckBox(this);
+    QuickAgeLimit->setObjectName(QStringLiteral("QuickAgeLimit"));
+    QuickAgeLimit->setGeometry(QRect(AgePlace, QSize(BoxSize, BoxSize)));
+    QuickAgeDays = new QSpinBox(this);
+    QuickAgeDays->setObjectName(QStringLiteral("QuickAgeDays"));
+    QuickAgeDays->setRange(1, 999);
+    // Arrows would not fit in the row; Up, Down and typing still change it.
+    QuickAgeDays->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    QuickAgeDays->setAlignment(Qt::AlignRight);
+    QuickAgeDays->setFont(ArialFont(TextSize::Normal, false));
+    QuickAgeDays->setGeometry(AgeDaysPlace);
+    QuickAgeDays->installEventFilter(this);
+    connect(QuickAgeLimit, &QCheckBox::toggled, QuickAgeDays, &QWidget::setEnabled);
+    ResetAgeLimit();
+
     QuickCleanFields& q = TheSearch().Panels.quickClean;
     QuickTypes = new FileTypeField(&q.QuickTypes, &q.QuickTypesTag, this);
     QuickTypes->setObjectName(QStringLiteral("QuickTypes"));
@@ -102,6 +127,11 @@ void QuickFrame::CreateControls() {
     for (int i = 0; i < 3; ++i)
         QCButtons[size_t(i)] = ArrayButton(this, m_buttons, i, captions[i], places[i]);
     connect(m_buttons, &QButtonGroup::idClicked, this, &QuickFrame::OnButton);
+
+    // In the box's own order: the age limit follows the last kind of waste beside it.
+    setTabOrder(QuickCleanOptions[6], QuickAgeLimit);
+    setTabOrder(QuickAgeLimit, QuickAgeDays);
+    setTabOrder(QuickAgeDays, QuickCleanOptions[7]);
 
     DrawCaptions();
     // From the bottom: the shadow, the box over it, the captions, then the controls.
@@ -137,6 +167,11 @@ void QuickFrame::DrawCaptions() {
                     enabled ? Colour::Navy : Colour::DisabledCaption);
         m_captions.emplace_back(r, i);
     }
+    const QRect age(AgeDaysPlace.right() + 5, AgePlace.y(),
+                    fm.horizontalAdvance(QLatin1String(AgeCaption)) + 2, BoxSize);
+    DrawCaption(p, age.topLeft() + QPoint(0, (BoxSize - fm.height()) / 2),
+                QLatin1String(AgeCaption), font);
+    m_captions.emplace_back(age, AgeCaptionId);
     p.end();
     QCClips[1]->setPixmap(picture);
 }
@@ -168,8 +203,20 @@ void QuickFrame::FillFileTypes(const QStringList& groupNames) {
 }
 
 void QuickFrame::PanelReset(PanelId panel) {
-    if (panel == PanelId::QuickFrame)
-        LoadFields();
+    if (panel != PanelId::QuickFrame)
+        return;
+    ResetAgeLimit();
+    LoadFields();
+}
+
+void QuickFrame::ResetAgeLimit() {
+    QuickAgeLimit->setChecked(false);
+    QuickAgeDays->setValue(DefaultAgeDays);
+    QuickAgeDays->setEnabled(false);
+}
+
+int QuickFrame::AgeLimitDays() const {
+    return QuickAgeLimit->isChecked() ? QuickAgeDays->value() : 0;
 }
 
 void QuickFrame::StoreFolder() {
@@ -209,7 +256,7 @@ void QuickFrame::OnButton(int index) {
         ShowTypeGroups(window());
         break;
     case 1:
-        RunQuickClean();
+        RunQuickClean(AgeLimitDays());
         break;
     case 2:
         QuickCleanCancel();
@@ -231,6 +278,8 @@ bool QuickFrame::eventFilter(QObject* watched, QEvent* event) {
     // The list takes its mouse moves for itself, so they are watched on their way to it.
     if (watched == QuickDir->viewport() && event->type() == QEvent::MouseMove)
         TheHost().ShowMessage(QString::fromLatin1(QuickDirHint));
+    if (watched == QuickAgeDays && event->type() == QEvent::Enter)
+        TheHost().ShowMessage(QString::fromLatin1(QuickAgeHint));
     return QWidget::eventFilter(watched, event);
 }
 
@@ -240,15 +289,23 @@ bool QuickFrame::eventFilter(QObject* watched, QEvent* event) {
 void QuickFrame::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     QWidget* child = childAt(pos);
-    if (!child)
-        TheHost().ShowMessage(QuickOptionHint(CaptionAt(pos)));
-    else if (const int box = m_options->id(qobject_cast<QAbstractButton*>(child)); box >= 0)
+    if (!child) {
+        const int caption = CaptionAt(pos);
+        TheHost().ShowMessage(caption == AgeCaptionId ? QString::fromLatin1(QuickAgeHint)
+                                                      : QuickOptionHint(caption));
+    } else if (child == QuickAgeLimit) {
+        TheHost().ShowMessage(QString::fromLatin1(QuickAgeHint));
+    } else if (const int box = m_options->id(qobject_cast<QAbstractButton*>(child)); box >= 0)
         TheHost().ShowMessage(QuickOptionHint(box));
     QWidget::mouseMoveEvent(event);
 }
 
 void QuickFrame::mousePressEvent(QMouseEvent* event) {
     const int option = CaptionAt(event->position().toPoint());
+    if (option == AgeCaptionId) {
+        QuickAgeLimit->click();
+        return;
+    }
     if (option >= 0 && QuickCleanOptions[size_t(option)]->isEnabled()) {
         QuickCleanOptions[size_t(option)]->click();
         return;

@@ -14,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 
 // The Quick Clean panel. It edits TheSearch().Panels.quickClean and hands its buttons to the
 // run (QuickClean.h) and the panel logic (QuickFrameLogic.h); LoadFields shows the fields
@@ -37,6 +38,12 @@ public:
     FileTypeField* QuickTypes = nullptr;
     std::array<QPushButton*, 3> QCButtons{};
     std::array<QLabel*, 2> QCClips{}; // 0 the title, 1 the captions
+    // The age limit: only files unchanged for QuickAgeDays days, when QuickAgeLimit is checked.
+    QCheckBox* QuickAgeLimit = nullptr;
+    QSpinBox* QuickAgeDays = nullptr;
+
+    // The age limit the next run takes: 0 for none.
+    int AgeLimitDays() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,8 +60,9 @@ private:
     void OnFolderClicked(const QString& path);
     void OnButton(int index);
     void StoreFolder();
-    // The option whose caption lies under pos, or -1.
+    // The option whose caption lies under pos, or -1; AgeCaption for the age limit's.
     int CaptionAt(const QPoint& pos) const;
+    void ResetAgeLimit();
 
     QButtonGroup* m_options = nullptr;
     QButtonGroup* m_buttons = nullptr;

@@ -10,6 +10,8 @@
 // Remove button is RunQuickClean (QuickClean.h).
 
 inline constexpr char QuickDirHint[] = "Quick Search will also check sub directories.";
+inline constexpr char QuickAgeHint[] =
+    "Removes only the files that have not changed for this many days.";
 
 // The status-line hint of option `index` under the mouse: options 5, 6 and 7 explain
 // themselves, the others leave the line empty.

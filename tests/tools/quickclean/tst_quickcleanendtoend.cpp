@@ -12,6 +12,7 @@
 #include "search/SearchState.h"
 #include "results/Results2Frame.h"
 #include "tools/quickclean/QuickFrame.h"
+#include "tools/quickclean/ScheduleDialog.h"
 #include "ui/FolderList.h"
 #include "shell/MainWindow.h"
 #include "results/ResultsFrame.h"
@@ -333,6 +334,36 @@ private Q_SLOTS:
         QVERIFY(settings.open(QIODevice::ReadOnly));
         QCOMPARE(settings.readAll().split('\n').value(5),
                  "/HOME/U/.CACHE/MOZILLA/FIREFOX/X1/CACHE2/ENTRIES/\r");
+    }
+
+    // Tools, "Schedule Quick Clean...": the dialog opens over the window on the folder the
+    // panel shows, tells that nothing is scheduled yet, and closes with its Alt letter.
+    void scheduleFromTheToolsMenu() {
+        m_fresh.SetEnv("XDG_CONFIG_HOME", (m_fresh.Home() + "config").toUtf8());
+        MainWindow window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // As if the user had chosen it in the panel's folder list.
+        TheSearch().Panels.quickClean.QuickDir = "/srv/shared";
+        QString title, folder, state;
+        WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<ScheduleDialog*>(modal);
+            if (!dialog) {
+                modal->close();
+                return;
+            }
+            title = dialog->windowTitle();
+            folder = dialog->FolderField->text();
+            state = dialog->StateLabel->text();
+            SaveScreenshot(dialog, "schedule-quick-clean");
+            QTest::keyClick(dialog->FolderField, Qt::Key_L, Qt::AltModifier);
+        });
+        window.Option("ScheduleOption")->trigger();
+        QCOMPARE(title, "Schedule Quick Clean");
+        QCOMPARE(folder, "/srv/shared");
+        QCOMPARE(state, "Quick Clean is not scheduled.");
+        QVERIFY(!QApplication::activeModalWidget());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "QuickCleanFixture.h"
+#include "TestTree.h"
 #include "Screenshot.h"
 #include "TestFixture.h"
 
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QSpinBox>
 #include <QtTest>
 #include <memory>
 
@@ -436,8 +438,12 @@ private Q_SLOTS:
                                  m_tree.chopped(1);
         QCOMPARE(s.Panels.summary.CriteriaLabel, criteria);
         QCOMPARE(s.Panels.summary.SRDummy1, QString::fromLatin1(SearchingForFilesText));
+        // The grid alone adds why some empty files are not among its rows.
+        QString shown = criteria;
+        shown.replace("Zero Length Files\r\n",
+                      "Zero Length Files\r\nEmpty files that programs rely on are kept.\r\n");
         QCOMPARE(s.Panels.summary.ResultsInfo,
-                 "The files below match the following criteria:\r\n" + criteria + "\r\n" +
+                 "The files below match the following criteria:\r\n" + shown + "\r\n" +
                      QString(71, '-') +
                      "\r\nFiles matching the file type(s) specified: 10\r\nFiles matching the "
                      "criteria: 5\r\n");
@@ -600,6 +606,38 @@ private Q_SLOTS:
         QCOMPARE(Fields().QuickTypes, "");
         QCOMPARE(Fields().QuickTypesTag, "");
         QCOMPARE(f.QuickTypes->GroupNames(), QStringList{"Log Files"});
+    }
+
+    // The age limit is reached from the last kind of waste with Tab, checked with Space and
+    // typed; the run then takes only the files unchanged for that long, and the limit says so.
+    void ageLimitByKeys() {
+        QuickFrame& f = Frame();
+        ChooseTreeFolder();
+        TestTree tree(m_tree);
+        QVERIFY(tree.Times("a.tmp", std::nullopt,
+                           FileTime::At(QDateTime::currentDateTime().addDays(-20))));
+        QVERIFY(!f.QuickAgeDays->isEnabled());
+        f.QuickCleanOptions[6]->setFocus();
+        QTest::keyClick(f.QuickCleanOptions[6], Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.QuickAgeLimit);
+        QTest::keyClick(f.QuickAgeLimit, Qt::Key_Space);
+        QVERIFY(f.QuickAgeDays->isEnabled());
+        QTest::keyClick(f.QuickAgeLimit, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.QuickAgeDays);
+        QTest::keyClick(f.QuickAgeDays, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f.QuickAgeDays, "10");
+        QCOMPARE(f.AgeLimitDays(), 10);
+        SaveScreenshot(&f, "quick-clean-age-limit");
+        Search();
+        const SearchState& s = TheSearch();
+        QCOMPARE(s.ResultTable.RowCount(), 1);
+        QCOMPARE(s.ResultTable.Cell(0, 0), "a.tmp");
+        QVERIFY(s.Panels.summary.CriteriaLabel.contains("\r\nOnly files unchanged for 10 day(s)\r\n"));
+
+        // The tool's reset takes the limit away with the other choices.
+        f.PanelReset(PanelId::QuickFrame);
+        QVERIFY(!f.QuickAgeLimit->isChecked());
+        QCOMPARE(f.AgeLimitDays(), 0);
     }
 
     // The panel as a user first meets it (saved when TIDYMOOR_SCREENSHOTS names a folder).
