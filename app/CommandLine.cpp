@@ -6,6 +6,7 @@
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/StartFolder.h"
 #include "search/TextFormats.h"
 #include "tools/quickclean/QuickClean.h"
 
@@ -233,19 +234,38 @@ int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err) 
     s.PatternText = parsed->patterns + QLatin1Char(';');
 
     // The folder the user named, relative to where the command was given. A link to a folder
-    // stands for that folder; inside it the walk follows no link.
-    const QString folder =
-        QFileInfo(QDir::current().absoluteFilePath(parsed->folder)).canonicalFilePath();
-    if (folder.isEmpty() || !ThePlatform().IsFolder(folder) ||
-        !ThePlatform().OpenFolder(QuickCleanStartFolder(folder)))
+    // stands for that folder when it is the caller's or root's and no other user could change
+    // it; inside it the walk follows no link.
+    const StartFolderResolution resolved = ResolveStartFolder(parsed->folder);
+    if (!resolved.folder) {
+        if (!resolved.refusal.isEmpty()) {
+            WriteLine(err, resolved.refusal);
+            return 1;
+        }
         return Fail(err);
+    }
+    const StartFolder& start = *resolved.folder;
+    if (!ThePlatform().OpenFolder(start.path))
+        return Fail(err);
+    QString folder = start.path;
+    if (folder.size() > 1)
+        folder.chop(1);
     q.QuickDir = folder;
 
     ConsoleHost host(out, err, listing);
     SetHost(&host);
+    GuardStartFolder(start);
     const QuickCleanOutcome outcome = RunQuickClean();
+    const bool replaced = StartFolderReplaced();
+    GuardStartFolder(std::nullopt);
     SetHost(nullptr);
     host.Flush();
+    if (replaced) {
+        // The walk never went in, or stopped before the next folder's removals.
+        WriteLine(err, QStringLiteral("The folder '") + PathCodec::DisplayText(start.path) +
+                           QStringLiteral("' was replaced while the run started; nothing in it "
+                                          "was removed after that."));
+    }
     // A dry run that found something leaves the log as a review does before any action.
     CloseSearchLog();
     // A log that failed midway stopped the run: what was done by then is still worth a summary.
@@ -257,10 +277,13 @@ int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err) 
     if (!listing) {
         for (const QString& line : LogSummaryLines())
             WriteLine(out, line);
+        WriteLine(out, QStringLiteral("Folder: ") + PathCodec::DisplayText(start.path));
         WriteLine(out, QStringLiteral("Log: ") + PathCodec::DisplayText(SearchLogPath()));
     }
     if (stoppedMidway)
         return Fail(err);
+    if (replaced)
+        return 1;
     // Only a run that handled every match succeeded; a file already gone counts as handled.
     if (s.NotRemovedCount > 0) {
         WriteLine(err, NumberText(s.NotRemovedCount).trimmed() +

@@ -2,12 +2,16 @@
 
 #include "platform/FoundEntry.h"
 #include "platform/PathCodec.h"
+#include "platform/ReplaceFile.h"
 
 #include <QStringList>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <set>
+#include <sys/file.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -20,6 +24,27 @@ QByteArray TemporaryName(int attempt) {
     return ".tidymoor-" + QByteArray::number(qint64(::getpid())) + "-" +
            QByteArray::number(qint64(::time(nullptr)), 16) + "-" + QByteArray::number(attempt) +
            ".part";
+}
+
+bool IsPartName(QByteArrayView name) {
+    return name.startsWith(".tidymoor-") && name.endsWith(".part");
+}
+
+// A move killed midway leaves its copy under the temporary name; the next move into that
+// folder recognises it (ours, and its writer's lock gone with the writer) and removes it. Each
+// folder is looked through once per run: a thousand moves into one folder list it once.
+void SweepStaleParts(int folder) {
+    struct stat st;
+    if (::fstat(folder, &st) != 0)
+        return;
+    static std::mutex mutex;
+    static std::set<std::pair<dev_t, ino_t>> swept;
+    {
+        std::lock_guard lock(mutex);
+        if (!swept.insert({st.st_dev, st.st_ino}).second)
+            return;
+    }
+    ReplaceFile::SweepStale(folder, IsPartName);
 }
 
 // False on a failed read or write, or when progress asked to stop (cancelled then set).
@@ -87,6 +112,7 @@ enum class CopyOutcome { Copied, Failed, SourceChanged, Cancelled };
 CopyOutcome CopyToTemporary(int srcDir, const QByteArray& leaf, const struct stat& st, int dstDir,
                             QByteArray& tempName, QString& why, QStringList& lost,
                             const CopyProgress& progress) {
+    SweepStaleParts(dstDir);
     if (S_ISLNK(st.st_mode)) {
         std::vector<char> target(size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
         const ssize_t n = ::readlinkat(srcDir, leaf.constData(), target.data(), target.size());
@@ -136,6 +162,8 @@ CopyOutcome CopyToTemporary(int srcDir, const QByteArray& leaf, const struct sta
         why = QStringLiteral("cannot make the temporary file: ") + FoundEntry::ErrorText(errno);
         return CopyOutcome::Failed;
     }
+    // Held while the copy is made: a sweep tells a copy in progress from a killed one by it.
+    ::flock(out.get(), LOCK_EX);
     const auto discard = [&] {
         out.reset();
         ::unlinkat(dstDir, tempName.constData(), 0);

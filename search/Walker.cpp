@@ -5,6 +5,7 @@
 #include "search/MatchFile.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
+#include "search/StartFolder.h"
 
 #include <utility>
 #include <vector>
@@ -167,6 +168,16 @@ void ScanFiles(const QString& folder, const FolderNode& node) {
 // One walk's reader, the way RunWalk sets it up.
 std::unique_ptr<FolderReadAhead> StartReading(const QString& folder, int workers) {
     std::unique_ptr<Folder> handle = ThePlatform().OpenFolder(folder);
+    // A guarded start folder is walked only when the folder opened is the one resolved: one
+    // swapped for a link since would lead the walk somewhere else.
+    const std::optional<StartFolder>& guarded = GuardedStartFolder();
+    if (handle && guarded && folder == guarded->path) {
+        const FolderIdentity opened = handle->Identity();
+        if (opened.device != guarded->device || opened.inode != guarded->inode) {
+            handle.reset();
+            NoteStartFolderReplaced();
+        }
+    }
     WalkRules rules = RulesFor(handle.get());
     return std::make_unique<FolderReadAhead>(std::move(rules), folder, std::move(handle), workers);
 }
@@ -203,6 +214,10 @@ void RunWalk(const QString& start) {
     SearchHost& host = TheHost();
 
     NoteWalkRoot(start);
+    // Resolved once: resolving it again now could meet a link swapped in meanwhile.
+    if (const std::optional<StartFolder>& guarded = GuardedStartFolder();
+        guarded && start == guarded->path)
+        s.WalkRealRoot = guarded->path;
     {
         std::unique_ptr<FolderReadAhead> ahead =
             StartReading(start, FolderReadAhead::DefaultWorkers());

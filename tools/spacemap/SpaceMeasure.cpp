@@ -3,6 +3,7 @@
 #include "platform/DataHome.h"
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
+#include "search/ProgramFolder.h"
 #include "tools/spacemap/TypeClassifier.h"
 
 #include <unistd.h>
@@ -24,9 +25,10 @@ struct IdentityHash {
     }
 };
 
-// The trash cans a walk of this tree could meet: the home trash and the two top-directory
-// trashes of the tree's own mount. Known by device and inode, so that no other name or path
-// leading to them (a bind mount, a link in the path) gets the walk inside.
+// The folders a walk of this tree must not enter: the trash cans it could meet (the home trash
+// and the two top-directory trashes of the tree's own mount) and the program folder. Known by
+// device and inode, so that no other name or path leading to them (a bind mount, a link in the
+// path) gets the walk inside.
 std::vector<Identity> TrashCans(const QString& folder) {
     const QString uid = QString::number(uint(::getuid()));
     QString top = ThePlatform().MountRootOf(folder);
@@ -41,6 +43,8 @@ std::vector<Identity> TrashCans(const QString& folder) {
         if (ThePlatform().Describe(path, fd) && (fd.attributes & Attr::Directory))
             cans.push_back({fd.device, fd.inode});
     }
+    if (const std::optional<ProgramFolderId> own = ProgramFolderIdentity())
+        cans.push_back({own->device, own->inode});
     return cans;
 }
 
@@ -68,8 +72,11 @@ public:
             if (!folder.Describe(i, fd))
                 continue; // gone since the listing, or a FIFO, socket or device node
             const bool isFolder = fd.attributes & Attr::Directory;
-            if (isFolder && !Enterable(fd))
+            if (isFolder && !Enterable(fd)) {
+                if (Closed(fd))
+                    MarkHoldsClosed(index);
                 continue;
+            }
             SpaceNode node;
             node.parent = index;
             node.inode = fd.inode;
@@ -113,11 +120,25 @@ private:
             return false;
         if (m_mountId != 0 && fd.mountId != 0 && fd.mountId != m_mountId)
             return false;
+        return !Closed(fd);
+    }
+
+    bool Closed(const FindData& fd) const {
         for (const Identity& can : m_trashCans) {
             if (can.device == fd.device && can.inode == fd.inode)
-                return false;
+                return true;
         }
-        return true;
+        return false;
+    }
+
+    // Recycling a folder takes everything below it along, what the map left out included.
+    void MarkHoldsClosed(quint32 index) {
+        for (quint32 i = index; i != SpaceNode::NoNode; i = m_tree.Node(i).parent) {
+            SpaceNode& n = m_tree.Node(i);
+            if (n.flags & SpaceNode::HoldsClosed)
+                break;
+            n.flags |= SpaceNode::HoldsClosed;
+        }
     }
 
     const MeasureOptions& m_options;
