@@ -244,7 +244,7 @@ int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err) 
         }
         return Fail(err);
     }
-    const StartFolder& start = *resolved.folder;
+    const ResolvedStart& start = *resolved.folder;
     if (!ThePlatform().OpenFolder(start.path))
         return Fail(err);
     QString folder = start.path;

@@ -11,7 +11,6 @@
 #include <ctime>
 #include <mutex>
 #include <set>
-#include <sys/file.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -26,13 +25,9 @@ QByteArray TemporaryName(int attempt) {
            ".part";
 }
 
-bool IsPartName(QByteArrayView name) {
-    return name.startsWith(".tidymoor-") && name.endsWith(".part");
-}
-
 // A move killed midway leaves its copy under the temporary name; the next move into that
-// folder recognises it (ours, and its writer's lock gone with the writer) and removes it. Each
-// folder is looked through once per run: a thousand moves into one folder list it once.
+// folder recognises it and removes it. Each folder is looked through once per run: a thousand
+// moves into one folder list it once.
 void SweepStaleParts(int folder) {
     struct stat st;
     if (::fstat(folder, &st) != 0)
@@ -44,7 +39,9 @@ void SweepStaleParts(int folder) {
         if (!swept.insert({st.st_dev, st.st_ino}).second)
             return;
     }
-    ReplaceFile::SweepStale(folder, IsPartName);
+    ReplaceFile::SweepStale(folder, [](QByteArrayView name, const struct stat&) {
+        return name.startsWith(".tidymoor-") && name.endsWith(".part");
+    });
 }
 
 // False on a failed read or write, or when progress asked to stop (cancelled then set).
@@ -111,8 +108,10 @@ enum class CopyOutcome { Copied, Failed, SourceChanged, Cancelled };
 // other outcome nothing is left behind.
 CopyOutcome CopyToTemporary(int srcDir, const QByteArray& leaf, const struct stat& st, int dstDir,
                             QByteArray& tempName, QString& why, QStringList& lost,
-                            const CopyProgress& progress) {
+                            const CopyProgress& progress, UniqueFd& holding) {
     SweepStaleParts(dstDir);
+    // Held until the copy has its name or is gone, so no sweep takes it for a leftover.
+    holding = UniqueFd(ReplaceFile::HoldFolder(dstDir));
     if (S_ISLNK(st.st_mode)) {
         std::vector<char> target(size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
         const ssize_t n = ::readlinkat(srcDir, leaf.constData(), target.data(), target.size());
@@ -162,8 +161,6 @@ CopyOutcome CopyToTemporary(int srcDir, const QByteArray& leaf, const struct sta
         why = QStringLiteral("cannot make the temporary file: ") + FoundEntry::ErrorText(errno);
         return CopyOutcome::Failed;
     }
-    // Held while the copy is made: a sweep tells a copy in progress from a killed one by it.
-    ::flock(out.get(), LOCK_EX);
     const auto discard = [&] {
         out.reset();
         ::unlinkat(dstDir, tempName.constData(), 0);
@@ -277,7 +274,9 @@ FileOpResult MoveFile(const QString& path, const QString& destinationFolder,
     QByteArray tempName;
     QString why;
     QStringList lost;
-    switch (CopyToTemporary(srcDir, leaf, src, dstDir.get(), tempName, why, lost, progress)) {
+    UniqueFd holding;
+    switch (CopyToTemporary(srcDir, leaf, src, dstDir.get(), tempName, why, lost, progress,
+                            holding)) {
     case CopyOutcome::Copied:
         break;
     case CopyOutcome::Cancelled:

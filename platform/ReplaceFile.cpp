@@ -6,12 +6,9 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -21,9 +18,6 @@ namespace {
 
 constexpr char Prefix[] = ".tidymoor-";
 constexpr char Suffix[] = ".tmp";
-// A writer takes its lock right after making its file; an entry younger than this may be one
-// that is between the two.
-constexpr time_t QuietSeconds = 5;
 
 QString Reason(const char* what, int error) {
     return QString::fromLatin1(what) + QStringLiteral(": ") +
@@ -46,30 +40,27 @@ bool WriteAll(int fd, const char* data, qsizetype size) {
     return true;
 }
 
-bool QuietLongEnough(const struct stat& st) {
-    return st.st_ctim.tv_sec + QuietSeconds <= ::time(nullptr);
-}
-
-// The process number a move's link temporary carries after the prefix (".tidymoor-<pid>-...").
-bool WriterGone(QByteArrayView name) {
-    if (!name.startsWith(Prefix))
-        return false;
-    const QByteArrayView rest = name.sliced(sizeof Prefix - 1);
-    const qsizetype dash = rest.indexOf('-');
-    if (dash <= 0)
-        return false;
-    bool ok = false;
-    const qint64 pid = rest.first(dash).toLongLong(&ok);
-    if (!ok || pid <= 0)
-        return false;
-    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-}
-
 } // namespace
 
 bool IsTemporaryName(QByteArrayView name) {
     return name.startsWith(Prefix) && name.endsWith(Suffix) &&
            name.size() > qsizetype(sizeof Prefix + sizeof Suffix);
+}
+
+int HoldFolder(int dirFd) {
+    UniqueFd own(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!own.valid())
+        return -1;
+    // A sweep holds it only for a moment; anything holding it longer is no sweep of ours, and
+    // the write goes on without the lock rather than wait for it.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (::flock(own.get(), LOCK_SH | LOCK_NB) == 0)
+            return own.release();
+        if (errno != EWOULDBLOCK)
+            return -1;
+        ::usleep(2000);
+    }
+    return -1;
 }
 
 bool Write(const QString& path, const QByteArray& bytes, QString* error, unsigned mode) {
@@ -83,13 +74,15 @@ bool Write(const QString& path, const QByteArray& bytes, QString* error, unsigne
         full.chop(1);
     const qsizetype slash = full.lastIndexOf('/');
     const QByteArray leaf = full.mid(slash + 1);
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/")
-                                                                       : full.left(slash);
+    const QByteArray folder = slash < 0    ? QByteArray(".")
+                              : slash == 0 ? QByteArray("/")
+                                           : full.left(slash);
     if (leaf.isEmpty() || leaf == "." || leaf == "..")
         return fail("not a file's path", EINVAL);
     const UniqueFd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid())
         return fail("cannot open the folder", errno);
+    const UniqueFd held(HoldFolder(dir.get()));
 
     // The old file's permissions carry over; a link in its place tells nothing about them.
     struct stat old;
@@ -108,8 +101,6 @@ bool Write(const QString& path, const QByteArray& bytes, QString* error, unsigne
     }
     if (!out.valid())
         return fail("cannot make a temporary file", errno);
-    // Held until the file has its name: a sweep by another Tidymoor leaves it alone meanwhile.
-    ::flock(out.get(), LOCK_EX);
     const auto discard = [&](const char* what) {
         const int code = errno;
         out.reset();
@@ -130,8 +121,12 @@ bool Write(const QString& path, const QByteArray& bytes, QString* error, unsigne
     return true;
 }
 
-int SweepStale(int dirFd, const std::function<bool(QByteArrayView name)>& isStale) {
-    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+int SweepStale(int dirFd,
+               const std::function<bool(QByteArrayView name, const struct stat& st)>& isStale) {
+    const UniqueFd own(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!own.valid() || ::flock(own.get(), LOCK_EX | LOCK_NB) != 0)
+        return 0; // a writer is at work here: its temporary is no leftover
+    const int listFd = ::openat(own.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listFd < 0)
         return 0;
     DIR* listing = ::fdopendir(listFd);
@@ -139,52 +134,25 @@ int SweepStale(int dirFd, const std::function<bool(QByteArrayView name)>& isStal
         ::close(listFd);
         return 0;
     }
+    const uid_t self = ::geteuid();
     std::vector<QByteArray> names;
     while (const dirent* entry = ::readdir(listing)) {
         const QByteArrayView name(entry->d_name);
-        if (name != "." && name != ".." && isStale(name))
+        if (name == "." || name == "..")
+            continue;
+        struct stat st;
+        if (::fstatat(own.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            st.st_uid != self || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+            continue;
+        if (isStale(name, st))
             names.emplace_back(name.toByteArray());
     }
     ::closedir(listing);
-
-    const uid_t self = ::geteuid();
     int removed = 0;
-    for (const QByteArray& name : names) {
-        struct stat st;
-        if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            st.st_uid != self || !QuietLongEnough(st))
-            continue;
-        if (S_ISLNK(st.st_mode)) {
-            if (WriterGone(name) && ::unlinkat(dirFd, name.constData(), 0) == 0)
-                ++removed;
-            continue;
-        }
-        if (!S_ISREG(st.st_mode))
-            continue;
-        const UniqueFd file(
-            ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat held;
-        if (!file.valid() || ::fstat(file.get(), &held) != 0 || held.st_ino != st.st_ino ||
-            held.st_dev != st.st_dev)
-            continue;
-        // A writer that is alive holds its lock; the lock of a killed one went with it.
-        if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
-            continue;
-        struct stat now;
-        if (::fstatat(dirFd, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-            now.st_ino == held.st_ino && now.st_dev == held.st_dev &&
-            ::unlinkat(dirFd, name.constData(), 0) == 0)
+    for (const QByteArray& name : names)
+        if (::unlinkat(own.get(), name.constData(), 0) == 0)
             ++removed;
-    }
     return removed;
-}
-
-int SweepStaleTemporaries(const QString& folder) {
-    const UniqueFd dir(
-        ::open(PathCodec::Encode(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.valid())
-        return 0;
-    return SweepStale(dir.get(), [](QByteArrayView name) { return IsTemporaryName(name); });
 }
 
 } // namespace ReplaceFile

@@ -4,11 +4,16 @@
 #include <QByteArrayView>
 #include <QString>
 #include <functional>
+#include <sys/stat.h>
 
 // The program's own files are written whole under a temporary name in the same folder and
 // renamed over the file's name. The rename replaces whatever held that name, a link included,
 // so nothing is ever written through a link someone left there; and the temporary names are
 // recognisable, so that what a killed writer left behind is removed by the next one.
+//
+// A writer holds a shared lock on the folder while its temporary exists; a sweep takes the
+// lock exclusively, so whatever temporary it then finds has no live writer: the lock of a
+// killed one went with its process.
 namespace ReplaceFile {
 
 // Writes bytes as the file at path (its folder must exist), flushed to the disk before the
@@ -21,12 +26,15 @@ bool Write(const QString& path, const QByteArray& bytes, QString* error = nullpt
 // The temporary names Write uses: ".tidymoor-", the file's name, "-", a random part, ".tmp".
 bool IsTemporaryName(QByteArrayView name);
 
-// Removes from the folder dirFd the entries isStale names that an interrupted writer left: a
-// regular file of this user that no live writer holds locked, or a link whose writer's
-// process is gone, untouched for a few seconds either way. Returns how many went.
-int SweepStale(int dirFd, const std::function<bool(QByteArrayView name)>& isStale);
+// The writer's side: a shared lock on the folder dirFd, taken on a description of its own and
+// held until the returned descriptor is closed. -1 when the folder cannot be locked (a file
+// system without locks); the writer goes on, and a sweep may then miss nothing but its own
+// chance to run.
+int HoldFolder(int dirFd);
 
-// SweepStale of Write's own temporaries in folder.
-int SweepStaleTemporaries(const QString& folder);
+// Removes from the folder dirFd what isStale names among this user's regular files and links,
+// provided no writer holds the folder. Returns how many went.
+int SweepStale(int dirFd,
+               const std::function<bool(QByteArrayView name, const struct stat& st)>& isStale);
 
 } // namespace ReplaceFile

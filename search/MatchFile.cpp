@@ -164,7 +164,7 @@ void StopForReplacedStartFolder() {
     if (s.CancelRequested)
         return;
     s.CancelRequested = true;
-    const std::optional<StartFolder>& guarded = GuardedStartFolder();
+    const std::optional<ResolvedStart>& guarded = GuardedStartFolder();
     Tell(TheHost(),
          QStringLiteral("The folder '") +
              PathCodec::DisplayText(guarded ? guarded->path : s.CurrentFolder) +

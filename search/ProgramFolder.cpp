@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fcntl.h>
+#include <ctime>
 #include <sys/stat.h>
 
 // A build option (app/CMakeLists.txt); a default here would hide a build that lost it.
@@ -116,10 +117,14 @@ bool PrepareProgramFolder(QString* error) {
     return true;
 }
 
-bool IsProgramTemporaryName(QByteArrayView name) {
+bool IsProgramTemporaryName(QByteArrayView name, const struct stat& st) {
     if (ReplaceFile::IsTemporaryName(name))
-        return true;
+        return S_ISREG(st.st_mode);
     // What earlier versions left: a save's "TM.ini.AbC123" and a first start's "TM.ini.new".
+    // They took no lock, so only one untouched for a while is taken for a leftover.
+    constexpr time_t Quiet = 10 * 60;
+    if (!S_ISREG(st.st_mode) || st.st_mtim.tv_sec + Quiet > ::time(nullptr))
+        return false;
     struct Earlier {
         const char* file;
         bool saved;

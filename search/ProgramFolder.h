@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <sys/stat.h>
 
 // Tidymoor's own folder: TM.ini, Groups.dat, the search log temp.doc, the help and the readme.
 // In this order: $TIDYMOOR_HOME; the executable's folder when it holds TM.ini (a build tree or
@@ -19,7 +20,7 @@ bool PrepareProgramFolder(QString* error = nullptr);
 
 // What a write of the program's own files that was cut short left in folder (this version's
 // temporaries and the names earlier versions used), removed when no live writer holds it.
-bool IsProgramTemporaryName(QByteArrayView name);
+bool IsProgramTemporaryName(QByteArrayView name, const struct stat& st);
 int RemoveStaleProgramTemporaries(const QString& folder);
 
 // The pieces, with their inputs spelled out.

@@ -67,8 +67,8 @@ QByteArray ParentOf(const QByteArray& path) {
     return slash <= 0 ? QByteArray("/") : path.left(slash);
 }
 
-std::optional<StartFolder>& Guard() {
-    static std::optional<StartFolder> guarded;
+std::optional<ResolvedStart>& Guard() {
+    static std::optional<ResolvedStart> guarded;
     return guarded;
 }
 
@@ -183,7 +183,7 @@ StartFolderResolution ResolveStartFolder(const QString& given, uid_t caller) {
         result.missing = true;
         return result;
     }
-    StartFolder folder;
+    ResolvedStart folder;
     folder.path = PathCodec::Decode(path);
     if (!folder.path.endsWith(QLatin1Char('/')))
         folder.path += QLatin1Char('/');
@@ -198,7 +198,7 @@ StartFolderResolution ResolveStartFolder(const QString& given) {
     return ResolveStartFolder(given, ::geteuid());
 }
 
-bool StillStartFolder(const StartFolder& folder) {
+bool StillStartFolder(const ResolvedStart& folder) {
     const UniqueFd fd = FoundEntry::OpenLinkFree(PathCodec::Encode(folder.path), O_PATH);
     struct statx stx;
     if (!fd.valid() || ::statx(fd.get(), "", AT_EMPTY_PATH, STATX_INO | STATX_MNT_ID, &stx) != 0)
@@ -209,12 +209,12 @@ bool StillStartFolder(const StartFolder& folder) {
            (mountId == 0 || folder.mountId == 0 || mountId == folder.mountId);
 }
 
-void GuardStartFolder(const std::optional<StartFolder>& folder) {
+void GuardStartFolder(const std::optional<ResolvedStart>& folder) {
     Guard() = folder;
     State() = GuardState();
 }
 
-const std::optional<StartFolder>& GuardedStartFolder() {
+const std::optional<ResolvedStart>& GuardedStartFolder() {
     return Guard();
 }
 
@@ -227,7 +227,7 @@ void NoteStartFolderReplaced() {
 }
 
 bool StartFolderHolds(const QString& currentFolder) {
-    const std::optional<StartFolder>& guarded = Guard();
+    const std::optional<ResolvedStart>& guarded = Guard();
     if (!guarded)
         return true;
     GuardState& state = State();

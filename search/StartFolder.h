@@ -8,7 +8,7 @@
 // only when it belongs to the caller or to root and lies in a folder that no other user can
 // write: anyone else could point it, or swap it in, at a folder the caller never meant, and a
 // run as root would then clean that folder.
-struct StartFolder {
+struct ResolvedStart {
     QString path; // link-free, "/"-ended
     quint64 device = 0;
     quint64 inode = 0;
@@ -16,7 +16,7 @@ struct StartFolder {
 };
 
 struct StartFolderResolution {
-    std::optional<StartFolder> folder;
+    std::optional<ResolvedStart> folder;
     QString refusal; // why the folder is not taken, naming the link and its owner; empty when taken
     bool missing = false; // the folder does not exist or is no folder (no link was refused)
 };
@@ -26,12 +26,12 @@ StartFolderResolution ResolveStartFolder(const QString& given, uid_t caller);
 StartFolderResolution ResolveStartFolder(const QString& given);
 
 // Whether the resolved path, opened without following any link, is still that same folder.
-bool StillStartFolder(const StartFolder& folder);
+bool StillStartFolder(const ResolvedStart& folder);
 
 // The start folder of the command-line run under way: the walk starts only in it, and every
 // folder's removals are preceded by a look whether it is still there. Nothing set: no guard.
-void GuardStartFolder(const std::optional<StartFolder>& folder);
-const std::optional<StartFolder>& GuardedStartFolder();
+void GuardStartFolder(const std::optional<ResolvedStart>& folder);
+const std::optional<ResolvedStart>& GuardedStartFolder();
 // Set once the guard found its folder replaced; the run then removed nothing more.
 bool StartFolderReplaced();
 void NoteStartFolderReplaced();

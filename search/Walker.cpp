@@ -170,7 +170,7 @@ std::unique_ptr<FolderReadAhead> StartReading(const QString& folder, int workers
     std::unique_ptr<Folder> handle = ThePlatform().OpenFolder(folder);
     // A guarded start folder is walked only when the folder opened is the one resolved: one
     // swapped for a link since would lead the walk somewhere else.
-    const std::optional<StartFolder>& guarded = GuardedStartFolder();
+    const std::optional<ResolvedStart>& guarded = GuardedStartFolder();
     if (handle && guarded && folder == guarded->path) {
         const FolderIdentity opened = handle->Identity();
         if (opened.device != guarded->device || opened.inode != guarded->inode) {
@@ -215,7 +215,7 @@ void RunWalk(const QString& start) {
 
     NoteWalkRoot(start);
     // Resolved once: resolving it again now could meet a link swapped in meanwhile.
-    if (const std::optional<StartFolder>& guarded = GuardedStartFolder();
+    if (const std::optional<ResolvedStart>& guarded = GuardedStartFolder();
         guarded && start == guarded->path)
         s.WalkRealRoot = guarded->path;
     {
