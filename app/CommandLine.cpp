@@ -260,12 +260,6 @@ int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err) 
     GuardStartFolder(std::nullopt);
     SetHost(nullptr);
     host.Flush();
-    if (replaced) {
-        // The walk never went in, or stopped before the next folder's removals.
-        WriteLine(err, QStringLiteral("The folder '") + PathCodec::DisplayText(start.path) +
-                           QStringLiteral("' was replaced while the run started; nothing in it "
-                                          "was removed after that."));
-    }
     // A dry run that found something leaves the log as a review does before any action.
     CloseSearchLog();
     // A log that failed midway stopped the run: what was done by then is still worth a summary.
@@ -282,6 +276,7 @@ int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err) 
     }
     if (stoppedMidway)
         return Fail(err);
+    // The walk that found its start folder replaced has said so, and removed nothing there.
     if (replaced)
         return 1;
     // Only a run that handled every match succeeded; a file already gone counts as handled.

@@ -193,17 +193,25 @@ private Q_SLOTS:
     // As root, a request through a link that another user made or could change is refused:
     // exit 1, the link and its owner named, nothing removed; root's own links still work.
     void startFolderOfAnotherUser_data() {
+        QTest::addColumn<QString>("via");
         QTest::addColumn<uid_t>("linkOwner");
         QTest::addColumn<uid_t>("folderOwner");
         QTest::addColumn<bool>("refused");
         QTest::addColumn<QString>("why");
-        QTest::newRow("the user's link to root's folder")
-            << Nobody << Nobody << true << "it belongs to nobody (uid 65534)";
-        QTest::newRow("root's link in the user's folder")
-            << uid_t(0) << Nobody << true << "can be written by nobody (uid 65534)";
-        QTest::newRow("root's link in root's folder") << uid_t(0) << uid_t(0) << false << "";
+        const QString owns = "it belongs to nobody (uid 65534)";
+        const QString writes = "can be written by nobody (uid 65534)";
+        QTest::newRow("?QK, the user's link to root's folder")
+            << "?QK" << Nobody << Nobody << true << owns;
+        QTest::newRow("?QK, root's link in the user's folder")
+            << "?QK" << uid_t(0) << Nobody << true << writes;
+        QTest::newRow("?QK, root's link in root's folder")
+            << "?QK" << uid_t(0) << uid_t(0) << false << "";
+        QTest::newRow("File Search grid, the user's link")
+            << "grid" << Nobody << Nobody << true << owns;
+        QTest::newRow("Space Map, the user's link") << "map" << Nobody << Nobody << true << owns;
     }
     void startFolderOfAnotherUser() {
+        QFETCH(QString, via);
         QFETCH(uid_t, linkOwner);
         QFETCH(uid_t, folderOwner);
         QFETCH(bool, refused);
@@ -220,6 +228,30 @@ private Q_SLOTS:
         QVERIFY(Chown(att + "cache", linkOwner));
         QVERIFY(Chown(att, folderOwner));
 
+        if (via == "grid") {
+            SearchState& s = TheSearch();
+            FileSearchFields& f = s.Panels.fileSearch;
+            f.FSFileTypes = f.FSFileTypesTag = "*.tmp";
+            f.FSCriterion = "that have been used since...";
+            f.FSDate = "1990-01-01";
+            f.FSDir = att + "cache";
+            f.FSGrid = true;
+            s.PathChosen = true;
+            BeginFileSearch();
+            CloseSearchLog();
+            QCOMPARE(s.ResultTable.RowCount(), 0);
+            QVERIFY2(m_host.messages.join('\n').contains("'" + att + "cache'") &&
+                         m_host.messages.join('\n').contains(why),
+                     qPrintable(m_host.messages.join('\n')));
+            QCOMPARE(Names(victims).size(), 20);
+            return;
+        }
+        if (via == "map") {
+            const MeasureResult measured = MeasureSpace(att + "cache");
+            QCOMPARE(measured.status, MeasureResult::CannotOpen);
+            QVERIFY2(measured.refusal.contains(why), qPrintable(measured.refusal));
+            return;
+        }
         QByteArray out, err;
         const int status = Run("?QK " + att + "cache,*.tmp", out, err);
         if (refused) {
@@ -370,6 +402,7 @@ private Q_SLOTS:
         QTest::newRow("--list") << "--list";
         QTest::newRow("File Search grid") << "grid";
         QTest::newRow("Space Map") << "map";
+        QTest::newRow("waste analysis (--disk-info)") << "waste";
     }
     void programFolderIsLeftAlone() {
         QFETCH(QString, via);
@@ -396,6 +429,18 @@ private Q_SLOTS:
             for (int row = 0; row < s.ResultTable.RowCount(); ++row)
                 seen << s.ResultTable.CellText(row, 1) + s.ResultTable.CellText(row, 0);
             CloseSearchLog();
+        } else if (via == "waste") {
+            QProcess run;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("TIDYMOOR_HOME", m_program);
+            env.remove("DISPLAY");
+            env.remove("WAYLAND_DISPLAY");
+            run.setProcessEnvironment(env);
+            run.start(TIDYMOOR_EXE, {"--disk-info", m_tree});
+            QVERIFY(run.waitForFinished(60000));
+            const QStringList out = QString::fromUtf8(run.readAllStandardOutput()).split('\n');
+            QVERIFY2(out.contains("Files checked: 1"), qPrintable(out.join('\n')));
+            seen << "old.dat";
         } else if (via == "map") {
             MeasureResult measured = MeasureSpace(m_tree);
             QCOMPARE(measured.status, MeasureResult::Done);

@@ -4,6 +4,7 @@
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
 #include "search/ProgramFolder.h"
+#include "search/StartFolder.h"
 #include "tools/spacemap/TypeClassifier.h"
 
 #include <unistd.h>
@@ -164,10 +165,21 @@ MeasureResult MeasureSpace(const QString& folder, const MeasureOptions& options)
     if (!start.endsWith(QLatin1Char('/')))
         start += QLatin1Char('/');
 
+    // Measured only through links that the user or root made where no one else could change
+    // them, and only when the folder opened is the one so resolved: what is measured here is
+    // what Recycle may later send to the trash.
+    const StartFolderResolution resolved = ResolveStartFolder(start);
+    if (!resolved.folder) {
+        result.refusal = resolved.refusal;
+        return result;
+    }
     std::unique_ptr<Folder> top = ThePlatform().OpenFolder(start);
     FindData self;
     // "." describes the folder itself also when the user named it by a link.
     if (!top || !ThePlatform().Describe(start + QLatin1Char('.'), self))
+        return result;
+    const FolderIdentity opened = top->Identity();
+    if (opened.device != resolved.folder->device || opened.inode != resolved.folder->inode)
         return result;
 
     auto tree = std::make_unique<SpaceTree>(start);
