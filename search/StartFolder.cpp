@@ -132,8 +132,8 @@ StartFolderResolution ResolveStartFolder(const QString& given, uid_t caller) {
             if (const std::optional<uid_t> writer = OtherWriter(folder, caller)) {
                 result.refusal =
                     QStringLiteral("Tidymoor does not follow the link '") + Shown(here) +
-                    QStringLiteral("' (it belongs to ") + OwnerText(st.st_uid) +
-                    QStringLiteral("): the folder '") + Shown(path) +
+                    QStringLiteral("', owned by ") + OwnerText(st.st_uid) +
+                    QStringLiteral(": the folder '") + Shown(path) +
                     QStringLiteral("' that holds it can be written by ") +
                     (*writer == uid_t(-1) ? QStringLiteral("other users") : OwnerText(*writer)) +
                     QStringLiteral(", who could put another link in its place.");
