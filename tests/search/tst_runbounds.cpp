@@ -483,14 +483,21 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(m_program + "LastRecycle.dat"), QByteArray("the undo record"));
     }
 
-    // Started inside the program folder itself, a run finds nothing there.
+    // Started inside the program folder itself, a run finds nothing there and the Space Map
+    // does not measure it.
     void startInsideTheProgramFolder() {
-        WriteFixture(m_program + "notes.tmp", "mine");
+        WriteFixture(m_program + "sub/notes.tmp", "mine");
         QByteArray out, err;
         Run("?QK " + m_program + ",*", out, err);
-        QVERIFY(Exists(m_program + "notes.tmp"));
+        QVERIFY(Exists(m_program + "sub/notes.tmp"));
         QVERIFY(Exists(m_program + "temp.lck"));
         QVERIFY(!out.contains("notes.tmp"));
+        for (const QString& start : {m_program, m_program + "sub/"}) {
+            const MeasureResult measured = MeasureSpace(start);
+            QCOMPARE(measured.status, MeasureResult::CannotOpen);
+            QVERIFY2(measured.refusal.contains("Tidymoor's own folder"),
+                     qPrintable(measured.refusal));
+        }
     }
 
     // Each of the program's own files, with a link left in its place, is written as a file of

@@ -7,6 +7,7 @@
 #include "search/StartFolder.h"
 #include "tools/spacemap/TypeClassifier.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
 #include <utility>
@@ -47,6 +48,25 @@ std::vector<Identity> TrashCans(const QString& folder) {
     if (const std::optional<ProgramFolderId> own = ProgramFolderIdentity())
         cans.push_back({own->device, own->inode});
     return cans;
+}
+
+// Whether the link-free folder path, or a folder above it, is one of the closed folders: what
+// lies in them is no more the map's to show than they are.
+bool InsideClosed(const QString& path, const std::vector<Identity>& closed) {
+    QByteArray folder = PathCodec::Encode(path);
+    for (;;) {
+        struct stat st;
+        if (::stat(folder.isEmpty() ? "/" : folder.constData(), &st) == 0) {
+            for (const Identity& id : closed)
+                if (id.device == quint64(st.st_dev) && id.inode == quint64(st.st_ino))
+                    return true;
+        }
+        while (folder.endsWith('/'))
+            folder.chop(1);
+        if (folder.isEmpty())
+            return false;
+        folder.truncate(folder.lastIndexOf('/') + 1);
+    }
 }
 
 // The one place that reads folders for the space map: each folder is listed once, every
@@ -173,6 +193,13 @@ MeasureResult MeasureSpace(const QString& folder, const MeasureOptions& options)
         result.refusal = resolved.refusal;
         return result;
     }
+    const std::vector<Identity> closed = TrashCans(start);
+    if (InsideClosed(resolved.folder->path, closed)) {
+        result.refusal = QStringLiteral("'") + PathCodec::DisplayText(start) +
+                         QStringLiteral("' lies in Tidymoor's own folder or in a trash can, "
+                                        "which the Space Map does not measure.");
+        return result;
+    }
     std::unique_ptr<Folder> top = ThePlatform().OpenFolder(start);
     FindData self;
     // "." describes the folder itself also when the user named it by a link.
@@ -196,7 +223,7 @@ MeasureResult MeasureSpace(const QString& folder, const MeasureOptions& options)
     root.apparent = self.folderBytes;
     tree->Add(root, QByteArray());
 
-    SpaceWalk walk(options, *tree, TrashCans(start), self.mountId);
+    SpaceWalk walk(options, *tree, closed, self.mountId);
 
     // Depth first with one open folder per level: each folder's children are appended
     // together, and a folder's whole subtree is appended before its next sibling's.
