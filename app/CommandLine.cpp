@@ -11,8 +11,6 @@
 #include "tools/quickclean/QuickClean.h"
 
 #include <QCalendar>
-#include <QDir>
-#include <QFileInfo>
 #include <QIODevice>
 #include <QStringEncoder>
 #include <algorithm>

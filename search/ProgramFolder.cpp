@@ -10,8 +10,8 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cctype>
-#include <fcntl.h>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 // A build option (app/CMakeLists.txt); a default here would hide a build that lost it.
