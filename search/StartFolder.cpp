@@ -211,7 +211,9 @@ bool StillStartFolder(const ResolvedStart& folder) {
 
 void GuardStartFolder(const std::optional<ResolvedStart>& folder) {
     Guard() = folder;
-    State() = GuardState();
+    // Cleared at the end of a run, the guard still tells whether it found its folder replaced.
+    if (folder)
+        State() = GuardState();
 }
 
 const std::optional<ResolvedStart>& GuardedStartFolder() {
@@ -235,7 +237,7 @@ bool StartFolderHolds(const QString& currentFolder) {
         return false;
     if (state.checkedFolder == currentFolder)
         return true;
-    if (!currentFolder.startsWith(guarded->path) || !StillStartFolder(*guarded)) {
+    if (!StillStartFolder(*guarded)) {
         state.replaced = true;
         return false;
     }

@@ -28,13 +28,15 @@ StartFolderResolution ResolveStartFolder(const QString& given);
 // Whether the resolved path, opened without following any link, is still that same folder.
 bool StillStartFolder(const ResolvedStart& folder);
 
-// The start folder of the command-line run under way: the walk starts only in it, and every
-// folder's removals are preceded by a look whether it is still there. Nothing set: no guard.
+// The start folder of the run under way (the command line's, else the walk's own): the walk
+// starts only in it, and every folder's removals are preceded by a look whether it is still
+// there. Nothing set: no guard.
 void GuardStartFolder(const std::optional<ResolvedStart>& folder);
 const std::optional<ResolvedStart>& GuardedStartFolder();
-// Set once the guard found its folder replaced; the run then removed nothing more.
+// Set once the guard found its folder replaced; the run then removed nothing more. Kept when
+// the guard is cleared, forgotten when the next one is set.
 bool StartFolderReplaced();
 void NoteStartFolderReplaced();
-// The check before a folder's removals: true when there is no guard, or the folder that the
-// walk is in lies below a start folder that is still the one resolved. Asked once per folder.
+// The check before a folder's removals: true when there is no guard, or the start folder is
+// still the one resolved. currentFolder is the walk's folder; each is asked about once.
 bool StartFolderHolds(const QString& currentFolder);

@@ -239,11 +239,17 @@ void RunWalk(const QString& start) {
     }
     if (expected)
         s.WalkRealRoot = expected->path;
+    // A removal run in the window checks its start folder before each folder's removals too.
+    const bool ownGuard = expected && !GuardedStartFolder();
+    if (ownGuard)
+        GuardStartFolder(expected);
     {
         std::unique_ptr<FolderReadAhead> ahead = StartReading(
             start, FolderReadAhead::DefaultWorkers(), expected ? &*expected : nullptr, refused);
         Walk(start, ahead->Root(), *ahead);
     }
+    if (ownGuard)
+        GuardStartFolder(std::nullopt);
 
     s.SearchIdle = true;
     for (int i = 0; i < 10; ++i)

@@ -103,7 +103,10 @@ class RunBoundsTest : public QObject {
     }
 
     // Quick Clean over folder as the command line sets it up, with the start folder guarded.
-    QuickCleanOutcome GuardedQuickClean(const ResolvedStart& start, const QString& patterns) {
+    // Quick Clean over folder as the command line sets it up; with guard, the start folder is
+    // the command line's resolution, else the walk resolves it itself, as in the window.
+    QuickCleanOutcome QuickCleanOver(const QString& folder, const QString& patterns,
+                                     const std::optional<ResolvedStart>& guard) {
         SearchState& s = TheSearch();
         s.PathChosen = true;
         QuickCleanFields& q = s.Panels.quickClean;
@@ -113,9 +116,9 @@ class RunBoundsTest : public QObject {
         ApplyQuickOption9Rule(q);
         q.QuickCleanOptions[8] = false;
         q.QuickTypes = QString::fromLatin1(QuickCleanMarker);
-        q.QuickDir = start.path;
+        q.QuickDir = folder;
         s.PatternText = patterns;
-        GuardStartFolder(start);
+        GuardStartFolder(guard);
         const QuickCleanOutcome outcome = RunQuickClean();
         CloseSearchLog();
         return outcome;
@@ -352,11 +355,14 @@ private Q_SLOTS:
     // after it was resolved, before the walk or in the middle of it, nothing more goes.
     void startFolderReplacedAfterResolving_data() {
         QTest::addColumn<int>("swapAtYield");
-        QTest::newRow("before the walk") << 0;
-        QTest::newRow("during the walk") << 6;
+        QTest::addColumn<bool>("resolvedBefore"); // as the command line does; the window not
+        QTest::newRow("before the walk") << 0 << true;
+        QTest::newRow("during the walk") << 6 << true;
+        QTest::newRow("during the window's walk") << 6 << false;
     }
     void startFolderReplacedAfterResolving() {
         QFETCH(int, swapAtYield);
+        QFETCH(bool, resolvedBefore);
         const QString start = m_tree + "cache/";
         const QString victims = m_root + "victims/";
         for (int i = 0; i < 10; ++i) {
@@ -379,7 +385,7 @@ private Q_SLOTS:
                 if (++yields == swapAtYield)
                     swap();
             };
-        GuardedQuickClean(*r.folder, "*.tmp;");
+        QuickCleanOver(start, "*.tmp;", resolvedBefore ? r.folder : std::nullopt);
         m_host.onYield = nullptr;
         QVERIFY(StartFolderReplaced());
         for (int i = 0; i < 10; ++i)
