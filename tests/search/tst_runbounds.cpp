@@ -149,8 +149,8 @@ private Q_SLOTS:
 
     // --- The start folder ----------------------------------------------------------------
 
-    // The rule, asked for a caller who does not own the test's links (any user can run these):
-    // a link counts only when it is the caller's or root's and sits where nobody else writes.
+    // The rule itself, for whichever user runs the tests: a link is followed only when it is
+    // the caller's or root's and sits where nobody else can replace it.
     void startFolderRule_data() {
         QTest::addColumn<bool>("callerOwnsLinks");
         QTest::addColumn<int>("folderMode");
@@ -356,13 +356,17 @@ private Q_SLOTS:
     void startFolderReplacedAfterResolving_data() {
         QTest::addColumn<int>("swapAtYield");
         QTest::addColumn<bool>("resolvedBefore"); // as the command line does; the window not
-        QTest::newRow("before the walk") << 0 << true;
-        QTest::newRow("during the walk") << 6 << true;
-        QTest::newRow("during the window's walk") << 6 << false;
+        QTest::addColumn<QString>("told");
+        const QString before = "changed while the search started; nothing in it is looked at";
+        const QString during = "is no longer the folder the run started in";
+        QTest::newRow("before the walk") << 0 << true << before;
+        QTest::newRow("during the walk") << 6 << true << during;
+        QTest::newRow("during the window's walk") << 6 << false << during;
     }
     void startFolderReplacedAfterResolving() {
         QFETCH(int, swapAtYield);
         QFETCH(bool, resolvedBefore);
+        QFETCH(QString, told);
         const QString start = m_tree + "cache/";
         const QString victims = m_root + "victims/";
         for (int i = 0; i < 10; ++i) {
@@ -392,9 +396,8 @@ private Q_SLOTS:
             QCOMPARE(ReadAll(victims + QString("d%1/f.tmp").arg(i)), QByteArray("not mine"));
         if (swapAtYield == 0)
             QCOMPARE(TheSearch().RemovedCount, 0);
-        QVERIFY2(m_host.messages.join('\n').contains("is no longer the folder the run started in") ||
-                     swapAtYield == 0,
-                 qPrintable(m_host.messages.join('\n')));
+        QCOMPARE(m_host.messages.size(), 1);
+        QVERIFY2(m_host.messages[0].contains(told), qPrintable(m_host.messages[0]));
     }
 
     // --- The program folder ----------------------------------------------------------------
