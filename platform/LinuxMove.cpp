@@ -25,6 +25,25 @@ QByteArray TemporaryName(int attempt) {
            ".part";
 }
 
+// Exactly the names TemporaryName makes, so that no file of the user's own is taken for one:
+// ".tidymoor-", the process, "-", the time in hexadecimal, "-", the attempt, ".part".
+bool IsTemporaryName(QByteArrayView name) {
+    constexpr QByteArrayView prefix(".tidymoor-"), suffix(".part");
+    if (!name.startsWith(prefix) || !name.endsWith(suffix))
+        return false;
+    const QList<QByteArray> parts =
+        name.sliced(prefix.size(), name.size() - prefix.size() - suffix.size())
+            .toByteArray()
+            .split('-');
+    bool pid = false, time = false, attempt = false;
+    if (parts.size() == 3) {
+        parts[0].toLongLong(&pid);
+        parts[1].toLongLong(&time, 16);
+        parts[2].toInt(&attempt);
+    }
+    return pid && time && attempt;
+}
+
 // A move killed midway leaves its copy under the temporary name; the next move into that
 // folder recognises it and removes it. Each folder is looked through once per run: a thousand
 // moves into one folder list it once.
@@ -40,7 +59,7 @@ void SweepStaleParts(int folder) {
             return;
     }
     ReplaceFile::SweepStale(folder, [](QByteArrayView name, const struct stat&) {
-        return name.startsWith(".tidymoor-") && name.endsWith(".part");
+        return IsTemporaryName(name);
     });
 }
 

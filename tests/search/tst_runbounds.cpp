@@ -619,7 +619,7 @@ private Q_SLOTS:
     }
 
     // A move to another file system killed (-9) while it copies leaves its partial copy; the
-    // next move into that folder removes it, and a copy of another run at work stays.
+    // next move into that folder removes it, and nothing of the user's that merely looks alike.
     void leftoverOfAKilledMove() {
         QTemporaryDir shm("/dev/shm/tst_runbounds-XXXXXX");
         struct stat a, b;
@@ -647,11 +647,12 @@ private Q_SLOTS:
         QCOMPARE(parts.size(), 1);
         QVERIFY(parts[0].startsWith(".tidymoor-") && parts[0].endsWith(".part"));
         QVERIFY(Exists(big)); // the source stays whole
+        WriteFixture(target + ".tidymoor-notes.part", "the user's own");
 
         const FileOpResult moved = LinuxMove::MoveFile(m_tree + "small.txt", target, {},
                                                        IdentityOfPath(m_tree + "small.txt"));
         QVERIFY2(moved.ok(), qPrintable(moved.message));
-        QCOMPARE(Names(target), QStringList{"small.txt"});
+        QCOMPARE(Names(target), QStringList({".tidymoor-notes.part", "small.txt"}));
         QCOMPARE(ReadAll(big).size(), 8 * 1024 * 1024);
     }
 };
