@@ -25,7 +25,11 @@ QString PatternList(const QStringList& patterns) {
     return list;
 }
 
-void TellFolderUnusable(QIODevice& err, const QString& given) {
+void TellFolderUnusable(QIODevice& err, const QString& given, const QString& refusal) {
+    if (!refusal.isEmpty()) {
+        Say(err, QStringLiteral("tidymoor: ") + refusal);
+        return;
+    }
     Say(err, QStringLiteral("tidymoor: cannot clean '%1': no folder that can be read")
                  .arg(PathCodec::DisplayText(given)));
 }
@@ -48,32 +52,33 @@ QString EveryProblem(const QString& word) {
 
 int RunClean(const CleanCommand& command, QIODevice& out, QIODevice& err) {
     const QString given = command.operands.value(0);
-    const std::optional<QString> folder = QuickCleanFolder(given);
-    if (!folder) {
-        TellFolderUnusable(err, given);
+    const StartFolderResolution folder = QuickCleanFolder(given);
+    if (!folder.folder) {
+        TellFolderUnusable(err, given, folder.refusal);
         return 1;
     }
     QuickCleanRunRequest run;
-    run.folder = *folder;
     run.patterns = PatternList(command.operands.mid(1));
     run.browserCache = command.browserCache;
     run.emptyFiles = command.emptyFiles;
     run.olderThanDays = command.olderThanDays;
     run.recycle = command.recycle;
-    const int status = RunQuickCleanWithoutWindow(run, !command.remove, out, err);
+    const int status = RunQuickCleanWithoutWindow(run, *folder.folder, !command.remove, out, err);
     // A run that could not start has said why already.
     return status == ExitNotStarted ? 1 : status;
 }
 
 int RunSchedule(const CleanCommand& command, QIODevice& out, QIODevice& err) {
     const QString given = command.operands.value(0);
-    const std::optional<QString> folder = QuickCleanFolder(given);
-    if (!folder) {
-        TellFolderUnusable(err, given);
+    const StartFolderResolution folder = QuickCleanFolder(given);
+    if (!folder.folder) {
+        TellFolderUnusable(err, given, folder.refusal);
         return 1;
     }
     QuickCleanSchedule schedule;
-    schedule.folder = *folder;
+    schedule.folder = folder.folder->path;
+    if (schedule.folder.size() > 1)
+        schedule.folder.chop(1);
     schedule.patterns = command.operands.mid(1);
     schedule.browserCache = command.browserCache;
     schedule.emptyFiles = command.emptyFiles;

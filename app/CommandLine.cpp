@@ -6,12 +6,11 @@
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/StartFolder.h"
 #include "search/TextFormats.h"
 #include "tools/quickclean/QuickClean.h"
 
 #include <QCalendar>
-#include <QDir>
-#include <QFileInfo>
 #include <QIODevice>
 #include <QStringEncoder>
 #include <algorithm>
@@ -214,35 +213,45 @@ std::optional<QuickCleanRequest> ParseQuickCleanRequest(const QString& commandLi
     return request;
 }
 
-std::optional<QString> QuickCleanFolder(const QString& given) {
+StartFolderResolution QuickCleanFolder(const QString& given) {
     // The folder the user named, relative to where the command was given. A link to a folder
-    // stands for that folder; inside it the walk follows no link.
-    const QString folder = QFileInfo(QDir::current().absoluteFilePath(given)).canonicalFilePath();
-    if (given.isEmpty() || folder.isEmpty() || !ThePlatform().IsFolder(folder) ||
-        !ThePlatform().OpenFolder(QuickCleanStartFolder(folder)))
-        return std::nullopt;
-    return folder;
+    // stands for that folder when it is the caller's or root's and no other user could change
+    // it; inside it the walk follows no link.
+    if (given.isEmpty())
+        return {};
+    StartFolderResolution resolved = ResolveStartFolder(given);
+    if (resolved.folder && !ThePlatform().OpenFolder(resolved.folder->path))
+        resolved.folder.reset();
+    return resolved;
 }
 
 int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err) {
     const std::optional<QuickCleanRequest> parsed = ParseQuickCleanRequest(request.commandLine);
     if (!parsed || parsed->folder.isEmpty())
         return Fail(err);
-    const std::optional<QString> folder = QuickCleanFolder(parsed->folder);
-    if (!folder)
+    const StartFolderResolution resolved = QuickCleanFolder(parsed->folder);
+    if (!resolved.folder) {
+        if (!resolved.refusal.isEmpty()) {
+            WriteLine(err, resolved.refusal);
+            return 1;
+        }
         return Fail(err);
+    }
     QuickCleanRunRequest run;
-    run.folder = *folder;
     run.patterns = parsed->patterns + QLatin1Char(';');
     run.recycle = parsed->recycle;
-    const int status = RunQuickCleanWithoutWindow(run, request.kind == StartKind::DryRun, out, err);
+    const int status = RunQuickCleanWithoutWindow(run, *resolved.folder,
+                                                  request.kind == StartKind::DryRun, out, err);
     return status == ExitNotStarted ? Fail(err) : status;
 }
 
-int RunQuickCleanWithoutWindow(QuickCleanRunRequest run, bool listing, QIODevice& out,
-                               QIODevice& err) {
+int RunQuickCleanWithoutWindow(QuickCleanRunRequest run, const ResolvedStart& start,
+                               bool listing, QIODevice& out, QIODevice& err) {
     SearchState& s = TheSearch();
     s.PathChosen = true;
+    run.folder = start.path;
+    if (run.folder.size() > 1)
+        run.folder.chop(1);
     run.review = listing;
     if (listing)
         run.recycle = false;
@@ -251,7 +260,10 @@ int RunQuickCleanWithoutWindow(QuickCleanRunRequest run, bool listing, QIODevice
 
     ConsoleHost host(out, err, listing);
     SetHost(&host);
+    GuardStartFolder(start);
     const QuickCleanOutcome outcome = RunQuickClean(run);
+    const bool replaced = StartFolderReplaced();
+    GuardStartFolder(std::nullopt);
     SetHost(nullptr);
     host.Flush();
     // A dry run that found something leaves the log as a review does before any action.
@@ -265,10 +277,14 @@ int RunQuickCleanWithoutWindow(QuickCleanRunRequest run, bool listing, QIODevice
     if (!listing) {
         for (const QString& line : LogSummaryLines())
             WriteLine(out, line);
+        WriteLine(out, QStringLiteral("Folder: ") + PathCodec::DisplayText(start.path));
         WriteLine(out, QStringLiteral("Log: ") + PathCodec::DisplayText(SearchLogPath()));
     }
     if (stoppedMidway)
         return Fail(err);
+    // The walk that found its start folder replaced has said so, and removed nothing there.
+    if (replaced)
+        return 1;
     // Only a run that handled every match succeeded; a file already gone counts as handled.
     if (s.NotRemovedCount > 0) {
         WriteLine(err, NumberText(s.NotRemovedCount).trimmed() +

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/StartFolder.h"
 #include "tools/quickclean/QuickClean.h"
 
 #include <QString>
@@ -42,8 +43,9 @@ inline constexpr char CommandLineFailureText[] =
 int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err);
 
 // The folder a command-line Quick Clean names, resolved from the current folder and through
-// links, when it is a folder that can be read.
-std::optional<QString> QuickCleanFolder(const QString& given);
+// the links that may be followed, when it is a folder that can be read; else nothing, with the
+// refused link named when one was the reason.
+StartFolderResolution QuickCleanFolder(const QString& given);
 
 // What RunQuickCleanWithoutWindow returns when the run could not start (its log could not be
 // made); the caller says why in its own words.
@@ -53,8 +55,9 @@ inline constexpr int ExitNotStarted = -1;
 // out and removes nothing, else the run removes and prints its summary. Files left alone and
 // messages go to err. Returns 0, 1 (some files not removed, or the log failed midway) or
 // ExitNotStarted.
-int RunQuickCleanWithoutWindow(QuickCleanRunRequest run, bool listing, QIODevice& out,
-                               QIODevice& err);
+// start is the resolved folder: the run's folder, checked again before each folder's removals.
+int RunQuickCleanWithoutWindow(QuickCleanRunRequest run, const ResolvedStart& start,
+                               bool listing, QIODevice& out, QIODevice& err);
 
 // A window could be shown: a display is named and Qt is not told to draw off screen.
 bool DisplayAvailable();

@@ -3,12 +3,12 @@
 #include "search/DataFile.h"
 
 #include "platform/PathCodec.h"
+#include "platform/ReplaceFile.h"
 #include "search/HostMessages.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -106,23 +106,15 @@ void TypeGroupsLogic::Clear() {
 }
 
 bool TypeGroupsLogic::WriteGroupsFile() {
-    // A new file renamed over the old one: a full disk or a crash midway leaves the old groups.
-    // Unbuffered, because a buffered QSaveFile drops the rest of a short write at its flush and
-    // still commits the truncated file.
-    QSaveFile file(m_groupsFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
+    // A new file renamed over the old one: a full disk or a crash midway leaves the old groups,
+    // and a link in the file's place is replaced rather than written through.
     QByteArray bytes = QByteArray(GroupsFileWarning) + "\r\n";
     for (const Row& row : m_rows) {
         if (IsBlankText(row.name) || IsBlankText(row.patterns))
             continue;
         bytes += row.name.toUtf8() + "\r\n" + row.patterns.toUtf8() + "\r\n";
     }
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return ReplaceFile::Write(m_groupsFile, bytes);
 }
 
 TypeGroupsLogic::ApplyResult TypeGroupsLogic::Apply() {

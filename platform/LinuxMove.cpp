@@ -2,12 +2,15 @@
 
 #include "platform/FoundEntry.h"
 #include "platform/PathCodec.h"
+#include "platform/ReplaceFile.h"
 
 #include <QStringList>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <set>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -20,6 +23,44 @@ QByteArray TemporaryName(int attempt) {
     return ".tidymoor-" + QByteArray::number(qint64(::getpid())) + "-" +
            QByteArray::number(qint64(::time(nullptr)), 16) + "-" + QByteArray::number(attempt) +
            ".part";
+}
+
+// Exactly the names TemporaryName makes, so that no file of the user's own is taken for one:
+// ".tidymoor-", the process, "-", the time in hexadecimal, "-", the attempt, ".part".
+bool IsTemporaryName(QByteArrayView name) {
+    constexpr QByteArrayView prefix(".tidymoor-"), suffix(".part");
+    if (!name.startsWith(prefix) || !name.endsWith(suffix))
+        return false;
+    const QList<QByteArray> parts =
+        name.sliced(prefix.size(), name.size() - prefix.size() - suffix.size())
+            .toByteArray()
+            .split('-');
+    bool pid = false, time = false, attempt = false;
+    if (parts.size() == 3) {
+        parts[0].toLongLong(&pid);
+        parts[1].toLongLong(&time, 16);
+        parts[2].toInt(&attempt);
+    }
+    return pid && time && attempt;
+}
+
+// A move killed midway leaves its copy under the temporary name; the next move into that
+// folder recognises it and removes it. Each folder is looked through once per run: a thousand
+// moves into one folder list it once.
+void SweepStaleParts(int folder) {
+    struct stat st;
+    if (::fstat(folder, &st) != 0)
+        return;
+    static std::mutex mutex;
+    static std::set<std::pair<dev_t, ino_t>> swept;
+    {
+        std::lock_guard lock(mutex);
+        if (!swept.insert({st.st_dev, st.st_ino}).second)
+            return;
+    }
+    ReplaceFile::SweepStale(folder, [](QByteArrayView name, const struct stat&) {
+        return IsTemporaryName(name);
+    });
 }
 
 // False on a failed read or write, or when progress asked to stop (cancelled then set).
@@ -86,7 +127,10 @@ enum class CopyOutcome { Copied, Failed, SourceChanged, Cancelled };
 // other outcome nothing is left behind.
 CopyOutcome CopyToTemporary(int srcDir, const QByteArray& leaf, const struct stat& st, int dstDir,
                             QByteArray& tempName, QString& why, QStringList& lost,
-                            const CopyProgress& progress) {
+                            const CopyProgress& progress, UniqueFd& holding) {
+    SweepStaleParts(dstDir);
+    // Held until the copy has its name or is gone, so no sweep takes it for a leftover.
+    holding = UniqueFd(ReplaceFile::HoldFolder(dstDir));
     if (S_ISLNK(st.st_mode)) {
         std::vector<char> target(size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
         const ssize_t n = ::readlinkat(srcDir, leaf.constData(), target.data(), target.size());
@@ -249,7 +293,9 @@ FileOpResult MoveFile(const QString& path, const QString& destinationFolder,
     QByteArray tempName;
     QString why;
     QStringList lost;
-    switch (CopyToTemporary(srcDir, leaf, src, dstDir.get(), tempName, why, lost, progress)) {
+    UniqueFd holding;
+    switch (CopyToTemporary(srcDir, leaf, src, dstDir.get(), tempName, why, lost, progress,
+                            holding)) {
     case CopyOutcome::Copied:
         break;
     case CopyOutcome::Cancelled:

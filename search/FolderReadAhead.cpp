@@ -131,21 +131,27 @@ void FolderReadAhead::Fill(FolderNode* node, bool isRoot) {
     const size_t count = f.Count();
     node->matches.resize(m_rules.patterns.size());
     std::vector<quint32> matched;
+    // An entry belongs to the first pattern it meets: handed over again for a later one, a
+    // file would be counted twice and, once removed, reported as unreadable.
+    std::vector<bool> taken(m_rules.patterns.size() > 1 ? count : 0);
     for (size_t p = 0; p < m_rules.patterns.size(); ++p) {
         const QByteArray& pattern = m_rules.patterns[p];
         if (pattern.isEmpty())
             continue;
         std::vector<quint32>& hits = node->matches[p];
         for (size_t i = 0; i < count; ++i) {
-            if (f.Kind(i) != EntryKind::Other && WildcardMatchBytes(pattern, f.RawName(i)))
+            if (!taken.empty() && taken[i])
+                continue;
+            if (f.Kind(i) != EntryKind::Other && WildcardMatchBytes(pattern, f.RawName(i))) {
                 hits.push_back(quint32(i));
+                if (!taken.empty())
+                    taken[i] = true;
+            }
         }
         matched.insert(matched.end(), hits.begin(), hits.end());
     }
-    if (m_rules.patterns.size() > 1) {
+    if (m_rules.patterns.size() > 1)
         std::sort(matched.begin(), matched.end());
-        matched.erase(std::unique(matched.begin(), matched.end()), matched.end());
-    }
 
     node->described.reserve(matched.size());
     // One pass in entry order: the listing's type says which entries are folders; only an

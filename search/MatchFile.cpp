@@ -7,6 +7,7 @@
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/StartFolder.h"
 #include "search/TextFormats.h"
 
 #include <QDate>
@@ -158,12 +159,32 @@ void MatchClusterScan(const QString& path) {
     s.ScannedBytes += size;
 }
 
+void StopForReplacedStartFolder() {
+    SearchState& s = TheSearch();
+    if (s.CancelRequested)
+        return;
+    s.CancelRequested = true;
+    const std::optional<ResolvedStart>& guarded = GuardedStartFolder();
+    Tell(TheHost(),
+         QStringLiteral("The folder '") +
+             PathCodec::DisplayText(guarded ? guarded->path : s.CurrentFolder) +
+             QStringLiteral("' is no longer the folder the run started in. Tidymoor stopped; "
+                            "nothing more is removed."),
+         MsgIcon::Critical);
+}
+
 void TakeMatch(const QString& path, bool review, RemoveOperation operation) {
     SearchState& s = TheSearch();
     const qint64 size = Number(path, InfoSize);
     if (review) {
         AppendResultRow(Day(path, InfoLastAccess), size);
     } else {
+        // Before the first removal in each folder: the start folder must still be the folder
+        // that was resolved, or the walk may be in another one by now.
+        if (!StartFolderHolds(s.CurrentFolder)) {
+            StopForReplacedStartFolder();
+            return;
+        }
         const qint64 actual = Number(path, InfoActualSpace);
         // Nothing is removed that the log could not record. A failed log write has told the
         // user once and stopped the walk; it is no fault of this file's.

@@ -1,11 +1,18 @@
 #include "search/ProgramFolder.h"
 
 #include "platform/DataHome.h"
+#include "platform/ReplaceFile.h"
+#include "platform/UniqueFd.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 // A build option (app/CMakeLists.txt); a default here would hide a build that lost it.
 #ifndef TIDYMOOR_DATADIR
@@ -90,17 +97,13 @@ bool SeedProgramFolder(const QString& folder, const QString& defaultsFolder, QSt
     for (const QString& name : InstalledFileNames()) {
         const QString target = WithSlash(folder) + name;
         const QString source = WithSlash(defaultsFolder) + name;
-        if (QFileInfo::exists(target) || !QFileInfo(source).isFile())
+        if (QFileInfo(target).isFile() || !QFileInfo(source).isFile())
             continue;
-        // Copied under another name first, so an interrupted copy never passes for the file.
-        const QString partial = target + QStringLiteral(".new");
-        QFile::remove(partial);
-        if (QFile::copy(source, partial)) {
-            QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                               QFile::ReadOther);
-            if (!QFile::rename(partial, target))
-                QFile::remove(partial);
-        }
+        // Written under a temporary name first, so an interrupted copy never passes for the
+        // file, and a dangling link in its place is replaced, not followed.
+        QFile in(source);
+        if (in.open(QIODevice::ReadOnly))
+            ReplaceFile::Write(target, in.readAll());
     }
     return true;
 }
@@ -108,5 +111,49 @@ bool SeedProgramFolder(const QString& folder, const QString& defaultsFolder, QSt
 bool PrepareProgramFolder(QString* error) {
     QString& folder = ResolvedFolder();
     folder = Resolve();
-    return SeedProgramFolder(folder, InstalledDefaultsFolder(), error);
+    if (!SeedProgramFolder(folder, InstalledDefaultsFolder(), error))
+        return false;
+    RemoveStaleProgramTemporaries(folder);
+    return true;
+}
+
+bool IsProgramTemporaryName(QByteArrayView name, const struct stat& st) {
+    if (ReplaceFile::IsTemporaryName(name))
+        return S_ISREG(st.st_mode);
+    // What earlier versions left: a save's "TM.ini.AbC123" and a first start's "TM.ini.new".
+    // They took no lock, so only one untouched for a while is taken for a leftover.
+    constexpr time_t Quiet = 10 * 60;
+    if (!S_ISREG(st.st_mode) || st.st_mtim.tv_sec + Quiet > ::time(nullptr))
+        return false;
+    struct Earlier {
+        const char* file;
+        bool saved;
+    };
+    for (const Earlier& earlier : {Earlier{"TM.ini.", true}, Earlier{"Groups.dat.", true},
+                                   Earlier{"tm.html.", false}, Earlier{"readme.rtf.", false}}) {
+        if (!name.startsWith(earlier.file))
+            continue;
+        const QByteArrayView rest = name.sliced(qstrlen(earlier.file));
+        if (rest == "new")
+            return true;
+        if (earlier.saved && rest.size() == 6 &&
+            std::all_of(rest.begin(), rest.end(), [](char c) { return std::isalnum(uchar(c)); }))
+            return true;
+    }
+    return false;
+}
+
+int RemoveStaleProgramTemporaries(const QString& folder) {
+    const UniqueFd dir(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid())
+        return 0;
+    return ReplaceFile::SweepStale(dir.get(), IsProgramTemporaryName);
+}
+
+std::optional<ProgramFolderId> ProgramFolderIdentity() {
+    struct stat st;
+    if (::stat(QFile::encodeName(ProgramFolder()).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return ProgramFolderId{quint64(st.st_dev), quint64(st.st_ino)};
 }

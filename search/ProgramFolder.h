@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <sys/stat.h>
 
 // Tidymoor's own folder: TM.ini, Groups.dat, the search log temp.doc, the help and the readme.
 // In this order: $TIDYMOOR_HOME; the executable's folder when it holds TM.ini (a build tree or
@@ -15,6 +18,11 @@ QString ProgramFolder();
 // folder cannot be created; a default that cannot be copied is left for the next start.
 bool PrepareProgramFolder(QString* error = nullptr);
 
+// What a write of the program's own files that was cut short left in folder (this version's
+// temporaries and the names earlier versions used), removed when no live writer holds it.
+bool IsProgramTemporaryName(QByteArrayView name, const struct stat& st);
+int RemoveStaleProgramTemporaries(const QString& folder);
+
 // The pieces, with their inputs spelled out.
 QString ResolveProgramFolder(const QString& tidymoorHome, const QString& executableFolder,
                              const QString& dataHome);
@@ -25,6 +33,15 @@ QString InstalledDefaultsFolder();
 QString InstalledDefaultFile(const QString& name);
 bool SeedProgramFolder(const QString& folder, const QString& defaultsFolder,
                        QString* error = nullptr);
+
+// The program folder as the file system knows it, so that no other spelling of its path (a
+// link, a bind mount, a relative TIDYMOOR_HOME) hides it from a walk; nothing while it does
+// not exist.
+struct ProgramFolderId {
+    quint64 device = 0;
+    quint64 inode = 0;
+};
+std::optional<ProgramFolderId> ProgramFolderIdentity();
 
 // The files that come with the program and are copied into a new program folder.
 QStringList InstalledFileNames();

@@ -80,8 +80,13 @@ bool SearchLogWriter::Remove(const QString& logPath, const QString& lockPath) {
 bool SearchLogWriter::TakeLock(const QString& lockPath) {
     if (m_lockFd.valid())
         return true;
-    UniqueFd fd(::open(QFile::encodeName(lockPath).constData(),
-                       O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600));
+    const QByteArray name = QFile::encodeName(lockPath);
+    constexpr int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    UniqueFd fd(::open(name.constData(), flags, 0600));
+    // A link in the lock's place is replaced, as the log's is: following it would create or
+    // lock whatever file it names.
+    if (!fd.valid() && errno == ELOOP && ::unlink(name.constData()) == 0)
+        fd.reset(::open(name.constData(), flags, 0600));
     if (!fd.valid())
         return false;
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {

@@ -1,5 +1,6 @@
 #include "search/Settings.h"
 
+#include "platform/ReplaceFile.h"
 #include "search/DataFile.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
@@ -8,11 +9,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -37,16 +34,6 @@ std::optional<std::vector<qint16>> NumbersOf(const QStringList& lines) {
     if (numbers.empty())
         return std::nullopt;
     return numbers;
-}
-
-bool SyncFolderOf(const QString& path) {
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 } // namespace
@@ -115,20 +102,9 @@ bool WriteSettings(const QString& path, const QString& defaultsPath) {
             line(SettingsNumberText(n));
 
     // A temporary file of this save's own, renamed over TM.ini: two Tidymoors closing at once
-    // each write a whole file, and the last rename wins. Unbuffered, because a buffered
-    // QSaveFile drops the rest of a short write at its flush and still commits.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit())
-        return false;
-    SyncFolderOf(path);
-    return true;
+    // each write a whole file, and the last rename wins. A link left in TM.ini's place is
+    // replaced by the file, never written through.
+    return ReplaceFile::Write(path, text);
 }
 
 bool RunShutdownSequence() {

@@ -2,6 +2,7 @@
 
 #include "platform/DataHome.h"
 #include "platform/PathCodec.h"
+#include "search/ProgramFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -95,6 +96,8 @@ TrashCans TrashCans::ForWalk(quint64 startDevice) {
     AddDescribed(cans, DataHome() + QStringLiteral("/Trash"));
     for (const QString& top : MountPointsOf(startDevice))
         AddTopDirectoryCans(cans, top);
+    if (const std::optional<ProgramFolderId> own = ProgramFolderIdentity())
+        cans.Add(own->device, own->inode);
     return cans;
 }
 

@@ -2,9 +2,11 @@
 
 #include "platform/PathCodec.h"
 #include "search/FolderReadAhead.h"
+#include "search/HostMessages.h"
 #include "search/MatchFile.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
+#include "search/StartFolder.h"
 
 #include <utility>
 #include <vector>
@@ -164,9 +166,25 @@ void ScanFiles(const QString& folder, const FolderNode& node) {
         ++s.FolderMatchCount;
 }
 
-// One walk's reader, the way RunWalk sets it up.
-std::unique_ptr<FolderReadAhead> StartReading(const QString& folder, int workers) {
-    std::unique_ptr<Folder> handle = ThePlatform().OpenFolder(folder);
+// One walk's reader, the way RunWalk sets it up. With expected, the start folder is walked only
+// when the folder opened is that one: one swapped for a link since would lead the walk
+// somewhere else.
+std::unique_ptr<FolderReadAhead> StartReading(const QString& folder, int workers,
+                                              const ResolvedStart* expected = nullptr,
+                                              bool refused = false) {
+    std::unique_ptr<Folder> handle = refused ? nullptr : ThePlatform().OpenFolder(folder);
+    if (handle && expected) {
+        const FolderIdentity opened = handle->Identity();
+        if (opened.device != expected->device || opened.inode != expected->inode) {
+            handle.reset();
+            NoteStartFolderReplaced();
+            Tell(TheHost(),
+                 QStringLiteral("The folder '") + PathCodec::DisplayText(folder) +
+                     QStringLiteral("' changed while the search started; nothing in it is "
+                                    "looked at."),
+                 MsgIcon::Critical);
+        }
+    }
     WalkRules rules = RulesFor(handle.get());
     return std::make_unique<FolderReadAhead>(std::move(rules), folder, std::move(handle), workers);
 }
@@ -203,11 +221,35 @@ void RunWalk(const QString& start) {
     SearchHost& host = TheHost();
 
     NoteWalkRoot(start);
+    // The start folder is resolved once, by the rules for links, and the walk and every later
+    // removal go by that one resolution: resolving it again could meet a link swapped in
+    // meanwhile. A folder the command line resolved already is not resolved a second time.
+    std::optional<ResolvedStart> expected;
+    bool refused = false;
+    if (const std::optional<ResolvedStart>& guarded = GuardedStartFolder();
+        guarded && start == guarded->path) {
+        expected = guarded;
+    } else {
+        StartFolderResolution resolved = ResolveStartFolder(start);
+        expected = std::move(resolved.folder);
+        if (!resolved.refusal.isEmpty()) {
+            refused = true;
+            Tell(host, resolved.refusal, MsgIcon::Critical);
+        }
+    }
+    if (expected)
+        s.WalkRealRoot = expected->path;
+    // A removal run in the window checks its start folder before each folder's removals too.
+    const bool ownGuard = expected && !GuardedStartFolder();
+    if (ownGuard)
+        GuardStartFolder(expected);
     {
-        std::unique_ptr<FolderReadAhead> ahead =
-            StartReading(start, FolderReadAhead::DefaultWorkers());
+        std::unique_ptr<FolderReadAhead> ahead = StartReading(
+            start, FolderReadAhead::DefaultWorkers(), expected ? &*expected : nullptr, refused);
         Walk(start, ahead->Root(), *ahead);
     }
+    if (ownGuard)
+        GuardStartFolder(std::nullopt);
 
     s.SearchIdle = true;
     for (int i = 0; i < 10; ++i)

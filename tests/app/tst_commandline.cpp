@@ -186,8 +186,8 @@ private Q_SLOTS:
         expected << "" << summary;
         QCOMPARE(log, CrLfLines(expected));
 
-        QCOMPARE(QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts),
-                 summary + QStringList{"Log: " + m_program + "temp.doc"});
+        const QStringList tail{"Folder: " + m_tree + "/", "Log: " + m_program + "temp.doc"};
+        QCOMPARE(QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts), summary + tail);
     }
 
     // "?QR" followed by --undo gives the tree back as it was and leaves nothing of the run in

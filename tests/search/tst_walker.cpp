@@ -109,7 +109,7 @@ private Q_SLOTS:
     }
 
     // Files of a folder come before those of its subfolders, pattern by pattern, and a name
-    // that two patterns match is handed over twice.
+    // that two patterns match is handed over once, at the first of them.
     void orderAndDoubleMatches() {
         m_tree->File("a.tmp");
         m_tree->File("b.bak");
@@ -118,8 +118,7 @@ private Q_SLOTS:
         m_tree->File("sub/deeper/e.bak");
 
         const QStringList got = Relative(Walk(m_root, "*.bak;*.tmp;*.t*;"));
-        QCOMPARE(got, QStringList({"b.bak", "a.tmp", "a.tmp", "c.txt", "sub/d.tmp", "sub/d.tmp",
-                                   "sub/deeper/e.bak"}));
+        QCOMPARE(got, QStringList({"b.bak", "a.tmp", "c.txt", "sub/d.tmp", "sub/deeper/e.bak"}));
         QCOMPARE(TheSearch().FolderMatchCount, 3);
         QCOMPARE(TheSearch().CurrentFolder, m_root + "sub/deeper/");
         QVERIFY(TheSearch().SearchIdle);
@@ -400,7 +399,7 @@ private Q_SLOTS:
         };
         for (const int folderFilter : {55, 16}) {
             const Seen single = walkWith("1", folderFilter);
-            QVERIFY(single.handed.size() > 1000);
+            QVERIFY(single.handed.size() > 700);
             for (const char* threads : {"2", "4", "16", "16", "16"}) {
                 const Seen threaded = walkWith(threads, folderFilter);
                 QCOMPARE(threaded.handed, single.handed);

@@ -114,10 +114,10 @@ private Q_SLOTS:
         m_env.SetUp();
         TheSearch().ShowGroupNotFound = true;
         m_oldCurrent = QDir::currentPath();
-        QDir().mkpath(m_env.Home() + "tree/sub");
+        QDir().mkpath(m_env.Work() + "tree/sub");
         for (const char* name : {"a.tmp", "b.tmp", "c.tmp", "keep.txt", "sub/d.tmp"})
-            WriteFile(m_env.Home() + "tree/" + name, "x");
-        QDir::setCurrent(m_env.Home());
+            WriteFile(m_env.Work() + "tree/" + name, "x");
+        QDir::setCurrent(m_env.Work());
         m_window = std::make_unique<MainWindow>();
         m_window->Timer1().stop();
         m_window->show();
@@ -154,11 +154,11 @@ private Q_SLOTS:
         QVERIFY(panel->FSGrid->isChecked());
         TabTo(panel->FSDir);
         // The arrow keys choose the folder: the program folder's first subfolder is "tree".
-        QTreeWidgetItem* tree = panel->FSDir->ItemFor(m_env.Home() + "tree/");
+        QTreeWidgetItem* tree = panel->FSDir->ItemFor(m_env.Work() + "tree/");
         QVERIFY(tree);
         for (int i = 0; i < 10 && panel->FSDir->currentItem() != tree; ++i)
             Key(Qt::Key_Down);
-        QCOMPARE(panel->FSDir->Path(), m_env.Home() + "tree/");
+        QCOMPARE(panel->FSDir->Path(), m_env.Work() + "tree/");
 
         ModalAnswer none([](QWidget* w) { w->close(); });
         Key(Qt::Key_B, Qt::AltModifier);
@@ -207,7 +207,7 @@ private Q_SLOTS:
         s.Panels.fileSearch.FSCriterion = "that haven't been used since...";
         s.Panels.fileSearch.FSDate = QDate::currentDate().addDays(1).toString(Qt::ISODate);
         s.Panels.fileSearch.FSGrid = true;
-        s.Panels.fileSearch.FSDir = m_env.Home() + "tree/";
+        s.Panels.fileSearch.FSDir = m_env.Work() + "tree/";
         s.PathChosen = true;
         Open("File Search", Qt::Key_F);
         auto* panel = qobject_cast<FileSearchFrame*>(m_window->Panel(PanelId::FileSearchFrame));
@@ -272,7 +272,7 @@ private Q_SLOTS:
         SearchState& s = TheSearch();
         s.Panels.fileSearch.FSFileTypes = s.Panels.fileSearch.FSFileTypesTag = "*.tmp";
         s.Panels.fileSearch.FSCriterion = "that were modified on...";
-        s.Panels.fileSearch.FSDir = m_env.Home() + "tree/";
+        s.Panels.fileSearch.FSDir = m_env.Work() + "tree/";
         s.PathChosen = true;
         panel->LoadFields();
         panel->FSDate->setFocus(Qt::TabFocusReason);
@@ -296,19 +296,19 @@ private Q_SLOTS:
     // review closed with its Next shortcut.
     void duplicateSearchThroughOneSet() {
         TheSearch().ShowGroupNotFound = false;
-        QDir().mkpath(m_env.Home() + "tree/twin");
-        WriteFile(m_env.Home() + "tree/twin/keep.txt", "x");
+        QDir().mkpath(m_env.Work() + "tree/twin");
+        WriteFile(m_env.Work() + "tree/twin/keep.txt", "x");
         Open("Duplicate Search", Qt::Key_S);
         auto* panel =
             qobject_cast<DuplicateSearchFrame*>(m_window->Panel(PanelId::DuplicateSearchFrame));
         QVERIFY(panel->isVisible());
         Type("*.txt");
         TabTo(panel->DSDir);
-        QTreeWidgetItem* tree = panel->DSDir->ItemFor(m_env.Home() + "tree/");
+        QTreeWidgetItem* tree = panel->DSDir->ItemFor(m_env.Work() + "tree/");
         QVERIFY(tree);
         for (int i = 0; i < 10 && panel->DSDir->currentItem() != tree; ++i)
             Key(Qt::Key_Down);
-        QCOMPARE(panel->DSDir->Path(), m_env.Home() + "tree/");
+        QCOMPARE(panel->DSDir->Path(), m_env.Work() + "tree/");
         int sets = 0;
         ModalAnswer next([&](QWidget* w) {
             auto* review = qobject_cast<DuplicateVerification*>(w);
@@ -336,16 +336,16 @@ private Q_SLOTS:
         auto* panel = qobject_cast<QuickFrame*>(m_window->Panel(PanelId::QuickFrame));
         QVERIFY(panel->isVisible());
         TabTo(panel->QuickDir);
-        QTreeWidgetItem* tree = panel->QuickDir->ItemFor(m_env.Home() + "tree/");
+        QTreeWidgetItem* tree = panel->QuickDir->ItemFor(m_env.Work() + "tree/");
         QVERIFY(tree);
         for (int i = 0; i < 10 && panel->QuickDir->currentItem() != tree; ++i)
             Key(Qt::Key_Down);
-        QCOMPARE(panel->QuickDir->Path(), m_env.Home() + "tree/");
+        QCOMPARE(panel->QuickDir->Path(), m_env.Work() + "tree/");
         Key(Qt::Key_S, Qt::AltModifier);
         auto* grid = qobject_cast<Results2Frame*>(m_window->Panel(PanelId::Results2Frame));
         QTRY_VERIFY(grid->isVisible());
         QCOMPARE(TheSearch().ResultTable.RowCount(), 4);
-        QVERIFY(TheSearch().Panels.summary.CriteriaLabel.contains(m_env.Home() + "tree"));
+        QVERIFY(TheSearch().Panels.summary.CriteriaLabel.contains(m_env.Work() + "tree"));
         QCOMPARE(Focused(), static_cast<QWidget*>(grid->GridArea));
         Key(Qt::Key_Down);
         Key(Qt::Key_Space);
@@ -357,34 +357,34 @@ private Q_SLOTS:
         QTRY_VERIFY(!grid->isVisible());
         QVERIFY(!QFile::exists(chosen));
         QCOMPARE(TheSearch().RemovedCount, 1);
-        QVERIFY(QFile::exists(m_env.Home() + "tree/keep.txt"));
+        QVERIFY(QFile::exists(m_env.Work() + "tree/keep.txt"));
     }
 
     // Move To by the arrow keys: the highlighted folder is the one Apply moves the file into,
     // Enter opens a folder to reach its subfolders.
     void moveToByArrowKeys() {
-        const QString source = m_env.Home() + "tree/a.tmp";
+        const QString source = m_env.Work() + "tree/a.tmp";
         DIRForm form(MoveCaller::ResultsGrid, source, -1, m_window.get());
         form.show();
         form.activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&form));
         form.Dir1->setFocus(Qt::TabFocusReason);
-        QTreeWidgetItem* tree = form.Dir1->ItemFor(m_env.Home() + "tree/");
+        QTreeWidgetItem* tree = form.Dir1->ItemFor(m_env.Work() + "tree/");
         QVERIFY(tree);
         for (int i = 0; i < 10 && form.Dir1->currentItem() != tree; ++i)
             QTest::keyClick(form.Dir1, Qt::Key_Down);
-        QCOMPARE(form.Dir1->Path(), m_env.Home() + "tree/");
+        QCOMPARE(form.Dir1->Path(), m_env.Work() + "tree/");
         QTest::keyClick(form.Dir1, Qt::Key_Return);
-        QTreeWidgetItem* sub = form.Dir1->ItemFor(m_env.Home() + "tree/sub/");
+        QTreeWidgetItem* sub = form.Dir1->ItemFor(m_env.Work() + "tree/sub/");
         QVERIFY(sub);
         for (int i = 0; i < 10 && form.Dir1->currentItem() != sub; ++i)
             QTest::keyClick(form.Dir1, Qt::Key_Down);
-        QCOMPARE(form.Dir1->Path(), m_env.Home() + "tree/sub/");
+        QCOMPARE(form.Dir1->Path(), m_env.Work() + "tree/sub/");
         QTest::keyClick(form.Dir1, Qt::Key_A, Qt::AltModifier);
         QTRY_VERIFY(!form.isVisible());
         QVERIFY(form.Logic().Moved());
         QVERIFY(!QFile::exists(source));
-        QVERIFY(QFile::exists(m_env.Home() + "tree/sub/a.tmp"));
+        QVERIFY(QFile::exists(m_env.Work() + "tree/sub/a.tmp"));
     }
 
     // A panel shown again starts at its first field, wherever the focus was when it closed.

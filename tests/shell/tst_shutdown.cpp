@@ -50,7 +50,7 @@ private Q_SLOTS:
     }
 
     void exitWhileAWalkRuns() {
-        const QString tree = m_env.Home() + "tree/";
+        const QString tree = m_env.Work() + "tree/";
         QDir().mkpath(tree + "sub");
         for (const char* name : {"a.tmp", "b.tmp", "sub/c.tmp", "sub/d.tmp"})
             WriteFile(tree + name, "x");

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
@@ -51,12 +52,17 @@ class Environment {
 public:
     FakePlatform platform;
     std::unique_ptr<FreshProgram> fresh; // after the platform, so it ends first
+    std::unique_ptr<QTemporaryDir> work;
 
     QString Home() const { return fresh->Home(); }
+    // A folder for the files a test searches: the program folder is never searched.
+    QString Work() const { return work->path() + QLatin1Char('/'); }
 
     // A fresh program folder for every test.
     void SetUp(bool withNumbers = true, bool withGroups = true) {
         fresh = std::make_unique<FreshProgram>();
+        work = std::make_unique<QTemporaryDir>();
+        QVERIFY(work->isValid());
         QVERIFY(fresh->UseTempHome());
         QVERIFY(fresh->PrepareHome());
         WriteFile(Home() + "TM.ini", SettingsText(withNumbers));
@@ -76,6 +82,7 @@ public:
     void TearDown() {
         SetColourDepthSource({});
         fresh.reset();
+        work.reset();
     }
 };
 

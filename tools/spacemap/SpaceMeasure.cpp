@@ -3,8 +3,11 @@
 #include "platform/DataHome.h"
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
+#include "search/ProgramFolder.h"
+#include "search/StartFolder.h"
 #include "tools/spacemap/TypeClassifier.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
 #include <utility>
@@ -24,9 +27,10 @@ struct IdentityHash {
     }
 };
 
-// The trash cans a walk of this tree could meet: the home trash and the two top-directory
-// trashes of the tree's own mount. Known by device and inode, so that no other name or path
-// leading to them (a bind mount, a link in the path) gets the walk inside.
+// The folders a walk of this tree must not enter: the trash cans it could meet (the home trash
+// and the two top-directory trashes of the tree's own mount) and the program folder. Known by
+// device and inode, so that no other name or path leading to them (a bind mount, a link in the
+// path) gets the walk inside.
 std::vector<Identity> TrashCans(const QString& folder) {
     const QString uid = QString::number(uint(::getuid()));
     QString top = ThePlatform().MountRootOf(folder);
@@ -41,7 +45,28 @@ std::vector<Identity> TrashCans(const QString& folder) {
         if (ThePlatform().Describe(path, fd) && (fd.attributes & Attr::Directory))
             cans.push_back({fd.device, fd.inode});
     }
+    if (const std::optional<ProgramFolderId> own = ProgramFolderIdentity())
+        cans.push_back({own->device, own->inode});
     return cans;
+}
+
+// Whether the link-free folder path, or a folder above it, is one of the closed folders: what
+// lies in them is no more the map's to show than they are.
+bool InsideClosed(const QString& path, const std::vector<Identity>& closed) {
+    QByteArray folder = PathCodec::Encode(path);
+    for (;;) {
+        struct stat st;
+        if (::stat(folder.isEmpty() ? "/" : folder.constData(), &st) == 0) {
+            for (const Identity& id : closed)
+                if (id.device == quint64(st.st_dev) && id.inode == quint64(st.st_ino))
+                    return true;
+        }
+        while (folder.endsWith('/'))
+            folder.chop(1);
+        if (folder.isEmpty())
+            return false;
+        folder.truncate(folder.lastIndexOf('/') + 1);
+    }
 }
 
 // The one place that reads folders for the space map: each folder is listed once, every
@@ -68,8 +93,11 @@ public:
             if (!folder.Describe(i, fd))
                 continue; // gone since the listing, or a FIFO, socket or device node
             const bool isFolder = fd.attributes & Attr::Directory;
-            if (isFolder && !Enterable(fd))
+            if (isFolder && !Enterable(fd)) {
+                if (Closed(fd))
+                    MarkHoldsClosed(index);
                 continue;
+            }
             SpaceNode node;
             node.parent = index;
             node.inode = fd.inode;
@@ -113,11 +141,25 @@ private:
             return false;
         if (m_mountId != 0 && fd.mountId != 0 && fd.mountId != m_mountId)
             return false;
+        return !Closed(fd);
+    }
+
+    bool Closed(const FindData& fd) const {
         for (const Identity& can : m_trashCans) {
             if (can.device == fd.device && can.inode == fd.inode)
-                return false;
+                return true;
         }
-        return true;
+        return false;
+    }
+
+    // Recycling a folder takes everything below it along, what the map left out included.
+    void MarkHoldsClosed(quint32 index) {
+        for (quint32 i = index; i != SpaceNode::NoNode; i = m_tree.Node(i).parent) {
+            SpaceNode& n = m_tree.Node(i);
+            if (n.flags & SpaceNode::HoldsClosed)
+                break;
+            n.flags |= SpaceNode::HoldsClosed;
+        }
     }
 
     const MeasureOptions& m_options;
@@ -143,10 +185,28 @@ MeasureResult MeasureSpace(const QString& folder, const MeasureOptions& options)
     if (!start.endsWith(QLatin1Char('/')))
         start += QLatin1Char('/');
 
+    // Measured only through links that the user or root made where no one else could change
+    // them, and only when the folder opened is the one so resolved: what is measured here is
+    // what Recycle may later send to the trash.
+    const StartFolderResolution resolved = ResolveStartFolder(start);
+    if (!resolved.folder) {
+        result.refusal = resolved.refusal;
+        return result;
+    }
+    const std::vector<Identity> closed = TrashCans(start);
+    if (InsideClosed(resolved.folder->path, closed)) {
+        result.refusal = QStringLiteral("'") + PathCodec::DisplayText(start) +
+                         QStringLiteral("' lies in Tidymoor's own folder or in a trash can, "
+                                        "which the Space Map does not measure.");
+        return result;
+    }
     std::unique_ptr<Folder> top = ThePlatform().OpenFolder(start);
     FindData self;
     // "." describes the folder itself also when the user named it by a link.
     if (!top || !ThePlatform().Describe(start + QLatin1Char('.'), self))
+        return result;
+    const FolderIdentity opened = top->Identity();
+    if (opened.device != resolved.folder->device || opened.inode != resolved.folder->inode)
         return result;
 
     auto tree = std::make_unique<SpaceTree>(start);
@@ -163,7 +223,7 @@ MeasureResult MeasureSpace(const QString& folder, const MeasureOptions& options)
     root.apparent = self.folderBytes;
     tree->Add(root, QByteArray());
 
-    SpaceWalk walk(options, *tree, TrashCans(start), self.mountId);
+    SpaceWalk walk(options, *tree, closed, self.mountId);
 
     // Depth first with one open folder per level: each folder's children are appended
     // together, and a folder's whole subtree is appended before its next sibling's.

@@ -20,6 +20,7 @@ struct MeasureResult {
     Status status = CannotOpen;
     std::unique_ptr<SpaceTree> tree; // set when Done
     quint64 unreadableFolders = 0;
+    QString refusal; // with CannotOpen: why the folder is not measured (a link of another user)
 };
 
 struct MeasureOptions {

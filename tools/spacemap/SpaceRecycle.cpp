@@ -109,6 +109,11 @@ SpaceRecycleResult RecycleFromMap(SpaceTree& tree, quint32 node) {
         path.chop(1);
     const QString shown = PathCodec::DisplayText(path);
 
+    if (n.flags & SpaceNode::HoldsClosed)
+        return {SpaceRecycleResult::Failed,
+                QStringLiteral("Could not remove '") + shown +
+                    QStringLiteral("': it holds Tidymoor's own folder or a trash can.")};
+
     FindData now;
     if (tree.Gone(node))
         return {SpaceRecycleResult::Gone, AlreadyGoneText(path)};

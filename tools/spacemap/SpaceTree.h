@@ -19,6 +19,7 @@ struct SpaceNode {
         Unreadable = 4,    // a folder whose listing could not be read: only its own blocks count
         RepeatedInode = 8, // another link to an inode counted elsewhere: adds nothing
         Removed = 16,      // recycled from the map
+        HoldsClosed = 32,  // a trash can or the program folder lies below: never removed whole
     };
     static constexpr quint32 NoNode = 0xFFFFFFFFu;
     static constexpr quint8 NoGroup = 0xFF;

@@ -34,7 +34,10 @@ int RunUsage(const QString& folder, int depth, bool apparent, QTextStream& out, 
     }
     const MeasureResult result = MeasureSpace(folder);
     if (result.status != MeasureResult::Done) {
-        err << "Cannot read '" << PathCodec::DisplayText(folder) << "'.\n";
+        if (!result.refusal.isEmpty())
+            err << result.refusal << '\n';
+        else
+            err << "Cannot read '" << PathCodec::DisplayText(folder) << "'.\n";
         err.flush();
         return 1;
     }

@@ -234,6 +234,9 @@ private Q_SLOTS:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             env.remove(name);
+        // A program folder of its own: the build tree's, which the binary would take, may hold
+        // the test's folders, and the program folder is never searched.
+        env.insert("TIDYMOOR_HOME", m_dir.path() + "/program");
         p.setProcessEnvironment(env);
         p.start(TIDYMOOR_BINARY, {"--disk-info", point + "inner"});
         QVERIFY(p.waitForFinished(60000));
