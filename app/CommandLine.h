@@ -13,9 +13,17 @@ enum class StartKind {
     DryRun      // --list followed by a Quick Clean request: lists, removes nothing
 };
 
+// How the dry run lists its matches.
+enum class ListFormat {
+    Lines, // "<size>\t<day>\t<path>", the path's control characters escaped
+    Null,  // the path's exact bytes, each ended by a NUL
+    Json   // one JSON document: the folder and every match
+};
+
 struct StartRequest {
     StartKind kind = StartKind::Window;
     QString commandLine; // the arguments joined by single blanks (after --list for a dry run)
+    ListFormat format = ListFormat::Lines;
 };
 
 // "?QR" or "?QK" in any letter case as the first three characters.
@@ -35,8 +43,9 @@ inline constexpr char CommandLineFailureText[] =
     "correct.";
 
 // Runs a command-line Quick Clean or its dry run with a host that has no screen: messages on
-// err, the dry run's matches and the run's summary on out. Returns the exit code: 0 done,
-// 1 failed (the failure text is then on err). The settings are not rewritten and the log stays.
+// err, each line led by "tidymoor: ", the dry run's matches and the run's summary on out.
+// Returns the exit code: 0 done, 1 failed (the failure text is then the first line of the
+// failure on err, the reason after it). The settings are not rewritten and the log stays.
 int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err);
 
 // A window could be shown: a display is named and Qt is not told to draw off screen.

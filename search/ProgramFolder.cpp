@@ -30,6 +30,10 @@ QString Resolve() {
                                 DataHome());
 }
 
+bool IsHelpFile(const QString& name) {
+    return name == QLatin1String("tm.html") || name == QLatin1String("readme.rtf");
+}
+
 } // namespace
 
 QStringList InstalledFileNames() {
@@ -90,14 +94,31 @@ bool SeedProgramFolder(const QString& folder, const QString& defaultsFolder, QSt
     for (const QString& name : InstalledFileNames()) {
         const QString target = WithSlash(folder) + name;
         const QString source = WithSlash(defaultsFolder) + name;
-        if (QFileInfo::exists(target) || !QFileInfo(source).isFile())
+        const QFileInfo sourceInfo(source);
+        if (!sourceInfo.isFile())
             continue;
+        if (QFileInfo::exists(target)) {
+            // The settings and the groups are the user's from the first start on. The help
+            // and the readme are only ever the installed ones: an upgrade brings them anew.
+            const QFileInfo targetInfo(target);
+            if (!IsHelpFile(name) ||
+                sourceInfo.lastModified() <= targetInfo.lastModified())
+                continue;
+        }
         // Copied under another name first, so an interrupted copy never passes for the file.
         const QString partial = target + QStringLiteral(".new");
         QFile::remove(partial);
         if (QFile::copy(source, partial)) {
             QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                                QFile::ReadOther);
+            // The copy carries the installed file's time, so that only a newer installed file
+            // replaces it, whenever this start happens to be.
+            QFile copy(partial);
+            if (copy.open(QIODevice::ReadWrite))
+                copy.setFileTime(sourceInfo.lastModified(),
+                                 QFileDevice::FileModificationTime);
+            copy.close();
+            QFile::remove(target);
             if (!QFile::rename(partial, target))
                 QFile::remove(partial);
         }

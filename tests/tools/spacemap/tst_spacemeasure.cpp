@@ -249,7 +249,7 @@ private Q_SLOTS:
         QCOMPARE(status, 0);
         o.flush();
         e.flush();
-        QCOMPARE(err, "Cannot read '" + root + "locked/'.\n");
+        QCOMPARE(err, "tidymoor: cannot read '" + root + "locked/': its entries cannot be read\n");
     }
 
     void cancelledMeasurementGivesNoTree() {

@@ -1,0 +1,27 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# fish completion for tidymoor: its options, and folders where a request takes a folder.
+
+complete -c tidymoor -f
+complete -c tidymoor -s h -l help -d 'Show the help'
+complete -c tidymoor -s V -l version -d 'Print the name, version and licence'
+complete -c tidymoor -l from-desktop -d 'Started by the desktop entry: failures also in a box'
+complete -c tidymoor -n "not __fish_seen_argument -l disk-info -l usage -l undo" -l list -d 'List what a Quick Clean request would remove'
+complete -c tidymoor -n "not __fish_seen_argument -l list -l usage -l undo" -l disk-info -d 'How full the drive is and its cluster waste'
+complete -c tidymoor -n "not __fish_seen_argument -l list -l disk-info -l undo" -l usage -x -a '(__fish_complete_directories)' -d 'Bytes of FOLDER and each folder below it'
+complete -c tidymoor -n "not __fish_seen_argument -l list -l disk-info -l usage" -l undo -d 'Put back what the last run sent to the trash'
+complete -c tidymoor -n "__fish_seen_argument -l list" -s 0 -l null -d 'Exact path bytes, each ended by a NUL'
+complete -c tidymoor -n "__fish_seen_argument -l list -l disk-info -l usage" -l json -d 'One JSON document instead of lines'
+complete -c tidymoor -n "__fish_seen_argument -l usage" -l depth -x -a '0 1 2 3 4 5' -d 'Folders down to N levels below'
+complete -c tidymoor -n "__fish_seen_argument -l usage" -l apparent -d 'Apparent sizes instead of allocated bytes'
+complete -c tidymoor -n "__fish_seen_argument -l disk-info" -x -a '(__fish_complete_directories)'
+# A Quick Clean request: "?QR " or "?QK " and then the folder.
+complete -c tidymoor -n "not __fish_seen_argument -l disk-info -l usage -l undo" -x -a '(
+    set -l token (commandline -ct)
+    if string match -qr "^\?[Qq][RrKk]." -- $token; and not string match -q "*,*" -- $token
+        set -l head (string sub -l 4 -- $token)
+        for d in (__fish_complete_directories (string sub -s 5 -- $token))
+            echo $head(string split -f1 \t -- $d)
+        end
+    else
+        printf "%s\n" "?QR " "?QK "
+    end)'
