@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -83,6 +84,18 @@ class WalkerTest : public QObject {
         return out;
     }
 
+    // The names of a folder in the order its reads give them.
+    static QStringList ReadOrder(const QString& folder) {
+        QStringList names;
+        DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+        if (!dir)
+            return names;
+        while (const dirent* entry = ::readdir(dir))
+            names << QFile::decodeName(entry->d_name);
+        ::closedir(dir);
+        return names;
+    }
+
     std::optional<TestTree> m_tree;
     FreshProgram m_fresh; // last: it ends before what it installed
 
@@ -118,8 +131,16 @@ private Q_SLOTS:
         m_tree->File("sub/deeper/e.bak");
 
         const QStringList got = Relative(Walk(m_root, "*.bak;*.tmp;*.t*;"));
-        QCOMPARE(got, QStringList({"b.bak", "a.tmp", "a.tmp", "c.txt", "sub/d.tmp", "sub/d.tmp",
-                                   "sub/deeper/e.bak"}));
+        // Within one pattern the walk keeps the order the folder's reads give, which is the
+        // creation order on some file systems and another on others (tmpfs gives the newest
+        // first).
+        QStringList bothT{"a.tmp", "c.txt"};
+        const QStringList order = ReadOrder(m_root);
+        std::sort(bothT.begin(), bothT.end(), [&order](const QString& a, const QString& b) {
+            return order.indexOf(a) < order.indexOf(b);
+        });
+        QCOMPARE(got, QStringList({"b.bak", "a.tmp"}) + bothT +
+                          QStringList({"sub/d.tmp", "sub/d.tmp", "sub/deeper/e.bak"}));
         QCOMPARE(TheSearch().FolderMatchCount, 3);
         QCOMPARE(TheSearch().CurrentFolder, m_root + "sub/deeper/");
         QVERIFY(TheSearch().SearchIdle);

@@ -114,10 +114,27 @@ private Q_SLOTS:
 
     void hoverShowsPathAndSize() {
         const quint32 docs = Node("docs/");
-        const QPoint at = CentreOf(docs);
-        // On the folder's frame rather than on one of its files.
-        const QRectF r = m_window->Map->Layout().RectOf(docs);
-        QTest::mouseMove(m_window->Map, QPoint(int(r.left()) + 1, at.y()));
+        // On the folder's frame rather than on one of its files: where the frame lies depends
+        // on the sizes the file system gives the folders, so the point is sought, not assumed.
+        // The window settles its columns after it is shown; the map is laid out at its last size.
+        QSize settled;
+        for (int i = 0; i < 50 && settled != m_window->Map->size(); ++i) {
+            settled = m_window->Map->size();
+            QTest::qWait(20);
+        }
+        m_window->Map->grab();
+        const TreemapLayout& layout = m_window->Map->Layout();
+        const QRectF r = layout.RectOf(docs);
+        QPoint on(-1, -1);
+        for (int y = int(r.top()); y < int(r.bottom()) && on.x() < 0; ++y)
+            for (int x = int(r.left()); x < int(r.right()) && on.x() < 0; ++x)
+                // Clear of every edge, so that no neighbour shares the pixel.
+                if (layout.NodeAt(QPointF(x, y)) == docs &&
+                    layout.NodeAt(QPointF(x - 1, y - 1)) == docs &&
+                    layout.NodeAt(QPointF(x + 1, y + 1)) == docs)
+                    on = QPoint(x, y);
+        QVERIFY2(on.x() >= 0, "no point of the map shows the folder itself");
+        QTest::mouseMove(m_window->Map, on);
         QTRY_COMPARE(m_window->Map->HoveredNode(), docs);
         const quint64 bytes = m_window->Tree()->Node(docs).allocated;
         QCOMPARE(m_window->StatusLine->text(), m_root + "docs/   " + FullSizeText(bytes));
