@@ -4,6 +4,7 @@
 
 #include <QDirIterator>
 #include <QJsonArray>
+#include <QLibraryInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
@@ -475,6 +476,22 @@ private Q_SLOTS:
         QVERIFY(!boxed.waitForFinished(3000));
         boxed.kill();
         boxed.waitForFinished();
+    }
+
+    // Only a Wayland display named and no Wayland plugin: the program's own message, never Qt's
+    // abort and its core dump.
+    void waylandWithoutPlugin() {
+        const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms";
+        if (!QDir(plugins).entryList({"libqwayland*.so"}, QDir::Files).isEmpty())
+            QSKIP("the Wayland plugin is installed here");
+        QProcessEnvironment env = Environment();
+        env.insert("WAYLAND_DISPLAY", "wayland-64999");
+        const Run run = Tidymoor({}, env);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith("tidymoor: no display for the main window: only "
+                                    "WAYLAND_DISPLAY is set"),
+                 run.err.constData());
+        QCOMPARE(run.out, QByteArray());
     }
 
     // Output that cannot be written is a failure: the reason on standard error, exit 1.
