@@ -1,6 +1,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # bash completion for tidymoor: its options, and folders where a request takes a folder.
 
+# Folders that begin with $2, each after $1, left open for the comma and the patterns.
+_tidymoor_folders() {
+    local IFS=$'\n' folder
+    COMPREPLY=()
+    for folder in $(compgen -d -- "$2"); do
+        COMPREPLY+=("$1$folder/")
+    done
+    compopt -o nospace 2>/dev/null
+}
+
 _tidymoor() {
     local cur prev words cword
     _init_completion -n = || return
@@ -35,21 +45,25 @@ _tidymoor() {
             --disk-info) options='--json --from-desktop' ;;
             --usage) options='--depth --apparent --json --from-desktop' ;;
             --undo) options='--from-desktop' ;;
-            *) options='--help -h --version -V --from-desktop --list --disk-info --usage --undo' ;;
+            # The options may come in any order: a modifier before its request is sound.
+            *) options='--help --version --from-desktop --list --null --json --disk-info
+                        --usage --depth --apparent --undo' ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return
     fi
 
-    # A Quick Clean request: "?QR FOLDER,PATTERNS", the folder completed after "?QR ".
-    if [[ $cur == \?[Qq][RrKk]* ]]; then
-        local head=${cur:0:4} folder=${cur:4}
-        if [[ $folder != *,* ]]; then
-            local IFS=$'\n'
-            COMPREPLY=($(compgen -d -- "$folder"))
-            COMPREPLY=("${COMPREPLY[@]/#/$head}")
-            compopt -o nospace
-        fi
+    # A Quick Clean request, "?QR FOLDER,PATTERNS": the folder is completed after "?QR ", in
+    # one quoted word or with "?QR" as a word of its own (the words are joined by blanks).
+    if [[ $prev == \?[Qq][RrKk] && $cur != *,* ]]; then
+        _tidymoor_folders "" "$cur"
+        return
+    fi
+    local quote=""
+    [[ $cur == [\"\']* ]] && quote=${cur:0:1}
+    local request=${cur#"$quote"}
+    if [[ $request == \?[Qq][RrKk]?* ]]; then
+        [[ $request == *,* ]] || _tidymoor_folders "$quote${request:0:4}" "${request:4}"
         return
     fi
 
@@ -57,7 +71,6 @@ _tidymoor() {
     for w in "${words[@]:1:cword-1}"; do
         [[ $w == --disk-info ]] && { _filedir -d; return; }
     done
-    COMPREPLY=($(compgen -W '"?QR " "?QK "' -- "$cur"))
-    compopt -o nospace
+    COMPREPLY=($(compgen -W '?QR ?QK' -- "$cur"))
 } &&
     complete -F _tidymoor tidymoor

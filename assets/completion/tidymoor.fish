@@ -14,14 +14,21 @@ complete -c tidymoor -n "__fish_seen_argument -l list -l disk-info -l usage" -l 
 complete -c tidymoor -n "__fish_seen_argument -l usage" -l depth -x -a '0 1 2 3 4 5' -d 'Folders down to N levels below'
 complete -c tidymoor -n "__fish_seen_argument -l usage" -l apparent -d 'Apparent sizes instead of allocated bytes'
 complete -c tidymoor -n "__fish_seen_argument -l disk-info" -x -a '(__fish_complete_directories)'
-# A Quick Clean request: "?QR " or "?QK " and then the folder.
-complete -c tidymoor -n "not __fish_seen_argument -l disk-info -l usage -l undo" -x -a '(
-    set -l token (commandline -ct)
-    if string match -qr "^\?[Qq][RrKk]." -- $token; and not string match -q "*,*" -- $token
+# A Quick Clean request: "?QR " or "?QK " and then the folder, in one quoted word or after
+# "?QR" as a word of its own (the words are joined by blanks).
+function __tidymoor_request
+    # Without its opening quote: fish quotes what it inserts itself.
+    set -l token (string replace -r '^["\']' '' -- (commandline -ct))
+    set -l previous (commandline -opc)[-1]
+    if string match -qr '^\?[Qq][RrKk]$' -- $previous; and not string match -q '*,*' -- $token
+        __fish_complete_directories $token
+    else if string match -qr '^\?[Qq][RrKk].' -- $token; and not string match -q '*,*' -- $token
         set -l head (string sub -l 4 -- $token)
         for d in (__fish_complete_directories (string sub -s 5 -- $token))
             echo $head(string split -f1 \t -- $d)
         end
-    else
-        printf "%s\n" "?QR " "?QK "
-    end)'
+    else if not string match -q '*,*' -- $token
+        printf '%s\n' '?QR ' '?QK '
+    end
+end
+complete -c tidymoor -n "not __fish_seen_argument -l disk-info -l usage -l undo" -x -a '(__tidymoor_request)'
