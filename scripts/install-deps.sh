@@ -10,12 +10,12 @@ build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-de
 # Running: what the program starts or loads by name, which no library dependency brings.
 run=(qt6-qpa-plugins fonts-liberation xdg-utils shared-mime-info adwaita-icon-theme)
 # Testing: a display, a trash client, D-Bus, mounts, the validators of the installed files, the
-# bash completion's own functions, and
+# three shells the completion is for (bash's completion functions too), and
 # what the benchmarks use (gcc for the ideal walker, python3, find, GNU time for peak memory), and
 # what scripts/screenshots.sh adds (a stopped clock; ImageMagick compares the pictures).
 test=(xvfb xauth imagemagick trash-cli gvfs libglib2.0-bin dbus dbus-x11
       util-linux mount coreutils groff-base appstream desktop-file-utils
-      gcc python3 findutils time libfaketime bash-completion)
+      gcc python3 findutils time libfaketime bash-completion zsh fish)
 # Packaging.
 package=(build-essential debhelper dpkg-dev fakeroot lintian)
 
