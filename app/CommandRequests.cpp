@@ -26,9 +26,8 @@ QString RequestText(const RequestArguments& arguments) {
 }
 
 // A request is one text, as a launcher passes it; one that the shell split at its blanks is
-// joined again with single blanks.
-// A Quick Clean request that cannot be read fails with the one text launchers and scripts
-// have always been given, first, and then what is wrong with it.
+// joined again with single blanks. One that cannot be read fails with the one text launchers
+// and scripts have always been given, first, and then what is wrong with it.
 QString CheckQuickCleanRequest(const RequestArguments& arguments) {
     const QString line = RequestText(arguments);
     if (!IsQuickCleanRequest(line))
