@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/MoveToLogic.h"
 
 #include "search/RemoveFile.h"

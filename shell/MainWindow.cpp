@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/MainWindow.h"
 
 #include "search/HostMessages.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/LinuxPlatform.h"
 #include "platform/MountTable.h"
 #include "tools/diskinfo/RealDrive.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestFixture.h"
 #include "TestTree.h"
 #include "platform/FakePlatform.h"

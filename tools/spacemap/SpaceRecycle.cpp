@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/spacemap/SpaceRecycle.h"
 
 #include "platform/FileIdentity.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/spacemap/TreemapWidget.h"
 
 #include "tools/spacemap/SpaceTree.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A small stand-in for the main window: the File Search panel, the summary panel and the log

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileSearchFixture.h"
 #include "TestFixture.h"
 #include "search/ProgramFolder.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "GridFixture.h"
 #include "GridTestHost.h"
 #include "Screenshot.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // The sizes the Space Map shows.
 
 #include "tools/spacemap/SizeText.h"

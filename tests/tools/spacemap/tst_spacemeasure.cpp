@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // The measurement against du, and what it passes over.
 
 #include "PlatformSwap.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // The squarified layout on its own, and nested over a tree.
 
 #include "tools/spacemap/SpaceTree.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // tidymoor --usage: its arguments, exit codes and the order of its lines.
 
 #include "SpaceFixture.h"
