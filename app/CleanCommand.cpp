@@ -25,13 +25,9 @@ QString PatternList(const QStringList& patterns) {
     return list;
 }
 
-void TellFolderUnusable(QIODevice& err, const QString& given, const QString& refusal) {
-    if (!refusal.isEmpty()) {
-        Say(err, QStringLiteral("tidymoor: ") + refusal);
-        return;
-    }
-    Say(err, QStringLiteral("tidymoor: cannot clean '%1': no folder that can be read")
-                 .arg(PathCodec::DisplayText(given)));
+void TellFolderUnusable(QIODevice& err, const QString& given,
+                        const StartFolderResolution& resolved) {
+    Say(err, QStringLiteral("tidymoor: ") + QuickCleanFolderProblem(given, resolved));
 }
 
 } // namespace
@@ -54,7 +50,7 @@ int RunClean(const CleanCommand& command, QIODevice& out, QIODevice& err) {
     const QString given = command.operands.value(0);
     const StartFolderResolution folder = QuickCleanFolder(given);
     if (!folder.folder) {
-        TellFolderUnusable(err, given, folder.refusal);
+        TellFolderUnusable(err, given, folder);
         return 1;
     }
     QuickCleanRunRequest run;
@@ -63,16 +59,16 @@ int RunClean(const CleanCommand& command, QIODevice& out, QIODevice& err) {
     run.emptyFiles = command.emptyFiles;
     run.olderThanDays = command.olderThanDays;
     run.recycle = command.recycle;
-    const int status = RunQuickCleanWithoutWindow(run, *folder.folder, !command.remove, out, err);
-    // A run that could not start has said why already.
-    return status == ExitNotStarted ? 1 : status;
+    QuickCleanConsole console;
+    console.listing = !command.remove;
+    return RunQuickCleanWithoutWindow(run, *folder.folder, console, out, err);
 }
 
 int RunSchedule(const CleanCommand& command, QIODevice& out, QIODevice& err) {
     const QString given = command.operands.value(0);
     const StartFolderResolution folder = QuickCleanFolder(given);
     if (!folder.folder) {
-        TellFolderUnusable(err, given, folder.refusal);
+        TellFolderUnusable(err, given, folder);
         return 1;
     }
     QuickCleanSchedule schedule;

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/ScriptOutput.h"
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
 #include "search/FileInfo.h"
@@ -11,17 +12,29 @@
 #include "tools/quickclean/QuickClean.h"
 
 #include <QCalendar>
+#include <QDir>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QStringEncoder>
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 void WriteLine(QIODevice& device, const QString& line) {
     device.write(line.toUtf8() + '\n');
+}
+
+// Every line on standard error says whose it is: a script's log gathers many programs'.
+void WriteErrorLines(QIODevice& err, const QString& text) {
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        WriteLine(err, QStringLiteral("tidymoor: ") + line);
 }
 
 bool NeedsEscape(char c) {
@@ -103,18 +116,25 @@ void AppendListedPath(QByteArray& out, const QString& path) {
 // standard error, and nothing waits for the eye.
 class ConsoleHost : public SearchHost {
 public:
-    ConsoleHost(QIODevice& out, QIODevice& err, bool listing)
-        : m_out(out), m_err(err), m_listing(listing) {
-        if (m_listing)
-            m_lines.reserve(LinesBufferSize + 4096);
+    ConsoleHost(QIODevice& out, QIODevice& err, bool listing, ListFormat format,
+                const QString& folder)
+        : m_out(out), m_err(err), m_listing(listing), m_format(format) {
+        if (!m_listing)
+            return;
+        m_lines.reserve(LinesBufferSize + 4096);
+        if (m_format == ListFormat::Json) {
+            m_lines += '{';
+            ScriptOutput::AppendJsonPath(m_lines, QLatin1StringView("folder"), folder);
+            m_lines += ",\"files\":[";
+        }
     }
-    ~ConsoleHost() override { Flush(); }
+    ~ConsoleHost() override { Finish(); }
 
     void Sleep(int) override {}
     MsgResult MessageBox(const MessageRequest& request) override {
         // What was listed before the message comes out before it.
         Flush();
-        WriteLine(m_err, request.text);
+        WriteErrorLines(m_err, request.text);
         return request.defaultButton;
     }
     // The dry run prints each match as it comes and keeps none: a listing of a million files
@@ -126,14 +146,13 @@ public:
         if (!m_listing)
             return;
         const SearchState& s = TheSearch();
-        char number[24];
-        const auto size = std::to_chars(number, number + sizeof number, s.FindData.size);
-        m_lines.append(number, size.ptr - number);
-        m_lines += '\t';
-        AppendDay(day);
-        m_lines += '\t';
-        AppendListedPath(m_lines, s.CurrentFilePath);
-        m_lines += '\n';
+        if (m_format == ListFormat::Null) {
+            ScriptOutput::AppendNulPath(m_lines, s.CurrentFilePath);
+        } else if (m_format == ListFormat::Json) {
+            AppendJsonRow(day);
+        } else {
+            AppendTextRow(day);
+        }
         if (m_lines.size() >= LinesBufferSize)
             Flush();
     }
@@ -144,9 +163,47 @@ public:
         m_out.write(m_lines);
         m_lines.resize(0);
     }
+    // The JSON document is closed however the walk ended, so that what was listed still parses.
+    void Finish() {
+        if (m_listing && m_format == ListFormat::Json && !m_finished)
+            m_lines += "]}\n";
+        m_finished = true;
+        Flush();
+    }
 
 private:
     static constexpr qsizetype LinesBufferSize = 1024 * 1024;
+
+    void AppendTextRow(const QDate& day) {
+        const SearchState& s = TheSearch();
+        char number[24];
+        const auto size = std::to_chars(number, number + sizeof number, s.FindData.size);
+        m_lines.append(number, size.ptr - number);
+        m_lines += '\t';
+        AppendDay(day);
+        m_lines += '\t';
+        AppendListedPath(m_lines, s.CurrentFilePath);
+        m_lines += '\n';
+    }
+
+    void AppendJsonRow(const QDate& day) {
+        const SearchState& s = TheSearch();
+        if (m_rows++ > 0)
+            m_lines += ',';
+        m_lines += "\n{\"size\":";
+        m_lines += QByteArray::number(qulonglong(s.FindData.size));
+        m_lines += ",\"accessed\":";
+        if (day.isValid()) {
+            m_lines += '"';
+            AppendDay(day);
+            m_lines += '"';
+        } else {
+            m_lines += "null";
+        }
+        m_lines += ',';
+        ScriptOutput::AppendJsonPath(m_lines, QLatin1StringView("path"), s.CurrentFilePath);
+        m_lines += '}';
+    }
 
     // Most matches of a walk share a handful of days: the text of the last one is kept.
     void AppendDay(const QDate& day) {
@@ -181,14 +238,45 @@ private:
     QIODevice& m_out;
     QIODevice& m_err;
     bool m_listing;
+    ListFormat m_format;
+    bool m_finished = false;
+    qint64 m_rows = 0;
     QByteArray m_lines;
     qint64 m_dayJulian = std::numeric_limits<qint64>::min();
     QByteArray m_dayText;
 };
 
-int Fail(QIODevice& err) {
-    WriteLine(err, QString::fromLatin1(CommandLineFailureText));
+// The design's failure text first, as every launcher and script has known it, then the reason.
+int Fail(QIODevice& err, const QString& reason = {}) {
+    WriteErrorLines(err, QString::fromLatin1(CommandLineFailureText));
+    if (!reason.isEmpty())
+        WriteErrorLines(err, reason);
     return 1;
+}
+
+// Why the folder of a request cannot be cleaned, as the system says it; empty when it can.
+QString FolderProblem(const QString& given, const QString& canonical) {
+    const QString shown = QLatin1Char('\'') + PathCodec::DisplayText(given) + QLatin1Char('\'');
+    const QByteArray bytes = PathCodec::Encode(QDir::current().absoluteFilePath(given));
+    struct stat st;
+    const bool found = ::stat(bytes.constData(), &st) == 0;
+    const int error = found ? ENOENT : errno;
+    if (canonical.isEmpty() || !found)
+        return QStringLiteral("cannot open folder ") + shown + QStringLiteral(": ") +
+               QString::fromLocal8Bit(std::strerror(error));
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("cannot open folder ") + shown + QStringLiteral(": ") +
+               QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    if (!ThePlatform().OpenFolder(QuickCleanStartFolder(canonical))) {
+        const int fd = ::open(bytes.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        return QStringLiteral("cannot read folder ") + shown + QStringLiteral(": ") +
+               (fd < 0 ? QString::fromLocal8Bit(std::strerror(error))
+                       : QStringLiteral("its entries cannot be read"));
+    }
+    return {};
 }
 
 } // namespace
@@ -225,28 +313,45 @@ StartFolderResolution QuickCleanFolder(const QString& given) {
     return resolved;
 }
 
+QString QuickCleanFolderProblem(const QString& given, const StartFolderResolution& resolved) {
+    if (!resolved.refusal.isEmpty())
+        return resolved.refusal;
+    const QString canonical =
+        QFileInfo(QDir::current().absoluteFilePath(given)).canonicalFilePath();
+    const QString problem = FolderProblem(given, canonical);
+    if (!problem.isEmpty())
+        return problem;
+    return QStringLiteral("cannot open folder '") + PathCodec::DisplayText(given) +
+           QLatin1Char('\'');
+}
+
 int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err) {
     const std::optional<QuickCleanRequest> parsed = ParseQuickCleanRequest(request.commandLine);
     if (!parsed || parsed->folder.isEmpty())
         return Fail(err);
     const StartFolderResolution resolved = QuickCleanFolder(parsed->folder);
-    if (!resolved.folder) {
-        if (!resolved.refusal.isEmpty()) {
-            WriteLine(err, resolved.refusal);
-            return 1;
-        }
-        return Fail(err);
-    }
+    if (!resolved.folder)
+        return Fail(err, QuickCleanFolderProblem(parsed->folder, resolved));
     QuickCleanRunRequest run;
     run.patterns = parsed->patterns + QLatin1Char(';');
     run.recycle = parsed->recycle;
-    const int status = RunQuickCleanWithoutWindow(run, *resolved.folder,
-                                                  request.kind == StartKind::DryRun, out, err);
-    return status == ExitNotStarted ? Fail(err) : status;
+    QuickCleanConsole console;
+    console.listing = request.kind == StartKind::DryRun;
+    console.format = request.format;
+    console.failureText = true;
+    return RunQuickCleanWithoutWindow(run, *resolved.folder, console, out, err);
 }
 
 int RunQuickCleanWithoutWindow(QuickCleanRunRequest run, const ResolvedStart& start,
-                               bool listing, QIODevice& out, QIODevice& err) {
+                               const QuickCleanConsole& console, QIODevice& out,
+                               QIODevice& err) {
+    const auto fail = [&](const QString& reason) {
+        if (console.failureText)
+            return Fail(err, reason);
+        WriteErrorLines(err, reason);
+        return 1;
+    };
+    const bool listing = console.listing;
     SearchState& s = TheSearch();
     s.PathChosen = true;
     run.folder = start.path;
@@ -256,23 +361,26 @@ int RunQuickCleanWithoutWindow(QuickCleanRunRequest run, const ResolvedStart& st
     if (listing)
         run.recycle = false;
     run.cacheDirectory = s.CacheDirectory;
-    run.leftAlone = [&err](const QString& text) { WriteLine(err, text); };
+    run.leftAlone = [&err](const QString& text) { WriteErrorLines(err, text); };
 
-    ConsoleHost host(out, err, listing);
+    ConsoleHost host(out, err, listing, console.format, run.folder);
     SetHost(&host);
     GuardStartFolder(start);
     const QuickCleanOutcome outcome = RunQuickClean(run);
     const bool replaced = StartFolderReplaced();
     GuardStartFolder(std::nullopt);
     SetHost(nullptr);
-    host.Flush();
+    host.Finish();
     // A dry run that found something leaves the log as a review does before any action.
     CloseSearchLog();
     // A log that failed midway stopped the run: what was done by then is still worth a summary.
     const bool stoppedMidway = SearchLogFailed();
+    if (outcome == QuickCleanOutcome::LogFailed && !stoppedMidway)
+        return fail(QStringLiteral("the search log ") + PathCodec::DisplayText(SearchLogPath()) +
+                    QStringLiteral(" could not be started"));
     if (outcome != QuickCleanOutcome::Finished && outcome != QuickCleanOutcome::GridShown &&
         !stoppedMidway)
-        return ExitNotStarted;
+        return fail(QStringLiteral("the Quick Clean run did not start"));
 
     if (!listing) {
         for (const QString& line : LogSummaryLines())
@@ -281,14 +389,16 @@ int RunQuickCleanWithoutWindow(QuickCleanRunRequest run, const ResolvedStart& st
         WriteLine(out, QStringLiteral("Log: ") + PathCodec::DisplayText(SearchLogPath()));
     }
     if (stoppedMidway)
-        return Fail(err);
+        return fail(QStringLiteral("writing the search log ") +
+                    PathCodec::DisplayText(SearchLogPath()) +
+                    QStringLiteral(" failed; the run stopped there"));
     // The walk that found its start folder replaced has said so, and removed nothing there.
     if (replaced)
         return 1;
     // Only a run that handled every match succeeded; a file already gone counts as handled.
     if (s.NotRemovedCount > 0) {
-        WriteLine(err, NumberText(s.NotRemovedCount).trimmed() +
-                           QStringLiteral(" file(s) could not be removed."));
+        WriteErrorLines(err, NumberText(s.NotRemovedCount).trimmed() +
+                                 QStringLiteral(" file(s) could not be removed."));
         return 1;
     }
     return 0;

@@ -16,9 +16,17 @@ enum class StartKind {
     DryRun      // --list followed by a Quick Clean request: lists, removes nothing
 };
 
+// How the dry run lists its matches.
+enum class ListFormat {
+    Lines, // "<size>\t<day>\t<path>", the path's control characters escaped
+    Null,  // the path's exact bytes, each ended by a NUL
+    Json   // one JSON document: the folder and every match
+};
+
 struct StartRequest {
     StartKind kind = StartKind::Window;
     QString commandLine; // the arguments joined by single blanks (after --list for a dry run)
+    ListFormat format = ListFormat::Lines;
 };
 
 // "?QR" or "?QK" in any letter case as the first three characters.
@@ -38,8 +46,9 @@ inline constexpr char CommandLineFailureText[] =
     "correct.";
 
 // Runs a command-line Quick Clean or its dry run with a host that has no screen: messages on
-// err, the dry run's matches and the run's summary on out. Returns the exit code: 0 done,
-// 1 failed (the failure text is then on err). The settings are not rewritten and the log stays.
+// err, each line led by "tidymoor: ", the dry run's matches and the run's summary on out.
+// Returns the exit code: 0 done, 1 failed (the failure text is then the first line of the
+// failure on err, the reason after it). The settings are not rewritten and the log stays.
 int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err);
 
 // The folder a command-line Quick Clean names, resolved from the current folder and through
@@ -47,17 +56,25 @@ int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err);
 // refused link named when one was the reason.
 StartFolderResolution QuickCleanFolder(const QString& given);
 
-// What RunQuickCleanWithoutWindow returns when the run could not start (its log could not be
-// made); the caller says why in its own words.
-inline constexpr int ExitNotStarted = -1;
+// Why QuickCleanFolder gave nothing for given, in the system's words.
+QString QuickCleanFolderProblem(const QString& given, const StartFolderResolution& resolved);
 
-// One Quick Clean without a screen, as RunCommandLine runs it: listing lists the matches on
-// out and removes nothing, else the run removes and prints its summary. Files left alone and
-// messages go to err. Returns 0, 1 (some files not removed, or the log failed midway) or
-// ExitNotStarted.
-// start is the resolved folder: the run's folder, checked again before each folder's removals.
+// How a Quick Clean without a screen speaks: listing lists the matches (in format) and
+// removes nothing; failureText puts the design's failure text before the reason of a failure,
+// as the "?QR" and "?QK" requests have always said it.
+struct QuickCleanConsole {
+    bool listing = false;
+    ListFormat format = ListFormat::Lines;
+    bool failureText = false;
+};
+
+// One Quick Clean without a screen, as RunCommandLine runs it: start is the resolved folder,
+// checked again before each folder's removals; the dry run's matches and the run's summary go
+// to out, files left alone and messages to err. Returns 0, or 1 when some files were not
+// removed or the run failed (having said why).
 int RunQuickCleanWithoutWindow(QuickCleanRunRequest run, const ResolvedStart& start,
-                               bool listing, QIODevice& out, QIODevice& err);
+                               const QuickCleanConsole& console, QIODevice& out,
+                               QIODevice& err);
 
 // A window could be shown: a display is named and Qt is not told to draw off screen.
 bool DisplayAvailable();

@@ -2,6 +2,7 @@
 
 #include "app/CleanCommand.h"
 #include "app/CommandLine.h"
+#include "app/ScriptOutput.h"
 #include "platform/PathCodec.h"
 #include "search/UndoLastRecycle.h"
 #include "tools/diskinfo/DiskInfoCommand.h"
@@ -12,6 +13,7 @@
 #include <QIODevice>
 #include <QSet>
 #include <QTextStream>
+#include <QBuffer>
 
 #ifndef TIDYMOOR_VERSION
 #error "TIDYMOOR_VERSION comes from the project() line of the top CMakeLists.txt"
@@ -24,18 +26,31 @@ QString RequestText(const RequestArguments& arguments) {
 }
 
 // A request is one text, as a launcher passes it; one that the shell split at its blanks is
-// joined again with single blanks.
+// joined again with single blanks. One that cannot be read fails with the one text launchers
+// and scripts have always been given, first, and then what is wrong with it.
 QString CheckQuickCleanRequest(const RequestArguments& arguments) {
     const QString line = RequestText(arguments);
     if (!IsQuickCleanRequest(line))
         return QStringLiteral("not a request: \"%1\"").arg(line);
+    const QString failure = QString::fromLatin1(CommandLineFailureText) + QLatin1Char('\n');
     const std::optional<QuickCleanRequest> parsed = ParseQuickCleanRequest(line);
     if (!parsed)
-        return QStringLiteral("the request needs a folder, a comma and file patterns: \"%1\"")
-            .arg(line);
+        return failure +
+               QStringLiteral("the request needs a folder, a comma and file patterns: \"%1\"")
+                   .arg(line);
     if (parsed->folder.isEmpty())
-        return QStringLiteral("the request names no folder: \"%1\"").arg(line);
+        return failure + QStringLiteral("the request names no folder: \"%1\"").arg(line);
     return {};
+}
+
+bool Given(const RequestArguments& arguments, const char* option) {
+    return arguments.options.contains(QLatin1String(option));
+}
+
+QString CheckDryRun(const RequestArguments& arguments) {
+    if (Given(arguments, "null") && Given(arguments, "json"))
+        return QStringLiteral("--null and --json cannot be asked for together");
+    return CheckQuickCleanRequest(arguments);
 }
 
 int RunQuickCleanRequest(const RequestArguments& arguments, QIODevice& out, QIODevice& err) {
@@ -94,7 +109,14 @@ int RunUnscheduleRequest(const RequestArguments&, QIODevice& out, QIODevice& err
 }
 
 int RunDryRun(const RequestArguments& arguments, QIODevice& out, QIODevice& err) {
-    return RunCommandLine({StartKind::DryRun, RequestText(arguments)}, out, err);
+    const ListFormat format = Given(arguments, "null")   ? ListFormat::Null
+                              : Given(arguments, "json") ? ListFormat::Json
+                                                         : ListFormat::Lines;
+    return RunCommandLine({StartKind::DryRun, RequestText(arguments), format}, out, err);
+}
+
+QByteArray JsonNumberOrNull(bool known, qint64 n) {
+    return known ? QByteArray::number(n) : QByteArrayLiteral("null");
 }
 
 QString CheckUsageRequest(const RequestArguments& arguments) {
@@ -110,17 +132,64 @@ QString CheckUsageRequest(const RequestArguments& arguments) {
 int RunUsageRequest(const RequestArguments& arguments, QIODevice& out, QIODevice& err) {
     QTextStream outText(&out);
     QTextStream errText(&err);
-    const int depth = arguments.options.contains(QStringLiteral("depth"))
+    const int depth = Given(arguments, "depth")
                           ? arguments.options.value(QStringLiteral("depth")).toInt()
                           : 1;
-    return RunUsage(arguments.options.value(QStringLiteral("usage")), depth,
-                    arguments.options.contains(QStringLiteral("apparent")), outText, errText);
+    const QString folder = arguments.options.value(QStringLiteral("usage"));
+    const bool apparent = Given(arguments, "apparent");
+    if (!Given(arguments, "json"))
+        return RunUsage(folder, depth, apparent, outText, errText);
+
+    const UsageReport report = CollectUsage(folder, depth, apparent);
+    if (report.status != 0) {
+        errText << "tidymoor: " << report.problem << '\n';
+        return report.status;
+    }
+    for (const QString& line : report.unreadable)
+        errText << "tidymoor: " << line << '\n';
+    errText.flush();
+    QByteArray text = "{\"apparent\":";
+    text += apparent ? "true" : "false";
+    text += ",\"depth\":" + QByteArray::number(depth) + ",\"folders\":[";
+    for (std::size_t i = 0; i < report.rows.size(); ++i) {
+        text += i == 0 ? "\n{\"bytes\":" : ",\n{\"bytes\":";
+        text += QByteArray::number(report.rows[i].bytes);
+        text += ',';
+        ScriptOutput::AppendJsonPath(text, QLatin1StringView("path"), report.rows[i].path);
+        text += '}';
+    }
+    text += "]}\n";
+    out.write(text);
+    return ExitDone;
 }
 
 int RunDiskInfoRequest(const RequestArguments& arguments, QIODevice& out, QIODevice& err) {
     QTextStream outText(&out);
     QTextStream errText(&err);
-    return RunDiskInfo(arguments.operands.value(0, QStringLiteral("/")), outText, errText);
+    const QString folder = arguments.operands.value(0, QStringLiteral("/"));
+    if (!Given(arguments, "json"))
+        return RunDiskInfo(folder, outText, errText);
+    DiskInfoReport r;
+    if (!MeasureDiskInfo(folder, errText, r))
+        return ExitFailed;
+    QByteArray text = "{";
+    ScriptOutput::AppendJsonPath(text, QLatin1StringView("folder"), r.folder);
+    text += ',';
+    ScriptOutput::AppendJsonPath(text, QLatin1StringView("drive"), r.drive);
+    text += ",\"total_bytes\":" + QByteArray::number(r.totalBytes);
+    text += ",\"used_bytes\":" + QByteArray::number(r.usedBytes);
+    text += ",\"available_bytes\":" + QByteArray::number(r.availableBytes);
+    text += ",\"used_percent\":" + QByteArray::number(r.usedPercent);
+    text += ",\"cluster_size\":" + QByteArray::number(r.clusterSize);
+    text += ",\"files_checked\":" + QByteArray::number(r.filesChecked);
+    text += ",\"wasted_bytes\":" + QByteArray::number(r.wastedBytes);
+    text += ",\"wasted_percent\":" + JsonNumberOrNull(r.wastePercentKnown, r.wastePercent);
+    text += ",\"average_waste_per_file\":" + JsonNumberOrNull(r.averageKnown, r.averageWaste);
+    text += ",\"access_times\":" + ScriptOutput::JsonString(r.accessTimes);
+    text += ",\"access_hint\":" + ScriptOutput::JsonString(r.accessHint);
+    text += "}\n";
+    out.write(text);
+    return ExitDone;
 }
 
 int RunUndoRequest(const RequestArguments&, QIODevice& out, QIODevice& err) {
@@ -129,8 +198,12 @@ int RunUndoRequest(const RequestArguments&, QIODevice& out, QIODevice& err) {
         return ExitFailed;
     }
     const UndoSummary summary = UndoLastRecycle();
-    out.write(PathCodec::Encode(summary.FilesText()) + '\n');
-    for (const QString& line : summary.ProblemLines())
+    // The count is the result; each file left where it was is a problem, and problems go where
+    // a script looks for them.
+    QStringList problems = summary.FilesText().split(QLatin1Char('\n'));
+    out.write(PathCodec::Encode(problems.takeFirst()) + '\n');
+    problems += summary.ProblemLines();
+    for (const QString& line : problems)
         err.write("tidymoor: " + PathCodec::Encode(line) + '\n');
     // Files left where they are were not put back: a script should know.
     return summary.Complete() ? ExitDone : ExitFailed;
@@ -145,40 +218,8 @@ QString OptionSynopsis(const CommandOption& option) {
     return text;
 }
 
-// The words of a synopsis after lead, broken before 80 columns; a continued line starts under
-// the first word after "tidymoor".
-QString Wrapped(const QString& lead, const QString& synopsis) {
-    const QString indent(lead.size() + 9, QLatin1Char(' '));
-    QString text = lead;
-    qsizetype column = lead.size();
-    bool first = true;
-    // A bracketed choice such as "[--older-than DAYS]" stays on one line.
-    QStringList words;
-    for (const QString& word : synopsis.split(QLatin1Char(' '))) {
-        if (!words.isEmpty() && words.last().startsWith(QLatin1Char('[')) &&
-            !words.last().endsWith(QLatin1Char(']')))
-            words.last() += QLatin1Char(' ') + word;
-        else
-            words << word;
-    }
-    for (const QString& word : words) {
-        if (!first && column + 1 + word.size() > 80) {
-            text += QLatin1Char('\n') + indent + word;
-            column = indent.size() + word.size();
-        } else {
-            if (!first) {
-                text += QLatin1Char(' ');
-                ++column;
-            }
-            text += word;
-            column += word.size();
-        }
-        first = false;
-    }
-    return text;
-}
-
-QString RequestSynopsis(const CommandRequest& request) {
+// The synopsis in the pieces a line may break between: an option stays with its value.
+QStringList RequestSynopsisParts(const CommandRequest& request) {
     QStringList parts{QStringLiteral("tidymoor")};
     if (!request.option.name.isEmpty())
         parts << OptionSynopsis(request.option);
@@ -186,7 +227,7 @@ QString RequestSynopsis(const CommandRequest& request) {
         parts << QLatin1Char('[') + OptionSynopsis(modifier) + QLatin1Char(']');
     if (!request.operandsSynopsis.isEmpty())
         parts << request.operandsSynopsis;
-    return parts.join(QLatin1Char(' '));
+    return parts;
 }
 
 QString OptionColumn(const CommandOption& option) {
@@ -200,6 +241,44 @@ const CommandOption HelpOption{QStringLiteral("help"), QStringLiteral("h"), QStr
                                QStringLiteral("show this text")};
 const CommandOption VersionOption{QStringLiteral("version"), QStringLiteral("V"), QString(),
                                   QStringLiteral("print the program's name and version")};
+// The desktop entry's Exec line passes it: only then is a failure also shown in a box, since
+// a timer, a service or a script with a display named has nobody to click it away.
+const CommandOption FromDesktopOption{
+    QStringLiteral("from-desktop"), QString(), QString(),
+    QStringLiteral("started by the desktop entry: a failure is also shown in a message box")};
+const CommandOption JsonOption{QStringLiteral("json"), QString(), QString(),
+                               QStringLiteral("print one JSON document instead of lines")};
+const CommandOption NullOption{QStringLiteral("null"), QStringLiteral("0"), QString(),
+                               QStringLiteral("print each path's exact bytes, ended by a NUL")};
+
+constexpr qsizetype HelpWidth = 80;
+
+// Pieces filled into lines of at most HelpWidth columns, the first after lead, the others after
+// indent blanks.
+QString Filled(const QString& lead, const QStringList& pieces, int indent) {
+    QString out = lead;
+    qsizetype column = lead.size();
+    bool first = true;
+    for (const QString& word : pieces) {
+        if (!first && column + 1 + word.size() > HelpWidth) {
+            out += QLatin1Char('\n') + QString(indent, QLatin1Char(' '));
+            column = indent;
+            first = true;
+        }
+        if (!first) {
+            out += QLatin1Char(' ');
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        first = false;
+    }
+    return out + QLatin1Char('\n');
+}
+
+QString Filled(const QString& lead, const QString& text, int indent) {
+    return Filled(lead, text.split(QLatin1Char(' '), Qt::SkipEmptyParts), indent);
+}
 
 QCommandLineOption ParserOption(const CommandOption& option) {
     QStringList names{option.name};
@@ -214,7 +293,9 @@ Invocation UsageError(const QString& why, const std::vector<CommandRequest>& req
     Invocation invocation;
     invocation.kind = Invocation::Kind::Print;
     invocation.exitCode = ExitUsage;
-    invocation.text = QStringLiteral("tidymoor: ") + why + QLatin1Char('\n') + ShortUsage(requests);
+    for (const QString& line : why.split(QLatin1Char('\n')))
+        invocation.text += QStringLiteral("tidymoor: ") + line + QLatin1Char('\n');
+    invocation.text += ShortUsage(requests);
     return invocation;
 }
 
@@ -236,6 +317,9 @@ QString OperandCountProblem(const CommandRequest& request, qsizetype count) {
                                          : request.operandsSynopsis);
     return {};
 }
+
+Invocation ReadParsed(QCommandLineParser& parser, const QStringList& arguments,
+                      const std::vector<CommandRequest>& requests);
 
 } // namespace
 
@@ -279,7 +363,8 @@ const std::vector<CommandRequest>& CommandRequests() {
         {.option = {.name = QStringLiteral("list"), .description = QStringLiteral(
              "list what the Quick Clean request would remove; remove nothing")},
          .operandsSynopsis = QuickCleanOperand, .minOperands = 1, .maxOperands = -1,
-         .check = &CheckQuickCleanRequest, .run = &RunDryRun},
+         .modifiers = {NullOption, JsonOption},
+         .check = &CheckDryRun, .run = &RunDryRun},
         {.option = {.name = QStringLiteral("clean"), .description = QStringLiteral(
              "trash the PATTERN files in FOLDER (default *.tmp)")},
          .operandsSynopsis = QStringLiteral("FOLDER [PATTERN...]"), .minOperands = 1,
@@ -296,6 +381,7 @@ const std::vector<CommandRequest>& CommandRequests() {
         {.option = {.name = QStringLiteral("disk-info"), .description = QStringLiteral(
              "print how full FOLDER's drive is and the space lost to cluster slack below FOLDER")},
          .operandsSynopsis = QStringLiteral("[FOLDER]"), .minOperands = 0, .maxOperands = 1,
+         .modifiers = {JsonOption},
          .run = &RunDiskInfoRequest},
         {.option = {.name = QStringLiteral("usage"), .valueName = QStringLiteral("FOLDER"),
                     .description = QStringLiteral(
@@ -303,7 +389,8 @@ const std::vector<CommandRequest>& CommandRequests() {
          .modifiers = {{.name = QStringLiteral("depth"), .valueName = QStringLiteral("N"),
                         .description = QStringLiteral("folders down to N levels below (default 1)")},
                        {.name = QStringLiteral("apparent"), .description = QStringLiteral(
-                            "apparent sizes instead of allocated bytes")}},
+                            "apparent sizes instead of allocated bytes")},
+                       JsonOption},
          .check = &CheckUsageRequest, .run = &RunUsageRequest},
         {.option = {.name = QStringLiteral("undo"), .description = QStringLiteral(
              "put back the files that the last run sent to the trash")},
@@ -318,6 +405,7 @@ Invocation ReadArguments(const QStringList& arguments,
     QCommandLineParser parser;
     parser.addOption(ParserOption(HelpOption));
     parser.addOption(ParserOption(VersionOption));
+    parser.addOption(ParserOption(FromDesktopOption));
     QSet<QString> declared;
     for (const CommandRequest& request : requests) {
         std::vector<CommandOption> options = request.modifiers;
@@ -331,6 +419,15 @@ Invocation ReadArguments(const QStringList& arguments,
             parser.addOption(ParserOption(option));
         }
     }
+    Invocation invocation = ReadParsed(parser, arguments, requests);
+    invocation.fromDesktop = parser.isSet(FromDesktopOption.name);
+    return invocation;
+}
+
+namespace {
+
+Invocation ReadParsed(QCommandLineParser& parser, const QStringList& arguments,
+                      const std::vector<CommandRequest>& requests) {
     if (!parser.parse(QStringList{QStringLiteral("tidymoor")} + arguments))
         return UsageError(parser.errorText(), requests);
     if (parser.isSet(HelpOption.name))
@@ -358,7 +455,9 @@ Invocation ReadArguments(const QStringList& arguments,
                           requests);
     const CommandRequest* chosen = asked.empty() ? nullptr : asked.front();
     if (!chosen) {
-        if (operands.isEmpty() && parser.optionNames().isEmpty())
+        QStringList given = parser.optionNames();
+        given.removeAll(FromDesktopOption.name);
+        if (operands.isEmpty() && given.isEmpty())
             return Invocation();
         for (const CommandRequest& request : requests)
             if (request.option.name.isEmpty())
@@ -380,14 +479,21 @@ Invocation ReadArguments(const QStringList& arguments,
                                                     : parser.value(modifier.name));
     }
     for (const QString& name : parser.optionNames()) {
-        // The parser reports an option by the name it was written with.
+        // The parser reports an option by the name it was written with. A modifier that
+        // several requests share names them all.
+        QString modifierName;
+        QStringList owners;
         for (const CommandRequest& request : requests)
             for (const CommandOption& modifier : request.modifiers)
                 if ((modifier.name == name || modifier.shortName == name) &&
-                    !allowed.contains(modifier.name))
-                    return UsageError(QStringLiteral("--%1 goes only with --%2")
-                                          .arg(modifier.name, request.option.name),
-                                      requests);
+                    !allowed.contains(modifier.name)) {
+                    modifierName = modifier.name;
+                    owners << QStringLiteral("--") + request.option.name;
+                }
+        if (!owners.isEmpty())
+            return UsageError(QStringLiteral("--%1 goes only with %2")
+                                  .arg(modifierName, owners.join(QStringLiteral(" or "))),
+                              requests);
     }
 
     if (const QString problem = OperandCountProblem(*chosen, operands.size()); !problem.isEmpty())
@@ -403,33 +509,42 @@ Invocation ReadArguments(const QStringList& arguments,
     return invocation;
 }
 
+} // namespace
+
 QString VersionText() {
-    return QStringLiteral("Tidymoor " TIDYMOOR_VERSION "\n");
+    return QStringLiteral("Tidymoor " TIDYMOOR_VERSION "\n"
+                          "Copyright (C) 2027 The Tidymoor developers.\n"
+                          "License GPLv3+: GNU GPL version 3 or later "
+                          "<https://gnu.org/licenses/gpl.html>.\n"
+                          "This is free software: you are free to change and redistribute it.\n"
+                          "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 QString ShortUsage(const std::vector<CommandRequest>& requests) {
     QString text;
     QString lead = QStringLiteral("Usage: ");
-    const auto line = [&](const QString& synopsis) {
-        text += Wrapped(lead, synopsis) + QLatin1Char('\n');
+    // A continued line starts under the first word after "tidymoor".
+    const auto line = [&](const QStringList& parts) {
+        text += Filled(lead, parts, 16);
         lead = QStringLiteral("       ");
     };
-    line(QStringLiteral("tidymoor"));
+    line({QStringLiteral("tidymoor")});
     for (const CommandRequest& request : requests)
-        line(RequestSynopsis(request));
-    line(QStringLiteral("tidymoor --help | --version"));
+        line(RequestSynopsisParts(request));
+    line({QStringLiteral("tidymoor --help | --version")});
     text += QStringLiteral("Try 'tidymoor --help' for more information.\n");
     return text;
 }
 
 QString HelpText(const std::vector<CommandRequest>& requests) {
     QString text = QStringLiteral("Usage:\n  tidymoor\n      open the main window\n");
-    for (const CommandRequest& request : requests)
-        text += Wrapped(QStringLiteral("  "), RequestSynopsis(request)) +
-                QStringLiteral("\n      ") + request.option.description + QLatin1Char('\n');
+    for (const CommandRequest& request : requests) {
+        text += Filled(QStringLiteral("  "), RequestSynopsisParts(request), 11);
+        text += Filled(QStringLiteral("      "), request.option.description, 6);
+    }
 
     text += QStringLiteral("\nOptions:\n");
-    std::vector<CommandOption> options{HelpOption, VersionOption};
+    std::vector<CommandOption> options{HelpOption, VersionOption, FromDesktopOption};
     QSet<QString> listed;
     for (const CommandRequest& request : requests) {
         if (!request.option.name.isEmpty())
@@ -441,30 +556,32 @@ QString HelpText(const std::vector<CommandRequest>& requests) {
         if (listed.contains(option.name))
             continue;
         listed.insert(option.name);
-        text += OptionColumn(option).leftJustified(24) + QLatin1Char(' ') + option.description +
-                QLatin1Char('\n');
+        text += Filled(OptionColumn(option).leftJustified(24) + QLatin1Char(' '),
+                       option.description, 25);
     }
 
     text += QStringLiteral(
         "\n"
-        "A Quick Clean request is one argument, or several that are joined by single blanks:\n"
-        "\"?QR\" or \"?QK\" in any letter case, one character that is skipped, the folder, a\n"
-        "comma and the file patterns separated by \";\", for example:\n"
+        "A Quick Clean request is one argument, or several that are joined by single\n"
+        "blanks: \"?QR\" or \"?QK\" in any letter case, one character that is skipped, the\n"
+        "folder, a comma and the file patterns separated by \";\", for example:\n"
         "  tidymoor \"?QR $HOME/Downloads,*.tmp;*.bak\"\n"
-        "The folder is the text up to the first comma, exactly as written (a relative one is\n"
-        "taken from the current folder), and its subfolders are cleaned too. Put \"--\" before\n"
-        "a request that has a word beginning with \"-\".\n"
+        "The folder is the text up to the first comma, exactly as written (a relative\n"
+        "one is taken from the current folder), and its subfolders are cleaned too. Put\n"
+        "\"--\" before a request that has a word beginning with \"-\".\n"
         "\n"
-        "A link on the way to the folder is followed only when it is yours or root's and lies\n"
-        "in a folder that no other user can write.\n"
+        "A link on the way to the folder is followed only when it is yours or root's and\n"
+        "lies in a folder that no other user can write.\n"
         "\n"
         "A run prints its summary, the folder it cleaned and the path of its log. --list\n"
-        "prints one line per match:\n"
-        "the size in bytes, a tab, the last-access date (YYYY-MM-DD, or Unknown), a tab and\n"
-        "the path (control characters and \\ written as \\ooo and \\\\).\n"
+        "prints one line per match: the size in bytes, a tab, the last-access date\n"
+        "(YYYY-MM-DD, or Unknown), a tab and the path (control characters and \\ written\n"
+        "as \\ooo and \\\\); with --null only each path's bytes and a NUL; with --json one\n"
+        "document whose paths that are no UTF-8 carry their bytes as well.\n"
         "\n"
-        "The log of every run is temp.doc in the program folder: $TIDYMOOR_HOME, the program's\n"
-        "own folder when it holds TM.ini, or $XDG_DATA_HOME/tidymoor (~/.local/share/tidymoor).\n"
+        "The log of every run is temp.doc in the program folder: $TIDYMOOR_HOME, the\n"
+        "program's own folder when it holds TM.ini, or $XDG_DATA_HOME/tidymoor\n"
+        "(~/.local/share/tidymoor).\n"
         "\n"
         "Exit status:\n"
         "  0  done\n"

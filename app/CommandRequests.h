@@ -62,6 +62,9 @@ struct Invocation {
     QString text; // Print: for standard output when exitCode is 0, else for standard error
     const CommandRequest* request = nullptr;
     RequestArguments arguments;
+    // --from-desktop: the desktop entry started the program, so a failure is also shown in a
+    // box; nobody there reads standard error.
+    bool fromDesktop = false;
 };
 
 // Decides on the arguments (argv without the program name) without any application object, so
@@ -70,6 +73,7 @@ Invocation ReadArguments(const QStringList& arguments,
                          const std::vector<CommandRequest>& requests = CommandRequests());
 
 QString HelpText(const std::vector<CommandRequest>& requests = CommandRequests());
+// The name and version, then the copyright and the licence, as GNU programs print them.
 QString VersionText();
 // The synopsis and a pointer to --help, for the end of a usage error.
 QString ShortUsage(const std::vector<CommandRequest>& requests = CommandRequests());

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/CommandRequests.h"
+#include "app/ScriptOutput.h"
 #include "search/ProgramFolder.h"
 #include "search/Settings.h"
 #include "platform/PathCodec.h"
@@ -8,6 +9,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QLibraryInfo>
 #include <QFile>
 #include <QMessageBox>
 #include <QTextStream>
@@ -16,16 +19,46 @@
 
 namespace {
 
-// Started from a desktop launcher, a failed run has nobody reading its standard error, so it is
-// told in a box as well. From a terminal or a script the message on standard error is enough,
-// and a box would wait there for a click that never comes.
-bool StartedFromDesktop() {
-    return DisplayAvailable() && !isatty(STDIN_FILENO) && !isatty(STDOUT_FILENO) &&
-           !isatty(STDERR_FILENO);
+// Only the desktop entry says it started the program (its Exec line passes --from-desktop):
+// then nobody reads standard error, and a failure is told in a box as well. A timer, a
+// service or a script may well have a display named and no terminal anywhere, and a box there
+// would wait for a click that never comes.
+bool StartedFromDesktop(const Invocation& invocation) {
+    return invocation.fromDesktop && DisplayAvailable();
 }
 
-void TellDesktopUser(char** argv) {
-    if (!StartedFromDesktop())
+// Is a platform plugin for a Wayland display installed? Without one Qt, finding only
+// WAYLAND_DISPLAY, ends the program with its fatal error and a core dump.
+bool WaylandPluginInstalled() {
+    QStringList folders{QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms")};
+    for (const QString& path : qEnvironmentVariable("QT_PLUGIN_PATH").split(QLatin1Char(':'),
+                                                                            Qt::SkipEmptyParts))
+        folders << path + QStringLiteral("/platforms");
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM_PLUGIN_PATH"))
+        folders << qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+    for (const QString& folder : folders)
+        if (!QDir(folder).entryList({QStringLiteral("libqwayland*.so")}, QDir::Files).isEmpty())
+            return true;
+    return false;
+}
+
+// Why no window can be shown, or empty when one can.
+QString NoDisplayReason() {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return {};
+    if (!DisplayAvailable())
+        return QStringLiteral("tidymoor: no display for the main window (DISPLAY and "
+                              "WAYLAND_DISPLAY are not set); 'tidymoor --help' lists what runs "
+                              "without one");
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && !WaylandPluginInstalled())
+        return QStringLiteral("tidymoor: no display for the main window: only WAYLAND_DISPLAY "
+                              "is set, and Qt's Wayland platform plugin (package qt6-wayland) is "
+                              "not installed; set DISPLAY for an X server or install it");
+    return {};
+}
+
+void TellDesktopUser(char** argv, const Invocation& invocation) {
+    if (!StartedFromDesktop(invocation))
         return;
     // A display that is named but cannot be reached must not bring the program down with Qt's
     // fatal error: Qt falls back to drawing off screen, and there nobody would see the box.
@@ -45,12 +78,35 @@ void TellDesktopUser(char** argv) {
                           QString::fromLatin1(CommandLineFailureText));
 }
 
+void WriteError(const QString& line) {
+    std::fputs(PathCodec::Encode(line + QLatin1Char('\n')).constData(), stderr);
+    std::fflush(stderr);
+}
+
+// Standard output is closed and checked before the program ends: output lost to a full disk,
+// a closed descriptor or a broken device is a failure like any other.
+int FinishOutput(StandardOutput& out, int status) {
+    if (out.Finish())
+        return status;
+    WriteError(WriteErrorText(out.Failure()));
+    return ExitFailed;
+}
+
+// Was standard output closed when the program started?
+bool& StdoutWasClosed() {
+    static bool closed = false;
+    return closed;
+}
+
 int Print(char** argv, const Invocation& invocation) {
-    std::FILE* stream = invocation.exitCode == ExitDone ? stdout : stderr;
-    std::fputs(PathCodec::Encode(invocation.text).constData(), stream);
-    std::fflush(stream);
-    if (invocation.exitCode != ExitDone)
-        TellDesktopUser(argv);
+    if (invocation.exitCode == ExitDone) {
+        StandardOutput out(STDOUT_FILENO, StdoutWasClosed());
+        out.write(PathCodec::Encode(invocation.text));
+        return FinishOutput(out, ExitDone);
+    }
+    std::fputs(PathCodec::Encode(invocation.text).constData(), stderr);
+    std::fflush(stderr);
+    TellDesktopUser(argv, invocation);
     return invocation.exitCode;
 }
 
@@ -58,31 +114,30 @@ int RunWithoutWindow(int argc, char** argv, const Invocation& invocation) {
     int status = ExitFailed;
     {
         QCoreApplication app(argc, argv);
-        QFile out;
+        StandardOutput out(STDOUT_FILENO, StdoutWasClosed());
         QFile err;
-        out.open(stdout, QIODevice::WriteOnly);
         err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
         status = invocation.request->run(invocation.arguments, out, err);
+        status = FinishOutput(out, status);
     }
     if (status != ExitDone)
-        TellDesktopUser(argv);
+        TellDesktopUser(argv, invocation);
     return status;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    StdoutWasClosed() = (ReserveStandardDescriptors() & (1 << STDOUT_FILENO)) != 0;
     const Invocation invocation = ReadArguments(ArgumentsOf(argc, argv));
     if (invocation.kind == Invocation::Kind::Print)
         return Print(argv, invocation);
 
-    // Without a display Qt would end the program with a fatal error and a core dump.
-    if (invocation.kind == Invocation::Kind::Window &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !DisplayAvailable()) {
-        std::fputs("tidymoor: no display for the main window (DISPLAY and WAYLAND_DISPLAY are "
-                   "not set); 'tidymoor --help' lists what runs without one\n",
-                   stderr);
-        return ExitFailed;
+    if (invocation.kind == Invocation::Kind::Window) {
+        if (const QString reason = NoDisplayReason(); !reason.isEmpty()) {
+            WriteError(reason);
+            return ExitFailed;
+        }
     }
 
     PrepareProgramFolder();
@@ -91,6 +146,9 @@ int main(int argc, char** argv) {
     if (invocation.kind == Invocation::Kind::Run)
         return RunWithoutWindow(argc, argv, invocation);
 
-    QApplication app(argc, argv);
+    // The desktop's own option is no business of Qt's.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral(TIDYMOOR_APPSTREAM_ID));
     return RunWindowed(app);
 }

@@ -36,10 +36,15 @@ for built in "$work"/*.deb; do
 done
 [ -n "$deb" ] || { echo "package.sh: no .deb was built" >&2; exit 1; }
 
-# What the package is for: the program, its manual page, the desktop entry, the metainfo file.
+# What the package is for: the program, its manual page, the desktop entry, the metainfo file,
+# the shells' completion.
 contents=$(dpkg-deb -c "$deb")
 for wanted in ' ./usr/bin/tidymoor$' ' ./usr/share/man/man1/tidymoor\.1\.gz$' \
-              ' ./usr/share/applications/tidymoor\.desktop$' ' ./usr/share/metainfo/.*\.metainfo\.xml$'; do
+              ' ./usr/share/applications/org\.tidymoor\.Tidymoor\.desktop$' \
+              ' ./usr/share/metainfo/org\.tidymoor\.Tidymoor\.metainfo\.xml$' \
+              ' ./usr/share/bash-completion/completions/tidymoor$' \
+              ' ./usr/share/zsh/vendor-completions/_tidymoor$' \
+              ' ./usr/share/fish/vendor_completions\.d/tidymoor\.fish$'; do
     grep -q "$wanted" <<<"$contents" || { echo "package.sh: $deb lacks$wanted" >&2; exit 1; }
 done
 lintian --fail-on error "$deb" >&2

@@ -22,10 +22,6 @@ bool IsNoDateDay(const QDate& day) {
     return day == QDate(1900, 12, 31) || day == QDate(1901, 1, 1);
 }
 
-// Drives above this size are measured with 4096-byte clusters when the extended free-space
-// query exists, whatever their real clusters are.
-constexpr double LargeDriveBytes = 2000000000.0;
-
 // A product of the drive's counts, or nothing when it does not fit the result type.
 std::optional<qint64> Product(quint64 a, quint64 b, quint64 c = 1) {
     quint64 ab = 0;
@@ -36,9 +32,9 @@ std::optional<qint64> Product(quint64 a, quint64 b, quint64 c = 1) {
     return qint64(abc);
 }
 
-std::optional<qint64> MeasureClusterSize(const QString& root, bool freeSpaceEx) {
-    if (freeSpaceEx && DiskSizeEx(root, DiskSizeWhich::Total) > LargeDriveBytes)
-        return 4096;
+// The cluster the file system reports, on a drive of any size: a large drive with large
+// clusters is where the slack matters most.
+std::optional<qint64> MeasureClusterSize(const QString& root) {
     const auto basic = ThePlatform().FreeSpace(root);
     if (!basic)
         return std::nullopt;
@@ -345,7 +341,7 @@ std::optional<qint64> ClusterSizeCache::SizeOf(const QString& root, bool freeSpa
     const auto it = m_sizes.constFind(root);
     if (it != m_sizes.cend())
         return *it;
-    const std::optional<qint64> size = MeasureClusterSize(root, freeSpaceEx);
+    const std::optional<qint64> size = MeasureClusterSize(root);
     // A failure is not kept: the drive may answer on the next file.
     if (size)
         m_sizes.insert(root, *size);

@@ -37,6 +37,10 @@ QString Resolve() {
                                 DataHome());
 }
 
+bool IsHelpFile(const QString& name) {
+    return name == QLatin1String("tm.html") || name == QLatin1String("readme.rtf");
+}
+
 } // namespace
 
 QStringList InstalledFileNames() {
@@ -97,13 +101,28 @@ bool SeedProgramFolder(const QString& folder, const QString& defaultsFolder, QSt
     for (const QString& name : InstalledFileNames()) {
         const QString target = WithSlash(folder) + name;
         const QString source = WithSlash(defaultsFolder) + name;
-        if (QFileInfo(target).isFile() || !QFileInfo(source).isFile())
+        const QFileInfo sourceInfo(source);
+        if (!sourceInfo.isFile())
             continue;
+        if (QFileInfo::exists(target)) {
+            // The settings and the groups are the user's from the first start on. The help
+            // and the readme are only ever the installed ones: an upgrade brings them anew.
+            const QFileInfo targetInfo(target);
+            if (!IsHelpFile(name) ||
+                sourceInfo.lastModified() <= targetInfo.lastModified())
+                continue;
+        }
         // Written under a temporary name first, so an interrupted copy never passes for the
-        // file, and a dangling link in its place is replaced, not followed.
+        // file, and a link in its place is replaced, not followed.
         QFile in(source);
-        if (in.open(QIODevice::ReadOnly))
-            ReplaceFile::Write(target, in.readAll());
+        if (!in.open(QIODevice::ReadOnly) || !ReplaceFile::Write(target, in.readAll()))
+            continue;
+        // The copy carries the installed file's time, so that only a newer installed file
+        // replaces it, whenever this start happens to be.
+        const qint64 ms = sourceInfo.lastModified().toMSecsSinceEpoch();
+        const struct timespec times[2] = {{0, UTIME_OMIT},
+                                          {time_t(ms / 1000), long(ms % 1000) * 1000000}};
+        utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, AT_SYMLINK_NOFOLLOW);
     }
     return true;
 }

@@ -14,7 +14,8 @@
 QString ProgramFolder();
 
 // Resolves the program folder, creates it when missing and copies into it every installed
-// default file it lacks (never replacing one that is there). False, with a reason, when the
+// default file it lacks; of those that are there, only the help and the readme are replaced,
+// when the installed one is newer. False, with a reason, when the
 // folder cannot be created; a default that cannot be copied is left for the next start.
 bool PrepareProgramFolder(QString* error = nullptr);
 

@@ -231,7 +231,7 @@ private Q_SLOTS:
 
         const Run missing = Tidymoor({"--clean", "no such folder"});
         QCOMPARE(missing.exitCode, 1);
-        QVERIFY(missing.err.startsWith("tidymoor: cannot clean 'no such folder'"));
+        QVERIFY(missing.err.startsWith("tidymoor: cannot open folder 'no such folder': "));
     }
 
     // The panel's choices on the command line: a browser's cache and empty files, with the

@@ -3,6 +3,11 @@
 #include "app/CommandRequests.h"
 
 #include <QDirIterator>
+#include <QJsonArray>
+#include <QLibraryInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -20,6 +25,8 @@ struct Run {
 };
 
 const QString FailureText = QString::fromLatin1(CommandLineFailureText);
+// How a failed request begins on standard error: the program's name, then the design's text.
+const QByteArray FailureLine = "tidymoor: " + FailureText.toUtf8() + "\n";
 
 // The terminal a test hands to the program on some of its standard streams.
 class Terminal {
@@ -237,8 +244,11 @@ private Q_SLOTS:
         WriteFixture(m_tree + "/a.tmp", "newer");
         const Run undo = Tidymoor({"--undo"});
         QCOMPARE(undo.exitCode, 1);
-        QCOMPARE(undo.out, "1 file(s) restored.\n'" + m_tree.toUtf8() +
-                               "/a.tmp' was left in the trash: its place is taken.\n");
+        QCOMPARE(undo.out, QByteArray("1 file(s) restored.\n"));
+        QCOMPARE(undo.err, "tidymoor: '" + m_tree.toUtf8() +
+                               "/a.tmp' was left in the trash: its place is taken.\n"
+                               "tidymoor: 1 file(s) stay in the trash and in the undo record; "
+                               "another undo tries them again.\n");
         QCOMPARE(ReadAll(m_tree + "/a.tmp"), QByteArray("newer"));
         QCOMPARE(Trashed(), QStringList{m_tree + "/a.tmp"});
     }
@@ -257,17 +267,30 @@ private Q_SLOTS:
     }
 
     // A request that cannot be carried out changes nothing and says so on standard error.
+    // The design's text comes first, then what failed and why.
     void failures_data() {
         QTest::addColumn<QString>("request");
-        QTest::newRow("missing folder") << "?QR %1/missing,*.tmp";
-        QTest::newRow("a file, not a folder") << "?QR %1/a.tmp,*.tmp";
-        QTest::newRow("blank before the comma") << "?QR %1 ,*.tmp";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing folder")
+            << "?QR %1/missing,*.tmp"
+            << "cannot open folder '%1/missing': No such file or directory";
+        QTest::newRow("a file, not a folder")
+            << "?QR %1/a.tmp,*.tmp" << "cannot open folder '%1/a.tmp': Not a directory";
+        QTest::newRow("blank before the comma")
+            << "?QR %1 ,*.tmp" << "cannot open folder '%1 ': No such file or directory";
+        QTest::newRow("dry run of a missing folder")
+            << "--list ?QK %1/missing,*.tmp"
+            << "cannot open folder '%1/missing': No such file or directory";
     }
     void failures() {
         QFETCH(QString, request);
-        const Run run = Tidymoor({request.arg(m_tree)});
+        QFETCH(QString, reason);
+        QStringList arguments{request.arg(m_tree)};
+        if (request.startsWith("--list "))
+            arguments = QStringList{"--list", request.mid(7).arg(m_tree)};
+        const Run run = Tidymoor(arguments);
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.err, FailureText.toUtf8() + "\n");
+        QCOMPARE(run.err, FailureLine + "tidymoor: " + reason.arg(m_tree).toUtf8() + "\n");
         QCOMPARE(run.out, QByteArray());
         QVERIFY(QFile::exists(m_tree + "/a.tmp"));
         QVERIFY(!QFile::exists(m_program + "temp.doc"));
@@ -284,8 +307,8 @@ private Q_SLOTS:
         QTest::newRow("--help") << QStringList{"--help"} << 0 << true << "Usage:\n";
         QTest::newRow("-h") << QStringList{"-h"} << 0 << true << "Usage:\n";
         QTest::newRow("--help wins") << QStringList{"?QR", "--help"} << 0 << true << "Usage:\n";
-        QTest::newRow("--version")
-            << QStringList{"--version"} << 0 << true << "Tidymoor " TIDYMOOR_PROJECT_VERSION "\n";
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << true
+                                   << "Tidymoor " TIDYMOOR_PROJECT_VERSION "\nCopyright (C) ";
         QTest::newRow("-V") << QStringList{"-V"} << 0 << true
                             << "Tidymoor " TIDYMOOR_PROJECT_VERSION "\n";
         QTest::newRow("unknown long option")
@@ -297,10 +320,23 @@ private Q_SLOTS:
         QTest::newRow("value for a switch") << QStringList{"--version=2"} << 2 << false << usage;
         QTest::newRow("--list alone")
             << QStringList{"--list"} << 2 << false << usage + "--list needs";
-        QTest::newRow("nothing after ?QR") << QStringList{"?QR"} << 2 << false << usage;
-        QTest::newRow("no comma") << QStringList{"?QR %1"} << 2 << false << usage;
-        QTest::newRow("no folder") << QStringList{"?QK ,*.tmp"} << 2 << false << usage;
-        QTest::newRow("--list, no comma") << QStringList{"--list", "?QK %1"} << 2 << false << usage;
+        const QString failure = QString::fromUtf8(FailureLine) + usage;
+        QTest::newRow("nothing after ?QR") << QStringList{"?QR"} << 2 << false << failure;
+        QTest::newRow("no comma")
+            << QStringList{"?QR %1"} << 2 << false << failure + "the request needs a folder";
+        QTest::newRow("no folder")
+            << QStringList{"?QK ,*.tmp"} << 2 << false << failure + "the request names no folder";
+        QTest::newRow("--list, no comma")
+            << QStringList{"--list", "?QK %1"} << 2 << false << failure;
+        QTest::newRow("--null and --json")
+            << QStringList{"--list", "-0", "--json", "?QK %1,*.tmp"} << 2 << false
+            << usage + "--null and --json cannot";
+        QTest::newRow("--json without a request that takes it")
+            << QStringList{"--undo", "--json"} << 2 << false
+            << usage + "--json goes only with --list or --disk-info or --usage";
+        QTest::newRow("--from-desktop does not make a request")
+            << QStringList{"--from-desktop", "?QX %1,*.tmp"} << 2 << false
+            << usage + "not a request";
         QTest::newRow("not a request")
             << QStringList{"?QX %1,*.tmp"} << 2 << false << usage + "not a request";
         QTest::newRow("a stray word")
@@ -310,7 +346,12 @@ private Q_SLOTS:
         QTest::newRow("no arguments: the window needs a display")
             << QStringList{} << 1 << false << "tidymoor: no display";
         QTest::newRow("a run that cannot be carried out")
-            << QStringList{"?QK %1/missing,*.tmp"} << 1 << false << FailureText;
+            << QStringList{"?QK %1/missing,*.tmp"} << 1 << false << QString::fromUtf8(FailureLine);
+        QTest::newRow("--usage of a missing folder")
+            << QStringList{"--usage", "%1/missing"} << 1 << false
+            << "tidymoor: cannot read '%1/missing': No such file or directory\n";
+        QTest::newRow("--from-desktop with a request")
+            << QStringList{"--from-desktop", "--list", "?QK %1,*.tmp"} << 0 << true << "5\t";
         QTest::newRow("dry run") << QStringList{"--list", "?QK %1,*.tmp"} << 0 << true << "5\t";
         QTest::newRow("dry run, request first")
             << QStringList{"?QK %1,*.tmp", "--list"} << 0 << true << "5\t";
@@ -324,6 +365,7 @@ private Q_SLOTS:
         QFETCH(QString, begins);
         for (QString& argument : arguments)
             argument = argument.replace("%1", m_tree);
+        begins.replace("%1", m_tree);
         const Run run = Tidymoor(arguments);
         QCOMPARE(run.exitCode, exitCode);
         const QByteArray& text = onStdout ? run.out : run.err;
@@ -365,13 +407,142 @@ private Q_SLOTS:
             if (terminalFd >= 0)
                 dup2(slave, terminalFd);
         });
-        p.start(QStringLiteral(TIDYMOOR_EXE), {"?QR " + m_tree + "/missing,*.tmp"});
+        QStringList arguments{"?QR " + m_tree + "/missing,*.tmp"};
+        if (terminalFd < 0)
+            arguments.prepend("--from-desktop");
+        p.start(QStringLiteral(TIDYMOOR_EXE), arguments);
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 1);
         const QByteArray err =
             terminalFd == STDERR_FILENO ? terminal.Written() : p.readAllStandardError();
-        QCOMPARE(err, FailureText.toUtf8() + "\n");
+        QVERIFY2(err.startsWith(FailureLine), err.constData());
+    }
+
+    // With a display that answers and no terminal on any stream (a timer, a service, a script
+    // with DISPLAY exported) a failure ends at once: only the desktop entry's option shows a
+    // box. Usage errors and run failures alike.
+    void noBoxWithoutTheDesktopEntry_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("--undo with nothing to undo") << QStringList{"--undo"} << 1;
+        QTest::newRow("a usage error") << QStringList{"--bogus"} << 2;
+        QTest::newRow("a missing folder") << QStringList{"?QR %1/missing,*.tmp"} << 1;
+    }
+    void noBoxWithoutTheDesktopEntry() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+            QSKIP("Xvfb is not installed");
+        // A display of our own, served for the length of the test.
+        QProcess server;
+        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
+        QVERIFY(server.waitForStarted());
+        QByteArray number;
+        for (int i = 0; i < 100 && !number.contains('\n'); ++i) {
+            server.waitForReadyRead(100);
+            number += server.readAllStandardOutput();
+        }
+        QVERIFY2(number.contains('\n'), "Xvfb named no display");
+        const auto stop = qScopeGuard([&server] {
+            server.terminate();
+            server.waitForFinished(5000);
+        });
+        QProcessEnvironment env = Environment();
+        env.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
+        for (QString& argument : arguments)
+            argument.replace("%1", m_tree);
+
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(m_root);
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.start(QStringLiteral(TIDYMOOR_EXE), arguments);
+        const bool ended = p.waitForFinished(10000);
+        if (!ended) {
+            p.kill();
+            p.waitForFinished();
+        }
+        QVERIFY2(ended, "the program waited: a box was shown");
+        QCOMPARE(p.exitCode(), exitCode);
+        QVERIFY(p.readAllStandardError().startsWith("tidymoor: "));
+
+        // The desktop entry's option does bring up the box: the program is still waiting.
+        arguments.prepend("--from-desktop");
+        QProcess boxed;
+        boxed.setProcessEnvironment(env);
+        boxed.setWorkingDirectory(m_root);
+        boxed.setStandardInputFile(QProcess::nullDevice());
+        boxed.start(QStringLiteral(TIDYMOOR_EXE), arguments);
+        QVERIFY(!boxed.waitForFinished(3000));
+        boxed.kill();
+        boxed.waitForFinished();
+    }
+
+    // Only a Wayland display named and no Wayland plugin: the program's own message, never Qt's
+    // abort and its core dump.
+    void waylandWithoutPlugin() {
+        const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms";
+        if (!QDir(plugins).entryList({"libqwayland*.so"}, QDir::Files).isEmpty())
+            QSKIP("the Wayland plugin is installed here");
+        QProcessEnvironment env = Environment();
+        env.insert("WAYLAND_DISPLAY", "wayland-64999");
+        const Run run = Tidymoor({}, env);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith("tidymoor: no display for the main window: only "
+                                    "WAYLAND_DISPLAY is set"),
+                 run.err.constData());
+        QCOMPARE(run.out, QByteArray());
+    }
+
+    // Output that cannot be written is a failure: the reason on standard error, exit 1.
+    void writeErrors_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("output"); // "full": /dev/full, "closed": no descriptor 1
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("--version, full") << QStringList{"--version"} << "full"
+                                         << "No space left on device";
+        QTest::newRow("--version, closed") << QStringList{"--version"} << "closed"
+                                           << "Bad file descriptor";
+        QTest::newRow("--help, full") << QStringList{"--help"} << "full"
+                                      << "No space left on device";
+        QTest::newRow("--list, full") << QStringList{"--list", "?QK %1,*.tmp"} << "full"
+                                      << "No space left on device";
+        QTest::newRow("--list --json, closed") << QStringList{"--list", "--json", "?QK %1,*.tmp"}
+                                               << "closed" << "Bad file descriptor";
+        QTest::newRow("--usage, full") << QStringList{"--usage", "%1"} << "full"
+                                       << "No space left on device";
+        QTest::newRow("--disk-info, full") << QStringList{"--disk-info", "%1"} << "full"
+                                           << "No space left on device";
+        QTest::newRow("a removal's summary, full")
+            << QStringList{"?QK %1,*.bak"} << "full" << "No space left on device";
+        QTest::newRow("a removal's summary, closed")
+            << QStringList{"?QK %1,*.bak"} << "closed" << "Bad file descriptor";
+    }
+    void writeErrors() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, output);
+        QFETCH(QString, reason);
+        if (output == "full" && !QFileInfo::exists("/dev/full"))
+            QSKIP("no /dev/full here");
+        for (QString& argument : arguments)
+            argument.replace("%1", m_tree);
+        QProcess p;
+        p.setProcessEnvironment(Environment());
+        p.setWorkingDirectory(m_root);
+        if (output == "full")
+            p.setStandardOutputFile("/dev/full");
+        else
+            p.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
+        p.start(QStringLiteral(TIDYMOOR_EXE), arguments);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QByteArray err = p.readAllStandardError();
+        QVERIFY2(err.endsWith("tidymoor: write error: " + reason.toUtf8() + "\n"), err.constData());
+        // A file opened by the run never takes the closed descriptor's place and its output.
+        QVERIFY(!ReadAll(m_program + "temp.doc").contains("Log: "));
     }
 
     // Nothing is trimmed: a blank before the comma belongs to the folder, one after it to the
@@ -413,6 +584,90 @@ private Q_SLOTS:
                  CrLfLines({"HEADER", "", "Search Criteria:",
                             " Remove files matching the following pattern(s):", " *.tmp;*.bak",
                             " Search in: " + m_tree, "", "Search Results:", ""}));
+    }
+
+    // For a script: --null gives each path's exact bytes, whatever they hold; --json one
+    // document with numbers as numbers and, for a name that is no UTF-8, its bytes.
+    void scriptOutput() {
+        const QByteArray odd = QFile::encodeName(m_tree) + "/s/bad\xff\nline.tmp";
+        {
+            QDir().mkpath(m_tree + "/s");
+            const int fd = ::open(odd.constData(), O_CREAT | O_WRONLY, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, "abc", 3), ssize_t(3));
+            ::close(fd);
+        }
+        WriteFixture(m_tree + "/s/plain \u00e9.tmp", "12");
+
+        const Run nul = Tidymoor({"--list", "-0", "?QK " + m_tree + "/s,*.tmp"});
+        QCOMPARE(nul.exitCode, 0);
+        QByteArrayList paths = nul.out.split('\0');
+        QCOMPARE(paths.takeLast(), QByteArray()); // every path is ended by a NUL
+        std::sort(paths.begin(), paths.end());
+        QCOMPARE(paths, (QByteArrayList{odd, (m_tree + "/s/plain \u00e9.tmp").toUtf8()}));
+
+        const Run json = Tidymoor({"--list", "--json", "?QK " + m_tree + "/s,*.tmp"});
+        QCOMPARE(json.exitCode, 0);
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(json.out, &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, json.out.constData());
+        QCOMPARE(doc["folder"].toString(), m_tree + "/s");
+        const QJsonArray files = doc["files"].toArray();
+        QCOMPARE(files.size(), 2);
+        for (const QJsonValue file : files) {
+            const QJsonObject o = file.toObject();
+            QVERIFY(o["size"].isDouble());
+            QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d$").match(o["accessed"].toString()).hasMatch());
+            if (o.contains("path_bytes")) {
+                QByteArray bytes;
+                for (const QJsonValue b : o["path_bytes"].toArray())
+                    bytes += char(b.toInt());
+                QCOMPARE(bytes, odd);
+                QCOMPARE(o["path"].toString(), m_tree + "/s/bad\ufffd\nline.tmp");
+                QCOMPARE(o["size"].toInteger(), 3);
+            } else {
+                QCOMPARE(o["path"].toString(), m_tree + "/s/plain \u00e9.tmp");
+                QCOMPARE(o["size"].toInteger(), 2);
+            }
+        }
+
+        const Run usage = Tidymoor({"--usage", m_tree, "--json", "--apparent"});
+        QCOMPARE(usage.exitCode, 0);
+        const QJsonDocument sizes = QJsonDocument::fromJson(usage.out, &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, usage.out.constData());
+        QCOMPARE(sizes["depth"].toInt(), 1);
+        const QJsonArray folders = sizes["folders"].toArray();
+        QVERIFY(folders.size() >= 2);
+        QCOMPARE(folders[0]["path"].toString(), m_tree);
+        QVERIFY(folders[0]["bytes"].isDouble());
+
+        const Run disk = Tidymoor({"--disk-info", "--json", m_tree + "/s"});
+        QCOMPARE(disk.exitCode, 0);
+        const QJsonDocument info = QJsonDocument::fromJson(disk.out, &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, disk.out.constData());
+        QCOMPARE(info["folder"].toString(), m_tree + "/s/");
+        QCOMPARE(info["files_checked"].toInt(), 2);
+        QVERIFY(info["cluster_size"].toInteger() > 0);
+        QVERIFY(info["total_bytes"].toInteger() >= info["used_bytes"].toInteger());
+    }
+
+    // Small files on whole clusters can waste many times what they hold: the command line gives
+    // that share as the number it is, where the panel's bar can only say "Unavailable".
+    void diskInfoWasteAboveAHundred() {
+        for (int i = 0; i < 100; ++i)
+            WriteFixture(m_tree + QString("/small/f%1").arg(i), "0123456789");
+        const Run run = Tidymoor({"--disk-info", m_tree + "/small"});
+        QCOMPARE(run.exitCode, 0);
+        QMap<QString, QString> got;
+        for (const QString& line : QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts))
+            got.insert(line.section(": ", 0, 0), line.section(": ", 1));
+        QCOMPARE(got["Files checked"], QString("100"));
+        const qint64 wasted = got["Wasted bytes"].toLongLong();
+        if (wasted <= 1000)
+            QSKIP("this file system keeps small files without clusters of their own");
+        const qint64 percent = 100 - (1000 - wasted) / 10;
+        QVERIFY(percent > 100);
+        QCOMPARE(got["Wasted space"], QString::number(percent) + "%");
     }
 
     // Paths are checked for escapes several bytes at a time: a character that needs one is
@@ -484,6 +739,11 @@ private Q_SLOTS:
         QTest::newRow("a word beginning with -") << QStringList{"--", "?QR", "-t,*"} << int(K::Run)
                                                  << "?" << QStringList{"?QR", "-t,*"} << "";
         QTest::newRow("help") << QStringList{"--help"} << int(K::Print) << "" << none << "";
+        QTest::newRow("the desktop's option alone: the window")
+            << QStringList{"--from-desktop"} << int(K::Window) << "" << none << "";
+        QTest::newRow("a shared modifier")
+            << QStringList{"--disk-info", "/x", "--json"} << int(K::Run) << "disk-info"
+            << QStringList{"/x"} << "json=";
         QTest::newRow("value and switch")
             << QStringList{"--usage", "/x", "--apparent", "--depth", "3"} << int(K::Run) << "usage"
             << none << "apparent=,depth=3,usage=/x";
@@ -515,6 +775,7 @@ private Q_SLOTS:
         QFETCH(QString, options);
         const Invocation invocation = ReadArguments(arguments, CommandRequests());
         QCOMPARE(int(invocation.kind), kind);
+        QCOMPARE(invocation.fromDesktop, arguments.contains("--from-desktop"));
         if (invocation.kind == Invocation::Kind::Print && !arguments.contains("--help")) {
             QCOMPARE(invocation.exitCode, ExitUsage);
             QVERIFY(invocation.text.startsWith("tidymoor: "));

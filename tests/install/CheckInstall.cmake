@@ -25,9 +25,12 @@ endif()
 
 set(program "${STAGE}/bin/tidymoor")
 set(manpage "${STAGE}/share/man/man1/tidymoor.1")
-set(desktop "${STAGE}/share/applications/tidymoor.desktop")
+set(desktop "${STAGE}/share/applications/${APPSTREAM_ID}.desktop")
+set(completions "${STAGE}/share/bash-completion/completions/tidymoor"
+                "${STAGE}/share/zsh/vendor-completions/_tidymoor"
+                "${STAGE}/share/fish/vendor_completions.d/tidymoor.fish")
 set(metainfo "${STAGE}/share/metainfo/${APPSTREAM_ID}.metainfo.xml")
-foreach(file IN ITEMS "${program}" "${manpage}" "${desktop}" "${metainfo}"
+foreach(file IN ITEMS "${program}" "${manpage}" "${desktop}" "${metainfo}" ${completions}
                       "${STAGE}/share/tidymoor/TM.ini" "${STAGE}/share/tidymoor/Groups.dat"
                       "${STAGE}/share/icons/hicolor/256x256/apps/tidymoor.png")
     if(NOT EXISTS "${file}")
@@ -47,15 +50,28 @@ run(desktop desktop-file-validate "${desktop}")
 if(NOT desktop_rc EQUAL 0 OR NOT desktop_out STREQUAL "" OR NOT desktop_err STREQUAL "")
     fail("desktop-file-validate:\n${desktop_out}${desktop_err}")
 endif()
+# The id's capital letters are the one pedantic remark allowed: the id was chosen so, in the
+# reverse-domain form with the product's name that the desktop uses.
 run(appstream appstreamcli validate --no-net --pedantic "${metainfo}")
-if(NOT appstream_rc EQUAL 0 OR NOT appstream_out MATCHES "Validation was successful\\.\n*$")
+string(REGEX REPLACE "P: [^:\n]*:[0-9]+: cid-contains-uppercase-letter[^\n]*\n" ""
+       appstream_left "${appstream_out}")
+string(REGEX REPLACE "Validation was successful: pedantic: 1" "Validation was successful."
+       appstream_left "${appstream_left}")
+string(STRIP "${appstream_left}" appstream_left)
+if(NOT appstream_rc EQUAL 0 OR NOT appstream_left MATCHES "^(✔ )?Validation was successful\\.$")
     fail("appstreamcli validate --no-net --pedantic:\n${appstream_out}${appstream_err}")
 endif()
 
-# The installed program runs without a display and tells the project's version.
+# The installed program runs without a display and tells the project's version, then its
+# copyright and licence.
 run(version "${program}" --version)
-if(NOT version_rc EQUAL 0 OR NOT version_out STREQUAL "Tidymoor ${VERSION}\n")
+if(NOT version_rc EQUAL 0 OR NOT version_out MATCHES "^Tidymoor ${VERSION}\nCopyright \\(C\\) "
+   OR NOT version_out MATCHES "\nLicense GPLv3\\+: ")
     fail("${program} --version gave ${version_rc}: '${version_out}' '${version_err}'")
+endif()
+file(READ "${SOURCE_DIR}/debian/copyright" copyright)
+if(NOT copyright MATCHES "\nLicense: GPL-3.0-or-later\n" OR NOT EXISTS "${SOURCE_DIR}/COPYING")
+    fail("debian/copyright or COPYING does not give the GPL-3.0-or-later")
 endif()
 
 # The same version in the package's changelog, the newest release of the software centre's
@@ -71,8 +87,15 @@ elseif(NOT CMAKE_MATCH_1 STREQUAL VERSION)
     fail("the newest release in ${metainfo} is ${CMAKE_MATCH_1}, not ${VERSION}")
 endif()
 file(READ "${desktop}" desktop_text)
-if(NOT metainfo_text MATCHES "<launchable type=\"desktop-id\">tidymoor.desktop</launchable>")
-    fail("${metainfo} does not launch tidymoor.desktop")
+if(NOT metainfo_text MATCHES "<launchable type=\"desktop-id\">${APPSTREAM_ID}.desktop</launchable>")
+    fail("${metainfo} does not launch ${APPSTREAM_ID}.desktop")
+endif()
+if(NOT metainfo_text MATCHES "<project_license>GPL-3.0-or-later</project_license>")
+    fail("${metainfo} does not give the GPL-3.0-or-later")
+endif()
+# Only the desktop entry asks for a failure's box.
+if(NOT desktop_text MATCHES "\nExec=tidymoor --from-desktop\n")
+    fail("${desktop} does not start tidymoor --from-desktop")
 endif()
 
 # The package is built with what the install script installs for building.
@@ -108,6 +131,53 @@ foreach(option IN LISTS options)
         fail("the manual page has no entry for ${option}")
     endif()
 endforeach()
+# The help fits a terminal of 80 columns.
+string(REPLACE "\n" ";" help_lines "${help_out}")
+foreach(line IN LISTS help_lines)
+    string(LENGTH "${line}" width)
+    if(width GREATER 80)
+        fail("a --help line of ${width} columns: ${line}")
+    endif()
+endforeach()
+
+# Every request of the table (the help's usage lists them all) is in the manual's SYNOPSIS.
+string(REGEX MATCH "\nSYNOPSIS\n.*\nDESCRIPTION\n" synopsis "${rendered_out}")
+string(REGEX MATCHALL "\n  tidymoor (--[a-z-]+|\"\\?Q)" requests "${help_out}")
+if(NOT requests OR NOT synopsis)
+    fail("no requests in tidymoor --help, or no SYNOPSIS in the manual page")
+endif()
+foreach(request IN LISTS requests)
+    string(REGEX REPLACE "^\n  tidymoor \"?" "" request "${request}")
+    string(REPLACE "?" "\\?" pattern "${request}")
+    if(NOT synopsis MATCHES "tidymoor \"?${pattern}")
+        fail("the manual's SYNOPSIS lacks the request ${request}")
+    endif()
+endforeach()
+
+# Each shell's completion knows every option of the help, and reads as sound to its shell.
+foreach(completion IN LISTS completions)
+    file(READ "${completion}" completion_text)
+    foreach(option IN LISTS options)
+        string(REGEX REPLACE ".*--([a-z-]+)$" "\\1" name "${option}")
+        if(NOT completion_text MATCHES "--${name}[^a-z-]" AND NOT completion_text MATCHES "-l ${name}[^a-z-]")
+            fail("${completion} does not complete --${name}")
+        endif()
+    endforeach()
+endforeach()
+foreach(shell_file IN ITEMS "bash;0" "zsh;1" "fish;2")
+    list(GET shell_file 0 shell)
+    list(GET shell_file 1 index)
+    list(GET completions ${index} completion)
+    find_program(shell_program ${shell})
+    if(shell_program)
+        run(syntax "${shell_program}" -n "${completion}")
+        if(NOT syntax_rc EQUAL 0)
+            fail("${shell} -n ${completion}:\n${syntax_out}${syntax_err}")
+        endif()
+    endif()
+    unset(shell_program CACHE)
+endforeach()
+
 foreach(word IN ITEMS "EXIT STATUS" "ENVIRONMENT" "FILES" "EXAMPLES" "TIDYMOOR_HOME"
                       "TIDYMOOR_THREADS" "XDG_DATA_HOME" "TM.ini" "Groups.dat" "temp.doc")
     if(NOT rendered_out MATCHES "${word}")

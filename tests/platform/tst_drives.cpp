@@ -217,6 +217,10 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         for (const QString& path : {dir.path() + "/", QString("/"), QString("/dev/shm/x/y")}) {
             QString expected = QStorageInfo(path == "/dev/shm/x/y" ? "/dev/shm" : path).rootPath();
+            // A chroot's table lists only the mounts inside it: a folder under none of them is
+            // on the chroot's own "/".
+            if (expected.isEmpty())
+                expected = "/";
             if (!expected.endsWith('/'))
                 expected += '/';
             QCOMPARE(platform.MountRootOf(path), expected);

@@ -225,8 +225,8 @@ private Q_SLOTS:
         QTest::newRow("8192 on 4096") << 8192ll << 8ull << false << 0ull << 8192ll << 0ll;
         QTest::newRow("empty") << 0ll << 8ull << false << 0ull << 0ll << 0ll;
         QTest::newRow("1 on 32768") << 1ll << 64ull << false << 3000000000ull << 32768ll << 32767ll;
-        QTest::newRow("large drive with the extended query counts 4096")
-            << 1ll << 64ull << true << 3000000000ull << 4096ll << 4095ll;
+        QTest::newRow("large drive with the extended query uses its clusters")
+            << 1ll << 64ull << true << 3000000000ull << 32768ll << 32767ll;
         QTest::newRow("small drive with the extended query uses its clusters")
             << 1ll << 64ull << true << 1000000000ull << 32768ll << 32767ll;
     }
@@ -298,8 +298,8 @@ private Q_SLOTS:
         QCOMPARE(FileInfo(path, InfoSize, {found, true, sizes}), QVariant(qint64(1234)));
         QCOMPARE(FileInfo(path, InfoAttributes, {found, true, sizes}).toString(),
                  QStringLiteral(" Read-only"));
-        // A drive above 2 GB counts in 4096-byte clusters only with the extended query.
-        QCOMPARE(FileInfo(path, InfoActualSpace, {found, true, sizes}), QVariant(qint64(8192)));
+        // The drive's own clusters count, whichever query is told and however large the drive.
+        QCOMPARE(FileInfo(path, InfoActualSpace, {found, true, sizes}), QVariant(qint64(5120)));
         QCOMPARE(FileInfo(path, InfoActualSpace, {found, false, sizes}), QVariant(qint64(5120)));
         QVERIFY(m_host.messages.isEmpty());
     }

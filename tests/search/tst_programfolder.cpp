@@ -60,6 +60,40 @@ private Q_SLOTS:
         QVERIFY(!SeedProgramFolder(m_root + "plainfile/sub/", defaults));
     }
 
+    // The help and the readme follow the installed ones: a newer installed copy replaces them
+    // (an upgrade), an older or equal one does not; the settings and the groups never follow.
+    void helpFollowsInstalled() {
+        const QString defaults = m_root + "share2/";
+        const QString folder = m_root + "help/";
+        const QDate then = QDate::currentDate().addDays(-10);
+        const auto dated = [](const QString& path, const QDate& day) {
+            return SetFileTimes(path, AtLocalNoon(day), QDateTime(day, QTime(12, 0)));
+        };
+        WriteFixture(defaults + "TM.ini", "installed settings");
+        WriteFixture(defaults + "tm.html", "help 1");
+        QVERIFY(dated(defaults + "tm.html", then));
+        QVERIFY(SeedProgramFolder(folder, defaults));
+        QCOMPARE(ReadAll(folder + "tm.html"), QByteArray("help 1"));
+
+        // Seeding again, days later, with the same installed help changes nothing.
+        WriteFixture(folder + "TM.ini", "the user's settings");
+        QVERIFY(SeedProgramFolder(folder, defaults));
+        QCOMPARE(ReadAll(folder + "tm.html"), QByteArray("help 1"));
+
+        WriteFixture(defaults + "tm.html", "help 2");
+        WriteFixture(defaults + "TM.ini", "newer installed settings");
+        QVERIFY(dated(defaults + "tm.html", then.addDays(1)));
+        QVERIFY(SeedProgramFolder(folder, defaults));
+        QCOMPARE(ReadAll(folder + "tm.html"), QByteArray("help 2"));
+        QCOMPARE(ReadAll(folder + "TM.ini"), QByteArray("the user's settings"));
+        QVERIFY(!QFile::exists(folder + "tm.html.new"));
+
+        WriteFixture(defaults + "tm.html", "an older help");
+        QVERIFY(dated(defaults + "tm.html", then.addDays(-1)));
+        QVERIFY(SeedProgramFolder(folder, defaults));
+        QCOMPARE(ReadAll(folder + "tm.html"), QByteArray("help 2"));
+    }
+
     // The build tree holds the defaults next to the program, so it is a portable copy.
     void buildTreeIsPortable() {
         QVERIFY(QFileInfo::exists(QStringLiteral(TIDYMOOR_BUILD_DIR "/TM.ini")));

@@ -644,7 +644,8 @@ private Q_SLOTS:
                 QVERIFY2(log.contains(("  " + m_tree + "sub/" + name + "\r\n").toUtf8()),
                          qPrintable(name));
         }
-        QVERIFY(out.contains("Files removed:  " + QByteArray::number(removed) + "\n"));
+        QVERIFY2(out.contains("Files removed:  " + QByteArray::number(removed) + "\n"),
+                 out.constData());
     }
 
     // While one run writes the log, a second is refused and leaves that log alone.
@@ -699,7 +700,7 @@ private Q_SLOTS:
         QVERIFY(Mount("", ro, nullptr, MS_REMOUNT | MS_RDONLY | MS_BIND));
         QByteArray out, err;
         QCOMPARE(RunRequest("?QK " + ro + ",*.tmp", out, err), 1);
-        QVERIFY2(err.contains("\n2 file(s) could not be removed.\n"), err.constData());
+        QVERIFY2(err.contains("\ntidymoor: 2 file(s) could not be removed.\n"), err.constData());
         QVERIFY(Exists(ro + "stuck.tmp"));
         ResetSearch(PanelId::QuickFrame); // one run per process, as the program has it
         QCOMPARE(RunRequest("?QK " + m_tree + ",*.tmp", out, err), 0);

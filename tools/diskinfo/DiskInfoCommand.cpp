@@ -36,7 +36,8 @@ public:
     void Sleep(int) override {}
     MsgResult MessageBox(const MessageRequest& request) override {
         ClearProgress();
-        m_err << request.text << '\n';
+        for (const QString& line : request.text.split(QLatin1Char('\n')))
+            m_err << "tidymoor: " << line << '\n';
         m_err.flush();
         ++m_messages;
         return request.defaultButton;
@@ -87,7 +88,7 @@ QString Digits(qint64 n) {
 
 } // namespace
 
-int RunDiskInfo(const QString& folder, QTextStream& out, QTextStream& err) {
+bool MeasureDiskInfo(const QString& folder, QTextStream& err, DiskInfoReport& report) {
     const QString given = folder.isEmpty() ? QStringLiteral("/") : folder;
     // The folder named, relative to where the command was given; a link to a folder stands
     // for that folder, and inside it the walk follows no link.
@@ -97,7 +98,7 @@ int RunDiskInfo(const QString& folder, QTextStream& out, QTextStream& err) {
     if (!reason.isEmpty()) {
         err << "tidymoor: cannot read " << PathCodec::DisplayText(given) << ": " << reason << '\n';
         err.flush();
-        return 1;
+        return false;
     }
     if (!start.endsWith(QLatin1Char('/')))
         start += QLatin1Char('/');
@@ -121,32 +122,50 @@ int RunDiskInfo(const QString& folder, QTextStream& out, QTextStream& err) {
     host.ClearProgress();
     SetHost(nullptr);
     if (!done)
-        return 1;
+        return false;
 
-    const qint64 files = s.CriteriaMatchCount;
-    const qint64 wasted = s.BytesReclaimed;
-    // ShowWasteResults has put the percentage in place of the scanned bytes, as the panel
-    // keeps it; the bar's "Unavailable" stays a word here too.
-    const QString wastePercent = d.ShowPercent == QLatin1String("Unavailable")
-                                     ? QStringLiteral("Unavailable")
-                                     : Digits(s.ScannedBytes) + QLatin1Char('%');
+    report.folder = start;
+    report.drive = root;
+    report.totalBytes = d.DriveTotal;
+    report.usedBytes = d.UsedBytes;
+    report.availableBytes = d.AvailableBytes;
+    report.usedPercent = d.UsedPercent;
+    report.clusterSize = s.ClusterSize;
+    report.filesChecked = s.CriteriaMatchCount;
+    report.wastedBytes = s.BytesReclaimed;
+    // ShowWasteResults has put the percentage in place of the scanned bytes, as the panel keeps
+    // it, once there was a hundredth to count by. The panel's bar says "Unavailable" above 100;
+    // a number is still a number here.
+    report.wastePercentKnown = d.Percentage2Visible;
+    report.wastePercent = report.wastePercentKnown ? s.ScannedBytes : 0;
+    report.averageKnown = report.filesChecked > 0;
+    report.averageWaste = report.averageKnown ? report.wastedBytes / report.filesChecked : 0;
     const AccessTimes policy = ThePlatform().AccessTimesOf(start);
-    const QString hint = AccessTimesHint(policy);
+    report.accessTimes = AccessTimesName(policy);
+    report.accessHint = AccessTimesHint(policy);
+    return true;
+}
 
-    out << "Folder: " << PathCodec::DisplayText(start) << '\n'
-        << "Drive: " << PathCodec::DisplayText(root) << '\n'
-        << "Total bytes: " << Digits(d.DriveTotal) << '\n'
-        << "Used bytes: " << Digits(d.UsedBytes) << '\n'
-        << "Available bytes: " << Digits(d.AvailableBytes) << '\n'
-        << "Used space: " << d.UsedPercent << "%\n"
-        << "Cluster size: " << Digits(s.ClusterSize) << '\n'
-        << "Files checked: " << Digits(files) << '\n'
-        << "Wasted bytes: " << Digits(wasted) << '\n'
-        << "Wasted space: " << wastePercent << '\n'
-        << "Average waste per file: "
-        << (files > 0 ? Digits(wasted / files) : QStringLiteral("Unavailable")) << '\n'
-        << "Access times: " << AccessTimesName(policy)
-        << (hint.isEmpty() ? QString() : QLatin1Char(' ') + hint) << '\n';
+int RunDiskInfo(const QString& folder, QTextStream& out, QTextStream& err) {
+    DiskInfoReport r;
+    if (!MeasureDiskInfo(folder, err, r))
+        return 1;
+    const QString unavailable = QStringLiteral("Unavailable");
+    out << "Folder: " << PathCodec::DisplayText(r.folder) << '\n'
+        << "Drive: " << PathCodec::DisplayText(r.drive) << '\n'
+        << "Total bytes: " << Digits(r.totalBytes) << '\n'
+        << "Used bytes: " << Digits(r.usedBytes) << '\n'
+        << "Available bytes: " << Digits(r.availableBytes) << '\n'
+        << "Used space: " << r.usedPercent << "%\n"
+        << "Cluster size: " << Digits(r.clusterSize) << '\n'
+        << "Files checked: " << Digits(r.filesChecked) << '\n'
+        << "Wasted bytes: " << Digits(r.wastedBytes) << '\n'
+        << "Wasted space: "
+        << (r.wastePercentKnown ? Digits(r.wastePercent) + QLatin1Char('%') : unavailable) << '\n'
+        << "Average waste per file: " << (r.averageKnown ? Digits(r.averageWaste) : unavailable)
+        << '\n'
+        << "Access times: " << r.accessTimes
+        << (r.accessHint.isEmpty() ? QString() : QLatin1Char(' ') + r.accessHint) << '\n';
     out.flush();
     return 0;
 }

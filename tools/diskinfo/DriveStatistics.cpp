@@ -126,14 +126,10 @@ void DriveStatistics() {
                QStringLiteral(" out of ") + GroupedNumber(total) +
                QStringLiteral(" bytes available.");
 
-    // The "Cluster Size:" line always shows what the platform reports for the drive; the
-    // waste rule assumes 4096 on a large drive instead.
+    // Linux reports every drive's cluster truly, however large the drive: the size reported
+    // is both the one shown and the one the waste is counted in.
     const std::optional<qint64> reported = DriveFigure(d.LastGoodDrive, InfoClusterSize);
     d.ReportedClusterSize = reported && *reported > 0 ? *reported : 0;
-    if (total > LargeDriveBytes) {
-        s.ClusterSize = LargeDriveClusterSize;
-        return;
-    }
     s.ClusterSize = d.ReportedClusterSize;
     if (s.ClusterSize <= 0)
         DriveUnavailable();

@@ -4,9 +4,6 @@
 
 // The used-space bar's inner width in twips when the drive is full.
 constexpr qint64 FloodFullWidth = 4607;
-// Above this total a drive's clusters are taken as 4096 bytes, whatever the platform reports.
-constexpr qint64 LargeDriveBytes = 2000000000;
-constexpr qint64 LargeDriveClusterSize = 4096;
 
 // The used share of a drive as df gives it: used ÷ (used + available), where available is what
 // the user may still fill, so a drive full for the user reads 100 and the blocks kept for the

@@ -285,6 +285,7 @@ void StatsFrame::paintEvent(QPaintEvent* event) {
     DrawAt(p, CountValueLeft, FilesLineTop, v.filesChecked);
     DrawAt(p, LineCaptionLeft, WastedLineTop, QStringLiteral("Wasted Space:"));
     DrawAt(p, CountValueLeft, WastedLineTop, v.wastedSpace);
+    WasteLinesRepainted();
 }
 
 bool StatsFrame::eventFilter(QObject* watched, QEvent* event) {

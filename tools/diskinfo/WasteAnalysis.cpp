@@ -149,6 +149,10 @@ void ButtonsMouseMove() {
         TheHost().SetBusyCursor(false);
 }
 
+void WasteLinesRepainted() {
+    TheSearch().Panels.diskInfo.WasteResultsDrawn = false;
+}
+
 DrawnLineValues DrawnLines() {
     const SearchState& s = TheSearch();
     const DiskInfoFields& d = s.Panels.diskInfo;

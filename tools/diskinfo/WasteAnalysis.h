@@ -44,3 +44,6 @@ struct DrawnLineValues {
     QString wastedSpace;  // after "Wasted Space:"
 };
 DrawnLineValues DrawnLines();
+// The panel has drawn the lines once more: the finished run's " Bytes" was drawn with the
+// results, and a later paint draws the bare count.
+void WasteLinesRepainted();

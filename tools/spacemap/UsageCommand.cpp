@@ -4,15 +4,15 @@
 #include "tools/spacemap/SpaceMeasure.h"
 
 #include <QTextStream>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <vector>
 
 namespace {
-
-struct Row {
-    quint64 bytes;
-    QString path;
-};
 
 // Paths as du prints them: the folder as it was given, and below it joined with one "/".
 QString Joined(const QString& given, const QString& relative) {
@@ -24,27 +24,46 @@ QString Joined(const QString& given, const QString& relative) {
     return base + QLatin1Char('/') + relative;
 }
 
+// What the system says of a folder that could not be measured; the measurement only knows
+// that it failed.
+QString CannotRead(const QString& folder) {
+    const QByteArray bytes = PathCodec::Encode(folder);
+    QString reason;
+    struct stat st;
+    if (::stat(bytes.constData(), &st) != 0) {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+    } else if (!S_ISDIR(st.st_mode)) {
+        reason = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    } else {
+        const int fd = ::open(bytes.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        reason = fd < 0 ? QString::fromLocal8Bit(std::strerror(errno))
+                        : QStringLiteral("its entries cannot be read");
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return QStringLiteral("cannot read '") + PathCodec::DisplayText(folder) +
+           QStringLiteral("': ") + reason;
+}
+
 } // namespace
 
-int RunUsage(const QString& folder, int depth, bool apparent, QTextStream& out, QTextStream& err) {
+UsageReport CollectUsage(const QString& folder, int depth, bool apparent) {
+    UsageReport report;
     if (folder.isEmpty() || depth < 0) {
-        err << UsageSyntax << '\n';
-        err.flush();
-        return 2;
+        report.status = 2;
+        return report;
     }
     const MeasureResult result = MeasureSpace(folder);
     if (result.status != MeasureResult::Done) {
-        if (!result.refusal.isEmpty())
-            err << result.refusal << '\n';
-        else
-            err << "Cannot read '" << PathCodec::DisplayText(folder) << "'.\n";
-        err.flush();
-        return 1;
+        report.problem = result.refusal.isEmpty() ? CannotRead(folder) : result.refusal;
+        return report;
     }
+    report.status = 0;
     const SpaceTree& tree = *result.tree;
     const int rootLength = int(tree.RootPath().size());
+    report.rows.push_back({tree.Node(0).bytes(apparent), folder});
 
-    std::vector<Row> rows;
+    std::vector<UsageReport::Row>& rows = report.rows;
     // Node depths grow by one per level, and a folder is only listed down to depth levels.
     std::vector<std::pair<quint32, int>> pending{{0, 0}};
     while (!pending.empty()) {
@@ -54,10 +73,10 @@ int RunUsage(const QString& folder, int depth, bool apparent, QTextStream& out, 
         if (index != 0) {
             QString relative = tree.Path(index).mid(rootLength);
             relative.chop(1);
-            rows.push_back({n.bytes(apparent), PathCodec::DisplayText(Joined(folder, relative))});
+            rows.push_back({n.bytes(apparent), Joined(folder, relative)});
         }
         if (n.flags & SpaceNode::Unreadable)
-            err << "Cannot read '" << PathCodec::DisplayText(tree.Path(index)) << "'.\n";
+            report.unreadable << CannotRead(tree.Path(index));
         if (level == depth)
             continue;
         for (quint32 c = n.firstChild; c < n.firstChild + n.childCount; ++c) {
@@ -65,12 +84,29 @@ int RunUsage(const QString& folder, int depth, bool apparent, QTextStream& out, 
                 pending.push_back({c, level + 1});
         }
     }
-    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-        return a.bytes != b.bytes ? a.bytes > b.bytes : a.path < b.path;
-    });
-    out << tree.Node(0).bytes(apparent) << '\t' << PathCodec::DisplayText(folder) << '\n';
-    for (const Row& row : rows)
-        out << row.bytes << '\t' << row.path << '\n';
+    std::sort(rows.begin() + 1, rows.end(),
+              [](const UsageReport::Row& a, const UsageReport::Row& b) {
+                  return a.bytes != b.bytes ? a.bytes > b.bytes : a.path < b.path;
+              });
+    return report;
+}
+
+int RunUsage(const QString& folder, int depth, bool apparent, QTextStream& out, QTextStream& err) {
+    const UsageReport report = CollectUsage(folder, depth, apparent);
+    if (report.status == 2) {
+        err << UsageSyntax << '\n';
+        err.flush();
+        return 2;
+    }
+    if (report.status != 0) {
+        err << "tidymoor: " << report.problem << '\n';
+        err.flush();
+        return 1;
+    }
+    for (const QString& line : report.unreadable)
+        err << "tidymoor: " << line << '\n';
+    for (const UsageReport::Row& row : report.rows)
+        out << row.bytes << '\t' << PathCodec::DisplayText(row.path) << '\n';
     out.flush();
     err.flush();
     return 0;

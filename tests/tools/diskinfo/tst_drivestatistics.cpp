@@ -96,18 +96,18 @@ private Q_SLOTS:
             << "The total amount of space being used is 1,000 bytes. You have 2,000 out of "
                "3,000 bytes available."
             << qint64(1000);
-        QTest::newRow("3,000,000,000 bytes take 4096-byte clusters")
+        QTest::newRow("3,000,000,000 bytes keep their 512-byte clusters")
             << quint64(512) << quint64(5859375) << quint64(3906250) << quint64(0) << true << 1536
             << "34% used space"
             << "The total amount of space being used is 1,000,000,000 bytes. You have "
                "2,000,000,000 out of 3,000,000,000 bytes available."
-            << qint64(4096);
-        QTest::newRow("2,000,000,001 bytes take 4096-byte clusters")
+            << qint64(512);
+        QTest::newRow("2,000,000,001 bytes keep their clusters")
             << quint64(1) << quint64(2000000001) << quint64(2000000001) << quint64(0) << false << 0
             << "0% used space"
             << "The total amount of space being used is 0 bytes. You have 2,000,000,001 out of "
                "2,000,000,001 bytes available."
-            << qint64(4096);
+            << qint64(1);
         QTest::newRow("exactly 2,000,000,000 bytes keep their clusters")
             << quint64(2000) << quint64(1000000) << quint64(500000) << quint64(0) << true << 2304
             << "50% used space"
@@ -169,7 +169,7 @@ private Q_SLOTS:
             << quint64(1000000000) << quint64(3000000000)
             << "The total amount of space being used is 2,000,000,000 bytes. You have "
                "1,000,000,000 out of 3,000,000,000 bytes available."
-            << qint64(4096);
+            << qint64(512);
     }
     void extendedQuery() {
         QFETCH(quint64, available);

@@ -186,6 +186,10 @@ private Q_SLOTS:
         QCOMPARE(lines.clusterSize, QString(" 4096  bytes"));
         QCOMPARE(lines.filesChecked, QString("2  "));
         QCOMPARE(lines.wastedSpace, QString("4,688 Bytes"));
+        // The unit comes with the results only; a later paint draws the bare count.
+        WasteLinesRepainted();
+        QCOMPARE(DrawnLines().wastedSpace, QString("4,688"));
+        QCOMPARE(DrawnLines().filesChecked, QString("2  "));
     }
 
     // Exact multiples of the cluster, an empty file among them, waste nothing; hidden files

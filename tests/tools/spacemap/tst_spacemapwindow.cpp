@@ -117,18 +117,30 @@ private Q_SLOTS:
 
     void hoverShowsPathAndSize() {
         const quint32 docs = Node("docs/");
-        CentreOf(docs);
-        // On the folder's caption rather than on one of its files, and away from the map's
-        // own edge, where a pointer event may go to the splitter beside it.
-        const QRectF r = m_window->Map->Layout().RectOf(docs);
-        QVERIFY(TreemapLayout::HasCaption(r));
-        const QPoint onCaption(int(r.center().x()), int(r.top() + TreemapLayout::Caption / 2));
-        QCOMPARE(m_window->Map->Layout().NodeAt(onCaption), docs);
+        // On the folder's frame rather than on one of its files: where the frame lies depends
+        // on the sizes the file system gives the folders, so the point is sought, not assumed.
+        // The window settles its columns after it is shown; the map is laid out at its last size.
+        QSize settled;
+        for (int i = 0; i < 50 && settled != m_window->Map->size(); ++i) {
+            settled = m_window->Map->size();
+            QTest::qWait(20);
+        }
+        m_window->Map->grab();
+        const TreemapLayout& layout = m_window->Map->Layout();
+        const QRectF r = layout.RectOf(docs);
+        QPoint on(-1, -1);
+        for (int y = int(r.top()); y < int(r.bottom()) && on.x() < 0; ++y)
+            for (int x = int(r.left()); x < int(r.right()) && on.x() < 0; ++x)
+                // Clear of every edge, so that no neighbour shares the pixel.
+                if (layout.NodeAt(QPointF(x, y)) == docs &&
+                    layout.NodeAt(QPointF(x - 1, y - 1)) == docs &&
+                    layout.NodeAt(QPointF(x + 1, y + 1)) == docs)
+                    on = QPoint(x, y);
+        QVERIFY2(on.x() >= 0, "no point of the map shows the folder itself");
         // Straight to the map: a synthesised move goes through the global cursor, which the
         // offscreen platform does not always place where the window believes it is.
-        QMouseEvent move(QEvent::MouseMove, QPointF(onCaption),
-                         QPointF(m_window->Map->mapToGlobal(onCaption)), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(on), QPointF(m_window->Map->mapToGlobal(on)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(m_window->Map, &move);
         QTRY_COMPARE(m_window->Map->HoveredNode(), docs);
         const quint64 bytes = m_window->Tree()->Node(docs).allocated;

@@ -244,12 +244,15 @@ private Q_SLOTS:
         QVERIFY(result.tree->Node(quint32(locked)).flags & SpaceNode::Unreadable);
         QVERIFY(!paths.contains(root + "locked/b.txt"));
         QVERIFY(paths.contains(root + "open/a.txt"));
-        // Its own blocks still count, as du counts them beside its complaint.
-        QVERIFY(result.tree->Node(quint32(locked)).allocated > 0);
+        // Its own blocks still count, as du counts them beside its complaint: whatever the file
+        // system gives a folder (tmpfs gives none).
+        struct stat st;
+        QCOMPARE(::lstat(QFile::encodeName(root + "locked").constData(), &st), 0);
+        QCOMPARE(result.tree->Node(quint32(locked)).allocated, quint64(st.st_blocks) * 512);
         QCOMPARE(status, 0);
         o.flush();
         e.flush();
-        QCOMPARE(err, "Cannot read '" + root + "locked/'.\n");
+        QCOMPARE(err, "tidymoor: cannot read '" + root + "locked/': its entries cannot be read\n");
     }
 
     void cancelledMeasurementGivesNoTree() {

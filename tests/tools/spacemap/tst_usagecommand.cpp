@@ -4,6 +4,7 @@
 
 #include "tools/spacemap/UsageCommand.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
@@ -60,7 +61,11 @@ private Q_SLOTS:
         if (status == 2)
             QCOMPARE(err, QString::fromLatin1(UsageSyntax) + QLatin1Char('\n'));
         if (status == 1)
-            QVERIFY(err.startsWith(QLatin1String("Cannot read '")));
+            QVERIFY2(QRegularExpression("^tidymoor: cannot read '[^']+': (No such file or "
+                                        "directory|Not a directory)\n$")
+                         .match(err)
+                         .hasMatch(),
+                     qPrintable(err));
     }
 
     // The folder first, then the largest first, each path as du would print it.
