@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <linux/openat2.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
@@ -15,6 +17,10 @@ namespace FoundEntry {
 namespace {
 
 bool g_noOpenat2 = false;
+
+#ifdef TIDYMOOR_TEST_HOOKS
+std::function<void()> g_beforeHold;
+#endif
 
 // -1 with errno ENOSYS when the kernel (or a test) has none.
 int Openat2(int dirfd, const char* path, int flags, quint64 resolve) {
@@ -61,6 +67,135 @@ UniqueFd OpenNoLinks(const QByteArray& folder, int flags) {
     return dir;
 }
 
+UniqueFd Duplicate(int fd) {
+    return UniqueFd(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+}
+
+// part (relative, no "..") below at without following a link.
+UniqueFd OpenBelowNoLinks(int at, const QByteArray& part, int flags) {
+    const int fd = Openat2(at, part.constData(), flags | O_DIRECTORY | O_CLOEXEC,
+                           RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS);
+    if (fd >= 0 || errno != ENOSYS)
+        return UniqueFd(fd);
+    UniqueFd dir = Duplicate(at);
+    const QList<QByteArray> names = part.split('/');
+    for (qsizetype i = 0; i < names.size() && dir.valid(); ++i) {
+        if (names[i].isEmpty() || names[i] == ".")
+            continue;
+        const int nameFlags = i == names.size() - 1 ? (flags | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                                                    : (O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        dir = UniqueFd(::openat(dir.get(), names[i].constData(), nameFlags));
+    }
+    return dir;
+}
+
+// Folders reached past PATH_MAX, where no single call takes the path: each removal down there
+// would otherwise walk again from "/", one name at a time, and a deep tree would cost the
+// square of its depth. The folders on the way are kept, a few, and the next removal starts
+// from the deepest one above its own folder. Each was reached without a link when it was
+// kept; the file itself is still compared with the record, so a kept folder that has moved
+// since leads only to the file the search found. Let go at the end of every batch.
+class DeepFolders {
+public:
+    // The deepest kept folder that is path or lies above it; nullptr when none.
+    const UniqueFd* Nearest(const QByteArray& path, qsizetype& length) {
+        Slot* best = nullptr;
+        for (Slot& slot : m_slots) {
+            const qsizetype n = slot.path.size();
+            if ((!best || n > best->path.size()) && n <= path.size() &&
+                (n == path.size() || path[n] == '/') &&
+                std::memcmp(slot.path.constData(), path.constData(), size_t(n)) == 0)
+                best = &slot;
+        }
+        if (!best)
+            return nullptr;
+        best->used = ++m_clock;
+        length = best->path.size();
+        return &best->fd;
+    }
+
+    void Keep(const QByteArray& path, UniqueFd fd) {
+        if (!fd.valid())
+            return;
+        for (Slot& slot : m_slots) {
+            if (slot.path == path) {
+                slot.fd = std::move(fd);
+                slot.used = ++m_clock;
+                return;
+            }
+        }
+        if (m_slots.size() < Capacity) {
+            m_slots.push_back({path, std::move(fd), ++m_clock});
+            return;
+        }
+        Slot* oldest = &m_slots.front();
+        for (Slot& slot : m_slots)
+            if (slot.used < oldest->used)
+                oldest = &slot;
+        *oldest = {path, std::move(fd), ++m_clock};
+    }
+
+    void Clear() { m_slots.clear(); }
+
+private:
+    // Enough for the chain of one deep folder at the usual name lengths and its neighbours;
+    // few enough that a low descriptor limit is never felt.
+    static constexpr size_t Capacity = 24;
+    struct Slot {
+        QByteArray path;
+        UniqueFd fd; // O_PATH
+        quint64 used = 0;
+    };
+    std::vector<Slot> m_slots;
+    quint64 m_clock = 0;
+};
+
+DeepFolders& Deep() {
+    static DeepFolders folders;
+    return folders;
+}
+
+// An absolute link-free folder path of any length: from the deepest kept folder above it, in
+// steps that each fit one call, keeping the folder reached at every step.
+UniqueFd OpenDeepNoLinks(const QByteArray& folder, int flags) {
+    constexpr qsizetype Step = 2048;
+    DeepFolders& kept = Deep();
+    qsizetype done = 0;
+    UniqueFd at;
+    if (const UniqueFd* near = kept.Nearest(folder, done))
+        at = Duplicate(near->get());
+    if (!at.valid()) {
+        done = 0;
+        at = UniqueFd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    }
+    while (at.valid() && done < folder.size()) {
+        qsizetype start = done;
+        while (start < folder.size() && folder[start] == '/')
+            ++start;
+        if (start == folder.size())
+            break;
+        // Whole names only, at least one, as many as fit the step.
+        qsizetype end = folder.indexOf('/', start);
+        if (end < 0)
+            end = folder.size();
+        while (end < folder.size()) {
+            qsizetype next = folder.indexOf('/', end + 1);
+            if (next < 0)
+                next = folder.size();
+            if (next - start > Step)
+                break;
+            end = next;
+        }
+        at = OpenBelowNoLinks(at.get(), folder.mid(start, end - start), O_PATH);
+        done = end;
+        if (at.valid())
+            kept.Keep(folder.left(done), Duplicate(at.get()));
+    }
+    if (!at.valid())
+        return at;
+    return UniqueFd(::openat(at.get(), ".", flags | O_DIRECTORY | O_CLOEXEC));
+}
+
 // One openat2 for the whole link-free path, root included: a mount placed on the way since
 // the search is caught by the entry's own mount ID and device, which the record compares.
 UniqueFd OpenFolderNoLinks(const QByteArray& folder, int flags) {
@@ -70,9 +205,46 @@ UniqueFd OpenFolderNoLinks(const QByteArray& folder, int flags) {
     }
     const int fd = Openat2(AT_FDCWD, folder.constData(), flags | O_DIRECTORY | O_CLOEXEC,
                            RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS);
-    if (fd < 0 && (errno == ENOSYS || errno == ENAMETOOLONG || errno == E2BIG))
+    if (fd >= 0)
+        return UniqueFd(fd);
+    const bool tooLong = errno == ENAMETOOLONG || errno == E2BIG || folder.size() >= PATH_MAX;
+    if (tooLong && folder.startsWith('/'))
+        return OpenDeepNoLinks(folder, flags);
+    if (errno == ENOSYS || tooLong)
         return OpenNoLinks(folder, flags);
     return UniqueFd(fd);
+}
+
+// statx of name in dir without following it, into the fields the record compares. 0 or errno.
+int LookAt(int dir, const char* name, struct stat& st, quint64& mountId) {
+    struct statx stx;
+    if (::statx(dir, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_MNT_ID,
+                &stx) != 0)
+        return errno;
+    std::memset(&st, 0, sizeof st);
+    st.st_dev = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    st.st_ino = ino_t(stx.stx_ino);
+    st.st_mode = mode_t(stx.stx_mode);
+    st.st_nlink = nlink_t(stx.stx_nlink);
+    st.st_uid = uid_t(stx.stx_uid);
+    st.st_gid = gid_t(stx.stx_gid);
+    st.st_size = off_t(stx.stx_size);
+    st.st_blocks = blkcnt_t(stx.stx_blocks);
+    st.st_atim = {time_t(stx.stx_atime.tv_sec), long(stx.stx_atime.tv_nsec)};
+    st.st_mtim = {time_t(stx.stx_mtime.tv_sec), long(stx.stx_mtime.tv_nsec)};
+    st.st_ctim = {time_t(stx.stx_ctime.tv_sec), long(stx.stx_ctime.tv_nsec)};
+    mountId = (stx.stx_mask & STATX_MNT_ID) ? quint64(stx.stx_mnt_id) : 0;
+    return 0;
+}
+
+// A private name for leaf in its folder: marked as the program's, the old name kept where it
+// fits so that anyone who finds it (after a kill, say) knows what it was. Later tries add a
+// random part.
+QByteArray HeldName(const QByteArray& leaf, int attempt) {
+    QByteArray name = ".tidymoor-held-";
+    if (attempt > 0)
+        name += QByteArray::number(quint32(std::rand()) ^ quint32(::getpid()) << 8, 16) + '-';
+    return name + leaf.left(NAME_MAX - name.size());
 }
 
 } // namespace
@@ -207,30 +379,73 @@ FileOpResult Open(const QString& path, const FileIdentity& expected, Entry& entr
     }
     entry.folderPath = folder;
 
-    struct statx stx;
-    if (::statx(entry.folder.get(), entry.leaf.constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                STATX_BASIC_STATS | STATX_MNT_ID, &stx) != 0) {
-        const int error = errno;
+    if (const int error = LookAt(entry.folder.get(), entry.leaf.constData(), entry.st,
+                                 entry.mountId)) {
         if (error == ENOENT)
             return {FileOpResult::Gone, {}};
         return Fail(QStringLiteral("cannot find the file"), error);
     }
-    std::memset(&entry.st, 0, sizeof entry.st);
-    entry.st.st_dev = makedev(stx.stx_dev_major, stx.stx_dev_minor);
-    entry.st.st_ino = ino_t(stx.stx_ino);
-    entry.st.st_mode = mode_t(stx.stx_mode);
-    entry.st.st_nlink = nlink_t(stx.stx_nlink);
-    entry.st.st_uid = uid_t(stx.stx_uid);
-    entry.st.st_gid = gid_t(stx.stx_gid);
-    entry.st.st_size = off_t(stx.stx_size);
-    entry.st.st_blocks = blkcnt_t(stx.stx_blocks);
-    entry.st.st_atim = {time_t(stx.stx_atime.tv_sec), long(stx.stx_atime.tv_nsec)};
-    entry.st.st_mtim = {time_t(stx.stx_mtime.tv_sec), long(stx.stx_mtime.tv_nsec)};
-    entry.st.st_ctim = {time_t(stx.stx_ctime.tv_sec), long(stx.stx_ctime.tv_nsec)};
-    entry.mountId = (stx.stx_mask & STATX_MNT_ID) ? quint64(stx.stx_mnt_id) : 0;
     if (!SameFile(entry.st, entry.mountId, expected))
         return {FileOpResult::Changed, {}};
     return {FileOpResult::Done, {}};
+}
+
+FileOpResult Hold(Entry& entry, const FileIdentity& expected, const QString& failure) {
+    if (!expected.known || !entry.held.isEmpty())
+        return {FileOpResult::Done, {}};
+#ifdef TIDYMOOR_TEST_HOOKS
+    if (g_beforeHold)
+        g_beforeHold();
+#endif
+    const int folder = entry.folder.get();
+    for (int attempt = 0;; ++attempt) {
+        const QByteArray name = HeldName(entry.leaf, attempt);
+        if (RenameNoReplace(folder, entry.leaf.constData(), folder, name.constData()) == 0) {
+            entry.held = name;
+            break;
+        }
+        const int error = errno;
+        if (error == ENOENT)
+            return {FileOpResult::Gone, {}};
+        if (error != EEXIST || attempt == 16)
+            return Fail(failure, error);
+    }
+    struct stat st;
+    quint64 mountId = 0;
+    const int error = LookAt(folder, entry.held.constData(), st, mountId);
+    if (error == 0 && SameFile(st, mountId, expected)) {
+        entry.st = st;
+        entry.mountId = mountId;
+        return {FileOpResult::Done, {}};
+    }
+    // What came under the name is not the file compared: it goes back untouched.
+    if (error == ENOENT) {
+        entry.held.clear();
+        return {FileOpResult::Gone, {}};
+    }
+    return PutBackAfter(entry, {FileOpResult::Changed, {}});
+}
+
+bool PutBack(Entry& entry) {
+    if (entry.held.isEmpty())
+        return true;
+    const int folder = entry.folder.get();
+    if (RenameNoReplace(folder, entry.held.constData(), folder, entry.leaf.constData()) != 0 &&
+        errno != ENOENT)
+        return false;
+    entry.held.clear();
+    return true;
+}
+
+FileOpResult PutBackAfter(Entry& entry, const FileOpResult& result) {
+    if (PutBack(entry))
+        return result;
+    return Fail(QStringLiteral("it is now named '") + PathCodec::Decode(entry.held) +
+                QStringLiteral("', since a new file has taken its name"));
+}
+
+void ForgetDeepFolders() {
+    Deep().Clear();
 }
 
 int RenameNoReplace(int fromDir, const char* from, int toDir, const char* to) {
@@ -267,5 +482,11 @@ bool WriteAll(int fd, const char* data, size_t size) {
 void SetOpenat2Disabled(bool disabled) {
     g_noOpenat2 = disabled;
 }
+
+#ifdef TIDYMOOR_TEST_HOOKS
+void SetBeforeHoldHook(std::function<void()> hook) {
+    g_beforeHold = std::move(hook);
+}
+#endif
 
 } // namespace FoundEntry

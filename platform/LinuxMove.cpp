@@ -193,10 +193,15 @@ FileOpResult DeleteFile(const QString& path, const FileIdentity& expected) {
     const FileOpResult opened = FoundEntry::Open(path, expected, entry);
     if (!opened.ok())
         return opened;
-    if (::unlinkat(entry.folder.get(), entry.leaf.constData(), 0) != 0) {
-        if (errno == ENOENT)
+    const QString failure = QStringLiteral("cannot delete");
+    const FileOpResult held = FoundEntry::Hold(entry, expected, failure);
+    if (!held.ok())
+        return held;
+    if (::unlinkat(entry.folder.get(), entry.Name(), 0) != 0) {
+        const int error = errno;
+        if (error == ENOENT)
             return {FileOpResult::Gone, {}};
-        return FoundEntry::Fail(QStringLiteral("cannot delete"), errno);
+        return FoundEntry::PutBackAfter(entry, FoundEntry::Fail(failure, error));
     }
     return {FileOpResult::Done, {}};
 }

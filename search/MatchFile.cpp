@@ -179,15 +179,18 @@ void MatchQuickClean(const QString& path, SearchModeCode mode) {
             return;
         const RemoveOperation operation =
             q.QuickCleanOptions[8] ? RemoveOperation::Recycle : RemoveOperation::Delete;
-        const bool removed = RemoveFile(path, QString(), nullptr, operation,
-                                        CurrentFileIdentity()) == RemoveStatus::Done;
-        if (removed) {
+        const RemoveStatus status =
+            RemoveFile(path, QString(), nullptr, operation, CurrentFileIdentity());
+        if (status == RemoveStatus::Done) {
             s.BytesReclaimed += actual;
             ++s.RemovedCount;
         } else {
             ++s.IgnoredCount;
         }
-        LogQuickCleanOutcome(removed);
+        LogQuickCleanOutcome(status == RemoveStatus::Done        ? QuickCleanAction::Removed
+                             : status == RemoveStatus::LeftAlone ? QuickCleanAction::Changed
+                             : status == RemoveStatus::Gone      ? QuickCleanAction::Gone
+                                                                 : QuickCleanAction::AccessDenied);
         TheHost().RefreshCounters();
         ++s.CriteriaMatchCount;
         return;

@@ -192,6 +192,13 @@ bool SearchLogFailed() {
     return Log().Failed();
 }
 
+bool SearchLogReadyForRemoval() {
+    // The longest entry written after its removal is a verified file's, eleven lines around a
+    // path; with the summary it fits this.
+    constexpr qint64 RoomAfterRemoval = 8 * 1024;
+    return Log().ReadyFor(RoomAfterRemoval);
+}
+
 bool SearchLogLocked() {
     return Log().Locked();
 }
@@ -287,10 +294,22 @@ bool LogQuickCleanRemoval(const QString& path, qint64 size, qint64 actualSpace) 
                        QStringLiteral("  Actual Space Used:") + NumberText(actualSpace)});
 }
 
-bool LogQuickCleanOutcome(bool removed) {
-    return WriteLines(
-        {removed ? QStringLiteral("  ACTION: Removed") : QStringLiteral("  ACTION: Access Denied"),
-         QString()});
+bool LogQuickCleanOutcome(QuickCleanAction action) {
+    const char* text = "  ACTION: Access Denied";
+    switch (action) {
+    case QuickCleanAction::Removed:
+        text = "  ACTION: Removed";
+        break;
+    case QuickCleanAction::AccessDenied:
+        break;
+    case QuickCleanAction::Changed:
+        text = "  ACTION: Changed since the search";
+        break;
+    case QuickCleanAction::Gone:
+        text = "  ACTION: Already gone";
+        break;
+    }
+    return WriteLines({QString::fromLatin1(text), QString()});
 }
 
 bool LogDuplicateGroup(qint64 number) {
