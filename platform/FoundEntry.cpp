@@ -2,6 +2,7 @@
 
 #include "platform/PathCodec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -97,21 +98,25 @@ UniqueFd OpenBelowNoLinks(int at, const QByteArray& part, int flags) {
 // since leads only to the file the search found. Let go at the end of every batch.
 class DeepFolders {
 public:
-    // The deepest kept folder that is path or lies above it; nullptr when none.
+    // The deepest kept folder that is path or lies above it; nullptr when none. Only the
+    // likely ones are compared byte by byte, deepest first: the paths are long.
     const UniqueFd* Nearest(const QByteArray& path, qsizetype& length) {
-        Slot* best = nullptr;
+        std::vector<Slot*> candidates;
         for (Slot& slot : m_slots) {
             const qsizetype n = slot.path.size();
-            if ((!best || n > best->path.size()) && n <= path.size() &&
-                (n == path.size() || path[n] == '/') &&
-                std::memcmp(slot.path.constData(), path.constData(), size_t(n)) == 0)
-                best = &slot;
+            if (n <= path.size() && (n == path.size() || path[n] == '/'))
+                candidates.push_back(&slot);
         }
-        if (!best)
-            return nullptr;
-        best->used = ++m_clock;
-        length = best->path.size();
-        return &best->fd;
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const Slot* a, const Slot* b) { return a->path.size() > b->path.size(); });
+        for (Slot* slot : candidates) {
+            if (std::memcmp(slot->path.constData(), path.constData(), size_t(slot->path.size())))
+                continue;
+            slot->used = ++m_clock;
+            length = slot->path.size();
+            return &slot->fd;
+        }
+        return nullptr;
     }
 
     void Keep(const QByteArray& path, UniqueFd fd) {
@@ -150,16 +155,24 @@ private:
     quint64 m_clock = 0;
 };
 
-DeepFolders& Deep() {
-    static DeepFolders folders;
-    return folders;
+// Two sets: folders reached without a link, for the changes to found files, and folders
+// reached as a path the user named is followed, for looking at files by name.
+DeepFolders& Deep(bool followLinks) {
+    static DeepFolders linkFree;
+    static DeepFolders followed;
+    return followLinks ? followed : linkFree;
 }
 
-// An absolute link-free folder path of any length: from the deepest kept folder above it, in
-// steps that each fit one call, keeping the folder reached at every step.
-UniqueFd OpenDeepNoLinks(const QByteArray& folder, int flags) {
+// part (relative, no "..") below at, following links as a path does.
+UniqueFd OpenBelow(int at, const QByteArray& part, int flags) {
+    return UniqueFd(::openat(at, part.constData(), flags | O_DIRECTORY | O_CLOEXEC));
+}
+
+// An absolute folder path of any length: from the deepest kept folder above it, in steps that
+// each fit one call, keeping the folder reached at every step.
+UniqueFd OpenDeep(const QByteArray& folder, int flags, bool followLinks) {
     constexpr qsizetype Step = 2048;
-    DeepFolders& kept = Deep();
+    DeepFolders& kept = Deep(followLinks);
     qsizetype done = 0;
     UniqueFd at;
     if (const UniqueFd* near = kept.Nearest(folder, done))
@@ -186,7 +199,9 @@ UniqueFd OpenDeepNoLinks(const QByteArray& folder, int flags) {
                 break;
             end = next;
         }
-        at = OpenBelowNoLinks(at.get(), folder.mid(start, end - start), O_PATH);
+        const QByteArray part = folder.mid(start, end - start);
+        at = followLinks ? OpenBelow(at.get(), part, O_PATH)
+                         : OpenBelowNoLinks(at.get(), part, O_PATH);
         done = end;
         if (at.valid())
             kept.Keep(folder.left(done), Duplicate(at.get()));
@@ -209,7 +224,7 @@ UniqueFd OpenFolderNoLinks(const QByteArray& folder, int flags) {
         return UniqueFd(fd);
     const bool tooLong = errno == ENAMETOOLONG || errno == E2BIG || folder.size() >= PATH_MAX;
     if (tooLong && folder.startsWith('/'))
-        return OpenDeepNoLinks(folder, flags);
+        return OpenDeep(folder, flags, false);
     if (errno == ENOSYS || tooLong)
         return OpenNoLinks(folder, flags);
     return UniqueFd(fd);
@@ -245,6 +260,15 @@ QByteArray HeldName(const QByteArray& leaf, int attempt) {
     if (attempt > 0)
         name += QByteArray::number(quint32(std::rand()) ^ quint32(::getpid()) << 8, 16) + '-';
     return name + leaf.left(NAME_MAX - name.size());
+}
+
+// stat(2) of a path too long for it, links followed.
+bool StatDeep(const QByteArray& path, struct stat& st) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash <= 0)
+        return false;
+    const UniqueFd parent = OpenDeep(path.left(slash), O_PATH, true);
+    return parent.valid() && ::fstatat(parent.get(), path.constData() + slash + 1, &st, 0) == 0;
 }
 
 } // namespace
@@ -283,7 +307,8 @@ QByteArray AbsolutePath(const QByteArray& path) {
 std::optional<dev_t> DeviceOfNearest(QByteArray path) {
     for (;;) {
         struct stat st;
-        if (::stat(path.constData(), &st) == 0)
+        if (path.size() < PATH_MAX ? ::stat(path.constData(), &st) == 0
+                                   : StatDeep(path, st))
             return st.st_dev;
         const qsizetype slash = path.lastIndexOf('/');
         if (slash <= 0)
@@ -293,6 +318,8 @@ std::optional<dev_t> DeviceOfNearest(QByteArray path) {
 }
 
 UniqueFd OpenFolderPath(const QByteArray& path, int flags) {
+    if (path.size() >= PATH_MAX - 1 && path.startsWith('/'))
+        return OpenDeep(path, flags, true);
     flags |= O_DIRECTORY | O_CLOEXEC;
     if (path.size() < PATH_MAX - 1)
         return UniqueFd(::open(path.constData(), flags));
@@ -445,7 +472,8 @@ FileOpResult PutBackAfter(Entry& entry, const FileOpResult& result) {
 }
 
 void ForgetDeepFolders() {
-    Deep().Clear();
+    Deep(false).Clear();
+    Deep(true).Clear();
 }
 
 int RenameNoReplace(int fromDir, const char* from, int toDir, const char* to) {

@@ -13,6 +13,7 @@
 #include "search/TextFormats.h"
 #include "search/UndoRecord.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -157,6 +158,10 @@ bool SearchLogIsOpen() {
 }
 
 QString EscapedLogText(const QString& text) {
+    // Nearly every line has nothing to escape, and a path can be tens of kilobytes long.
+    const auto plain = [](QChar c) { return c.unicode() >= 0x20 && c.unicode() != 0x7F; };
+    if (std::all_of(text.cbegin(), text.cend(), plain))
+        return text;
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
