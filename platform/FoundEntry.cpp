@@ -421,8 +421,9 @@ FileOpResult Hold(Entry& entry, const FileIdentity& expected, const QString& fai
     if (!expected.known || !entry.held.isEmpty())
         return {FileOpResult::Done, {}};
 #ifdef TIDYMOOR_TEST_HOOKS
-    if (g_beforeHold)
-        g_beforeHold();
+    // A copy: the hook may take itself away.
+    if (const std::function<void()> hook = g_beforeHold)
+        hook();
 #endif
     const int folder = entry.folder.get();
     for (int attempt = 0;; ++attempt) {
