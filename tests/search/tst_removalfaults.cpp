@@ -946,6 +946,63 @@ private Q_SLOTS:
         QVERIFY(!log.contains("ACTION: Access Denied"));
         QVERIFY(!log.contains("ACTION: Removed"));
     }
+
+    // When a file goes, the log file on the disk already holds its entry and everything
+    // before it, the previous file's action line included: a kill at that moment loses none.
+    void entryIsOnDiskWhenItsFileGoes_data() {
+        QTest::addColumn<QString>("place");
+        QTest::newRow("Quick Clean delete") << "QK";
+        QTest::newRow("Quick Clean trash") << "QR";
+        QTest::newRow("grid Recycle All") << "recycle all";
+        QTest::newRow("grid Delete All") << "delete all";
+    }
+    void entryIsOnDiskWhenItsFileGoes() {
+        QFETCH(QString, place);
+        WriteFixture(m_tree + "sub/b.tmp");
+        WriteFixture(m_tree + "sub/c.tmp");
+        const QString logPath = m_dir.path() + "/home/temp.doc";
+        const QByteArray action = place.startsWith("Q") ? "  ACTION: Removed\r\n"
+                                  : place == "recycle all" ? " ACTION: Recycle Bin\r\n"
+                                                           : " ACTION: Deleted\r\n";
+        int going = 0;
+        QStringList wrong;
+        FoundEntry::SetBeforeHoldHook([&] {
+            ++going;
+            const QByteArray onDisk = ReadAll(logPath);
+            if (onDisk.count("\r\n#") != going || onDisk.count(action) != going - 1)
+                wrong << QString("file %1: %2 entries, %3 actions on the disk")
+                             .arg(going)
+                             .arg(onDisk.count("\r\n#"))
+                             .arg(onDisk.count(action));
+        });
+        if (place.startsWith("Q")) {
+            QByteArray out, err;
+            QCOMPARE(RunRequest("?" + place + " " + m_tree + ",*.tmp", out, err), 0);
+        } else {
+            const QHash<QString, FileIdentity> found = Walked(m_tree, "*.tmp;");
+            QCOMPARE(found.size(), 3);
+            QVERIFY(OpenSearchLog({}));
+            SearchState& s = TheSearch();
+            s.ShowRemoveWarning = false;
+            for (auto it = found.cbegin(); it != found.cend(); ++it) {
+                auto row = s.ResultTable.AppendRow();
+                row[0] = it.key().section('/', -1);
+                row[1] = m_tree + "sub/";
+                row[3] = "1";
+                row[5] = "1";
+                s.ResultTable.SetIdentity(s.ResultTable.RowCount() - 1, it.value());
+            }
+            ResultsGrid grid;
+            if (place == "recycle all")
+                grid.RecycleAll();
+            else
+                grid.DeleteAll();
+        }
+        QCOMPARE(going, 3);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+        QCOMPARE(Names(m_tree + "sub"), QStringList());
+        QCOMPARE(ReadAll(logPath).count(action), 3);
+    }
 #endif
 
     // Far past PATH_MAX every file is still removed, into the trash too, and logged. The
