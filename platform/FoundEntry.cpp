@@ -462,6 +462,13 @@ bool PutBack(Entry& entry) {
         errno != ENOENT)
         return false;
     entry.held.clear();
+    // A rename changes the change time, which a copy compares as it reads.
+    struct stat st;
+    quint64 mountId = 0;
+    if (LookAt(folder, entry.leaf.constData(), st, mountId) == 0) {
+        entry.st = st;
+        entry.mountId = mountId;
+    }
     return true;
 }
 

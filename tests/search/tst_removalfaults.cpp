@@ -901,9 +901,10 @@ private Q_SLOTS:
     }
 
 #ifdef TIDYMOOR_TEST_HOOKS
-    // Between the look at a file and the removal, another program renames a new file into its
-    // place (an editor saving) or removes it. The new file keeps its name and content, nothing
-    // of the program's is left in the folder, and the log says what happened in its own words.
+    // Between the look at a file and its removal or move, another program renames a new file
+    // into its place (an editor saving) or removes it. The new file keeps its name and content,
+    // nothing of the program's is left in the folder, and the log says what happened in its
+    // own words.
     void raceBetweenCheckAndAct_data() {
         QTest::addColumn<QString>("request");
         QTest::addColumn<bool>("renamedIntoPlace");
@@ -911,6 +912,8 @@ private Q_SLOTS:
         QTest::newRow("delete, gone") << "QK" << false;
         QTest::newRow("trash, renamed into place") << "QR" << true;
         QTest::newRow("trash, gone") << "QR" << false;
+        QTest::newRow("move, renamed into place") << "move" << true;
+        QTest::newRow("move, gone") << "move" << false;
     }
     void raceBetweenCheckAndAct() {
         QFETCH(QString, request);
@@ -926,6 +929,21 @@ private Q_SLOTS:
                 QVERIFY(::unlink(Native(file).constData()) == 0);
             }
         });
+        if (request == "move") {
+            const FileIdentity id = Walked(m_tree).value(file);
+            const RemoveStatus status =
+                RemoveFile(file, m_target, nullptr, RemoveOperation::Move, id);
+            QCOMPARE(Names(m_target), QStringList());
+            if (renamedIntoPlace) {
+                QCOMPARE(status, RemoveStatus::LeftAlone);
+                QCOMPARE(ReadAll(file), QByteArray("saved meanwhile"));
+                QCOMPARE(Names(m_tree + "sub"), QStringList{"a.tmp"});
+            } else {
+                QCOMPARE(status, RemoveStatus::Gone);
+                QCOMPARE(Names(m_tree + "sub"), QStringList());
+            }
+            return;
+        }
         QByteArray out, err;
         const int status = RunRequest("?" + request + " " + m_tree + ",*.tmp", out, err);
         const QByteArray log = ReadAll(m_dir.path() + "/home/temp.doc");
