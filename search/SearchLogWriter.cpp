@@ -1,6 +1,7 @@
 #include "search/SearchLogWriter.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <fcntl.h>
@@ -185,7 +186,9 @@ bool SearchLogWriter::Reserve(qint64 more) {
         return true;
     if (!m_canReserve)
         return false;
-    for (const qint64 target : {end + ReserveStep, end}) {
+    // Never past the size limit: some file systems refuse the whole step for it.
+    const qint64 step = std::min(end + ReserveStep, std::max(end, FileSizeLimit()));
+    for (const qint64 target : {step, end}) {
         if (::fallocate(m_fd.get(), FALLOC_FL_KEEP_SIZE, off_t(m_reserved),
                         off_t(target - m_reserved)) == 0) {
             m_reserved = target;
@@ -195,7 +198,7 @@ bool SearchLogWriter::Reserve(qint64 more) {
             m_canReserve = false;
             return false;
         }
-        if (errno != ENOSPC && errno != EDQUOT)
+        if (errno != ENOSPC && errno != EDQUOT && errno != EFBIG)
             return false;
     }
     return false;
