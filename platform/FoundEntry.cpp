@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 #include <linux/openat2.h>
+#include <mutex>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -83,8 +84,9 @@ UniqueFd OpenBelowNoLinks(int at, const QByteArray& part, int flags) {
     for (qsizetype i = 0; i < names.size() && dir.valid(); ++i) {
         if (names[i].isEmpty() || names[i] == ".")
             continue;
-        const int nameFlags = i == names.size() - 1 ? (flags | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
-                                                    : (O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int nameFlags = i == names.size() - 1
+                                  ? (flags | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                                  : (O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         dir = UniqueFd(::openat(dir.get(), names[i].constData(), nameFlags));
     }
     return dir;
@@ -98,9 +100,11 @@ UniqueFd OpenBelowNoLinks(int at, const QByteArray& part, int flags) {
 // since leads only to the file the search found. Let go at the end of every batch.
 class DeepFolders {
 public:
-    // The deepest kept folder that is path or lies above it; nullptr when none. Only the
-    // likely ones are compared byte by byte, deepest first: the paths are long.
-    const UniqueFd* Nearest(const QByteArray& path, qsizetype& length) {
+    // A descriptor of the deepest kept folder that is path or lies above it, and its path's
+    // length; invalid when none. Only the likely ones are compared byte by byte, deepest
+    // first: the paths are long.
+    UniqueFd Nearest(const QByteArray& path, qsizetype& length) {
+        std::lock_guard lock(m_mutex);
         std::vector<Slot*> candidates;
         for (Slot& slot : m_slots) {
             const qsizetype n = slot.path.size();
@@ -114,14 +118,15 @@ public:
                 continue;
             slot->used = ++m_clock;
             length = slot->path.size();
-            return &slot->fd;
+            return Duplicate(slot->fd.get());
         }
-        return nullptr;
+        return UniqueFd();
     }
 
     void Keep(const QByteArray& path, UniqueFd fd) {
         if (!fd.valid())
             return;
+        std::lock_guard lock(m_mutex);
         for (Slot& slot : m_slots) {
             if (slot.path == path) {
                 slot.fd = std::move(fd);
@@ -140,7 +145,10 @@ public:
         *oldest = {path, std::move(fd), ++m_clock};
     }
 
-    void Clear() { m_slots.clear(); }
+    void Clear() {
+        std::lock_guard lock(m_mutex);
+        m_slots.clear();
+    }
 
 private:
     // Enough for the chain of one deep folder at the usual name lengths and its neighbours;
@@ -151,6 +159,8 @@ private:
         UniqueFd fd; // O_PATH
         quint64 used = 0;
     };
+    // A move to another drive runs its copy on a thread of its own.
+    std::mutex m_mutex;
     std::vector<Slot> m_slots;
     quint64 m_clock = 0;
 };
@@ -174,9 +184,7 @@ UniqueFd OpenDeep(const QByteArray& folder, int flags, bool followLinks) {
     constexpr qsizetype Step = 2048;
     DeepFolders& kept = Deep(followLinks);
     qsizetype done = 0;
-    UniqueFd at;
-    if (const UniqueFd* near = kept.Nearest(folder, done))
-        at = Duplicate(near->get());
+    UniqueFd at = kept.Nearest(folder, done);
     if (!at.valid()) {
         done = 0;
         at = UniqueFd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));

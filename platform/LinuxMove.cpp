@@ -251,8 +251,8 @@ FileOpResult MoveFile(const QString& path, const QString& destinationFolder,
     if (renameError == ENOENT)
         return {FileOpResult::Gone, {}};
     if (renameError != EXDEV)
-        return FoundEntry::PutBackAfter(source,
-                                        FoundEntry::Fail(QStringLiteral("cannot move"), renameError));
+        return FoundEntry::PutBackAfter(
+            source, FoundEntry::Fail(QStringLiteral("cannot move"), renameError));
     // The copy reads the file under its own name, and checks it as it goes.
     if (!FoundEntry::PutBack(source))
         return FoundEntry::PutBackAfter(source, {});

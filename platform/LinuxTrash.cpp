@@ -375,8 +375,8 @@ FileOpResult MoveToTrash(Platform& platform, const QString& path, const FileIden
     // The file is compared under a private name, so what goes into the trash is what was
     // compared (the trash's own files are refused below without being moved at all).
     if (!IsCanFolder(*can, s.lastFolderId)) {
-        const FileOpResult held =
-            FoundEntry::Hold(entry, expected, QStringLiteral("cannot move the file into the trash"));
+        const FileOpResult held = FoundEntry::Hold(
+            entry, expected, QStringLiteral("cannot move the file into the trash"));
         if (!held.ok())
             return held;
     }

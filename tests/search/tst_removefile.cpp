@@ -196,7 +196,8 @@ private Q_SLOTS:
                  RemoveStatus::Failed);
         QCOMPARE(m_host.messages.size(), 1);
         // The reason, as the other operations give it: root met the immutable mark.
-        const QString reason = QString::fromLocal8Bit(std::strerror(::geteuid() == 0 ? EPERM : EACCES));
+        const QString reason =
+            QString::fromLocal8Bit(std::strerror(::geteuid() == 0 ? EPERM : EACCES));
         QCOMPARE(m_host.messages[0].text,
                  "Could not remove '" + path + "'.\n\ncannot delete: " + reason);
         QCOMPARE(m_host.messages[0].title, QStringLiteral("Access Denied"));
