@@ -661,7 +661,13 @@ private Q_SLOTS:
 
     // A log that fills its disk midway: one message naming the cause, the run stops, every
     // file that went is in the log, the summary counts what was done, and the exit status is 1.
+    void logOnFullDisk_data() {
+        QTest::addColumn<QString>("request");
+        QTest::newRow("delete") << "QK";
+        QTest::newRow("trash") << "QR";
+    }
     void logOnFullDisk() {
+        QFETCH(QString, request);
         if (!IsRoot())
             QSKIP("mounting a file system of its own needs root");
         const QString home = m_dir.path() + "/small/";
@@ -676,7 +682,7 @@ private Q_SLOTS:
                          "x");
 
         QByteArray out, err;
-        QCOMPARE(RunRequest("?QK " + m_tree + ",*.tmp", out, err), 1);
+        QCOMPARE(RunRequest("?" + request + " " + m_tree + ",*.tmp", out, err), 1);
         const QString errText = QString::fromUtf8(err);
         QCOMPARE(errText.count("could not write the search log"), 1);
         QVERIFY2(errText.contains("No space left on device"), err.constData());
