@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QTextStream>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -129,6 +130,10 @@ int RunWithoutWindow(int argc, char** argv, const Invocation& invocation) {
 
 int main(int argc, char** argv) {
     StdoutWasClosed() = (ReserveStandardDescriptors() & (1 << STDOUT_FILENO)) != 0;
+    // A write past the file size limit (ulimit -f) is a failure each writer handles and
+    // reports (the log, the undo record, a move's copy); by default it would end the program
+    // halfway through a removal run instead.
+    std::signal(SIGXFSZ, SIG_IGN);
     const Invocation invocation = ReadArguments(ArgumentsOf(argc, argv));
     if (invocation.kind == Invocation::Kind::Print)
         return Print(argv, invocation);

@@ -2,10 +2,14 @@
 
 #include "platform/PathCodec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <linux/openat2.h>
+#include <mutex>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -15,6 +19,10 @@ namespace FoundEntry {
 namespace {
 
 bool g_noOpenat2 = false;
+
+#ifdef TIDYMOOR_TEST_HOOKS
+std::function<void()> g_beforeHold;
+#endif
 
 // -1 with errno ENOSYS when the kernel (or a test) has none.
 int Openat2(int dirfd, const char* path, int flags, quint64 resolve) {
@@ -61,6 +69,156 @@ UniqueFd OpenNoLinks(const QByteArray& folder, int flags) {
     return dir;
 }
 
+UniqueFd Duplicate(int fd) {
+    return UniqueFd(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+}
+
+// part (relative, no "..") below at without following a link.
+UniqueFd OpenBelowNoLinks(int at, const QByteArray& part, int flags) {
+    const int fd = Openat2(at, part.constData(), flags | O_DIRECTORY | O_CLOEXEC,
+                           RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS);
+    if (fd >= 0 || errno != ENOSYS)
+        return UniqueFd(fd);
+    UniqueFd dir = Duplicate(at);
+    const QList<QByteArray> names = part.split('/');
+    for (qsizetype i = 0; i < names.size() && dir.valid(); ++i) {
+        if (names[i].isEmpty() || names[i] == ".")
+            continue;
+        const int nameFlags = i == names.size() - 1
+                                  ? (flags | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                                  : (O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        dir = UniqueFd(::openat(dir.get(), names[i].constData(), nameFlags));
+    }
+    return dir;
+}
+
+// Folders reached past PATH_MAX, where no single call takes the path: each removal down there
+// would otherwise walk again from "/", one name at a time, and a deep tree would cost the
+// square of its depth. The folders on the way are kept, a few, and the next removal starts
+// from the deepest one above its own folder. Each was reached without a link when it was
+// kept; the file itself is still compared with the record, so a kept folder that has moved
+// since leads only to the file the search found. Let go at the end of every batch.
+class DeepFolders {
+public:
+    // A descriptor of the deepest kept folder that is path or lies above it, and its path's
+    // length; invalid when none. Only the likely ones are compared byte by byte, deepest
+    // first: the paths are long.
+    UniqueFd Nearest(const QByteArray& path, qsizetype& length) {
+        std::lock_guard lock(m_mutex);
+        std::vector<Slot*> candidates;
+        for (Slot& slot : m_slots) {
+            const qsizetype n = slot.path.size();
+            if (n <= path.size() && (n == path.size() || path[n] == '/'))
+                candidates.push_back(&slot);
+        }
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const Slot* a, const Slot* b) { return a->path.size() > b->path.size(); });
+        for (Slot* slot : candidates) {
+            if (std::memcmp(slot->path.constData(), path.constData(), size_t(slot->path.size())))
+                continue;
+            slot->used = ++m_clock;
+            length = slot->path.size();
+            return Duplicate(slot->fd.get());
+        }
+        return UniqueFd();
+    }
+
+    void Keep(const QByteArray& path, UniqueFd fd) {
+        if (!fd.valid())
+            return;
+        std::lock_guard lock(m_mutex);
+        for (Slot& slot : m_slots) {
+            if (slot.path == path) {
+                slot.fd = std::move(fd);
+                slot.used = ++m_clock;
+                return;
+            }
+        }
+        if (m_slots.size() < Capacity) {
+            m_slots.push_back({path, std::move(fd), ++m_clock});
+            return;
+        }
+        Slot* oldest = &m_slots.front();
+        for (Slot& slot : m_slots)
+            if (slot.used < oldest->used)
+                oldest = &slot;
+        *oldest = {path, std::move(fd), ++m_clock};
+    }
+
+    void Clear() {
+        std::lock_guard lock(m_mutex);
+        m_slots.clear();
+    }
+
+private:
+    // Enough for the chain of one deep folder at the usual name lengths and its neighbours;
+    // few enough that a low descriptor limit is never felt.
+    static constexpr size_t Capacity = 24;
+    struct Slot {
+        QByteArray path;
+        UniqueFd fd; // O_PATH
+        quint64 used = 0;
+    };
+    // A move to another drive runs its copy on a thread of its own.
+    std::mutex m_mutex;
+    std::vector<Slot> m_slots;
+    quint64 m_clock = 0;
+};
+
+// Two sets: folders reached without a link, for the changes to found files, and folders
+// reached as a path the user named is followed, for looking at files by name.
+DeepFolders& Deep(bool followLinks) {
+    static DeepFolders linkFree;
+    static DeepFolders followed;
+    return followLinks ? followed : linkFree;
+}
+
+// part (relative, no "..") below at, following links as a path does.
+UniqueFd OpenBelow(int at, const QByteArray& part, int flags) {
+    return UniqueFd(::openat(at, part.constData(), flags | O_DIRECTORY | O_CLOEXEC));
+}
+
+// An absolute folder path of any length: from the deepest kept folder above it, in steps that
+// each fit one call, keeping the folder reached at every step.
+UniqueFd OpenDeep(const QByteArray& folder, int flags, bool followLinks) {
+    constexpr qsizetype Step = 2048;
+    DeepFolders& kept = Deep(followLinks);
+    qsizetype done = 0;
+    UniqueFd at = kept.Nearest(folder, done);
+    if (!at.valid()) {
+        done = 0;
+        at = UniqueFd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    }
+    while (at.valid() && done < folder.size()) {
+        qsizetype start = done;
+        while (start < folder.size() && folder[start] == '/')
+            ++start;
+        if (start == folder.size())
+            break;
+        // Whole names only, at least one, as many as fit the step.
+        qsizetype end = folder.indexOf('/', start);
+        if (end < 0)
+            end = folder.size();
+        while (end < folder.size()) {
+            qsizetype next = folder.indexOf('/', end + 1);
+            if (next < 0)
+                next = folder.size();
+            if (next - start > Step)
+                break;
+            end = next;
+        }
+        const QByteArray part = folder.mid(start, end - start);
+        at = followLinks ? OpenBelow(at.get(), part, O_PATH)
+                         : OpenBelowNoLinks(at.get(), part, O_PATH);
+        done = end;
+        if (at.valid())
+            kept.Keep(folder.left(done), Duplicate(at.get()));
+    }
+    if (!at.valid())
+        return at;
+    return UniqueFd(::openat(at.get(), ".", flags | O_DIRECTORY | O_CLOEXEC));
+}
+
 // One openat2 for the whole link-free path, root included: a mount placed on the way since
 // the search is caught by the entry's own mount ID and device, which the record compares.
 UniqueFd OpenFolderNoLinks(const QByteArray& folder, int flags) {
@@ -70,9 +228,55 @@ UniqueFd OpenFolderNoLinks(const QByteArray& folder, int flags) {
     }
     const int fd = Openat2(AT_FDCWD, folder.constData(), flags | O_DIRECTORY | O_CLOEXEC,
                            RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS);
-    if (fd < 0 && (errno == ENOSYS || errno == ENAMETOOLONG || errno == E2BIG))
+    if (fd >= 0)
+        return UniqueFd(fd);
+    const bool tooLong = errno == ENAMETOOLONG || errno == E2BIG || folder.size() >= PATH_MAX;
+    if (tooLong && folder.startsWith('/'))
+        return OpenDeep(folder, flags, false);
+    if (errno == ENOSYS || tooLong)
         return OpenNoLinks(folder, flags);
     return UniqueFd(fd);
+}
+
+// statx of name in dir without following it, into the fields the record compares. 0 or errno.
+int LookAt(int dir, const char* name, struct stat& st, quint64& mountId) {
+    struct statx stx;
+    if (::statx(dir, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_MNT_ID,
+                &stx) != 0)
+        return errno;
+    std::memset(&st, 0, sizeof st);
+    st.st_dev = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    st.st_ino = ino_t(stx.stx_ino);
+    st.st_mode = mode_t(stx.stx_mode);
+    st.st_nlink = nlink_t(stx.stx_nlink);
+    st.st_uid = uid_t(stx.stx_uid);
+    st.st_gid = gid_t(stx.stx_gid);
+    st.st_size = off_t(stx.stx_size);
+    st.st_blocks = blkcnt_t(stx.stx_blocks);
+    st.st_atim = {time_t(stx.stx_atime.tv_sec), long(stx.stx_atime.tv_nsec)};
+    st.st_mtim = {time_t(stx.stx_mtime.tv_sec), long(stx.stx_mtime.tv_nsec)};
+    st.st_ctim = {time_t(stx.stx_ctime.tv_sec), long(stx.stx_ctime.tv_nsec)};
+    mountId = (stx.stx_mask & STATX_MNT_ID) ? quint64(stx.stx_mnt_id) : 0;
+    return 0;
+}
+
+// A private name for leaf in its folder: marked as the program's, the old name kept where it
+// fits so that anyone who finds it (after a kill, say) knows what it was. Later tries add a
+// random part.
+QByteArray HeldName(const QByteArray& leaf, int attempt) {
+    QByteArray name = ".tidymoor-held-";
+    if (attempt > 0)
+        name += QByteArray::number(quint32(std::rand()) ^ quint32(::getpid()) << 8, 16) + '-';
+    return name + leaf.left(NAME_MAX - name.size());
+}
+
+// stat(2) of a path too long for it, links followed.
+bool StatDeep(const QByteArray& path, struct stat& st) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash <= 0)
+        return false;
+    const UniqueFd parent = OpenDeep(path.left(slash), O_PATH, true);
+    return parent.valid() && ::fstatat(parent.get(), path.constData() + slash + 1, &st, 0) == 0;
 }
 
 } // namespace
@@ -111,7 +315,8 @@ QByteArray AbsolutePath(const QByteArray& path) {
 std::optional<dev_t> DeviceOfNearest(QByteArray path) {
     for (;;) {
         struct stat st;
-        if (::stat(path.constData(), &st) == 0)
+        if (path.size() < PATH_MAX ? ::stat(path.constData(), &st) == 0
+                                   : StatDeep(path, st))
             return st.st_dev;
         const qsizetype slash = path.lastIndexOf('/');
         if (slash <= 0)
@@ -121,6 +326,8 @@ std::optional<dev_t> DeviceOfNearest(QByteArray path) {
 }
 
 UniqueFd OpenFolderPath(const QByteArray& path, int flags) {
+    if (path.size() >= PATH_MAX - 1 && path.startsWith('/'))
+        return OpenDeep(path, flags, true);
     flags |= O_DIRECTORY | O_CLOEXEC;
     if (path.size() < PATH_MAX - 1)
         return UniqueFd(::open(path.constData(), flags));
@@ -207,30 +414,82 @@ FileOpResult Open(const QString& path, const FileIdentity& expected, Entry& entr
     }
     entry.folderPath = folder;
 
-    struct statx stx;
-    if (::statx(entry.folder.get(), entry.leaf.constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                STATX_BASIC_STATS | STATX_MNT_ID, &stx) != 0) {
-        const int error = errno;
+    if (const int error = LookAt(entry.folder.get(), entry.leaf.constData(), entry.st,
+                                 entry.mountId)) {
         if (error == ENOENT)
             return {FileOpResult::Gone, {}};
         return Fail(QStringLiteral("cannot find the file"), error);
     }
-    std::memset(&entry.st, 0, sizeof entry.st);
-    entry.st.st_dev = makedev(stx.stx_dev_major, stx.stx_dev_minor);
-    entry.st.st_ino = ino_t(stx.stx_ino);
-    entry.st.st_mode = mode_t(stx.stx_mode);
-    entry.st.st_nlink = nlink_t(stx.stx_nlink);
-    entry.st.st_uid = uid_t(stx.stx_uid);
-    entry.st.st_gid = gid_t(stx.stx_gid);
-    entry.st.st_size = off_t(stx.stx_size);
-    entry.st.st_blocks = blkcnt_t(stx.stx_blocks);
-    entry.st.st_atim = {time_t(stx.stx_atime.tv_sec), long(stx.stx_atime.tv_nsec)};
-    entry.st.st_mtim = {time_t(stx.stx_mtime.tv_sec), long(stx.stx_mtime.tv_nsec)};
-    entry.st.st_ctim = {time_t(stx.stx_ctime.tv_sec), long(stx.stx_ctime.tv_nsec)};
-    entry.mountId = (stx.stx_mask & STATX_MNT_ID) ? quint64(stx.stx_mnt_id) : 0;
     if (!SameFile(entry.st, entry.mountId, expected))
         return {FileOpResult::Changed, {}};
     return {FileOpResult::Done, {}};
+}
+
+FileOpResult Hold(Entry& entry, const FileIdentity& expected, const QString& failure) {
+    if (!expected.known || !entry.held.isEmpty())
+        return {FileOpResult::Done, {}};
+#ifdef TIDYMOOR_TEST_HOOKS
+    // A copy: the hook may take itself away.
+    if (const std::function<void()> hook = g_beforeHold)
+        hook();
+#endif
+    const int folder = entry.folder.get();
+    for (int attempt = 0;; ++attempt) {
+        const QByteArray name = HeldName(entry.leaf, attempt);
+        if (RenameNoReplace(folder, entry.leaf.constData(), folder, name.constData()) == 0) {
+            entry.held = name;
+            break;
+        }
+        const int error = errno;
+        if (error == ENOENT)
+            return {FileOpResult::Gone, {}};
+        if (error != EEXIST || attempt == 16)
+            return Fail(failure, error);
+    }
+    struct stat st;
+    quint64 mountId = 0;
+    const int error = LookAt(folder, entry.held.constData(), st, mountId);
+    if (error == 0 && SameFile(st, mountId, expected)) {
+        entry.st = st;
+        entry.mountId = mountId;
+        return {FileOpResult::Done, {}};
+    }
+    // What came under the name is not the file compared: it goes back untouched.
+    if (error == ENOENT) {
+        entry.held.clear();
+        return {FileOpResult::Gone, {}};
+    }
+    return PutBackAfter(entry, {FileOpResult::Changed, {}});
+}
+
+bool PutBack(Entry& entry) {
+    if (entry.held.isEmpty())
+        return true;
+    const int folder = entry.folder.get();
+    if (RenameNoReplace(folder, entry.held.constData(), folder, entry.leaf.constData()) != 0 &&
+        errno != ENOENT)
+        return false;
+    entry.held.clear();
+    // A rename changes the change time, which a copy compares as it reads.
+    struct stat st;
+    quint64 mountId = 0;
+    if (LookAt(folder, entry.leaf.constData(), st, mountId) == 0) {
+        entry.st = st;
+        entry.mountId = mountId;
+    }
+    return true;
+}
+
+FileOpResult PutBackAfter(Entry& entry, const FileOpResult& result) {
+    if (PutBack(entry))
+        return result;
+    return Fail(QStringLiteral("it is now named '") + PathCodec::Decode(entry.held) +
+                QStringLiteral("', since a new file has taken its name"));
+}
+
+void ForgetDeepFolders() {
+    Deep(false).Clear();
+    Deep(true).Clear();
 }
 
 int RenameNoReplace(int fromDir, const char* from, int toDir, const char* to) {
@@ -267,5 +526,11 @@ bool WriteAll(int fd, const char* data, size_t size) {
 void SetOpenat2Disabled(bool disabled) {
     g_noOpenat2 = disabled;
 }
+
+#ifdef TIDYMOOR_TEST_HOOKS
+void SetBeforeHoldHook(std::function<void()> hook) {
+    g_beforeHold = std::move(hook);
+}
+#endif
 
 } // namespace FoundEntry

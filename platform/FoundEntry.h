@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 
@@ -25,6 +26,10 @@ struct Entry {
     QByteArray folderPath; // the folder's path without links where the record gave a root
     struct stat st {};
     quint64 mountId = 0;
+    QByteArray held; // the private name Hold gave it in that folder; empty: its own name
+
+    // The name it has in its folder now.
+    const char* Name() const { return held.isEmpty() ? leaf.constData() : held.constData(); }
 };
 
 QString ErrorText(int error);
@@ -50,6 +55,22 @@ UniqueFd OpenParent(const QString& path, QByteArray& leaf, int flags = O_PATH);
 // ready to act on.
 FileOpResult Open(const QString& path, const FileIdentity& expected, Entry& entry);
 
+// Moves the opened entry to a private name in its own folder (never replacing anything) and
+// compares it there with the record, so the change that follows acts on the very file
+// compared: a file renamed into its place after the first look (an editor saving) keeps its
+// name and is not touched. Done: entry.held names it. Changed or Gone: it is under its own
+// name again, or was never moved. Without a record nothing is moved. failure: what a rename
+// that fails is reported as ("cannot delete").
+FileOpResult Hold(Entry& entry, const FileIdentity& expected, const QString& failure);
+// A held entry under its own name again, for a change that did not happen. False when a new
+// file has taken the name meanwhile: the entry stays under entry.held.
+bool PutBack(Entry& entry);
+// What a change that failed after Hold reports: result, or why the file is under another name.
+FileOpResult PutBackAfter(Entry& entry, const FileOpResult& result);
+
+// The folders opened past PATH_MAX, kept for a batch of removals, are let go (the batch ends).
+void ForgetDeepFolders();
+
 // Opens an absolute folder path without following any link on the way.
 UniqueFd OpenLinkFree(const QByteArray& folder, int flags);
 
@@ -63,5 +84,11 @@ bool WriteAll(int fd, const char* data, size_t size);
 
 // Tests: pretend the kernel has no openat2, to exercise the folder-by-folder way.
 void SetOpenat2Disabled(bool disabled);
+
+#ifdef TIDYMOOR_TEST_HOOKS
+// Test builds only: called between the first look at an entry and Hold's rename, where
+// another program's rename can land.
+void SetBeforeHoldHook(std::function<void()> hook);
+#endif
 
 } // namespace FoundEntry

@@ -237,10 +237,15 @@ FileOpResult DeleteFile(const QString& path, const FileIdentity& expected) {
     const FileOpResult opened = FoundEntry::Open(path, expected, entry);
     if (!opened.ok())
         return opened;
-    if (::unlinkat(entry.folder.get(), entry.leaf.constData(), 0) != 0) {
-        if (errno == ENOENT)
+    const QString failure = QStringLiteral("cannot delete");
+    const FileOpResult held = FoundEntry::Hold(entry, expected, failure);
+    if (!held.ok())
+        return held;
+    if (::unlinkat(entry.folder.get(), entry.Name(), 0) != 0) {
+        const int error = errno;
+        if (error == ENOENT)
             return {FileOpResult::Gone, {}};
-        return FoundEntry::Fail(QStringLiteral("cannot delete"), errno);
+        return FoundEntry::PutBackAfter(entry, FoundEntry::Fail(failure, error));
     }
     return {FileOpResult::Done, {}};
 }
@@ -275,16 +280,26 @@ FileOpResult MoveFile(const QString& path, const QString& destinationFolder,
         replace = true;
     }
 
+    // The question may have taken a while: what moves is the file compared under a private
+    // name, not whatever was renamed into its place meanwhile.
+    const FileOpResult held = FoundEntry::Hold(source, expected, QStringLiteral("cannot move"));
+    if (!held.ok())
+        return held;
     const int sameFs =
         replace
-            ? ::renameat(srcDir, leaf.constData(), dstDir.get(), leaf.constData())
-            : FoundEntry::RenameNoReplace(srcDir, leaf.constData(), dstDir.get(), leaf.constData());
+            ? ::renameat(srcDir, source.Name(), dstDir.get(), leaf.constData())
+            : FoundEntry::RenameNoReplace(srcDir, source.Name(), dstDir.get(), leaf.constData());
     if (sameFs == 0)
         return {FileOpResult::Done, {}};
-    if (errno == ENOENT)
+    const int renameError = errno;
+    if (renameError == ENOENT)
         return {FileOpResult::Gone, {}};
-    if (errno != EXDEV)
-        return FoundEntry::Fail(QStringLiteral("cannot move"), errno);
+    if (renameError != EXDEV)
+        return FoundEntry::PutBackAfter(
+            source, FoundEntry::Fail(QStringLiteral("cannot move"), renameError));
+    // The copy reads the file under its own name, and checks it as it goes.
+    if (!FoundEntry::PutBack(source))
+        return FoundEntry::PutBackAfter(source, {});
 
     // Another file system: the source goes only once a complete, flushed copy has its name.
     // Finding out late that the source cannot be removed would leave the file twice.
@@ -317,12 +332,22 @@ FileOpResult MoveFile(const QString& path, const QString& destinationFolder,
         return FoundEntry::Fail(QStringLiteral("cannot name the copy"), error);
     }
     ::fsync(dstDir.get());
-    if (::unlinkat(srcDir, leaf.constData(), 0) != 0) {
-        const int error = errno;
-        // Undo rather than leave the file in two places; a replaced target is gone either way.
-        if (!replace)
-            ::unlinkat(dstDir.get(), leaf.constData(), 0);
-        return FoundEntry::Fail(QStringLiteral("the source cannot be removed"), error);
+    // The source is removed under a private name once it is certainly the file copied.
+    const FileOpResult last =
+        FoundEntry::Hold(source, expected, QStringLiteral("the source cannot be removed"));
+    // Gone meanwhile: the file lives on at the target, whole.
+    if (last.code != FileOpResult::Gone) {
+        FileOpResult failed = last;
+        if (last.ok() && ::unlinkat(srcDir, source.Name(), 0) != 0)
+            failed = FoundEntry::PutBackAfter(
+                source, FoundEntry::Fail(QStringLiteral("the source cannot be removed"), errno));
+        if (!failed.ok()) {
+            // Undo rather than leave the file in two places; a replaced target is gone either
+            // way.
+            if (!replace)
+                ::unlinkat(dstDir.get(), leaf.constData(), 0);
+            return failed;
+        }
     }
     FileOpResult done{FileOpResult::Done, {}};
     if (!lost.isEmpty())

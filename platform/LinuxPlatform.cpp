@@ -86,6 +86,7 @@ FileOpResult LinuxPlatform::MoveFile(const QString& path, const QString& destina
 
 void LinuxPlatform::FinishRemovals() {
     LinuxTrash::Finish();
+    FoundEntry::ForgetDeepFolders();
 }
 
 bool LinuxPlatform::SetLastAccessTime(const QString& path, const RawTime& time) {

@@ -322,12 +322,16 @@ QByteArray EntryName(const QByteArray& base, int attempt) {
 
 constexpr int NameAttempts = 32;
 
+bool IsCanFolder(const TrashCan& can, const FolderId& folder) {
+    return folder == can.infoId || folder == can.filesId || folder == can.canId;
+}
+
 FileOpResult IntoCan(TrashCan& can, FoundEntry::Entry& entry, const FolderId& folder,
                      const QByteArray& real, bool& crossDevice, TrashedEntry& made) {
     crossDevice = false;
     // The trash's own bookkeeping is never trashed: a .trashinfo moved into files/ would leave
     // its entry unrestorable and the trash listing wrong.
-    if (folder == can.infoId || folder == can.filesId || folder == can.canId)
+    if (IsCanFolder(can, folder))
         return FoundEntry::Fail(QStringLiteral("the file is part of the trash itself"));
 
     QByteArray original = real;
@@ -397,7 +401,7 @@ FileOpResult IntoCan(TrashCan& can, FoundEntry::Entry& entry, const FolderId& fo
             return FoundEntry::Fail(QStringLiteral("cannot write the trash information"), error);
         }
         can.dirty = true;
-        if (FoundEntry::RenameNoReplace(entry.folder.get(), entry.leaf.constData(), can.files.get(),
+        if (FoundEntry::RenameNoReplace(entry.folder.get(), entry.Name(), can.files.get(),
                                         name.constData()) == 0) {
             made.can = can.path;
             made.name = name;
@@ -464,6 +468,14 @@ FileOpResult MoveToTrash(Platform& platform, const QString& path, const FileIden
     TrashCan* can = CanFor(realFolder, entry.st.st_dev, true, newFolder, platform, why);
     if (!can)
         return FoundEntry::Fail(why);
+    // The file is compared under a private name, so what goes into the trash is what was
+    // compared (the trash's own files are refused below without being moved at all).
+    if (!IsCanFolder(*can, s.lastFolderId)) {
+        const FileOpResult held = FoundEntry::Hold(
+            entry, expected, QStringLiteral("cannot move the file into the trash"));
+        if (!held.ok())
+            return held;
+    }
     bool crossDevice = false;
     TrashedEntry made;
     FileOpResult result = IntoCan(*can, entry, s.lastFolderId, real, crossDevice, made);
@@ -472,11 +484,13 @@ FileOpResult MoveToTrash(Platform& platform, const QString& path, const FileIden
     if (crossDevice) {
         can = CanFor(realFolder, entry.st.st_dev, false, newFolder, platform, why);
         if (!can)
-            return FoundEntry::Fail(why);
+            return FoundEntry::PutBackAfter(entry, FoundEntry::Fail(why));
         result = IntoCan(*can, entry, s.lastFolderId, real, crossDevice, made);
     }
     if (result.ok())
         Record(*can, made);
+    else if (result.code != FileOpResult::Gone)
+        result = FoundEntry::PutBackAfter(entry, result);
     s.lastFolderPath = entry.folderPath;
     return result;
 }

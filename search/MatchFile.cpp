@@ -190,15 +190,18 @@ void TakeMatch(const QString& path, bool review, RemoveOperation operation) {
         // user once and stopped the walk; it is no fault of this file's.
         if (!LogQuickCleanRemoval(path, size, actual))
             return;
-        const bool removed = RemoveFile(path, QString(), nullptr, operation,
-                                        CurrentFileIdentity()) == RemoveStatus::Done;
-        if (removed) {
+        const RemoveStatus status =
+            RemoveFile(path, QString(), nullptr, operation, CurrentFileIdentity());
+        if (status == RemoveStatus::Done) {
             s.BytesReclaimed += actual;
             ++s.RemovedCount;
         } else {
             ++s.IgnoredCount;
         }
-        LogQuickCleanOutcome(removed);
+        LogQuickCleanOutcome(status == RemoveStatus::Done        ? QuickCleanAction::Removed
+                             : status == RemoveStatus::LeftAlone ? QuickCleanAction::Changed
+                             : status == RemoveStatus::Gone      ? QuickCleanAction::Gone
+                                                                 : QuickCleanAction::AccessDenied);
         TheHost().RefreshCounters();
     }
     ++s.CriteriaMatchCount;

@@ -21,11 +21,12 @@ void Tell(const QString& text, MsgIcon icon, const QString& title = QStringLiter
 // The desktop tells the user when a trash or a move fails; without it the user would see the
 // file simply stay where it was. A declined replace is the user's own answer and needs none.
 void ReportFailure(const QString& before, const QString& path, const QString& after,
-                   const FileOpResult& result) {
+                   const FileOpResult& result,
+                   const QString& title = QStringLiteral("Tidymoor")) {
     QString text = before + PathCodec::DisplayText(path) + after;
     if (!result.message.isEmpty())
         text += QStringLiteral("\n\n") + result.message;
-    Tell(text, MsgIcon::Critical);
+    Tell(text, MsgIcon::Critical, title);
 }
 
 // Changed and Gone are the same answer for every operation: nothing was touched.
@@ -69,6 +70,13 @@ RemoveStatus RemoveFile(const QString& path, const QString& destination, QObject
     // a host that shows progress windows itself.
     (void)owner;
     Platform& platform = ThePlatform();
+    // A file goes only once its entry is in the log file and the rest of the entry has its
+    // room: a run killed, out of disk or at its file size limit never leaves a removal the log
+    // does not hold. The failure has stopped the run and told the user why.
+    if (!SearchLogReadyForRemoval()) {
+        ++TheSearch().NotRemovedCount;
+        return RemoveStatus::Failed;
+    }
     switch (operation) {
     case RemoveOperation::Recycle: {
         const FileOpResult result = platform.MoveToTrash(path, identity);
@@ -88,9 +96,8 @@ RemoveStatus RemoveFile(const QString& path, const QString& destination, QObject
         if (const auto status = NotTheFoundFile(path, result))
             return *status;
         ++TheSearch().NotRemovedCount;
-        Tell(QStringLiteral("Could not remove '") + PathCodec::DisplayText(path) +
-                 QStringLiteral("'."),
-             MsgIcon::Critical, QStringLiteral("Access Denied"));
+        ReportFailure(QStringLiteral("Could not remove '"), path, QStringLiteral("'."), result,
+                      QStringLiteral("Access Denied"));
         return RemoveStatus::Failed;
     }
     case RemoveOperation::Move: {

@@ -13,6 +13,7 @@
 #include "search/TextFormats.h"
 #include "search/UndoRecord.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -157,6 +158,10 @@ bool SearchLogIsOpen() {
 }
 
 QString EscapedLogText(const QString& text) {
+    // Nearly every line has nothing to escape, and a path can be tens of kilobytes long.
+    const auto plain = [](QChar c) { return c.unicode() >= 0x20 && c.unicode() != 0x7F; };
+    if (std::all_of(text.cbegin(), text.cend(), plain))
+        return text;
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
@@ -190,6 +195,13 @@ bool FlushSearchLog() {
 
 bool SearchLogFailed() {
     return Log().Failed();
+}
+
+bool SearchLogReadyForRemoval() {
+    // The longest entry written after its removal is a verified file's, eleven lines around a
+    // path; with the summary it fits this.
+    constexpr qint64 RoomAfterRemoval = 8 * 1024;
+    return Log().ReadyFor(RoomAfterRemoval);
 }
 
 bool SearchLogLocked() {
@@ -267,8 +279,8 @@ bool LogVerifiedFile(VerifiedEntry form, VerifiedAction action) {
     }
     static const char* const actionLines[] = {
         " ACTION: Ignored",      " ACTION: Moved",         " ACTION: Recycle Bin",
-        " ACTION: Deleted",      " ACTION: Cancel Search", " ACTION: changed since the search",
-        " ACTION: already gone",
+        " ACTION: Deleted",      " ACTION: Cancel Search", " ACTION: Changed since the search",
+        " ACTION: Already gone",
     };
     if (action <= ActionAlreadyGone)
         ok = ok && WriteLogLine(QString::fromLatin1(actionLines[action]));
@@ -289,10 +301,22 @@ bool LogQuickCleanRemoval(const QString& path, qint64 size, qint64 actualSpace) 
                        QStringLiteral("  Actual Space Used:") + NumberText(actualSpace)});
 }
 
-bool LogQuickCleanOutcome(bool removed) {
-    return WriteLines(
-        {removed ? QStringLiteral("  ACTION: Removed") : QStringLiteral("  ACTION: Access Denied"),
-         QString()});
+bool LogQuickCleanOutcome(QuickCleanAction action) {
+    const char* text = "  ACTION: Access Denied";
+    switch (action) {
+    case QuickCleanAction::Removed:
+        text = "  ACTION: Removed";
+        break;
+    case QuickCleanAction::AccessDenied:
+        break;
+    case QuickCleanAction::Changed:
+        text = "  ACTION: Changed since the search";
+        break;
+    case QuickCleanAction::Gone:
+        text = "  ACTION: Already gone";
+        break;
+    }
+    return WriteLines({QString::fromLatin1(text), QString()});
 }
 
 bool LogDuplicateGroup(qint64 number) {
@@ -323,8 +347,8 @@ bool LogMoveRecord(const QString& file, const QString& destinationFolder) {
 
 bool LogMoveRefused(const QString& file, VerifiedAction reason) {
     return WriteLines({reason == ActionAlreadyGone
-                           ? QStringLiteral("    ACTION: already gone")
-                           : QStringLiteral("    ACTION: changed since the search"),
+                           ? QStringLiteral("    ACTION: Already gone")
+                           : QStringLiteral("    ACTION: Changed since the search"),
                        QStringLiteral("        FILE: ") + Shown(file).toLower()});
 }
 

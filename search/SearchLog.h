@@ -50,6 +50,11 @@ bool WriteLogLine(const QString& line);
 bool FlushSearchLog();
 // A write to this search's log has failed; nothing more may be removed.
 bool SearchLogFailed();
+// Asked before every removal: the lines written so far are in the file, and what the caller
+// writes after the removal (its action line, the summary) has its room. False when the log
+// cannot promise that: the run is then stopped, told once, and the file must stay. True when
+// no log is open.
+bool SearchLogReadyForRemoval();
 // The last OpenSearchLog found another run writing the log.
 bool SearchLogLocked();
 // "Another Tidymoor search is writing its log in <folder>."
@@ -98,7 +103,14 @@ bool LogGridRow(qint64 row, const QString& path, const QString& sizeText, qint64
 
 // A Quick Clean removal, numbered CriteriaMatchCount + 1; the outcome line follows.
 bool LogQuickCleanRemoval(const QString& path, qint64 size, qint64 actualSpace);
-bool LogQuickCleanOutcome(bool removed);
+// What became of the file, each in the ACTION field's own words.
+enum class QuickCleanAction : quint8 {
+    Removed,
+    AccessDenied, // the removal failed
+    Changed,      // not the file the search found: left alone
+    Gone          // nothing was there any more
+};
+bool LogQuickCleanOutcome(QuickCleanAction action);
 
 // Duplicate sets: the set's number line, then one block per member.
 bool LogDuplicateGroup(qint64 number);

@@ -1,9 +1,13 @@
 #include "search/SearchLogWriter.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -12,6 +16,16 @@ namespace {
 // Room taken on the disk ahead of the lines, and the buffer written out when it is this full.
 constexpr qint64 ReserveStep = 256 * 1024;
 constexpr qsizetype BufferLimit = 64 * 1024;
+
+// The largest file this process may write (ulimit -f). Past it write() fails, after raising
+// SIGXFSZ, so the log keeps below it rather than find out.
+qint64 FileSizeLimit() {
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+        limit.rlim_cur > rlim_t(std::numeric_limits<qint64>::max()))
+        return std::numeric_limits<qint64>::max();
+    return qint64(limit.rlim_cur);
+}
 
 } // namespace
 
@@ -42,17 +56,34 @@ bool SearchLogWriter::Open(const QString& logPath, const QString& lockPath) {
 bool SearchLogWriter::Append(const QByteArray& bytes) {
     if (!m_fd.valid() || m_failed)
         return false;
-    const bool roomReserved = Reserve(bytes.size());
-    m_buffer += bytes;
-    // Without reserved room the line goes straight to the file, so a failure still shows at
-    // the line that fails.
-    return (roomReserved && m_buffer.size() < BufferLimit) || WriteOut();
+    if (RoomFor(bytes.size()) == 0) {
+        m_buffer += bytes;
+        return m_buffer.size() < BufferLimit || WriteOut();
+    }
+    // Without room proven the line goes straight to the file, so a failure shows at the line
+    // that fails; the lines before it had their room and go out first, whatever this one meets.
+    if (!WriteOut())
+        return false;
+    m_buffer = bytes;
+    return WriteOut();
 }
 
 bool SearchLogWriter::Flush() {
     if (!m_fd.valid())
         return true;
     return !m_failed && WriteOut();
+}
+
+bool SearchLogWriter::ReadyFor(qint64 more) {
+    if (!m_fd.valid())
+        return true;
+    if (m_failed || !WriteOut())
+        return false;
+    if (const int error = RoomFor(more)) {
+        Fail(error);
+        return false;
+    }
+    return true;
 }
 
 void SearchLogWriter::Close() {
@@ -109,6 +140,11 @@ void SearchLogWriter::Fail(int error) {
 bool SearchLogWriter::WriteOut() {
     const char* data = m_buffer.constData();
     qsizetype left = m_buffer.size();
+    // Whole lines or nothing: a line cut at the limit would leave the log's last entry torn.
+    if (left > 0 && left > FileSizeLimit() - m_written) {
+        Fail(EFBIG);
+        return false;
+    }
     while (left > 0) {
         const ssize_t n = ::write(m_fd.get(), data, size_t(left));
         if (n < 0 && errno == EINTR)
@@ -125,23 +161,51 @@ bool SearchLogWriter::WriteOut() {
     return true;
 }
 
+// 0 when the next `more` bytes are sure to reach the file, else the error they would meet.
+// Room reserved on the disk beyond the size limit is no room at all: fallocate does not ask
+// the limit when it keeps the file's size.
+int SearchLogWriter::RoomFor(qint64 more) {
+    const qint64 end = m_written + m_buffer.size() + more;
+    if (end > FileSizeLimit())
+        return EFBIG;
+    if (Reserve(more))
+        return 0;
+    if (m_canReserve)
+        return errno ? errno : ENOSPC;
+    // A file system without fallocate: its free space is the best word there is.
+    struct statvfs fs;
+    if (::fstatvfs(m_fd.get(), &fs) != 0)
+        return 0;
+    const qint64 block = qint64(fs.f_frsize ? fs.f_frsize : fs.f_bsize);
+    const qint64 inLastBlock = block > 0 && m_written % block ? block - m_written % block : 0;
+    const qint64 needed = end - m_written - inLastBlock;
+    return needed <= 0 || qint64(fs.f_bavail) * block >= needed ? 0 : ENOSPC;
+}
+
 // Whether the next `more` bytes have their room on the disk before they are taken, so a
 // full disk shows at the line that does not fit, not at a later flush after removals it would
-// have recorded.
+// have recorded. A disk too full for the usual step still gives what is needed now.
 bool SearchLogWriter::Reserve(qint64 more) {
     const qint64 end = m_written + m_buffer.size() + more;
     if (end <= m_reserved)
         return true;
     if (!m_canReserve)
         return false;
-    const qint64 target = end + ReserveStep;
-    if (::fallocate(m_fd.get(), FALLOC_FL_KEEP_SIZE, off_t(m_reserved),
-                    off_t(target - m_reserved)) == 0) {
-        m_reserved = target;
-        return true;
+    // Never past the size limit: some file systems refuse the whole step for it.
+    const qint64 step = std::min(end + ReserveStep, std::max(end, FileSizeLimit()));
+    for (const qint64 target : {step, end}) {
+        if (::fallocate(m_fd.get(), FALLOC_FL_KEEP_SIZE, off_t(m_reserved),
+                        off_t(target - m_reserved)) == 0) {
+            m_reserved = target;
+            return true;
+        }
+        if (errno == EOPNOTSUPP || errno == ENOSYS) {
+            m_canReserve = false;
+            return false;
+        }
+        if (errno != ENOSPC && errno != EDQUOT && errno != EFBIG)
+            return false;
     }
-    if (errno == EOPNOTSUPP || errno == ENOSYS)
-        m_canReserve = false;
     return false;
 }
 

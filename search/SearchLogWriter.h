@@ -26,6 +26,11 @@ public:
     bool Append(const QByteArray& bytes);
     // Everything appended written to the file; true when nothing is open.
     bool Flush();
+    // Everything appended written to the file, and the next `more` bytes sure to fit: under
+    // the process's file size limit and with their room taken on the disk. A removal asks
+    // first, so a file never goes while its entry sits in memory or could not be completed.
+    // False (the failure told once) when that cannot be promised; true when nothing is open.
+    bool ReadyFor(qint64 more);
     // What is left written out (unless the log failed), the file closed, the lock released.
     void Close();
     // Removes the closed log file unless another run holds the lock (then true: that run's log
@@ -39,6 +44,7 @@ private:
     bool TakeLock(const QString& lockPath);
     void Fail(int error);
     bool WriteOut();
+    int RoomFor(qint64 more);
     bool Reserve(qint64 more);
     void GiveBackRoom();
 

@@ -236,15 +236,15 @@ private Q_SLOTS:
         const int review = int(MoveCaller::FileVerification);
         QTest::newRow("results grid, failed") << grid << int(FileOpResult::Failed) << "";
         QTest::newRow("results grid, changed")
-            << grid << int(FileOpResult::Changed) << "    ACTION: changed since the search";
+            << grid << int(FileOpResult::Changed) << "    ACTION: Changed since the search";
         QTest::newRow("results grid, gone")
-            << grid << int(FileOpResult::Gone) << "    ACTION: already gone";
+            << grid << int(FileOpResult::Gone) << "    ACTION: Already gone";
         QTest::newRow("File Verification, failed")
             << review << int(FileOpResult::Failed) << " ACTION: Ignored";
         QTest::newRow("File Verification, changed")
-            << review << int(FileOpResult::Changed) << " ACTION: changed since the search";
+            << review << int(FileOpResult::Changed) << " ACTION: Changed since the search";
         QTest::newRow("File Verification, gone")
-            << review << int(FileOpResult::Gone) << " ACTION: already gone";
+            << review << int(FileOpResult::Gone) << " ACTION: Already gone";
     }
     // A move that was not made changes no row and closes the dialog for these callers. The
     // reviewed file's entry is written with the reason, or as ignored after a plain failure,

@@ -405,7 +405,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("trash refused")
             << true << QStringList{"Could not send '%1' to the Recycle Bin.\n\nrefused"};
-        QTest::newRow("delete refused") << false << QStringList{"Could not remove '%1'."};
+        QTest::newRow("delete refused")
+            << false << QStringList{"Could not remove '%1'.\n\nrefused"};
     }
     void removalRefused() {
         QFETCH(bool, toTrash);

@@ -19,14 +19,18 @@
 #include "results/MoveToLogic.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <thread>
@@ -76,6 +80,47 @@ QHash<QString, FileIdentity> Walked(const QString& root, const QString& patterns
     RunWalk(root);
     SetMatchFileHook(nullptr);
     return found;
+}
+
+// Entries in folder, counted without building names: it is polled while a run removes them.
+int CountEntries(const QString& folder) {
+    DIR* dir = ::opendir(Native(folder).constData());
+    if (!dir)
+        return -1;
+    int n = 0;
+    while (const dirent* e = ::readdir(dir))
+        n += std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0;
+    ::closedir(dir);
+    return n;
+}
+
+// A chain of `depth` folders named "d" below root (made), with a file f<level>.tmp at each of
+// levels; their paths. Built relative to the folder above, as no path reaches that deep.
+QStringList DeepChain(const QString& root, int depth, const QList<int>& levels) {
+    QStringList files;
+    if (!QDir().mkpath(root))
+        return files;
+    int fd = ::open(Native(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QString path = root;
+    for (int level = 1; level <= depth && fd >= 0; ++level) {
+        const int below = ::mkdirat(fd, "d", 0755) == 0
+                              ? ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                              : -1;
+        ::close(fd);
+        fd = below;
+        path += "d/";
+        if (fd >= 0 && levels.contains(level)) {
+            const QByteArray name = "f" + QByteArray::number(level) + ".tmp";
+            const int file = ::openat(fd, name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            if (file >= 0 && ::write(file, "x", 1) == 1)
+                files << path + QString::fromLatin1(name);
+            if (file >= 0)
+                ::close(file);
+        }
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return files;
 }
 
 enum Mutation {
@@ -135,6 +180,11 @@ private Q_SLOTS:
     void cleanup() {
         qputenv("HOME", m_home);
         Unmount();
+#ifdef TIDYMOOR_TEST_HOOKS
+        FoundEntry::SetBeforeHoldHook({});
+#endif
+        // A tree past PATH_MAX is beyond QDir; rm walks it by descriptors.
+        QProcess::execute("rm", {"-rf", "--", m_dir.path() + "/deep"});
         m_fresh.EndTest();
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(m_dir.path());
@@ -611,7 +661,13 @@ private Q_SLOTS:
 
     // A log that fills its disk midway: one message naming the cause, the run stops, every
     // file that went is in the log, the summary counts what was done, and the exit status is 1.
+    void logOnFullDisk_data() {
+        QTest::addColumn<QString>("request");
+        QTest::newRow("delete") << "QK";
+        QTest::newRow("trash") << "QR";
+    }
     void logOnFullDisk() {
+        QFETCH(QString, request);
         if (!IsRoot())
             QSKIP("mounting a file system of its own needs root");
         const QString home = m_dir.path() + "/small/";
@@ -626,7 +682,7 @@ private Q_SLOTS:
                          "x");
 
         QByteArray out, err;
-        QCOMPARE(RunRequest("?QK " + m_tree + ",*.tmp", out, err), 1);
+        QCOMPARE(RunRequest("?" + request + " " + m_tree + ",*.tmp", out, err), 1);
         const QString errText = QString::fromUtf8(err);
         QCOMPARE(errText.count("could not write the search log"), 1);
         QVERIFY2(errText.contains("No space left on device"), err.constData());
@@ -764,6 +820,249 @@ private Q_SLOTS:
             QVERIFY2(err.contains("1 file(s) could not be removed."), err.constData());
             QCOMPARE(ReadAll(usb + "u/a.tmp"), QByteArray("mine"));
             QCOMPARE(Names(usb), QStringList{"u"});
+        }
+    }
+
+    // The program started as a user starts it, its program folder and trash in the fixture.
+    void StartChild(QProcess& run, const QStringList& arguments) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TIDYMOOR_HOME", m_dir.path() + "/home");
+        env.insert("XDG_DATA_HOME", m_dir.path() + "/xdg");
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        run.setProcessEnvironment(env);
+        run.start(TIDYMOOR_EXE, arguments);
+    }
+
+    // A run stopped from outside leaves no removed file out of the log: at its file size
+    // limit it stops cleanly with every removal logged, and killed outright its log still
+    // names every file that went (each entry is in the file before its file goes; only the
+    // action line of the very last one may be missing).
+    void logHoldsEveryRemoval_data() {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<bool>("kill");
+        QTest::newRow("ulimit -f, delete") << "QK" << false;
+        QTest::newRow("ulimit -f, trash") << "QR" << false;
+        QTest::newRow("kill -9, delete") << "QK" << true;
+        QTest::newRow("kill -9, trash") << "QR" << true;
+    }
+    void logHoldsEveryRemoval() {
+        QFETCH(QString, request);
+        QFETCH(bool, kill);
+        const int files = kill ? 10000 : 600;
+        const QString folder = m_tree + "many/";
+        QVERIFY(QDir().mkpath(folder));
+        for (int i = 0; i < files; ++i)
+            WriteFixture(folder + QString("file-%1.tmp").arg(i));
+
+        QProcess run;
+        if (!kill)
+            run.setChildProcessModifier([] {
+                const struct rlimit limit = {64 * 1024, 64 * 1024};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        StartChild(run, {"?" + request + " " + folder + ",*.tmp"});
+        QVERIFY(run.waitForStarted());
+        if (kill) {
+            QElapsedTimer waited;
+            waited.start();
+            while (CountEntries(folder) > files - 100 && run.state() == QProcess::Running &&
+                   waited.elapsed() < 60000)
+                ::usleep(200);
+            ::kill(pid_t(run.processId()), SIGKILL);
+        }
+        QVERIFY(run.waitForFinished(60000));
+        const QByteArray err = run.readAllStandardError();
+        if (kill) {
+            QCOMPARE(run.exitStatus(), QProcess::CrashExit); // killed midway, not finished
+        } else {
+            QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(run.exitCode(), 1);
+            QVERIFY2(err.contains(": File too large. The search was stopped"), err.constData());
+        }
+
+        const QByteArray log = ReadAll(m_dir.path() + "/home/temp.doc");
+        const QStringList left = Names(folder);
+        qint64 removed = 0;
+        for (int i = 0; i < files; ++i) {
+            const QString name = QString("file-%1.tmp").arg(i);
+            if (left.contains(name))
+                continue;
+            ++removed;
+            QVERIFY2(log.contains(("  " + folder + name + "\r\n").toUtf8()), qPrintable(name));
+        }
+        QVERIFY2(removed > 0 && removed < files, qPrintable(QString::number(removed)));
+        const qint64 logged = log.count("  ACTION: Removed\r\n");
+        if (kill)
+            QVERIFY2(removed - logged == 0 || removed - logged == 1,
+                     qPrintable(QString("%1 removed, %2 logged").arg(removed).arg(logged)));
+        else
+            QCOMPARE(logged, removed);
+        if (request == "QR") {
+            const QStringList trashed = Names(TrashFiles());
+            // Killed, the last file may still be under its private name beside the others.
+            QVERIFY(trashed.size() == removed || (kill && trashed.size() == removed - 1));
+            for (const QString& name : trashed)
+                QVERIFY2(log.contains(("  " + folder + name + "\r\n").toUtf8()), qPrintable(name));
+        }
+    }
+
+#ifdef TIDYMOOR_TEST_HOOKS
+    // Between the look at a file and its removal or move, another program renames a new file
+    // into its place (an editor saving) or removes it. The new file keeps its name and content,
+    // nothing of the program's is left in the folder, and the log says what happened in its
+    // own words.
+    void raceBetweenCheckAndAct_data() {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<bool>("renamedIntoPlace");
+        QTest::newRow("delete, renamed into place") << "QK" << true;
+        QTest::newRow("delete, gone") << "QK" << false;
+        QTest::newRow("trash, renamed into place") << "QR" << true;
+        QTest::newRow("trash, gone") << "QR" << false;
+        QTest::newRow("move, renamed into place") << "move" << true;
+        QTest::newRow("move, gone") << "move" << false;
+    }
+    void raceBetweenCheckAndAct() {
+        QFETCH(QString, request);
+        QFETCH(bool, renamedIntoPlace);
+        const QString file = m_tree + "sub/a.tmp";
+        const QString saved = m_tree + "sub/.a.tmp.saving";
+        FoundEntry::SetBeforeHoldHook([&] {
+            FoundEntry::SetBeforeHoldHook({});
+            if (renamedIntoPlace) {
+                WriteFixture(saved, "saved meanwhile");
+                QVERIFY(::rename(Native(saved).constData(), Native(file).constData()) == 0);
+            } else {
+                QVERIFY(::unlink(Native(file).constData()) == 0);
+            }
+        });
+        if (request == "move") {
+            const FileIdentity id = Walked(m_tree).value(file);
+            const RemoveStatus status =
+                RemoveFile(file, m_target, nullptr, RemoveOperation::Move, id);
+            QCOMPARE(Names(m_target), QStringList());
+            if (renamedIntoPlace) {
+                QCOMPARE(status, RemoveStatus::LeftAlone);
+                QCOMPARE(ReadAll(file), QByteArray("saved meanwhile"));
+                QCOMPARE(Names(m_tree + "sub"), QStringList{"a.tmp"});
+            } else {
+                QCOMPARE(status, RemoveStatus::Gone);
+                QCOMPARE(Names(m_tree + "sub"), QStringList());
+            }
+            return;
+        }
+        QByteArray out, err;
+        const int status = RunRequest("?" + request + " " + m_tree + ",*.tmp", out, err);
+        const QByteArray log = ReadAll(m_dir.path() + "/home/temp.doc");
+        QVERIFY(!Exists(TrashFiles() + "/a.tmp"));
+        if (renamedIntoPlace) {
+            QCOMPARE(status, 1);
+            QCOMPARE(ReadAll(file), QByteArray("saved meanwhile"));
+            QCOMPARE(Names(m_tree + "sub"), QStringList{"a.tmp"});
+            QVERIFY2(err.contains("a.tmp' has changed since the search and was left alone."),
+                     err.constData());
+            QVERIFY2(log.contains("  ACTION: Changed since the search\r\n"), log.constData());
+        } else {
+            QCOMPARE(status, 0);
+            QCOMPARE(Names(m_tree + "sub"), QStringList());
+            QVERIFY2(err.contains("a.tmp' is already gone."), err.constData());
+            QVERIFY2(log.contains("  ACTION: Already gone\r\n"), log.constData());
+        }
+        QVERIFY(!log.contains("ACTION: Access Denied"));
+        QVERIFY(!log.contains("ACTION: Removed"));
+    }
+
+    // When a file goes, the log file on the disk already holds its entry and everything
+    // before it, the previous file's action line included: a kill at that moment loses none.
+    void entryIsOnDiskWhenItsFileGoes_data() {
+        QTest::addColumn<QString>("place");
+        QTest::newRow("Quick Clean delete") << "QK";
+        QTest::newRow("Quick Clean trash") << "QR";
+        QTest::newRow("grid Recycle All") << "recycle all";
+        QTest::newRow("grid Delete All") << "delete all";
+    }
+    void entryIsOnDiskWhenItsFileGoes() {
+        QFETCH(QString, place);
+        WriteFixture(m_tree + "sub/b.tmp");
+        WriteFixture(m_tree + "sub/c.tmp");
+        const QString logPath = m_dir.path() + "/home/temp.doc";
+        const QByteArray action = place.startsWith("Q") ? "  ACTION: Removed\r\n"
+                                  : place == "recycle all" ? " ACTION: Recycle Bin\r\n"
+                                                           : " ACTION: Deleted\r\n";
+        int going = 0;
+        QStringList wrong;
+        FoundEntry::SetBeforeHoldHook([&] {
+            ++going;
+            const QByteArray onDisk = ReadAll(logPath);
+            if (onDisk.count("\r\n#") != going || onDisk.count(action) != going - 1)
+                wrong << QString("file %1: %2 entries, %3 actions on the disk")
+                             .arg(going)
+                             .arg(onDisk.count("\r\n#"))
+                             .arg(onDisk.count(action));
+        });
+        if (place.startsWith("Q")) {
+            QByteArray out, err;
+            QCOMPARE(RunRequest("?" + place + " " + m_tree + ",*.tmp", out, err), 0);
+        } else {
+            const QHash<QString, FileIdentity> found = Walked(m_tree, "*.tmp;");
+            QCOMPARE(found.size(), 3);
+            QVERIFY(OpenSearchLog({}));
+            SearchState& s = TheSearch();
+            s.ShowRemoveWarning = false;
+            for (auto it = found.cbegin(); it != found.cend(); ++it) {
+                auto row = s.ResultTable.AppendRow();
+                row[0] = it.key().section('/', -1);
+                row[1] = m_tree + "sub/";
+                row[3] = "1";
+                row[5] = "1";
+                s.ResultTable.SetIdentity(s.ResultTable.RowCount() - 1, it.value());
+            }
+            ResultsGrid grid;
+            if (place == "recycle all")
+                grid.RecycleAll();
+            else
+                grid.DeleteAll();
+        }
+        QCOMPARE(going, 3);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+        QCOMPARE(Names(m_tree + "sub"), QStringList());
+        QCOMPARE(ReadAll(logPath).count(action), 3);
+    }
+#endif
+
+    // Far past PATH_MAX every file is still removed, into the trash too, and logged. The
+    // speed at depth is bench/deep.sh's.
+    void removalAtDepth_data() {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<bool>("openat2");
+        QTest::newRow("delete") << "QK" << true;
+        QTest::newRow("trash") << "QR" << true;
+        QTest::newRow("delete, without openat2") << "QK" << false;
+    }
+    void removalAtDepth() {
+        QFETCH(QString, request);
+        QFETCH(bool, openat2);
+        const QString root = m_dir.path() + "/deep/";
+        // Around the first step past PATH_MAX, and far beyond it.
+        const QStringList files = DeepChain(root, 10000, {1, 1500, 2047, 2048, 2049, 6000, 10000});
+        QCOMPARE(files.size(), 7);
+        FoundEntry::SetOpenat2Disabled(!openat2);
+        QByteArray out, err;
+        const int status = RunRequest("?" + request + " " + root + ",*.tmp", out, err);
+        FoundEntry::SetOpenat2Disabled(false);
+        QVERIFY2(status == 0, err.constData());
+        const QByteArray log = ReadAll(m_dir.path() + "/home/temp.doc");
+        QCOMPARE(log.count("  ACTION: Removed\r\n"), 7);
+        for (const QString& file : files) {
+            struct stat st;
+            QByteArray leaf;
+            FoundEntry::UniqueFd parent = FoundEntry::OpenParent(file, leaf);
+            QVERIFY(parent.valid());
+            QVERIFY2(::fstatat(parent.get(), leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0,
+                     qPrintable(QString::number(file.size())));
+            QVERIFY(log.contains(("  " + file + "\r\n").toUtf8()));
+            if (request == "QR")
+                QVERIFY(Exists(TrashFiles() + "/" + file.section('/', -1)));
         }
     }
 };

@@ -12,7 +12,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -193,7 +195,11 @@ private Q_SLOTS:
         QCOMPARE(RemoveFile(path, QString(), nullptr, RemoveOperation::Delete),
                  RemoveStatus::Failed);
         QCOMPARE(m_host.messages.size(), 1);
-        QCOMPARE(m_host.messages[0].text, "Could not remove '" + path + "'.");
+        // The reason, as the other operations give it: root met the immutable mark.
+        const QString reason =
+            QString::fromLocal8Bit(std::strerror(::geteuid() == 0 ? EPERM : EACCES));
+        QCOMPARE(m_host.messages[0].text,
+                 "Could not remove '" + path + "'.\n\ncannot delete: " + reason);
         QCOMPARE(m_host.messages[0].title, QStringLiteral("Access Denied"));
         QVERIFY(m_host.messages[0].icon == MsgIcon::Critical);
         QCOMPARE(Content(path), QByteArray("held"));

@@ -230,7 +230,7 @@ private Q_SLOTS:
         QTest::newRow("recycling fails")
             << 3 << true << 1 << QStringList{"Could not send '%1' to the Recycle Bin.\n\nno trash"};
         QTest::newRow("deleting fails")
-            << 4 << true << 1 << QStringList{"Could not remove '" + QString("%1") + "'."};
+            << 4 << true << 1 << QStringList{"Could not remove '%1'.\n\nbusy"};
         QTest::newRow("delete refused at the question") << 4 << false << 2 << QStringList();
     }
     void failedRemovalsChangeNothing() {

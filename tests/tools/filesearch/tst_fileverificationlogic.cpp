@@ -226,8 +226,8 @@ private Q_SLOTS:
         const QStringList entries = Entries();
         QCOMPARE(entries.size(), 15);
         QCOMPARE(entries.at(1), QLatin1Char(' ') + m_path.toLower());
-        QCOMPARE(entries.at(11), gone ? QStringLiteral(" ACTION: already gone")
-                                      : QStringLiteral(" ACTION: changed since the search"));
+        QCOMPARE(entries.at(11), gone ? QStringLiteral(" ACTION: Already gone")
+                                      : QStringLiteral(" ACTION: Changed since the search"));
         m_host.moveReviewed = nullptr;
     }
 

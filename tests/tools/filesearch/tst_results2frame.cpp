@@ -458,7 +458,7 @@ private Q_SLOTS:
         const QList<QByteArray> lines = Log().split('\n');
         QCOMPARE(lines.count(" ACTION: Recycle Bin\r"), 1);
         QCOMPARE(lines.count(" ACTION: Ignored\r"), 1);
-        QCOMPARE(lines.count(" ACTION: already gone\r"), 1);
+        QCOMPARE(lines.count(" ACTION: Already gone\r"), 1);
         QVERIFY(lines.contains(QByteArray("Total space reclaimed:  8192\r")));
         QCOMPARE(m_host.messages, QStringList{"'" + Path(2) + "' is already gone."});
     }
@@ -501,8 +501,8 @@ private Q_SLOTS:
         for (const QByteArray& line : Log().split('\n'))
             if (line.startsWith(" ACTION: "))
                 actions << QString::fromUtf8(line.chopped(1));
-        QCOMPARE(actions, (QStringList{" ACTION: Ignored", " ACTION: changed since the search",
-                                       " ACTION: already gone", done}));
+        QCOMPARE(actions, (QStringList{" ACTION: Ignored", " ACTION: Changed since the search",
+                                       " ACTION: Already gone", done}));
     }
 
     // A row whose file was deleted after the search: one message, the right one, and the

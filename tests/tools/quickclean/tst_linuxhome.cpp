@@ -243,7 +243,7 @@ private Q_SLOTS:
                        QString("127.0.0.1:+%1").arg(dead)));
         QVERIFY(t.Link(".config/chromium/SingletonLock", QString("host-%1").arg(dead)));
 
-        for (const QString& f :
+        for (const char* f :
              {"code/pkg/__init__.py", "code/.git/refs/stash.lock", "code/.git/FETCH_HEAD",
               "code/logs/.gitkeep", "code/app.lock", ".config/app/first-run"})
             QVERIFY(t.File(f, ""));
