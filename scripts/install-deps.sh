@@ -5,7 +5,7 @@
 set -euo pipefail
 
 # Building: debian/control's Build-Depends name the same (g++ comes with build-essential there).
-build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev)
+build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev libxxhash-dev)
 # Running: what the program starts or loads by name, which no library dependency brings.
 run=(qt6-qpa-plugins fonts-liberation xdg-utils shared-mime-info adwaita-icon-theme)
 # Testing: a display, a trash client, D-Bus, mounts, the validators of the installed files, and

@@ -21,6 +21,11 @@ struct DuplicateRow {
     QDate day;    // the day in the last-access cell; invalid when it holds none
     TypeAndIcon icon;
     FileIdentity identity; // what the walk saw of the file; every action compares with it
+    QString lastWrite;     // the last-write time as shown
+    // Members with equal numbers hold equal contents; -1 when the file could not be read.
+    int contentGroup = -1;
+    QString contentText; // the group's mark: "A", "B", ...; "?" unread; ", linked" added
+    bool linked = false; // another member is a name of the same file (a hard link)
 
     QString FullPath() const { return location + name; }
 };
@@ -38,7 +43,14 @@ public:
     // Filling a set
     void AddInformation(const QString& aName, const QString& aLocation, const QString& aVersion,
                         qint64 aSize, const QVariant& aDate,
-                        const FileIdentity& identity = FileIdentity());
+                        const FileIdentity& identity = FileIdentity(),
+                        const QString& lastWrite = QString());
+    // The content group of each row, in order, once the set is filled.
+    void SetContentGroups(const std::vector<int>& groups);
+    // Whether the members do not all hold the same contents (or some could not be read), and
+    // what the dialog says about it before any removal; empty when they all agree.
+    bool MembersDiffer() const;
+    QString DifferenceWarning() const;
     void ShadeAll();
     void ClearGrid();
 
@@ -59,8 +71,10 @@ public:
     void ShowProperties();
 
     void SelectRow(int k);
-    void KeyUp() { SelectRow(m_selectedRow - 1); }
-    void KeyDown() { SelectRow(m_selectedRow + 1); }
+    // With no row selected, Down selects the first row and Up the last.
+    void KeyUp() { SelectRow(RowSelected() ? m_selectedRow - 1 : LastRow()); }
+    void KeyDown() { SelectRow(RowSelected() ? m_selectedRow + 1 : 0); }
+    void ClearSelection();
 
     // The Move To dialog calls this after it moved the file of row to folder ("/"-ended).
     void RelocateRow(int row, const QString& folder);
@@ -91,8 +105,14 @@ public:
     // The window that owns questions and progress of RemoveFile.
     void SetOwner(QObject* owner) { m_owner = owner; }
 
+    // Why removing row would lose contents or free nothing, or an empty text when another
+    // member that stays holds the same bytes now (compared byte for byte).
+    QString WhyKeep(int row) const;
+
 private:
     bool RowSelected() const { return m_selectedRow >= 0 && m_selectedRow < RowCount(); }
+    // A press that needs a selected row: with none, a beep and a word on the status line.
+    bool NeedSelection();
     void RemoveSelectedRow();
     void Remove(RemoveOperation operation);
     void Remember(const DuplicateRow& row);

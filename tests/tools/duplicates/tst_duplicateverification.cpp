@@ -31,6 +31,8 @@ class DuplicateVerificationTest : public QObject {
             review.AddInformation(rel.mid(slash + 1), m_root + rel.left(slash + 1), "N/A", 1,
                                   QVariant(QDate::currentDate()));
         }
+        // MakeFile writes the same bytes for the same size: the members are copies.
+        review.SetContentGroups(std::vector<int>(size_t(rels.size()), 0));
         review.ShadeAll();
         review.SetVisible(true);
     }
@@ -105,10 +107,13 @@ private Q_SLOTS:
                 fileLabels << review.FileNameLabel();
                 review.Next();
                 break;
-            case 2: // report.txt: recycle the second, delete the one moved up, then the last alone
+            case 2: // report.txt: recycle the second; a second press reaches no other copy;
+                    // then delete the one moved up, once chosen, and leave the last alone
                 review.SelectRow(1);
                 review.Recycle();
                 fileLabels << review.FileNameLabel();
+                review.Recycle();
+                review.SelectRow(1);
                 review.Delete();
                 fileLabels << review.FileNameLabel();
                 review.SelectRow(0);
@@ -132,7 +137,9 @@ private Q_SLOTS:
         CloseSearchLog();
 
         QCOMPARE(m_host.sets.size(), 4);
-        QCOMPARE(fileLabels, QStringList({dest + "notes.txt", m_root + "c/report.txt", QString()}));
+        // Nothing stays selected after an action, so no press acts on a file not chosen.
+        QCOMPARE(fileLabels, QStringList({QString(), QString(), QString()}));
+        QCOMPARE(m_host.beeps, 1);
         QVERIFY(QFile::exists(dest + "notes.txt"));
         QVERIFY(!QFile::exists(m_root + "a/notes.txt"));
         QVERIFY(QFile::exists(m_root + "a/report.txt"));
@@ -189,37 +196,48 @@ private Q_SLOTS:
         QCOMPARE(log.mid(1), expected);
     }
 
-    // Removal moves the rows below up; the highlight stays on its position, shading stays.
+    // Removal moves the rows below up and leaves nothing selected; shading stays; the last
+    // copy of the contents is never removed.
     void removingRows() {
         DuplicateVerificationLogic review;
         Fill(review, {"a/f.txt", "b/f.txt", "c/f.txt"});
+        QVERIFY(OpenSearchLog({"DUPLICATE f.txt"}));
         QVERIFY(review.RowShaded(1));
         QVERIFY(!review.RowShaded(2));
         review.SelectRow(1);
         review.Recycle();
         QCOMPARE(Names(review), QStringList({"a/f.txt", "c/f.txt"}));
-        QCOMPARE(review.SelectedRow(), 1);
-        QCOMPARE(review.FileNameLabel(), m_root + "c/f.txt");
-        QVERIFY(review.RowShaded(1));
-
-        // The last row of the list: no selection after it, the path label empty but shown.
-        review.Delete();
-        QCOMPARE(Names(review), QStringList({"a/f.txt"}));
         QCOMPARE(review.SelectedRow(), int(DuplicateVerificationLogic::NoRow));
         QVERIFY(review.FileNameLabel().isEmpty());
         QVERIFY(review.FileNameLabelVisible());
+        QVERIFY(review.RowShaded(1));
+
+        // A second press without a new choice does nothing, and says why.
         review.Recycle();
         QCOMPARE(m_host.beeps, 1);
+        QCOMPARE(m_host.status.last(), QStringLiteral("Select a file in the list first."));
+        QCOMPARE(Names(review), QStringList({"a/f.txt", "c/f.txt"}));
+
+        review.SelectRow(1);
+        review.Delete();
+        QCOMPARE(Names(review), QStringList({"a/f.txt"}));
         QCOMPARE(TheSearch().RemovedCount, 2);
 
-        // The only file left: the set ends as Next ends it.
+        // The only file left is the last copy: refused with the reason, and logged.
         review.SelectRow(0);
         review.Delete();
-        QVERIFY(!review.Visible());
-        QCOMPARE(review.RowCount(), 0);
-        QCOMPARE(m_host.status.last(), QStringLiteral("Checking..."));
-        QCOMPARE(TheSearch().RemovedCount, 3);
-        QVERIFY(!QFile::exists(m_root + "a/f.txt"));
+        QVERIFY(review.Visible());
+        QCOMPARE(Names(review), QStringList({"a/f.txt"}));
+        QCOMPARE(review.SelectedRow(), int(DuplicateVerificationLogic::NoRow));
+        QVERIFY(QFile::exists(m_root + "a/f.txt"));
+        QCOMPARE(TheSearch().RemovedCount, 2);
+        QCOMPARE(m_host.messages.size(), 1);
+        QVERIFY(m_host.messages[0].text.contains("is the last copy of its contents"));
+        QCOMPARE(m_host.messages[0].icon, MsgIcon::Critical);
+        CloseSearchLog();
+        QCOMPARE(ResultLines(), QStringList({"    ACTION: Recycle Bin-" + m_root + "b/f.txt",
+                                             "    ACTION: Deleted-" + m_root + "c/f.txt",
+                                             "    ACTION: Refused-" + m_root + "a/f.txt"}));
     }
 
     void failedRemovalsChangeNothing_data() {
@@ -227,17 +245,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("force");
         QTest::addColumn<int>("formAnswer");
         QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("stillSelected");
         QTest::newRow("recycling fails")
-            << 3 << true << 1 << QStringList{"Could not send '%1' to the Recycle Bin.\n\nno trash"};
+            << 3 << true << 1 << QStringList{"Could not send '%1' to the Recycle Bin.\n\nno trash"}
+            << false;
         QTest::newRow("deleting fails")
-            << 4 << true << 1 << QStringList{"Could not remove '" + QString("%1") + "'."};
-        QTest::newRow("delete refused at the question") << 4 << false << 2 << QStringList();
+            << 4 << true << 1 << QStringList{"Could not remove '" + QString("%1") + "'."} << false;
+        QTest::newRow("delete refused at the question") << 4 << false << 2 << QStringList() << true;
     }
     void failedRemovalsChangeNothing() {
         QFETCH(int, button);
         QFETCH(bool, force);
         QFETCH(int, formAnswer);
         QFETCH(QStringList, messages);
+        QFETCH(bool, stillSelected);
         TheSearch().ShowRemoveWarning = true;
         m_host.formAnswers = {formAnswer};
         if (force) {
@@ -251,7 +272,7 @@ private Q_SLOTS:
         review.PressButton(button);
         CloseSearchLog();
         QCOMPARE(review.RowCount(), 2);
-        QCOMPARE(review.SelectedRow(), 0);
+        QCOMPARE(review.SelectedRow(), stillSelected ? 0 : int(DuplicateVerificationLogic::NoRow));
         QVERIFY(QFile::exists(m_root + "a/f.txt"));
         QCOMPARE(TheSearch().RemovedCount, 0);
         QCOMPARE(TheSearch().BytesReclaimed, 0);
@@ -261,18 +282,19 @@ private Q_SLOTS:
         QCOMPARE(m_host.MessageTexts(), messages);
     }
 
+    // With nothing selected Down takes the first row and Up the last, so the keys alone
+    // reach every member; at the ends they stop.
     void arrowKeys() {
         DuplicateVerificationLogic review;
         Fill(review, {"a/f.txt", "b/f.txt", "c/f.txt"});
         review.KeyDown();
-        review.KeyUp();
-        QCOMPARE(review.SelectedRow(), int(DuplicateVerificationLogic::NoRow));
-        QVERIFY(!review.FileNameLabelVisible());
-        review.SelectRow(0);
+        QCOMPARE(review.SelectedRow(), 0);
+        QCOMPARE(review.FileNameLabel(), m_root + "a/f.txt");
         review.KeyUp();
         QCOMPARE(review.SelectedRow(), 0);
-        review.KeyDown();
-        review.KeyDown();
+        review.ClearSelection();
+        review.KeyUp();
+        QCOMPARE(review.SelectedRow(), 2);
         review.KeyDown();
         QCOMPARE(review.SelectedRow(), 2);
         QCOMPARE(review.FileNameLabel(), m_root + "c/f.txt");
@@ -352,7 +374,8 @@ private Q_SLOTS:
         QCOMPARE(m_host.sleptMs, 1000);
     }
 
-    // Move hands the file to the Move To dialog and then shows the file where it is now.
+    // Move hands the file to the Move To dialog; the row then names the file where it is now,
+    // and nothing is selected.
     void moveDisarmsTheRestore() {
         DuplicateVerificationLogic review;
         Fill(review, {"a/f.txt", "b/f.txt"});
@@ -370,7 +393,8 @@ private Q_SLOTS:
         review.Move();
         QCOMPARE(calls, 1);
         QVERIFY(!TheSearch().RestoreAccessDate);
-        QCOMPARE(review.FileNameLabel(), m_root + "elsewhere/f.txt");
+        QVERIFY(review.FileNameLabel().isEmpty());
+        QCOMPARE(review.SelectedRow(), int(DuplicateVerificationLogic::NoRow));
         QCOMPARE(review.Rows()[1].location, m_root + "elsewhere/");
     }
 };

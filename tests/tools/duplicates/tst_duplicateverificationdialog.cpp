@@ -32,6 +32,7 @@ class DuplicateVerificationDialogTest : public QObject {
             review.AddInformation(rel.mid(slash + 1), m_root + rel.left(slash + 1), "N/A", 1234567,
                                   QVariant(QDate::currentDate()));
         }
+        review.SetContentGroups(std::vector<int>(size_t(rels.size()), 0));
         review.ShadeAll();
         review.SetVisible(true);
     }
@@ -103,7 +104,7 @@ private Q_SLOTS:
         QCOMPARE(m_host.properties, QStringList{m_root + "b/" + longName});
     }
 
-    // Recycle through the button: the row goes, the one below moves up and stays selected.
+    // Recycle through the button: the row goes, the one below moves up, nothing is selected.
     void recycleButton() {
         DuplicateVerificationLogic review;
         Fill(review, {"a/f.txt", "b/f.txt", "c/f.txt"});
@@ -115,9 +116,9 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(m_root + "a/f.txt"));
         QCOMPARE(int(dialog.NameLabel.size()), 2);
         QCOMPARE(review.Rows()[0].location, m_root + "b/");
-        QCOMPARE(dialog.LocationLabel[0]->text(), dialog.Shorten(m_root + "b/", 163));
-        QCOMPARE(dialog.FileNameLabel->text(), m_root + "b/f.txt"); // fits whole
-        QCOMPARE(Back(dialog.NameLabel[0]), QColor(0, 0, 255));
+        QCOMPARE(dialog.LocationLabel[0]->toolTip(), m_root + "b/");
+        QVERIFY(dialog.FileNameLabel->text().isEmpty());
+        QCOMPARE(Back(dialog.NameLabel[0]), QColor(255, 255, 255));
         QCOMPARE(TheSearch().RemovedCount, 1);
         QVERIFY(!dialog.FVButtons[2]->isEnabled()); // no Move To dialog installed
     }
@@ -127,7 +128,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("how");
         QTest::newRow("next") << "next";
         QTest::newRow("close box") << "close";
-        QTest::newRow("last file deleted") << "delete";
+        QTest::newRow("last copy refused, then next") << "delete";
         QTest::newRow("cancel answered yes") << "cancel";
     }
     void endingTheReview() {
@@ -146,6 +147,8 @@ private Q_SLOTS:
             } else if (how == "delete") {
                 QTest::mouseClick(dialog->AccessLabel[0], Qt::LeftButton);
                 QTest::mouseClick(dialog->FVButtons[4], Qt::LeftButton);
+                QVERIFY(dialog->isVisible());
+                QTest::mouseClick(dialog->FVButtons[0], Qt::LeftButton);
             } else {
                 QTest::mouseClick(dialog->FVButtons[5], Qt::LeftButton);
             }
@@ -155,7 +158,7 @@ private Q_SLOTS:
         QVERIFY(pressed);
         QVERIFY(!review.Visible());
         QCOMPARE(review.RowCount(), 0);
-        QCOMPARE(QFile::exists(m_root + "a/f.txt"), how != "delete");
+        QVERIFY(QFile::exists(m_root + "a/f.txt"));
         QCOMPARE(TheSearch().CancelRequested, how == "cancel");
     }
 

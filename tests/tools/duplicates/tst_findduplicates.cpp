@@ -67,9 +67,16 @@ private Q_SLOTS:
             << Sets{{"b/readme.txt", "a/readme.txt"}};
         QTest::newRow("names differing in case only form no set")
             << QStringList{"a/README.TXT", "b/readme.txt"} << false << false << Sets{};
+        // The list ignores case, the key test does not: a differently cased name that sorts
+        // between two equal ones leaves both alone.
         QTest::newRow("equal names split by a differently cased one")
-            << QStringList{"a/a.txt", "b/A.TXT", "c/a.txt"} << false << false
+            << QStringList{"a/a.txt", "b/A.TXT", "c/a.txt"} << false << false << Sets{};
+        QTest::newRow("equal names after a differently cased one")
+            << QStringList{"b/A.TXT", "a/a.txt", "c/a.txt"} << false << false
             << Sets{{"a/a.txt", "c/a.txt"}};
+        QTest::newRow("sorted by the whole entry: readme.txt before readme")
+            << QStringList{"a/readme", "a/readme.txt", "b/readme", "b/readme.txt"} << false
+            << false << Sets{{"a/readme.txt", "b/readme.txt"}, {"a/readme", "b/readme"}};
         QTest::newRow("three equal names among others")
             << QStringList{"x/n.txt", "x/m.txt", "y/n.txt", "z/n.txt", "z/o.txt"} << false << false
             << Sets{{"x/n.txt", "y/n.txt", "z/n.txt"}};
