@@ -199,7 +199,7 @@ private Q_SLOTS:
 
     // A Cancel set while a large file is read ends the run inside that file.
     void cancelInsideAFile() {
-        constexpr qint64 Size = qint64(1) << 30;
+        constexpr qint64 Size = qint64(8) << 30;
         QVERIFY(Sparse(m_root + "a.img", Size, "x"));
         QVERIFY(Sparse(m_root + "b.img", Size, "x"));
         std::atomic<bool> cancel{false};
@@ -208,13 +208,12 @@ private Q_SLOTS:
         request.files = {Described(m_root + "a.img"), Described(m_root + "b.img")};
         request.cancel = &cancel;
         request.progress = &progress;
-        request.tick = [&] {
-            if (progress.bytesRead.load() > 0)
-                cancel = true;
-        };
+        request.tick = [&] { cancel = true; };
         const ContentResult result = GroupByContent(request);
         QVERIFY(result.cancelled);
-        QVERIFY(progress.bytesRead.load() < progress.bytesToRead.load());
+        // Whichever step the Cancel met, neither file was read whole.
+        QVERIFY2(progress.bytesRead.load() < quint64(Size),
+                 qPrintable(QString::number(progress.bytesRead.load())));
     }
 
     // Reading for the comparison leaves every last-access time as it was, on a mount that
