@@ -240,6 +240,24 @@ private Q_SLOTS:
                                              "    ACTION: Refused-" + m_root + "a/f.txt"}));
     }
 
+    // The hash made the set; a copy rewritten since then (same size, other bytes) is caught
+    // by the byte compare before anything is removed.
+    void changedSinceHashing() {
+        DuplicateVerificationLogic review;
+        Fill(review, {"a/f.txt", "b/f.txt"});
+        QVERIFY(OpenSearchLog({"DUPLICATE f.txt"}));
+        QVERIFY(TestTree(m_root).File("b/f.txt", "y"));
+        review.SelectRow(0);
+        review.Recycle();
+        CloseSearchLog();
+        QVERIFY(QFile::exists(m_root + "a/f.txt"));
+        QVERIFY(QFile::exists(m_root + "b/f.txt"));
+        QCOMPARE(TheSearch().RemovedCount, 0);
+        QCOMPARE(m_host.messages.size(), 1);
+        QVERIFY(m_host.messages[0].text.contains("no longer holds the same bytes"));
+        QCOMPARE(ResultLines(), QStringList{"    ACTION: Refused-" + m_root + "a/f.txt"});
+    }
+
     void failedRemovalsChangeNothing_data() {
         QTest::addColumn<int>("button");
         QTest::addColumn<bool>("force");

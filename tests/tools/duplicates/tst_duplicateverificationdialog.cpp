@@ -2,6 +2,7 @@
 #include "DuplicateTestHost.h"
 #include "Screenshot.h"
 #include "TestFixture.h"
+#include "TestTree.h"
 
 #include "platform/FakePlatform.h"
 #include "tools/duplicates/DuplicateVerification.h"
@@ -123,6 +124,78 @@ private Q_SLOTS:
         QVERIFY(!dialog.FVButtons[2]->isEnabled()); // no Move To dialog installed
     }
 
+    // Three files of one name, two of them copies: by keys or by mouse, the one whose
+    // contents exist nowhere else is refused with the reason, nothing is selected after it,
+    // and a second press reaches no other file; a true copy can go.
+    void lastCopyRefused_data() {
+        QTest::addColumn<bool>("byKeys");
+        QTest::newRow("keys") << true;
+        QTest::newRow("mouse") << false;
+    }
+    void lastCopyRefused() {
+        QFETCH(bool, byKeys);
+        TestTree tree(m_root);
+        QVERIFY(tree.File("a/dup.txt", "one"));
+        QVERIFY(tree.File("b/dup.txt", "two"));
+        QVERIFY(tree.File("c/dup.txt", "one"));
+        DuplicateVerificationLogic review;
+        for (const char* folder : {"a/", "b/", "c/"})
+            review.AddInformation("dup.txt", m_root + folder, "N/A", 3,
+                                  QVariant(QDate::currentDate()));
+        review.SetContentGroups({0, 1, 0});
+        review.ShadeAll();
+        review.SetVisible(true);
+        DuplicateVerification dialog(review, nullptr);
+        dialog.Refresh();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(dialog.DifferLabel->isVisible());
+        QCOMPARE(dialog.ContentLabel[0]->text(), QStringLiteral("A"));
+        QCOMPARE(dialog.ContentLabel[1]->text(), QStringLiteral("B"));
+        QCOMPARE(dialog.ContentLabel[2]->text(), QStringLiteral("A"));
+
+        const auto choose = [&](int row) {
+            if (byKeys) {
+                dialog.GridFrame->setFocus();
+                for (int i = 0; i <= row; ++i)
+                    QTest::keyClick(dialog.GridFrame, Qt::Key_Down);
+            } else {
+                QTest::mouseClick(dialog.NameLabel[size_t(row)], Qt::LeftButton);
+            }
+            QCOMPARE(review.SelectedRow(), row);
+        };
+        const auto recycle = [&] {
+            if (byKeys)
+                QTest::keyClick(&dialog, Qt::Key_R, Qt::AltModifier);
+            else
+                QTest::mouseClick(dialog.FVButtons[3], Qt::LeftButton);
+        };
+
+        choose(1);
+        recycle();
+        QVERIFY(QFile::exists(m_root + "b/dup.txt"));
+        QCOMPARE(m_host.messages.size(), 1);
+        QVERIFY(m_host.messages[0].text.contains("is the last copy of its contents"));
+        QCOMPARE(review.SelectedRow(), int(DuplicateVerificationLogic::NoRow));
+        QVERIFY(dialog.FileNameLabel->text().isEmpty());
+        recycle();
+        QCOMPARE(m_host.beeps, 1);
+        QCOMPARE(review.RowCount(), 3);
+
+        choose(0);
+        recycle();
+        QVERIFY(!QFile::exists(m_root + "a/dup.txt"));
+        QCOMPARE(review.RowCount(), 2);
+        QCOMPARE(review.SelectedRow(), int(DuplicateVerificationLogic::NoRow));
+        // c/dup.txt is now the last of its contents as well.
+        review.ClearSelection();
+        choose(1);
+        recycle();
+        QVERIFY(QFile::exists(m_root + "c/dup.txt"));
+        QCOMPARE(m_host.messages.size(), 2);
+        QCOMPARE(TheSearch().RemovedCount, 1);
+    }
+
     // Next, a removal that empties the set and the close box all end the modal show.
     void endingTheReview_data() {
         QTest::addColumn<QString>("how");
@@ -171,10 +244,13 @@ private Q_SLOTS:
         MakeFile(m_root + "Downloads/" + name, 2483117);
         const QDate today = QDate::currentDate();
         review.AddInformation(name, m_root + "Pictures/", "N/A", 2483117,
-                              QVariant(today.addDays(-3)));
+                              QVariant(today.addDays(-3)), {}, "2023-07-14 06:12");
         review.AddInformation(name, m_root + "Pictures/Backup from old laptop/", "N/A", 2483117,
-                              QVariant(today.addDays(-400)));
-        review.AddInformation(name, m_root + "Downloads/", "N/A", 2483117, QVariant(" Unknown"));
+                              QVariant(today.addDays(-400)), {}, "2023-07-14 06:12");
+        review.AddInformation(name, m_root + "Downloads/", "N/A", 2483117, QVariant(" Unknown"),
+                              {}, "2024-01-02 19:40");
+        // The download is another picture under the same name.
+        review.SetContentGroups({0, 0, 1});
         review.ShadeAll();
         review.SetVisible(true);
         DuplicateVerification dialog(review, nullptr);
@@ -184,6 +260,8 @@ private Q_SLOTS:
         QTest::mouseClick(dialog.NameLabel[1], Qt::LeftButton);
         QVERIFY(dialog.FileNameLabel->isVisible());
         QCOMPARE(dialog.AccessLabel[2]->text(), QStringLiteral(" Unknown"));
+        QCOMPARE(dialog.ContentLabel[2]->text(), QStringLiteral("B"));
+        QVERIFY(dialog.DifferLabel->isVisible());
         SaveScreenshot(&dialog, QStringLiteral("duplicate-verification"));
     }
 
