@@ -45,12 +45,14 @@ constexpr int ColumnCount = 8;
 constexpr int ColumnX[ColumnCount] = {0, 20, 128, 291, 371, 478, 564, 664};
 constexpr int ColumnW[ColumnCount] = {20, 108, 163, 80, 107, 86, 100, 80};
 
-const char* const ButtonHints[6] = {"Click here to view the next group of duplicates",
+const char* const ButtonHints[7] = {"Click here to view the next group of duplicates",
                                     "Click here to view the selected file.",
                                     "Click here to move the selected file to a different location.",
                                     "Click here to send the selected file to the Recycle Bin.",
                                     "Click here to permanently remove the selected file.",
-                                    "Click here to cancel the search."};
+                                    "Click here to cancel the search.",
+                                    "Click here to replace the selected file by a link to a copy "
+                                    "that stays, freeing its space."};
 
 void SetColours(QLabel* label, const QColor& text, const QColor& background) {
     QPalette pal = label->palette();
@@ -165,8 +167,9 @@ void DuplicateVerification::CreateControls() {
     FoldersIcon->hide();
 
     m_buttons = new QButtonGroup(this);
-    const char* captions[6] = {"&Next", "&Explore", "&Move", "&Recycle", "&Delete", "&Cancel"};
-    for (int i = 0; i < 6; ++i) {
+    const char* captions[7] = {"&Next",   "&Explore", "&Move", "&Recycle",
+                               "&Delete", "&Cancel",  "&Link"};
+    for (int i = 0; i < 7; ++i) {
         auto* b = new QPushButton(QString::fromLatin1(captions[i]), this);
         b->setGeometry(DialogWidth - 80 - i * 78, 230 + BelowGrid, 72, 26);
         b->setAutoDefault(false);
@@ -375,7 +378,7 @@ bool DuplicateVerification::eventFilter(QObject* watched, QEvent* event) {
             host.ShowMessage(QString::fromLatin1(FolderPictureHint));
         return QDialog::eventFilter(watched, event);
     }
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         if (watched == FVButtons[size_t(i)] && (type == QEvent::Enter || type == QEvent::MouseMove))
             host.ShowMessage(QString::fromLatin1(ButtonHints[i]));
     }

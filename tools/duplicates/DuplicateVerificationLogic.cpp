@@ -8,6 +8,7 @@
 #include "search/SearchState.h"
 #include "platform/PathCodec.h"
 #include "tools/duplicates/ContentCompare.h"
+#include "tools/duplicates/LinkReplace.h"
 
 #include <algorithm>
 
@@ -101,15 +102,18 @@ QString DuplicateVerificationLogic::DifferenceWarning() const {
                           "with the same letter are copies of each other.");
 }
 
-QString DuplicateVerificationLogic::WhyKeep(int index) const {
+int DuplicateVerificationLogic::StayingCopy(int index, QString& why) const {
+    why.clear();
     if (index < 0 || index > LastRow())
-        return QString();
+        return -1;
     const DuplicateRow& row = m_rows[size_t(index)];
     const QString path = PathCodec::DisplayText(row.FullPath());
-    if (row.contentGroup < 0)
-        return QStringLiteral("'%1' could not be read, so Tidymoor cannot make sure that a copy "
-                              "of it stays. The file is kept.")
-            .arg(path);
+    if (row.contentGroup < 0) {
+        why = QStringLiteral("'%1' could not be read, so Tidymoor cannot make sure that a copy "
+                             "of it stays. The file is kept.")
+                  .arg(path);
+        return -1;
+    }
     const auto inode = InodeOf(row);
     QString linkedTo;
     bool sameGroup = false;
@@ -124,20 +128,85 @@ QString DuplicateVerificationLogic::WhyKeep(int index) const {
         sameGroup = true;
         // The hash made the groups; only the bytes of now decide that a copy stays.
         if (SameBytes(row.FullPath(), other.FullPath()))
-            return QString();
+            return k;
     }
     if (sameGroup)
-        return QStringLiteral("'%1' no longer holds the same bytes as the other copies in this "
-                              "set: it or they have changed since the search. The file is kept.")
-            .arg(path);
-    if (!linkedTo.isEmpty())
-        return QStringLiteral("'%1' and '%2' are two names of one file: removing one frees no "
-                              "space. The file is kept.")
-            .arg(path, linkedTo);
-    return QStringLiteral("'%1' is the last copy of its contents in this set: the other files "
-                          "hold different contents, so removing it would lose them. The file is "
-                          "kept.")
-        .arg(path);
+        why = QStringLiteral("'%1' no longer holds the same bytes as the other copies in this "
+                             "set: it or they have changed since the search. The file is kept.")
+                  .arg(path);
+    else if (!linkedTo.isEmpty())
+        why = QStringLiteral("'%1' and '%2' are two names of one file: removing one frees no "
+                             "space. The file is kept.")
+                  .arg(path, linkedTo);
+    else
+        why = QStringLiteral("'%1' is the last copy of its contents in this set: the other files "
+                             "hold different contents, so removing it would lose them. The file "
+                             "is kept.")
+                  .arg(path);
+    return -1;
+}
+
+QString DuplicateVerificationLogic::WhyKeep(int index) const {
+    QString why;
+    StayingCopy(index, why);
+    return why;
+}
+
+void DuplicateVerificationLogic::ReplaceByLink() {
+    if (!NeedSelection())
+        return;
+    SearchState& s = TheSearch();
+    if (SearchLogFailed())
+        return;
+    const int index = m_selectedRow;
+    const QString path = m_rows[size_t(index)].FullPath();
+    QString why;
+    const int stay = StayingCopy(index, why);
+    if (stay < 0) {
+        LogDuplicateRefusal(QStringLiteral("Refused"), path);
+        Tell(TheHost(), why, MsgIcon::Critical);
+        ClearSelection();
+        return;
+    }
+    const QString keep = m_rows[size_t(stay)].FullPath();
+    const qint64 actual = FileInfo(path, InfoActualSpace, CurrentFileFacts()).toLongLong();
+    const LinkOutcome outcome = ::ReplaceByLink(path, m_rows[size_t(index)].identity, keep);
+    if (outcome.code == LinkOutcome::Changed) {
+        LogDuplicateRefusal(QStringLiteral("Left alone"), path);
+        Tell(TheHost(),
+             QStringLiteral("'%1' has changed since the search, so it was left alone.")
+                 .arg(PathCodec::DisplayText(path)),
+             MsgIcon::Critical);
+        ClearSelection();
+        return;
+    }
+    if (!outcome.ok()) {
+        Tell(TheHost(),
+             QStringLiteral("Could not replace '%1' by a link to '%2': %3.")
+                 .arg(PathCodec::DisplayText(path), PathCodec::DisplayText(keep), outcome.message),
+             MsgIcon::Critical);
+        ClearSelection();
+        return;
+    }
+    s.BytesReclaimed += actual;
+    s.RestoreAccessDate = false;
+    WriteLogLine(QStringLiteral("    ACTION: ") +
+                 (outcome.code == LinkOutcome::Reflinked ? QStringLiteral("Reflinked-")
+                                                         : QStringLiteral("Hard linked-")) +
+                 PathCodec::DisplayText(path));
+    WriteLogLine(QStringLiteral("        LINKED TO: ") + PathCodec::DisplayText(keep));
+    FlushSearchLog();
+    // The name now stands for another file: later actions compare with that one.
+    DuplicateRow& row = m_rows[size_t(index)];
+    const FileIdentity before = row.identity;
+    row.identity = IdentityOfPath(path);
+    row.identity.root = before.root;
+    row.identity.realRoot = before.realRoot;
+    std::vector<int> groups;
+    for (const DuplicateRow& r : m_rows)
+        groups.push_back(r.contentGroup);
+    SetContentGroups(groups);
+    ClearSelection();
 }
 
 void DuplicateVerificationLogic::ShadeAll() {
@@ -203,6 +272,9 @@ void DuplicateVerificationLogic::PressButton(int index) {
         break;
     case 5:
         Cancel();
+        break;
+    case 6:
+        ReplaceByLink();
         break;
     default:
         break;

@@ -54,7 +54,8 @@ public:
     void ShadeAll();
     void ClearGrid();
 
-    // The buttons, by their index: 0 Next, 1 Explore, 2 Move, 3 Recycle, 4 Delete, 5 Cancel.
+    // The buttons, by their index: 0 Next, 1 Explore, 2 Move, 3 Recycle, 4 Delete, 5 Cancel,
+    // 6 Link.
     void Next();
     void Explore();
     // Through the host's Move To dialog (SearchHost::MoveDuplicate); without one it does nothing.
@@ -62,6 +63,9 @@ public:
     void Recycle();
     void Delete();
     void Cancel();
+    // Replaces the selected file by a link to a member that stays and holds the same bytes,
+    // under the file's own name; refused as a removal is when no such member exists.
+    void ReplaceByLink();
     void PressButton(int index);
     // The close box.
     void Unload();
@@ -108,6 +112,9 @@ public:
     // Why removing row would lose contents or free nothing, or an empty text when another
     // member that stays holds the same bytes now (compared byte for byte).
     QString WhyKeep(int row) const;
+    // The member that stays in row's place: same group, another file, the same bytes now; -1
+    // with the reason in why when there is none.
+    int StayingCopy(int row, QString& why) const;
 
 private:
     bool RowSelected() const { return m_selectedRow >= 0 && m_selectedRow < RowCount(); }

@@ -7,6 +7,14 @@
 #include "search/SearchLog.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 #include "tools/duplicates/FindDuplicates.h"
+#include "tools/duplicates/ContentCompare.h"
+#include "tools/duplicates/LinkReplace.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -256,6 +264,116 @@ private Q_SLOTS:
         QCOMPARE(m_host.messages.size(), 1);
         QVERIFY(m_host.messages[0].text.contains("no longer holds the same bytes"));
         QCOMPARE(ResultLines(), QStringList{"    ACTION: Refused-" + m_root + "a/f.txt"});
+    }
+
+    // Link replaces a copy by a link to the member that stays, under its own name, and logs
+    // it; no temporary name is left behind. A hard link on any file system, a reflink where
+    // the file system clones.
+    void replaceByLink() {
+        TestTree tree(m_root);
+        QVERIFY(tree.File("a/f.txt", "the same bytes"));
+        QVERIFY(tree.File("b/f.txt", "the same bytes", 0600));
+        DuplicateVerificationLogic review;
+        for (const char* folder : {"a/", "b/"})
+            review.AddInformation("f.txt", m_root + folder, "N/A", 14,
+                                  QVariant(QDate::currentDate()),
+                                  IdentityOfPath(m_root + folder + "f.txt"));
+        review.SetContentGroups({0, 0});
+        review.SetVisible(true);
+        QVERIFY(OpenSearchLog({"DUPLICATE f.txt"}));
+        review.SelectRow(1);
+        review.ReplaceByLink();
+        CloseSearchLog();
+        QCOMPARE(m_host.MessageTexts(), QStringList());
+        QCOMPARE(review.SelectedRow(), int(DuplicateVerificationLogic::NoRow));
+        QCOMPARE(review.RowCount(), 2);
+
+        const QStringList log = ResultLines();
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(log[1], "        LINKED TO: " + m_root + "a/f.txt");
+        struct stat kept, replaced;
+        QVERIFY(::stat(QFile::encodeName(m_root + "a/f.txt").constData(), &kept) == 0);
+        QVERIFY(::stat(QFile::encodeName(m_root + "b/f.txt").constData(), &replaced) == 0);
+        if (log[0] == "    ACTION: Hard linked-" + m_root + "b/f.txt") {
+            QCOMPARE(replaced.st_ino, kept.st_ino);
+            QCOMPARE(review.Rows()[1].contentText, QStringLiteral("A, linked"));
+        } else {
+            QCOMPARE(log[0], "    ACTION: Reflinked-" + m_root + "b/f.txt");
+            QVERIFY(replaced.st_ino != kept.st_ino);
+            QCOMPARE(replaced.st_mode & 0777, mode_t(0600)); // its own file still
+        }
+        QVERIFY(SameBytes(m_root + "a/f.txt", m_root + "b/f.txt"));
+        QCOMPARE(QDir(m_root + "b").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"f.txt"});
+    }
+
+    // Where the test's folder can clone, the copy becomes a reflink: its own inode and mode,
+    // sharing the blocks. Elsewhere there is nothing to show.
+    void reflinkWhereCloned() {
+        TestTree tree(m_root);
+        QVERIFY(tree.File("probe1", "x"));
+        QVERIFY(tree.File("probe2", ""));
+        {
+            const int from = ::open(QFile::encodeName(m_root + "probe1").constData(), O_RDONLY);
+            const int to = ::open(QFile::encodeName(m_root + "probe2").constData(), O_WRONLY);
+            const bool clones = ::ioctl(to, FICLONE, from) == 0;
+            ::close(from);
+            ::close(to);
+            if (!clones)
+                QSKIP("this file system does not clone files (FICLONE)");
+        }
+        QVERIFY(tree.File("a/f.bin", QByteArray(100000, 'q')));
+        QVERIFY(tree.File("b/f.bin", QByteArray(100000, 'q'), 0640));
+        const LinkOutcome outcome =
+            ReplaceByLink(m_root + "b/f.bin", IdentityOfPath(m_root + "b/f.bin"), m_root + "a/f.bin");
+        QCOMPARE(int(outcome.code), int(LinkOutcome::Reflinked));
+        QVERIFY(IdentityOfPath(m_root + "b/f.bin").inode != IdentityOfPath(m_root + "a/f.bin").inode);
+        QVERIFY(SameBytes(m_root + "a/f.bin", m_root + "b/f.bin"));
+    }
+
+    // A copy that changed since the search, or contents that exist nowhere else, are never
+    // replaced: the file stays as it is and no temporary name is left.
+    void linkRefused_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("rewritten since the search") << "rewrite" << "has changed since the search";
+        QTest::newRow("last copy of its contents") << "different" << "is the last copy";
+    }
+    void linkRefused() {
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        TestTree tree(m_root);
+        QVERIFY(tree.File("a/f.txt", "same"));
+        QVERIFY(tree.File("b/f.txt", change == "different" ? "diff" : "same"));
+        DuplicateVerificationLogic review;
+        for (const char* folder : {"a/", "b/"})
+            review.AddInformation("f.txt", m_root + folder, "N/A", 4,
+                                  QVariant(QDate::currentDate()),
+                                  IdentityOfPath(m_root + folder + "f.txt"));
+        review.SetContentGroups(change == "different" ? std::vector<int>{0, 1}
+                                                      : std::vector<int>{0, 0});
+        if (change == "rewrite") {
+            // Same bytes again, but written anew: not the file the user saw.
+            QVERIFY(tree.Times("b/f.txt", std::nullopt, FileTime{1262304000, 0}));
+        }
+        const QByteArray before = [&] {
+            QFile f(m_root + "b/f.txt");
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        const quint64 inode = IdentityOfPath(m_root + "b/f.txt").inode;
+        QVERIFY(OpenSearchLog({"DUPLICATE f.txt"}));
+        review.SelectRow(1);
+        review.ReplaceByLink();
+        CloseSearchLog();
+        QCOMPARE(m_host.messages.size(), 1);
+        QVERIFY2(m_host.messages[0].text.contains(message), qPrintable(m_host.messages[0].text));
+        QCOMPARE(IdentityOfPath(m_root + "b/f.txt").inode, inode);
+        QFile f(m_root + "b/f.txt");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QDir(m_root + "b").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"f.txt"});
+        QCOMPARE(ResultLines().size(), 1);
     }
 
     void failedRemovalsChangeNothing_data() {
