@@ -29,6 +29,7 @@ constexpr qint64 BlockSize = 256 * 1024;
 // The first and last blocks hashed before a whole file is read; files up to twice this size
 // are whole after that step.
 constexpr qint64 EdgeSize = 4096;
+constexpr quint64 InlineBytes = 4 << 20;
 
 bool Cancelled(const std::atomic<bool>* cancel) {
     return cancel && cancel->load(std::memory_order_relaxed);
@@ -55,9 +56,22 @@ HashKey KeyOf(qint64 size, const XXH128_hash_t& hash) {
 // Runs work(i) for every i of order on the reader threads, taking them in order, while the
 // calling thread ticks.
 void RunReaders(const std::vector<int>& order, int readers, const ContentRequest& request,
-                const std::function<void(int, std::vector<char>&)>& work) {
+                quint64 bytes, const std::function<void(int, std::vector<char>&)>& work) {
     if (order.empty())
         return;
+    // A few small files (one set of a search by names) cost less than starting threads; so
+    // little is read that a Cancel still comes in time.
+    if (bytes <= InlineBytes) {
+        std::vector<char> buffer(static_cast<size_t>(BlockSize), 0);
+        for (int item : order) {
+            if (Cancelled(request.cancel))
+                break;
+            work(item, buffer);
+            if (request.tick)
+                request.tick();
+        }
+        return;
+    }
     std::atomic<size_t> next{0};
     std::mutex mutex;
     std::condition_variable finished;
@@ -235,12 +249,12 @@ ContentResult GroupByContent(const ContentRequest& request) {
         const Inode& y = inodes[size_t(b)];
         return std::tie(x.device, x.inode) < std::tie(y.device, y.inode);
     });
+    quint64 edgeBytes = 0;
+    for (int n : edgeOrder)
+        edgeBytes += quint64(std::min(inodes[size_t(n)].size, 2 * EdgeSize));
     if (progress) {
-        quint64 bytes = 0;
-        for (int n : edgeOrder)
-            bytes += quint64(std::min(inodes[size_t(n)].size, 2 * EdgeSize));
         progress->filesToRead += edgeOrder.size();
-        progress->bytesToRead += bytes;
+        progress->bytesToRead += edgeBytes;
     }
 
     const auto opened = [&](Inode& node, QuietReader& reader) {
@@ -257,7 +271,7 @@ ContentResult GroupByContent(const ContentRequest& request) {
         return true;
     };
 
-    RunReaders(edgeOrder, readers, request, [&](int n, std::vector<char>& buffer) {
+    RunReaders(edgeOrder, readers, request, edgeBytes, [&](int n, std::vector<char>& buffer) {
         Inode& node = inodes[size_t(n)];
         const qint64 size = node.size;
         const qint64 edgeBytes = std::min(size, 2 * EdgeSize);
@@ -328,15 +342,15 @@ ContentResult GroupByContent(const ContentRequest& request) {
         return std::make_tuple(x.device, !xKnown, xKnown ? quint64(x.place) : x.inode) <
                std::make_tuple(y.device, !yKnown, yKnown ? quint64(y.place) : y.inode);
     });
+    quint64 wholeBytes = 0;
+    for (int n : wholeOrder)
+        wholeBytes += quint64(inodes[size_t(n)].size);
     if (progress) {
-        quint64 bytes = 0;
-        for (int n : wholeOrder)
-            bytes += quint64(inodes[size_t(n)].size);
         progress->filesToRead += wholeOrder.size();
-        progress->bytesToRead += bytes;
+        progress->bytesToRead += wholeBytes;
     }
 
-    RunReaders(wholeOrder, readers, request, [&](int n, std::vector<char>& buffer) {
+    RunReaders(wholeOrder, readers, request, wholeBytes, [&](int n, std::vector<char>& buffer) {
         Inode& node = inodes[size_t(n)];
         QuietReader reader(files[size_t(node.file)].path);
         qint64 counted = 0;
