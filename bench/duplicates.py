@@ -99,10 +99,12 @@ def main():
     env = dict(os.environ, TIDYMOOR_HOME=os.path.join(work, "home"))
     cores = os.cpu_count() or 1
 
-    atimes = {path: st.st_atime_ns for path, st in files_of(tree)}
+    threaded = dict(env, TIDYMOOR_THREADS=str(min(cores, 8)))
     rows = [
         ("Tidymoor --duplicates --contents",
          lambda out: run([args.tidymoor, "--duplicates", tree, "--contents"], out, env)),
+        ("the same, TIDYMOOR_THREADS=%d" % min(cores, 8),
+         lambda out: run([args.tidymoor, "--duplicates", tree, "--contents"], out, threaded)),
         ("find | sha256sum | sort | uniq, 1 core",
          lambda out: run("find '%s' -type f ! -empty -print0 | xargs -0 sha256sum | sort | "
                          "uniq -w64 --all-repeated=separate" % tree, out, shell=True)),
@@ -124,6 +126,9 @@ def main():
                 times.append(command(out))
             results[(cache, name)] = statistics.median(times)
 
+    # The pipelines read every file and so move access times; the check covers one Tidymoor run
+    # from here on.
+    atimes = {path: st.st_atime_ns for path, st in files_of(tree)}
     run([args.tidymoor, "--duplicates", tree, "--contents"], out, env)
     with open(out, "rb") as f:
         ours = parse_lines(f.read())

@@ -2,6 +2,8 @@
 
 #include "platform/PathCodec.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -15,7 +17,9 @@
 #include <linux/fiemap.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #define XXH_INLINE_ALL
@@ -106,9 +110,34 @@ void RunReaders(const std::vector<int>& order, int readers, const ContentRequest
         thread.join();
 }
 
-int DefaultReaders() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return int(std::clamp(cores, 2u, 4u));
+// Whether the kernel says the block device behind dev has a moving head.
+bool Rotational(quint64 dev) {
+    const QString base = QStringLiteral("/sys/dev/block/%1:%2/").arg(major(dev)).arg(minor(dev));
+    // A partition's queue is its disk's, one folder up.
+    for (const QString& at : {base + QStringLiteral("queue/rotational"),
+                              base + QStringLiteral("../queue/rotational")}) {
+        QFile f(at);
+        if (f.open(QIODevice::ReadOnly))
+            return f.readAll().trimmed() == "1";
+    }
+    return false;
+}
+
+// TIDYMOOR_THREADS, as for the walk; else two on a rotating disk (one reading while the other
+// waits for its seek, both in disk order), else one per usable core.
+int DefaultReaders(quint64 device) {
+    bool ok = false;
+    const int threads = qEnvironmentVariableIntValue("TIDYMOOR_THREADS", &ok);
+    if (ok && threads >= 1)
+        return std::min(threads, 64);
+    if (Rotational(device))
+        return 2;
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    const int usable = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0
+                           ? CPU_COUNT(&cpus)
+                           : int(std::max(1u, std::thread::hardware_concurrency()));
+    return std::clamp(usable, 1, 16);
 }
 
 } // namespace
@@ -201,7 +230,9 @@ ContentResult GroupByContent(const ContentRequest& request) {
     ContentResult result;
     const std::vector<ContentFile>& files = request.files;
     result.group.assign(files.size(), -1);
-    const int readers = request.readers > 0 ? request.readers : DefaultReaders();
+    const int readers = request.readers > 0         ? request.readers
+                        : files.empty()              ? 1
+                                                     : DefaultReaders(files.front().device);
 
     // Every name of one inode holds the same bytes: each inode is read once.
     std::vector<Inode> inodes;
