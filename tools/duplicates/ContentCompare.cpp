@@ -477,3 +477,29 @@ bool SameBytes(const QString& a, const QString& b, const std::atomic<bool>* canc
     char extra;
     return first.ReadAt(&extra, 1, size) == 0 && second.ReadAt(&extra, 1, size) == 0;
 }
+
+bool SameBytes(const QString& a, const QString& b, const std::function<void()>& tick) {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool same = false;
+    std::thread reader([&] {
+        const bool result = SameBytes(a, b);
+        const std::lock_guard lock(mutex);
+        same = result;
+        done = true;
+        finished.notify_all();
+    });
+    {
+        std::unique_lock lock(mutex);
+        while (!finished.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; })) {
+            if (tick) {
+                lock.unlock();
+                tick();
+                lock.lock();
+            }
+        }
+    }
+    reader.join();
+    return same;
+}

@@ -58,6 +58,9 @@ ContentResult GroupByContent(const ContentRequest& request);
 // Whether the two files hold the same bytes now, read afresh. A file that cannot be read, or
 // is not a regular file, is never the same.
 bool SameBytes(const QString& a, const QString& b, const std::atomic<bool>* cancel = nullptr);
+// The same, read on another thread while tick runs here about every 20 ms (the event loop, so
+// a window stays live over a large file).
+bool SameBytes(const QString& a, const QString& b, const std::function<void()>& tick);
 
 // The file's contents opened for reading without changing its last-access time: O_NOATIME
 // where the kernel allows it, else the time is put back when the reader closes.

@@ -127,7 +127,7 @@ int DuplicateVerificationLogic::StayingCopy(int index, QString& why) const {
         }
         sameGroup = true;
         // The hash made the groups; only the bytes of now decide that a copy stays.
-        if (SameBytes(row.FullPath(), other.FullPath()))
+        if (SameBytes(row.FullPath(), other.FullPath(), [] { TheHost().Yield(); }))
             return k;
     }
     if (sameGroup)
