@@ -291,7 +291,7 @@ ContentResult GroupByContent(const ContentRequest& request) {
     const auto opened = [&](Inode& node, QuietReader& reader) {
         const ContentFile& f = files[size_t(node.file)];
         if (progress)
-            progress->SetCurrentFile(f.path);
+            progress->SetCurrentFile(f.Path());
         // Another file under the name now, or one rewritten to another size: not what the
         // walk saw, so it is in no group.
         if (!reader.Valid() || reader.Device() != node.device || reader.Inode() != node.inode ||
@@ -306,7 +306,7 @@ ContentResult GroupByContent(const ContentRequest& request) {
         Inode& node = inodes[size_t(n)];
         const qint64 size = node.size;
         const qint64 edgeBytes = std::min(size, 2 * EdgeSize);
-        QuietReader reader(files[size_t(node.file)].path);
+        QuietReader reader(files[size_t(node.file)].Path());
         if (opened(node, reader)) {
             XXH3_state_t state;
             XXH3_128bits_reset(&state);
@@ -383,7 +383,7 @@ ContentResult GroupByContent(const ContentRequest& request) {
 
     RunReaders(wholeOrder, readers, request, wholeBytes, [&](int n, std::vector<char>& buffer) {
         Inode& node = inodes[size_t(n)];
-        QuietReader reader(files[size_t(node.file)].path);
+        QuietReader reader(files[size_t(node.file)].Path());
         qint64 counted = 0;
         if (opened(node, reader)) {
             reader.AdviseSequential();

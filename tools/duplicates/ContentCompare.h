@@ -8,10 +8,14 @@
 
 // One file whose contents are to be compared, as the walk saw it.
 struct ContentFile {
-    QString path;
+    // Kept apart, as the walk found them: the folder text is shared by all files in it.
+    QString folder; // "/"-ended
+    QString name;
     quint64 device = 0;
     quint64 inode = 0;
     qint64 size = 0;
+
+    QString Path() const { return folder + name; }
 };
 
 // How far a comparison has gone, for a window or a terminal to show from another thread.

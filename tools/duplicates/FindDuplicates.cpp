@@ -50,18 +50,14 @@ void AddMember(DuplicateVerificationLogic& review, qint64 row) {
                               : QStringLiteral(" Unknown"));
 }
 
-QString PathOfRow(qint64 row) {
-    const SearchState& s = TheSearch();
-    return s.DuplicateTable.Cell(int(row), 2) + s.DuplicateTable.Cell(int(row), 1);
-}
-
 ContentFile ContentFileOf(qint64 row) {
     const SearchState& s = TheSearch();
     ContentFile file;
-    file.path = PathOfRow(row);
+    file.folder = s.DuplicateTable.Cell(int(row), 2);
+    file.name = s.DuplicateTable.Cell(int(row), 1);
     FileIdentity identity = s.DuplicateTable[int(row)].Identity;
     if (!identity.known)
-        identity = IdentityOfPath(file.path);
+        identity = IdentityOfPath(file.Path());
     file.device = identity.device;
     file.inode = identity.inode;
     file.size = qint64(identity.size);

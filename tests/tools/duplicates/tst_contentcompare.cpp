@@ -19,7 +19,8 @@ namespace {
 ContentFile Described(const QString& path) {
     struct stat st;
     ContentFile f;
-    f.path = path;
+    f.folder = path.left(path.lastIndexOf('/') + 1);
+    f.name = path.mid(path.lastIndexOf('/') + 1);
     if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
         f.device = quint64(st.st_dev);
         f.inode = quint64(st.st_ino);
@@ -120,9 +121,9 @@ private Q_SLOTS:
         QCOMPARE(result.group.size(), size_t(paths.size()));
 
         std::map<int, QStringList> found;
-        for (size_t i = 0; i < paths.size(); ++i) {
-            QVERIFY2(result.group[i] >= 0, qPrintable(paths[int(i)]));
-            found[result.group[i]] << paths[int(i)];
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            QVERIFY2(result.group[size_t(i)] >= 0, qPrintable(paths[i]));
+            found[result.group[size_t(i)]] << paths[i];
         }
         QList<QStringList> foundSets;
         for (auto& [g, members] : found)
