@@ -58,7 +58,12 @@ void FindAndReview(const QString& status, DuplicateMatch match) {
     DuplicateSetRequest request;
     request.match = match;
     request.progress = &progress;
+    QElapsedTimer shown;
     request.onProgress = [&](const ContentProgress& p) {
+        // Ten times a second is as often as anyone can read it.
+        if (shown.isValid() && shown.elapsed() < 100)
+            return;
+        shown.start();
         s.Panels.summary.SRDummy1 = ContentProgressText(p, clock.elapsed());
         host.RefreshCounters();
     };

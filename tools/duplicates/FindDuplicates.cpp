@@ -246,7 +246,7 @@ void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateSetReq
         // The review tells identical members from different ones, whatever made the set; a set
         // found by contents is one group already.
         const std::vector<int> groups = request.match == DuplicateMatch::Names
-                                            ? CompareContents(set, {})
+                                            ? CompareContents(set, request)
                                             : std::vector<int>(set.size(), 0);
         if (groups.size() != set.size())
             break;
