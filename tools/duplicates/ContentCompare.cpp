@@ -49,6 +49,7 @@ struct Inode {
     XXH128_hash_t whole{0, 0};
     bool failed = false;
     bool complete = false; // whole is known
+    bool alone = false;    // nothing else can be equal to it: it needs no hash to tell
 };
 
 using HashKey = std::tuple<qint64, quint64, quint64>;
@@ -266,8 +267,10 @@ ContentResult GroupByContent(const ContentRequest& request) {
             continue;
         }
         if (members.size() < 2) {
-            for (int n : members)
+            for (int n : members) {
                 inodes[size_t(n)].complete = true; // alone in its size: unique, unread
+                inodes[size_t(n)].alone = true;
+            }
             continue;
         }
         edgeOrder.insert(edgeOrder.end(), members.begin(), members.end());
@@ -356,8 +359,8 @@ ContentResult GroupByContent(const ContentRequest& request) {
         if (members.size() < 2) {
             for (int n : members) {
                 Inode& node = inodes[size_t(n)];
-                node.whole = node.edges; // differs from every other: its edges say so
-                node.complete = true;
+                node.complete = true; // differs from every other: its edges say so
+                node.alone = true;
             }
             continue;
         }
@@ -437,9 +440,8 @@ ContentResult GroupByContent(const ContentRequest& request) {
         if (node.failed || !node.complete)
             continue;
         if (inodeGroup[size_t(n)] < 0) {
-            // A file alone in its size was never hashed: it gets a number of its own.
-            const bool hashed = node.size == 0 || bySize[node.size].size() > 1;
-            if (!hashed) {
+            // A file that nothing else can equal gets a number of its own.
+            if (node.alone) {
                 inodeGroup[size_t(n)] = result.groupCount++;
             } else {
                 const auto [it, added] =
