@@ -10,10 +10,11 @@ build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl1-m
 run=(qt6-qpa-plugins fonts-liberation xdg-utils shared-mime-info adwaita-icon-theme)
 # Testing: a display, a trash client, D-Bus, mounts, the validators of the installed files, and
 # what the benchmarks use (gcc for the ideal walker, python3, find, GNU time for peak memory), and
-# what scripts/screenshots.sh adds (a stopped clock; ImageMagick compares the pictures).
+# what scripts/screenshots.sh adds (a stopped clock; ImageMagick compares the pictures), and a
+# file system that clones files, made in a loop file by the reflink test when it runs as root.
 test=(xvfb xauth imagemagick trash-cli gvfs libglib2.0-bin dbus dbus-x11
       util-linux mount coreutils groff-base appstream desktop-file-utils
-      gcc python3 findutils time libfaketime)
+      gcc python3 findutils time libfaketime btrfs-progs)
 # Packaging.
 package=(build-essential debhelper dpkg-dev fakeroot lintian)
 

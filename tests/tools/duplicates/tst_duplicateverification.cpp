@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -307,28 +309,74 @@ private Q_SLOTS:
                  QStringList{"f.txt"});
     }
 
-    // Where the test's folder can clone, the copy becomes a reflink: its own inode and mode,
-    // sharing the blocks. Elsewhere there is nothing to show.
+    // Whether files in folder can be cloned (FICLONE).
+    static bool Clones(const QString& folder) {
+        TestTree tree(folder);
+        if (!tree.File("probe1", "x") || !tree.File("probe2", ""))
+            return false;
+        const int from = ::open(QFile::encodeName(folder + "probe1").constData(), O_RDONLY);
+        const int to = ::open(QFile::encodeName(folder + "probe2").constData(), O_WRONLY);
+        const bool clones = from >= 0 && to >= 0 && ::ioctl(to, FICLONE, from) == 0;
+        ::close(from);
+        ::close(to);
+        QFile::remove(folder + "probe1");
+        QFile::remove(folder + "probe2");
+        return clones;
+    }
+
+    // The copy becomes a reflink where the file system clones: its own inode and mode, sharing
+    // the blocks, under its own name, logged. The test's folder, or else (as root, with
+    // mkfs.btrfs) a btrfs in a loop file; otherwise there is nothing to show.
     void reflinkWhereCloned() {
-        TestTree tree(m_root);
-        QVERIFY(tree.File("probe1", "x"));
-        QVERIFY(tree.File("probe2", ""));
-        {
-            const int from = ::open(QFile::encodeName(m_root + "probe1").constData(), O_RDONLY);
-            const int to = ::open(QFile::encodeName(m_root + "probe2").constData(), O_WRONLY);
-            const bool clones = ::ioctl(to, FICLONE, from) == 0;
-            ::close(from);
-            ::close(to);
-            if (!clones)
-                QSKIP("this file system does not clone files (FICLONE)");
+        QString folder = m_root + "fs/";
+        QVERIFY(QDir().mkpath(folder));
+        QString mounted;
+        if (!Clones(folder)) {
+            const QString mkfs = QStandardPaths::findExecutable(
+                "mkfs.btrfs", {"/usr/sbin", "/sbin", "/usr/bin"});
+            if (::geteuid() != 0 || mkfs.isEmpty())
+                QSKIP("no file system here clones files (FICLONE), and no btrfs can be made");
+            const QString image = m_root + "btrfs.img";
+            {
+                QFile f(image);
+                QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(qint64(160) << 20));
+            }
+            if (QProcess::execute(mkfs, {"-q", image}) != 0 ||
+                QProcess::execute("mount", {"-o", "loop", image, folder}) != 0)
+                QSKIP("a btrfs loop could not be made or mounted here");
+            mounted = folder;
+            QVERIFY(Clones(folder));
         }
+        const auto unmount = qScopeGuard([&] {
+            if (!mounted.isEmpty())
+                QProcess::execute("umount", {mounted});
+        });
+        TestTree tree(folder);
         QVERIFY(tree.File("a/f.bin", QByteArray(100000, 'q')));
         QVERIFY(tree.File("b/f.bin", QByteArray(100000, 'q'), 0640));
-        const LinkOutcome outcome =
-            ReplaceByLink(m_root + "b/f.bin", IdentityOfPath(m_root + "b/f.bin"), m_root + "a/f.bin");
-        QCOMPARE(int(outcome.code), int(LinkOutcome::Reflinked));
-        QVERIFY(IdentityOfPath(m_root + "b/f.bin").inode != IdentityOfPath(m_root + "a/f.bin").inode);
-        QVERIFY(SameBytes(m_root + "a/f.bin", m_root + "b/f.bin"));
+        DuplicateVerificationLogic review;
+        for (const char* sub : {"a/", "b/"})
+            review.AddInformation("f.bin", folder + sub, "N/A", 100000,
+                                  QVariant(QDate::currentDate()),
+                                  IdentityOfPath(folder + sub + "f.bin"));
+        review.SetContentGroups({0, 0});
+        review.SetVisible(true);
+        const quint64 before = IdentityOfPath(folder + "b/f.bin").inode;
+        QVERIFY(OpenSearchLog({"DUPLICATE f.bin"}));
+        review.SelectRow(1);
+        review.ReplaceByLink();
+        CloseSearchLog();
+        QCOMPARE(m_host.MessageTexts(), QStringList());
+        QCOMPARE(ResultLines(), QStringList({"    ACTION: Reflinked-" + folder + "b/f.bin",
+                                             "        LINKED TO: " + folder + "a/f.bin"}));
+        const FileIdentity now = IdentityOfPath(folder + "b/f.bin");
+        QVERIFY(now.inode != IdentityOfPath(folder + "a/f.bin").inode);
+        QVERIFY(now.inode != before); // a new file took the name, whole
+        struct stat st;
+        QVERIFY(::stat(QFile::encodeName(folder + "b/f.bin").constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0640));
+        QVERIFY(SameBytes(folder + "a/f.bin", folder + "b/f.bin"));
+        QCOMPARE(review.Rows()[1].contentText, QStringLiteral("A"));
     }
 
     // A copy that changed since the search, or contents that exist nowhere else, are never
