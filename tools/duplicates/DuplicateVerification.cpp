@@ -63,12 +63,12 @@ void SetColours(QLabel* label, const QColor& text, const QColor& background) {
 
 // Painted whole into the row's place: a theme pixmap asked for at 16 x 16 may come back with
 // another size or pixel ratio, and scaling that showed only part of it.
-QPixmap IconPixmap(const DuplicateRow& row) {
+QPixmap IconPixmap(const TypeAndIcon& icon) {
     QPixmap picture(ColumnW[0], 14);
     picture.setDevicePixelRatio(1.0);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
-    TypeIcon(row.icon).paint(&painter, QRect(2, 0, 16, 14));
+    TypeIcon(icon).paint(&painter, QRect(2, 0, 16, 14));
     return picture;
 }
 
@@ -241,7 +241,7 @@ void DuplicateVerification::Refresh() {
     EnsureRows(int(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
         const DuplicateRow& row = rows[i];
-        IconImage[i]->setPixmap(IconPixmap(row));
+        IconImage[i]->setPixmap(IconPixmap(m_review.IconOf(int(i))));
         NameLabel[i]->setText(Shorten(PathCodec::DisplayText(row.name), Twips(NameFitTwips)));
         // Folders that differ only near their end must not look alike: keep both ends.
         const QString folder = PathCodec::DisplayText(row.location);

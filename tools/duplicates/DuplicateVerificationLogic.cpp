@@ -34,9 +34,9 @@ void DuplicateVerificationLogic::AddInformation(const QString& aName, const QStr
     row.date = DayValueText(aDate);
     if (aDate.typeId() == QMetaType::QDate)
         row.day = aDate.toDate();
-    row.icon = TypeNameAndIcon(row.FullPath(), SmallTypeIcons());
     TheHost().Yield();
     m_rows.push_back(row);
+    m_icons.emplace_back();
     LogDuplicateMember(row.FullPath(), row.version, aSize, aDate);
 }
 
@@ -213,8 +213,17 @@ void DuplicateVerificationLogic::ShadeAll() {
     m_shaded = true;
 }
 
+const TypeAndIcon& DuplicateVerificationLogic::IconOf(int row) const {
+    m_icons.resize(m_rows.size());
+    std::optional<TypeAndIcon>& icon = m_icons[size_t(row)];
+    if (!icon)
+        icon = TypeNameAndIcon(m_rows[size_t(row)].FullPath(), SmallTypeIcons());
+    return *icon;
+}
+
 void DuplicateVerificationLogic::ClearGrid() {
     m_rows.clear();
+    m_icons.clear();
     m_selectedRow = NoRow;
     m_shaded = false;
     m_fileNameLabel.clear();
@@ -400,6 +409,8 @@ void DuplicateVerificationLogic::RemoveSelectedRow() {
         return;
     }
     m_rows.erase(m_rows.begin() + m_selectedRow);
+    if (size_t(m_selectedRow) < m_icons.size())
+        m_icons.erase(m_icons.begin() + m_selectedRow);
     // The row that moved into the place is not what the user aimed at: a second press of the
     // same key must not take it.
     ClearSelection();

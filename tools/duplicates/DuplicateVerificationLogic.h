@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 class QObject;
@@ -19,7 +20,6 @@ struct DuplicateRow {
     QString size; // bare decimal digits
     QString date; // the last-access cell as shown
     QDate day;    // the day in the last-access cell; invalid when it holds none
-    TypeAndIcon icon;
     FileIdentity identity; // what the walk saw of the file; every action compares with it
     QString lastWrite;     // the last-write time as shown
     // Members with equal numbers hold equal contents; -1 when the file could not be read.
@@ -91,6 +91,9 @@ public:
     void SetVisible(bool visible) { m_visible = visible; }
 
     const std::vector<DuplicateRow>& Rows() const { return m_rows; }
+    // The type name and small icon of row's file, looked up when first shown: a run that
+    // shows no window (the command line) never pays for it.
+    const TypeAndIcon& IconOf(int row) const;
     int RowCount() const { return int(m_rows.size()); }
     int LastRow() const { return int(m_rows.size()) - 1; }
     int SelectedRow() const { return m_selectedRow; }
@@ -126,6 +129,7 @@ private:
     void PutBack();
 
     std::vector<DuplicateRow> m_rows;
+    mutable std::vector<std::optional<TypeAndIcon>> m_icons; // beside m_rows
     int m_selectedRow = NoRow;
     bool m_shaded = false;
     bool m_visible = false;
