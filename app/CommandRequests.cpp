@@ -6,6 +6,7 @@
 #include "platform/PathCodec.h"
 #include "search/UndoLastRecycle.h"
 #include "tools/diskinfo/DiskInfoCommand.h"
+#include "tools/duplicates/DuplicateCommand.h"
 #include "tools/spacemap/UsageCommand.h"
 
 #include <QCommandLineOption>
@@ -209,6 +210,24 @@ int RunUndoRequest(const RequestArguments&, QIODevice& out, QIODevice& err) {
     return summary.Complete() ? ExitDone : ExitFailed;
 }
 
+QString CheckDuplicatesRequest(const RequestArguments& arguments) {
+    if (arguments.options.contains(QStringLiteral("null")) &&
+        arguments.options.contains(QStringLiteral("json")))
+        return QStringLiteral("--null and --json cannot be asked for together");
+    return {};
+}
+
+int RunDuplicatesRequest(const RequestArguments& arguments, QIODevice& out, QIODevice& err) {
+    DuplicateCommandRequest request;
+    request.folder = arguments.options.value(QStringLiteral("duplicates"));
+    request.contents = arguments.options.contains(QStringLiteral("contents"));
+    if (arguments.options.contains(QStringLiteral("null")))
+        request.listing = DuplicateListing::Null;
+    else if (arguments.options.contains(QStringLiteral("json")))
+        request.listing = DuplicateListing::Json;
+    return RunDuplicates(request, out, err);
+}
+
 const QString QuickCleanOperand = QStringLiteral("\"?QR|?QK FOLDER,PATTERNS\"");
 
 QString OptionSynopsis(const CommandOption& option) {
@@ -392,6 +411,16 @@ const std::vector<CommandRequest>& CommandRequests() {
                             "apparent sizes instead of allocated bytes")},
                        JsonOption},
          .check = &CheckUsageRequest, .run = &RunUsageRequest},
+        {.option = {.name = QStringLiteral("duplicates"), .valueName = QStringLiteral("FOLDER"),
+                    .description = QStringLiteral(
+             "list the sets of files below FOLDER that share a name; remove nothing")},
+         .modifiers = {{.name = QStringLiteral("contents"), .description = QStringLiteral(
+                            "sets of identical contents, whatever the names")},
+                       {.name = QStringLiteral("null"), .description = QStringLiteral(
+                            "end each path with a NUL and each set with one more")},
+                       {.name = QStringLiteral("json"), .description = QStringLiteral(
+                            "print the sets as one JSON array")}},
+         .check = &CheckDuplicatesRequest, .run = &RunDuplicatesRequest},
         {.option = {.name = QStringLiteral("undo"), .description = QStringLiteral(
              "put back the files that the last run sent to the trash")},
          .run = &RunUndoRequest},

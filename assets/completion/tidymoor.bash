@@ -16,7 +16,7 @@ _tidymoor() {
     _init_completion -n = || return
 
     case $prev in
-        --usage | --disk-info | --clean | --schedule)
+        --usage | --disk-info | --clean | --schedule | --duplicates)
             _filedir -d
             return
             ;;
@@ -44,7 +44,7 @@ _tidymoor() {
         for w in "${words[@]:1:cword-1}"; do
             case $w in
                 # --list after --clean is that clean's own choice, not the request.
-                --clean | --schedule | --unschedule) request=$w ;;
+                --clean | --schedule | --unschedule | --duplicates) request=$w ;;
                 --list | --disk-info | --usage | --usage=* | --undo)
                     [[ $request == --clean || $request == --schedule ]] || request=${w%%=*} ;;
             esac
@@ -55,6 +55,7 @@ _tidymoor() {
             --disk-info) options='--json --from-desktop' ;;
             --usage) options='--depth --apparent --json --from-desktop' ;;
             --undo | --unschedule) options='--from-desktop' ;;
+            --duplicates) options='--contents --null -0 --json --from-desktop' ;;
             --clean) options='--delete --list --browser-cache --empty-files --older-than
                               --from-desktop' ;;
             --schedule) options='--browser-cache --empty-files --older-than --every
@@ -62,7 +63,8 @@ _tidymoor() {
             # The options may come in any order: a modifier before its request is sound.
             *) options='--help --version --from-desktop --list --null --json --disk-info
                         --usage --depth --apparent --undo --clean --delete --browser-cache
-                        --empty-files --older-than --schedule --every --unschedule' ;;
+                        --empty-files --older-than --schedule --every --unschedule
+                        --duplicates --contents' ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return
@@ -85,7 +87,7 @@ _tidymoor() {
     local w
     for w in "${words[@]:1:cword-1}"; do
         case $w in
-            --disk-info | --clean | --schedule) _filedir -d; return ;;
+            --disk-info | --clean | --schedule | --duplicates) _filedir -d; return ;;
         esac
     done
     COMPREPLY=($(compgen -W '?QR ?QK' -- "$cur"))

@@ -9,8 +9,8 @@ complete -c tidymoor -n "not __fish_seen_argument -l disk-info -l usage -l undo"
 complete -c tidymoor -n "not __fish_seen_argument -l list -l usage -l undo" -l disk-info -d 'How full the drive is and its cluster waste'
 complete -c tidymoor -n "not __fish_seen_argument -l list -l disk-info -l undo" -l usage -x -a '(__fish_complete_directories)' -d 'Bytes of FOLDER and each folder below it'
 complete -c tidymoor -n "not __fish_seen_argument -l list -l disk-info -l usage" -l undo -d 'Put back what the last run sent to the trash'
-complete -c tidymoor -n "__fish_seen_argument -l list" -s 0 -l null -d 'Exact path bytes, each ended by a NUL'
-complete -c tidymoor -n "__fish_seen_argument -l list -l disk-info -l usage" -l json -d 'One JSON document instead of lines'
+complete -c tidymoor -n "__fish_seen_argument -l list -l duplicates" -s 0 -l null -d 'Exact path bytes, each ended by a NUL'
+complete -c tidymoor -n "__fish_seen_argument -l list -l disk-info -l usage -l duplicates" -l json -d 'One JSON document instead of lines'
 complete -c tidymoor -n "__fish_seen_argument -l usage" -l depth -x -a '0 1 2 3 4 5' -d 'Folders down to N levels below'
 complete -c tidymoor -n "__fish_seen_argument -l usage" -l apparent -d 'Apparent sizes instead of allocated bytes'
 complete -c tidymoor -n "__fish_seen_argument -l disk-info" -x -a '(__fish_complete_directories)'
@@ -22,7 +22,9 @@ complete -c tidymoor -n "__fish_seen_argument -l clean -l schedule" -l older-tha
 complete -c tidymoor -l schedule -d 'Run that --clean every day, week or month'
 complete -c tidymoor -n "__fish_seen_argument -l schedule" -l every -x -a 'day week month' -d 'How often the clean runs'
 complete -c tidymoor -l unschedule -d 'Stop the scheduled Quick Clean'
-complete -c tidymoor -n "__fish_seen_argument -l clean -l schedule" -x -a '(__fish_complete_directories)'
+complete -c tidymoor -l duplicates -d 'List the sets of duplicate files below FOLDER'
+complete -c tidymoor -n "__fish_seen_argument -l duplicates" -l contents -d 'Sets of identical contents, whatever the names'
+complete -c tidymoor -n "__fish_seen_argument -l clean -l schedule -l duplicates" -x -a '(__fish_complete_directories)'
 # A Quick Clean request: "?QR " or "?QK " and then the folder, in one quoted word or after
 # "?QR" as a word of its own (the words are joined by blanks).
 function __tidymoor_request
@@ -40,4 +42,4 @@ function __tidymoor_request
         printf '%s\n' '?QR ' '?QK '
     end
 end
-complete -c tidymoor -n "not __fish_seen_argument -l disk-info -l usage -l undo -l clean -l schedule -l unschedule" -x -a '(__tidymoor_request)'
+complete -c tidymoor -n "not __fish_seen_argument -l disk-info -l usage -l undo -l clean -l schedule -l unschedule -l duplicates" -x -a '(__tidymoor_request)'

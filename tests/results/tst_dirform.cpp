@@ -383,7 +383,8 @@ private Q_SLOTS:
         QVERIFY(stayedOpen);
         QCOMPARE(review.Rows()[1].location, m_root + "TARGET Folder/");
         QCOMPARE(review.Rows()[0].location, m_root + "TARGET Folder/Inner/");
-        QCOMPARE(review.FileNameLabel(), m_root + "TARGET Folder/DUP.JPG");
+        // Nothing stays selected after the move: the next press needs a new choice.
+        QVERIFY(review.FileNameLabel().isEmpty());
         QVERIFY(QFile::exists(m_root + "TARGET Folder/DUP.JPG"));
         // One record for the one move that happened.
         QCOMPARE(Log(), CrLfLines(LogHead()

@@ -373,11 +373,14 @@ private Q_SLOTS:
             const auto outcome = place.endsWith("recycle") ? review.Recycle() : review.Delete();
             QCOMPARE(outcome, FileVerificationLogic::Outcome::Hide);
         } else if (place == "duplicates") {
-            WriteFixture(m_tree + "a.tmp", "twin");
+            // A twin with the new bytes, so the byte compare lets the removal go on to the
+            // record's check.
+            WriteFixture(m_tree + "a.tmp", "other");
             DuplicateVerificationLogic review;
             review.AddInformation("a.tmp", folder, "N/A", 5, QVariant(QString(" Unknown")), id);
-            review.AddInformation("a.tmp", m_tree, "N/A", 4, QVariant(QString(" Unknown")),
+            review.AddInformation("a.tmp", m_tree, "N/A", 5, QVariant(QString(" Unknown")),
                                   IdentityOfPath(m_tree + "a.tmp"));
+            review.SetContentGroups({0, 0});
             review.SelectRow(0);
             review.Recycle();
             QCOMPARE(review.RowCount(), 1);

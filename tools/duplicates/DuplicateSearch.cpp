@@ -9,7 +9,11 @@
 #include "search/Walker.h"
 #include "tools/duplicates/FindDuplicates.h"
 
+#include "tools/duplicates/ContentCompare.h"
+
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLocale>
 
 namespace {
 
@@ -40,14 +44,39 @@ void EmptyCandidates() {
     s.Panels.duplicates.DuplicatesList.clear();
 }
 
-void FindAndReview(const QString& status) {
+void FindAndReview(const QString& status, DuplicateMatch match) {
     SearchState& s = TheSearch();
     if (s.CancelRequested)
         return;
     s.SearchIdle = false;
-    TheHost().ShowMessage(status);
-    FindDuplicateSets();
+    SearchHost& host = TheHost();
+    host.ShowMessage(status);
+    ContentProgress progress;
+    QElapsedTimer clock;
+    clock.start();
+    const QString message = s.Panels.summary.SRDummy1;
+    DuplicateSetRequest request;
+    request.match = match;
+    request.progress = &progress;
+    QElapsedTimer shown;
+    request.onProgress = [&](const ContentProgress& p) {
+        // Ten times a second is as often as anyone can read it.
+        if (shown.isValid() && shown.elapsed() < 100)
+            return;
+        shown.start();
+        s.Panels.summary.SRDummy1 = ContentProgressText(p, clock.elapsed());
+        host.RefreshCounters();
+    };
+    FindDuplicateSets(request);
+    s.Panels.summary.SRDummy1 = message;
+    host.RefreshCounters();
     s.SearchIdle = true;
+}
+
+QStringList WithMatchLine(QStringList lines, DuplicateMatch match) {
+    if (const QString text = DuplicateMatchText(match); !text.isEmpty())
+        lines << QLatin1Char(' ') + text;
+    return lines;
 }
 
 // Another run is writing the log: this one must not search without one, nor take it over.
@@ -69,15 +98,16 @@ QStringList CheckedDriveRoots() {
     return roots;
 }
 
-void RunSinglePath() {
+void RunSinglePath(DuplicateMatch match) {
     SearchState& s = TheSearch();
     SearchHost& host = TheHost();
     const DuplicateSearchFields& d = s.Panels.duplicates;
     // Before the folder list has been shown it stands on the current folder.
     const QString folder = DuplicateFolderText(d.DSDir.isEmpty() ? QDir::currentPath() : d.DSDir);
 
-    s.Panels.summary.CriteriaLabel = DuplicateCriteriaText();
-    if (!OpenSearchLog(DuplicateCriteriaLines(d, folder)) && RefusedByLock())
+    s.Panels.summary.CriteriaLabel = DuplicateCriteriaText(std::nullopt, match);
+    if (!OpenSearchLog(WithMatchLine(DuplicateCriteriaLines(d, folder), match)) &&
+        RefusedByLock())
         return;
     s.Panels.summary.SRDummy1 = QStringLiteral(
         "Tidymoor is now searching for duplicate files in the path specified. You may cancel "
@@ -88,7 +118,7 @@ void RunSinglePath() {
     EmptyCandidates();
     PrepareWalk();
     RunWalk(DuplicateStartFolder(folder));
-    FindAndReview(QStringLiteral("Thinking..."));
+    FindAndReview(QStringLiteral("Thinking..."), match);
 }
 
 // "This drive is unavailable." with the drive it is about: with several drives checked the
@@ -97,7 +127,7 @@ void TellDriveUnavailable(const QString& root) {
     ::TellDriveUnavailable(TheHost(), PathCodec::DisplayText(root));
 }
 
-void RunSpanDrives() {
+void RunSpanDrives(DuplicateMatch match) {
     SearchState& s = TheSearch();
     SearchHost& host = TheHost();
     const DuplicateSearchFields& d = s.Panels.duplicates;
@@ -112,8 +142,9 @@ void RunSpanDrives() {
             TellDriveUnavailable(root);
     }
 
-    s.Panels.summary.CriteriaLabel = DuplicateCriteriaText(roots);
-    if (!OpenSearchLog(DuplicateSpanCriteriaLines(d, roots), ResultsHeading::WithoutColon) &&
+    s.Panels.summary.CriteriaLabel = DuplicateCriteriaText(roots, match);
+    if (!OpenSearchLog(WithMatchLine(DuplicateSpanCriteriaLines(d, roots), match),
+                       ResultsHeading::WithoutColon) &&
         RefusedByLock())
         return;
     s.Panels.summary.SRDummy1 = QStringLiteral(
@@ -136,7 +167,7 @@ void RunSpanDrives() {
         PrepareWalk();
         RunWalk(root);
     }
-    FindAndReview(QStringLiteral("Checking..."));
+    FindAndReview(QStringLiteral("Checking..."), match);
 }
 
 void CommonEnd() {
@@ -180,7 +211,42 @@ QString DuplicateStartFolder(const QString& folderText) {
     return folderText.endsWith(QLatin1Char('/')) ? folderText : folderText + QLatin1Char('/');
 }
 
-QString DuplicateCriteriaText(const std::optional<QStringList>& searchedRoots) {
+QString DuplicateMatchText(DuplicateMatch match) {
+    switch (match) {
+    case DuplicateMatch::NamesAndContents:
+        return QStringLiteral("Matching contents");
+    case DuplicateMatch::ContentsOnly:
+        return QStringLiteral("Matching contents, any name");
+    case DuplicateMatch::Names:
+        break;
+    }
+    return QString();
+}
+
+QString ContentProgressText(const ContentProgress& progress, qint64 elapsedMs) {
+    const quint64 toRead = progress.bytesToRead.load();
+    const quint64 read = std::min(progress.bytesRead.load(), toRead);
+    const QLocale locale;
+    QString text = QStringLiteral("Comparing contents: %1 of %2 read, %3 of %4 files")
+                       .arg(locale.formattedDataSize(qint64(read)),
+                            locale.formattedDataSize(qint64(toRead)))
+                       .arg(progress.filesRead.load())
+                       .arg(progress.filesToRead.load());
+    // Only once enough is read for the rate to mean something.
+    if (read > 0 && toRead > read && elapsedMs >= 1000) {
+        const double seconds = double(elapsedMs) / 1000.0 * double(toRead - read) / double(read);
+        text += QStringLiteral(", about %1 left")
+                    .arg(seconds < 90 ? QStringLiteral("%1 s").arg(qint64(seconds) + 1)
+                                      : QStringLiteral("%1 min").arg(qint64(seconds / 60) + 1));
+    }
+    const QString current = progress.CurrentFile();
+    if (!current.isEmpty())
+        text += QStringLiteral(".\n") + PathCodec::DisplayText(current);
+    return text;
+}
+
+QString DuplicateCriteriaText(const std::optional<QStringList>& searchedRoots,
+                              DuplicateMatch match) {
     const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
     QString text = QStringLiteral("DUPLICATE ") + d.DSTypes + LineEnd;
     if (d.SingleOption == 1) {
@@ -204,6 +270,11 @@ QString DuplicateCriteriaText(const std::optional<QStringList>& searchedRoots) {
         text += option(MatchingSizesText) + LineEnd;
     if (d.DSVersion)
         text += option(MatchingVersionsText);
+    if (const QString line = DuplicateMatchText(match); !line.isEmpty()) {
+        if (d.DSVersion)
+            text += LineEnd;
+        text += QLatin1Char(' ') + line;
+    }
     return text;
 }
 
@@ -214,7 +285,7 @@ void DuplicateCancel() {
     host.HidePanel(PanelId::DuplicateSearchFrame);
 }
 
-bool DuplicateBegin() {
+bool DuplicateBegin(DuplicateMatch match) {
     SearchState& s = TheSearch();
     SearchHost& host = TheHost();
     DuplicateSearchFields& d = s.Panels.duplicates;
@@ -243,9 +314,9 @@ bool DuplicateBegin() {
     host.ShowPanel(PanelId::ResultsFrame);
     host.HidePanel(PanelId::DuplicateSearchFrame);
     if (d.SingleOption == 1)
-        RunSpanDrives();
+        RunSpanDrives(match);
     else
-        RunSinglePath();
+        RunSinglePath(match);
     CommonEnd();
     return true;
 }

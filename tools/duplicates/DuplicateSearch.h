@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "tools/duplicates/FindDuplicates.h"
 
 #include <QString>
 #include <optional>
@@ -22,11 +23,21 @@ QString DuplicateStartFolder(const QString& folderText);
 
 // The summary panel's criteria text of a Single Path (option 0) or Span Drives (option 1) run;
 // a Span Drives run lists searchedRoots when given, else the checked drives.
-QString DuplicateCriteriaText(const std::optional<QStringList>& searchedRoots = std::nullopt);
+QString DuplicateCriteriaText(const std::optional<QStringList>& searchedRoots = std::nullopt,
+                              DuplicateMatch match = DuplicateMatch::Names);
+
+// The criteria line that names the comparison of contents, or an empty text for a search by
+// names alone.
+QString DuplicateMatchText(DuplicateMatch match);
+
+// What the summary panel shows while contents are compared: bytes and files to read and read,
+// the current file and the time left (estimated from the bytes read in elapsedMs).
+QString ContentProgressText(const ContentProgress& progress, qint64 elapsedMs);
 
 // DSButton(2): resets the tool and leaves it.
 void DuplicateCancel();
 
 // DSButton(1): checks the fields, then runs the whole search (walks, set finding and review,
-// the end). Returns false when a check stopped it with the panel still up.
-bool DuplicateBegin();
+// the end), finding duplicates by match. Returns false when a check stopped it with the panel
+// still up.
+bool DuplicateBegin(DuplicateMatch match = DuplicateMatch::Names);

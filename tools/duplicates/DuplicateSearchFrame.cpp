@@ -55,9 +55,9 @@ void DuplicateSearchFrame::CreateControls() {
     // Frames and shadows first, so everything else lies above them.
     DSDummy[0] = FilledBox(this, QRect(15, 56, 262, 22), Colour::Grey, BoxMouse::PassThrough);
     DSDummy[1] = FilledBox(this, QRect(15, 100, 246, 134), Colour::Grey, BoxMouse::PassThrough);
-    DSDummy[2] = FilledBox(this, QRect(273, 100, 198, 104), Colour::Grey, BoxMouse::PassThrough);
+    DSDummy[2] = FilledBox(this, QRect(273, 100, 198, 148), Colour::Grey, BoxMouse::PassThrough);
     DSDummy[3] = FilledBox(this, QRect(15, 240, 246, 22), Colour::Grey, BoxMouse::PassThrough);
-    DSDummy[4] = FilledBox(this, QRect(270, 97, 198, 104), Colour::PaleBox, BoxMouse::PassThrough);
+    DSDummy[4] = FilledBox(this, QRect(270, 97, 198, 148), Colour::PaleBox, BoxMouse::PassThrough);
     DSDummy[5] = FilledBox(this, QRect(12, 237, 246, 22), Colour::PaleBox, BoxMouse::PassThrough);
     DSDummy[4]->setFrameStyle(QFrame::Box | QFrame::Plain);
     DSDummy[5]->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -135,10 +135,16 @@ void DuplicateSearchFrame::CreateControls() {
     DSIgnoreDIR = new QCheckBox(this);
     DSSize = new QCheckBox(this);
     DSVersion = new QCheckBox(this);
+    DSContents = new QCheckBox(this);
+    DSContents->setObjectName(QStringLiteral("DSContents"));
+    DSContentsOnly = new QCheckBox(this);
+    DSContentsOnly->setObjectName(QStringLiteral("DSContentsOnly"));
     const std::pair<QCheckBox*, const char*> boxes[] = {{DSIgnoreFile, IgnoreHiddenFilesText},
                                                         {DSIgnoreDIR, IgnoreHiddenFoldersText},
                                                         {DSSize, MatchingSizesText},
-                                                        {DSVersion, MatchingVersionsText}};
+                                                        {DSVersion, MatchingVersionsText},
+                                                        {DSContents, "Matching contents"},
+                                                        {DSContentsOnly, "Contents only, any name"}};
 
     // One picture holds the captions of the four boxes and the two options, as drawn artwork.
     DSClips[6] = new QLabel(this);
@@ -160,6 +166,7 @@ void DuplicateSearchFrame::CreateControls() {
             const QRect r(298, y, fm.horizontalAdvance(caption) + 2, 16);
             DrawCaption(p, r.topLeft() + QPoint(0, (16 - fm.height()) / 2), caption, font);
             m_captionTargets.emplace_back(r, box);
+            box->setAccessibleName(caption);
             connect(box, &QCheckBox::toggled, this, [this] { StoreFields(); });
             y += 22;
         }
@@ -221,8 +228,18 @@ void DuplicateSearchFrame::BuildDriveRows() {
 }
 
 void DuplicateSearchFrame::PanelReset(PanelId panel) {
-    if (panel == PanelId::DuplicateSearchFrame)
-        LoadFields();
+    if (panel != PanelId::DuplicateSearchFrame)
+        return;
+    // A reset brings back the search by names, as every other option goes back to its default.
+    DSContents->setChecked(false);
+    DSContentsOnly->setChecked(false);
+    LoadFields();
+}
+
+DuplicateMatch DuplicateSearchFrame::Match() const {
+    if (DSContentsOnly->isChecked())
+        return DuplicateMatch::ContentsOnly;
+    return DSContents->isChecked() ? DuplicateMatch::NamesAndContents : DuplicateMatch::Names;
 }
 
 void DuplicateSearchFrame::FillDriveCombo() {
@@ -261,6 +278,11 @@ void DuplicateSearchFrame::StoreFields() {
     for (size_t i = 0; i < DriveCheck.size(); ++i)
         d.DriveCheck[i] = DriveCheck[i]->isChecked();
     d.DSDir = DSDir->Path();
+    // Names, sizes and versions do not take part when contents alone decide.
+    const bool namesCount = !DSContentsOnly->isChecked();
+    DSSize->setEnabled(namesCount);
+    DSVersion->setEnabled(namesCount);
+    DSContents->setEnabled(namesCount);
 }
 
 void DuplicateSearchFrame::SetEditGroupsHandler(std::function<void()> handler) {
@@ -303,11 +325,11 @@ void DuplicateSearchFrame::OnButton(int index) {
             m_editGroups();
         break;
     case 1:
-        DuplicateBegin();
+        DuplicateBegin(Match());
         break;
     case 2:
         DuplicateCancel();
-        LoadFields();
+        PanelReset(PanelId::DuplicateSearchFrame);
         break;
     default:
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "groups/FileTypeField.h"
+#include "tools/duplicates/FindDuplicates.h"
 #include "ui/WorkPanel.h"
 
 #include <QWidget>
@@ -58,6 +59,10 @@ public:
     QCheckBox* DSIgnoreDIR = nullptr;
     QCheckBox* DSSize = nullptr;
     QCheckBox* DSVersion = nullptr;
+    QCheckBox* DSContents = nullptr;     // sets by name split into groups of equal contents
+    QCheckBox* DSContentsOnly = nullptr; // equal contents whatever the names
+    // What the two content boxes ask for.
+    DuplicateMatch Match() const;
     std::array<QLabel*, 7> DSClips{}; // 0, 1, 2 and 6 are used
     std::array<QLabel*, 6> DSDummy{}; // 0 to 3 shadows, 4 and 5 the boxes on them
 

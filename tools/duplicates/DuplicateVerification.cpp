@@ -28,23 +28,31 @@ constexpr int IconTwips = 210;
 constexpr int RowPixels = Twips(RowTwips);
 constexpr int NameFitTwips = 1590;
 constexpr int LocationFitTwips = 2445;
-constexpr int GridWidth = Twips(8550);
+// The design's 8550 twips and the two columns that tell copies apart: last write, contents.
+constexpr int GridWidth = 744;
 constexpr int HeadingHeight = Twips(240);
 // Wide enough to show every column without scrolling; the scroll bars still move the grid.
-constexpr int DialogWidth = 590;
+constexpr int DialogWidth = 760;
+constexpr int DialogHeight = 282;
+// What the widened dialog adds below the grid: the line that says members differ.
+constexpr int BelowGrid = 20;
 
-// Column places in pixels: icon, name, location, version, size, last accessed.
+// Column places in pixels: icon, name, location, version, size, last accessed, last written,
+// contents.
 // The icon column is wider than the icon: the grid starts a pixel left of the dialog's edge
 // and the name beside it would cover the icon's right side.
-constexpr int ColumnX[6] = {0, 20, 128, 291, 371, 478};
-constexpr int ColumnW[6] = {20, 108, 163, 80, 107, 86};
+constexpr int ColumnCount = 8;
+constexpr int ColumnX[ColumnCount] = {0, 20, 128, 291, 371, 478, 564, 664};
+constexpr int ColumnW[ColumnCount] = {20, 108, 163, 80, 107, 86, 100, 80};
 
-const char* const ButtonHints[6] = {"Click here to view the next group of duplicates",
+const char* const ButtonHints[7] = {"Click here to view the next group of duplicates",
                                     "Click here to view the selected file.",
                                     "Click here to move the selected file to a different location.",
                                     "Click here to send the selected file to the Recycle Bin.",
                                     "Click here to permanently remove the selected file.",
-                                    "Click here to cancel the search."};
+                                    "Click here to cancel the search.",
+                                    "Click here to replace the selected file by a link to a copy "
+                                    "that stays, freeing its space."};
 
 void SetColours(QLabel* label, const QColor& text, const QColor& background) {
     QPalette pal = label->palette();
@@ -55,12 +63,12 @@ void SetColours(QLabel* label, const QColor& text, const QColor& background) {
 
 // Painted whole into the row's place: a theme pixmap asked for at 16 x 16 may come back with
 // another size or pixel ratio, and scaling that showed only part of it.
-QPixmap IconPixmap(const DuplicateRow& row) {
+QPixmap IconPixmap(const TypeAndIcon& icon) {
     QPixmap picture(ColumnW[0], 14);
     picture.setDevicePixelRatio(1.0);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
-    TypeIcon(row.icon).paint(&painter, QRect(2, 0, 16, 14));
+    TypeIcon(icon).paint(&painter, QRect(2, 0, 16, 14));
     return picture;
 }
 
@@ -74,7 +82,7 @@ DuplicateVerification::DuplicateVerification(DuplicateVerificationLogic& review,
                    Qt::WindowCloseButtonHint);
     setModal(true);
     setFont(ArialFont(TextSize::Normal));
-    setFixedSize(DialogWidth, 262);
+    setFixedSize(DialogWidth, DialogHeight);
     CreateControls();
 }
 
@@ -99,9 +107,10 @@ void DuplicateVerification::CreateControls() {
     ButtonsFrame = new QFrame(MainFrame);
     ButtonsFrame->setAutoFillBackground(true);
     ButtonsFrame->setPalette(grey);
-    const char* headings[6] = {"Name", "Location", "Version", "Size ", "Last Accessed", ""};
-    const int columnOf[6] = {1, 2, 3, 4, 5, 0};
-    for (int i = 0; i < 6; ++i) {
+    const char* headings[8] = {"Name",         "Location", "Version",      "Size ",
+                               "Last Accessed", "",        "Last Written", "Contents"};
+    const int columnOf[8] = {1, 2, 3, 4, 5, 0, 6, 7};
+    for (int i = 0; i < 8; ++i) {
         auto* b = new QPushButton(QString::fromLatin1(headings[i]), ButtonsFrame);
         const int c = columnOf[i];
         b->setGeometry(ColumnX[c], 0, ColumnW[c], HeadingHeight);
@@ -127,8 +136,18 @@ void DuplicateVerification::CreateControls() {
     corner->setAutoFillBackground(true);
     corner->setPalette(grey);
 
+    DifferLabel = new QLabel(this);
+    DifferLabel->setObjectName(QStringLiteral("DifferLabel"));
+    DifferLabel->setGeometry(8, 174, DialogWidth - 16, 16);
+    DifferLabel->setAlignment(Qt::AlignCenter);
+    QFont bold = font();
+    bold.setBold(true);
+    DifferLabel->setFont(bold);
+    SetColours(DifferLabel, Qt::red, palette().color(QPalette::Window));
+    DifferLabel->hide();
+
     FileNameLabel = new QLabel(this);
-    FileNameLabel->setGeometry(0, 176, DialogWidth, 16);
+    FileNameLabel->setGeometry(0, 176 + BelowGrid, DialogWidth, 16);
     FileNameLabel->setAlignment(Qt::AlignCenter);
     QFont underlined = font();
     underlined.setUnderline(true);
@@ -140,7 +159,7 @@ void DuplicateVerification::CreateControls() {
     FileNameLabel->hide();
 
     FoldersIcon = new QLabel(this);
-    m_foldersIconHome = QPoint(10, 196);
+    m_foldersIconHome = QPoint(10, 196 + BelowGrid);
     FoldersIcon->setGeometry(QRect(m_foldersIconHome, QSize(32, 28)));
     FoldersIcon->setPixmap(Artwork::FolderPicture(QSize(32, 28)));
     FoldersIcon->setMouseTracking(true);
@@ -148,10 +167,11 @@ void DuplicateVerification::CreateControls() {
     FoldersIcon->hide();
 
     m_buttons = new QButtonGroup(this);
-    const char* captions[6] = {"&Next", "&Explore", "&Move", "&Recycle", "&Delete", "&Cancel"};
-    for (int i = 0; i < 6; ++i) {
+    const char* captions[7] = {"&Next",   "&Explore", "&Move", "&Recycle",
+                               "&Delete", "&Cancel",  "&Link"};
+    for (int i = 0; i < 7; ++i) {
         auto* b = new QPushButton(QString::fromLatin1(captions[i]), this);
-        b->setGeometry(DialogWidth - 80 - i * 78, 230, 72, 26);
+        b->setGeometry(DialogWidth - 80 - i * 78, 230 + BelowGrid, 72, 26);
         b->setAutoDefault(false);
         b->installEventFilter(this);
         ShortcutFocus::Install(b);
@@ -194,10 +214,12 @@ void DuplicateVerification::EnsureRows(int count) {
         VersionLabel.push_back(make(3, Qt::AlignHCenter));
         SizeLabel.push_back(make(4, Qt::AlignHCenter));
         AccessLabel.push_back(make(5, Qt::AlignHCenter));
+        WriteLabel.push_back(make(6, Qt::AlignHCenter));
+        ContentLabel.push_back(make(7, Qt::AlignHCenter));
     }
     while (int(NameLabel.size()) > count) {
-        for (auto* column :
-             {&IconImage, &NameLabel, &LocationLabel, &VersionLabel, &SizeLabel, &AccessLabel}) {
+        for (auto* column : {&IconImage, &NameLabel, &LocationLabel, &VersionLabel, &SizeLabel,
+                             &AccessLabel, &WriteLabel, &ContentLabel}) {
             delete column->back();
             column->pop_back();
         }
@@ -219,19 +241,30 @@ void DuplicateVerification::Refresh() {
     EnsureRows(int(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
         const DuplicateRow& row = rows[i];
-        IconImage[i]->setPixmap(IconPixmap(row));
+        IconImage[i]->setPixmap(IconPixmap(m_review.IconOf(int(i))));
         NameLabel[i]->setText(Shorten(PathCodec::DisplayText(row.name), Twips(NameFitTwips)));
-        LocationLabel[i]->setText(
-            Shorten(PathCodec::DisplayText(row.location), Twips(LocationFitTwips)));
+        // Folders that differ only near their end must not look alike: keep both ends.
+        const QString folder = PathCodec::DisplayText(row.location);
+        LocationLabel[i]->setText(LocationLabel[i]->fontMetrics().elidedText(
+            folder, Qt::ElideMiddle, Twips(LocationFitTwips)));
+        LocationLabel[i]->setToolTip(folder);
+        NameLabel[i]->setToolTip(PathCodec::DisplayText(row.FullPath()));
         VersionLabel[i]->setText(row.version);
         SizeLabel[i]->setText(row.size);
         AccessLabel[i]->setText(row.date);
+        WriteLabel[i]->setText(row.lastWrite);
+        ContentLabel[i]->setText(row.contentText);
+        ContentLabel[i]->setToolTip(
+            row.contentGroup < 0
+                ? QStringLiteral("This file could not be read.")
+                : (row.linked ? QStringLiteral("Another name in this set is the same file.")
+                              : QStringLiteral("Files marked alike hold the same contents.")));
         const bool selected = int(i) == m_review.SelectedRow();
         const QColor background =
             selected ? Colour::Blue
                      : (m_review.RowShaded(int(i)) ? Colour::RowGrey : Colour::White);
-        for (QLabel* l :
-             {NameLabel[i], LocationLabel[i], VersionLabel[i], SizeLabel[i], AccessLabel[i]})
+        for (QLabel* l : {NameLabel[i], LocationLabel[i], VersionLabel[i], SizeLabel[i],
+                          AccessLabel[i], WriteLabel[i], ContentLabel[i]})
             SetColours(l, selected ? Colour::White : Colour::Black, background);
         SetColours(IconImage[i], Qt::black, Colour::White);
     }
@@ -241,6 +274,9 @@ void DuplicateVerification::Refresh() {
         FileNameLabel->fontMetrics().elidedText(path, Qt::ElideMiddle, FileNameLabel->width() - 8));
     FileNameLabel->setToolTip(path);
     FileNameLabel->setVisible(m_review.FileNameLabelVisible());
+    const QString warning = m_review.DifferenceWarning();
+    DifferLabel->setText(warning);
+    DifferLabel->setVisible(!warning.isEmpty());
     FoldersIcon->setVisible(m_review.FoldersIconVisible());
     FVButtons[2]->setEnabled(TheHost().HasMoveTo());
     PlaceGrid();
@@ -282,8 +318,8 @@ void DuplicateVerification::OnButton(int index) {
 }
 
 int DuplicateVerification::RowOf(QObject* watched) const {
-    for (const auto* column :
-         {&IconImage, &NameLabel, &LocationLabel, &VersionLabel, &SizeLabel, &AccessLabel}) {
+    for (const auto* column : {&IconImage, &NameLabel, &LocationLabel, &VersionLabel, &SizeLabel,
+                               &AccessLabel, &WriteLabel, &ContentLabel}) {
         const auto it = std::find(column->begin(), column->end(), watched);
         if (it != column->end())
             return int(it - column->begin());
@@ -342,7 +378,7 @@ bool DuplicateVerification::eventFilter(QObject* watched, QEvent* event) {
             host.ShowMessage(QString::fromLatin1(FolderPictureHint));
         return QDialog::eventFilter(watched, event);
     }
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         if (watched == FVButtons[size_t(i)] && (type == QEvent::Enter || type == QEvent::MouseMove))
             host.ShowMessage(QString::fromLatin1(ButtonHints[i]));
     }
@@ -361,6 +397,10 @@ bool DuplicateVerification::eventFilter(QObject* watched, QEvent* event) {
         if ((type == QEvent::MouseMove || type == QEvent::Enter) &&
             watched == IconImage[size_t(row)])
             host.ShowMessage(QStringLiteral("Double-click here to view the properties dialog."));
+        else if ((type == QEvent::MouseMove || type == QEvent::Enter) &&
+                 (watched == LocationLabel[size_t(row)] || watched == NameLabel[size_t(row)]) &&
+                 row < m_review.RowCount())
+            host.ShowMessage(PathCodec::DisplayText(m_review.Rows()[size_t(row)].FullPath()));
     }
     return QDialog::eventFilter(watched, event);
 }

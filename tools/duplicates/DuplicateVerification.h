@@ -31,7 +31,7 @@ public:
 
     QFrame* MainFrame = nullptr;
     QFrame* ButtonsFrame = nullptr;
-    std::array<QPushButton*, 6> GridButtons{};
+    std::array<QPushButton*, 8> GridButtons{};
     QFrame* GridFrame = nullptr;
     std::vector<QLabel*> IconImage;
     std::vector<QLabel*> NameLabel;
@@ -39,11 +39,14 @@ public:
     std::vector<QLabel*> VersionLabel;
     std::vector<QLabel*> SizeLabel;
     std::vector<QLabel*> AccessLabel;
+    std::vector<QLabel*> WriteLabel;   // last-write time
+    std::vector<QLabel*> ContentLabel; // the content group's mark
+    QLabel* DifferLabel = nullptr;     // says so when the members do not all agree
     QScrollBar* VScroll1 = nullptr;
     QScrollBar* HScroll1 = nullptr;
     QLabel* FileNameLabel = nullptr;
     QLabel* FoldersIcon = nullptr;
-    std::array<QPushButton*, 6> FVButtons{};
+    std::array<QPushButton*, 7> FVButtons{}; // 6: Link, beyond the design's six
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

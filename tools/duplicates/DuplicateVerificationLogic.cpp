@@ -6,13 +6,27 @@
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "platform/PathCodec.h"
+#include "tools/duplicates/ContentCompare.h"
+#include "tools/duplicates/LinkReplace.h"
+
+#include <algorithm>
+
+// A removal that was not carried out gets its action line as the removals do.
+static void LogDuplicateRefusal(const QString& what, const QString& path) {
+    WriteLogLine(QStringLiteral("    ACTION: ") + what + QLatin1Char('-') +
+                 PathCodec::DisplayText(path));
+    FlushSearchLog();
+}
 
 void DuplicateVerificationLogic::AddInformation(const QString& aName, const QString& aLocation,
                                                 const QString& aVersion, qint64 aSize,
                                                 const QVariant& aDate,
-                                                const FileIdentity& identity) {
+                                                const FileIdentity& identity,
+                                                const QString& lastWrite) {
     DuplicateRow row;
     row.identity = identity;
+    row.lastWrite = lastWrite;
     row.name = aName;
     row.location = aLocation;
     row.version = aVersion;
@@ -20,18 +34,196 @@ void DuplicateVerificationLogic::AddInformation(const QString& aName, const QStr
     row.date = DayValueText(aDate);
     if (aDate.typeId() == QMetaType::QDate)
         row.day = aDate.toDate();
-    row.icon = TypeNameAndIcon(row.FullPath(), SmallTypeIcons());
     TheHost().Yield();
     m_rows.push_back(row);
+    m_icons.emplace_back();
     LogDuplicateMember(row.FullPath(), row.version, aSize, aDate);
+}
+
+namespace {
+
+std::pair<quint64, quint64> InodeOf(const DuplicateRow& row) {
+    const FileIdentity identity = row.identity.known ? row.identity : IdentityOfPath(row.FullPath());
+    return {identity.device, identity.inode};
+}
+
+QString GroupMark(int index) {
+    if (index < 26)
+        return QString(QChar(u'A' + index));
+    return QString::number(index + 1);
+}
+
+const QString NoSelectionText = QStringLiteral("Select a file in the list first.");
+
+} // namespace
+
+void DuplicateVerificationLogic::SetContentGroups(const std::vector<int>& groups) {
+    std::vector<int> seen;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        DuplicateRow& row = m_rows[i];
+        row.contentGroup = i < groups.size() ? groups[i] : -1;
+        if (row.contentGroup < 0) {
+            row.contentText = QStringLiteral("?");
+        } else {
+            auto it = std::find(seen.begin(), seen.end(), row.contentGroup);
+            if (it == seen.end())
+                it = seen.insert(seen.end(), row.contentGroup);
+            row.contentText = GroupMark(int(it - seen.begin()));
+        }
+        row.linked = false;
+    }
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        for (size_t k = 0; k < m_rows.size(); ++k) {
+            if (i != k && InodeOf(m_rows[i]) == InodeOf(m_rows[k])) {
+                m_rows[i].linked = true;
+                break;
+            }
+        }
+        if (m_rows[i].linked)
+            m_rows[i].contentText += QStringLiteral(", linked");
+    }
+}
+
+bool DuplicateVerificationLogic::MembersDiffer() const {
+    for (const DuplicateRow& row : m_rows)
+        if (row.contentGroup < 0 || row.contentGroup != m_rows.front().contentGroup)
+            return true;
+    return false;
+}
+
+QString DuplicateVerificationLogic::DifferenceWarning() const {
+    if (m_rows.empty() || !MembersDiffer())
+        return QString();
+    for (const DuplicateRow& row : m_rows)
+        if (row.contentGroup < 0)
+            return QStringLiteral("Some of these files could not be read: only members marked "
+                                  "with the same letter hold the same contents.");
+    return QStringLiteral("These files do not all hold the same contents: only members marked "
+                          "with the same letter are copies of each other.");
+}
+
+int DuplicateVerificationLogic::StayingCopy(int index, QString& why) const {
+    why.clear();
+    if (index < 0 || index > LastRow())
+        return -1;
+    const DuplicateRow& row = m_rows[size_t(index)];
+    const QString path = PathCodec::DisplayText(row.FullPath());
+    if (row.contentGroup < 0) {
+        why = QStringLiteral("'%1' could not be read, so Tidymoor cannot make sure that a copy "
+                             "of it stays. The file is kept.")
+                  .arg(path);
+        return -1;
+    }
+    const auto inode = InodeOf(row);
+    QString linkedTo;
+    bool sameGroup = false;
+    for (int k = 0; k <= LastRow(); ++k) {
+        const DuplicateRow& other = m_rows[size_t(k)];
+        if (k == index || other.contentGroup != row.contentGroup)
+            continue;
+        if (InodeOf(other) == inode) {
+            linkedTo = PathCodec::DisplayText(other.FullPath());
+            continue;
+        }
+        sameGroup = true;
+        // The hash made the groups; only the bytes of now decide that a copy stays.
+        if (SameBytes(row.FullPath(), other.FullPath(), [] { TheHost().Yield(); }))
+            return k;
+    }
+    if (sameGroup)
+        why = QStringLiteral("'%1' no longer holds the same bytes as the other copies in this "
+                             "set: it or they have changed since the search. The file is kept.")
+                  .arg(path);
+    else if (!linkedTo.isEmpty())
+        why = QStringLiteral("'%1' and '%2' are two names of one file: removing one frees no "
+                             "space. The file is kept.")
+                  .arg(path, linkedTo);
+    else
+        why = QStringLiteral("'%1' is the last copy of its contents in this set: the other files "
+                             "hold different contents, so removing it would lose them. The file "
+                             "is kept.")
+                  .arg(path);
+    return -1;
+}
+
+QString DuplicateVerificationLogic::WhyKeep(int index) const {
+    QString why;
+    StayingCopy(index, why);
+    return why;
+}
+
+void DuplicateVerificationLogic::ReplaceByLink() {
+    if (!NeedSelection())
+        return;
+    SearchState& s = TheSearch();
+    if (SearchLogFailed())
+        return;
+    const int index = m_selectedRow;
+    const QString path = m_rows[size_t(index)].FullPath();
+    QString why;
+    const int stay = StayingCopy(index, why);
+    if (stay < 0) {
+        LogDuplicateRefusal(QStringLiteral("Refused"), path);
+        Tell(TheHost(), why, MsgIcon::Critical);
+        ClearSelection();
+        return;
+    }
+    const QString keep = m_rows[size_t(stay)].FullPath();
+    const qint64 actual = FileInfo(path, InfoActualSpace, CurrentFileFacts()).toLongLong();
+    const LinkOutcome outcome = ::ReplaceByLink(path, m_rows[size_t(index)].identity, keep);
+    if (outcome.code == LinkOutcome::Changed) {
+        LogDuplicateRefusal(QStringLiteral("Left alone"), path);
+        Tell(TheHost(),
+             QStringLiteral("'%1' has changed since the search, so it was left alone.")
+                 .arg(PathCodec::DisplayText(path)),
+             MsgIcon::Critical);
+        ClearSelection();
+        return;
+    }
+    if (!outcome.ok()) {
+        Tell(TheHost(),
+             QStringLiteral("Could not replace '%1' by a link to '%2': %3.")
+                 .arg(PathCodec::DisplayText(path), PathCodec::DisplayText(keep), outcome.message),
+             MsgIcon::Critical);
+        ClearSelection();
+        return;
+    }
+    s.BytesReclaimed += actual;
+    s.RestoreAccessDate = false;
+    WriteLogLine(QStringLiteral("    ACTION: ") +
+                 (outcome.code == LinkOutcome::Reflinked ? QStringLiteral("Reflinked-")
+                                                         : QStringLiteral("Hard linked-")) +
+                 PathCodec::DisplayText(path));
+    WriteLogLine(QStringLiteral("        LINKED TO: ") + PathCodec::DisplayText(keep));
+    FlushSearchLog();
+    // The name now stands for another file: later actions compare with that one.
+    DuplicateRow& row = m_rows[size_t(index)];
+    const FileIdentity before = row.identity;
+    row.identity = IdentityOfPath(path);
+    row.identity.root = before.root;
+    row.identity.realRoot = before.realRoot;
+    std::vector<int> groups;
+    for (const DuplicateRow& r : m_rows)
+        groups.push_back(r.contentGroup);
+    SetContentGroups(groups);
+    ClearSelection();
 }
 
 void DuplicateVerificationLogic::ShadeAll() {
     m_shaded = true;
 }
 
+const TypeAndIcon& DuplicateVerificationLogic::IconOf(int row) const {
+    m_icons.resize(m_rows.size());
+    std::optional<TypeAndIcon>& icon = m_icons[size_t(row)];
+    if (!icon)
+        icon = TypeNameAndIcon(m_rows[size_t(row)].FullPath(), SmallTypeIcons());
+    return *icon;
+}
+
 void DuplicateVerificationLogic::ClearGrid() {
     m_rows.clear();
+    m_icons.clear();
     m_selectedRow = NoRow;
     m_shaded = false;
     m_fileNameLabel.clear();
@@ -46,6 +238,19 @@ void DuplicateVerificationLogic::SelectRow(int k) {
     m_fileNameLabel = m_rows[size_t(k)].FullPath();
     m_fileNameVisible = true;
     m_foldersIconVisible = true;
+}
+
+void DuplicateVerificationLogic::ClearSelection() {
+    m_selectedRow = NoRow;
+    m_fileNameLabel.clear();
+}
+
+bool DuplicateVerificationLogic::NeedSelection() {
+    if (!m_fileNameLabel.isEmpty() && RowSelected())
+        return true;
+    TheHost().Beep();
+    TheHost().ShowMessage(NoSelectionText);
+    return false;
 }
 
 void DuplicateVerificationLogic::RelocateRow(int row, const QString& folder) {
@@ -76,6 +281,9 @@ void DuplicateVerificationLogic::PressButton(int index) {
         break;
     case 5:
         Cancel();
+        break;
+    case 6:
+        ReplaceByLink();
         break;
     default:
         break;
@@ -111,10 +319,8 @@ void DuplicateVerificationLogic::Remember(const DuplicateRow& row) {
 
 void DuplicateVerificationLogic::Explore() {
     PutBack();
-    if (m_fileNameLabel.isEmpty() || !RowSelected()) {
-        TheHost().Beep();
+    if (!NeedSelection())
         return;
-    }
     const DuplicateRow& row = m_rows[size_t(m_selectedRow)];
     const QString path = row.FullPath();
     if (ThePlatform().OpenAssociated(path) == 31) {
@@ -129,32 +335,26 @@ void DuplicateVerificationLogic::Explore() {
 }
 
 void DuplicateVerificationLogic::Move() {
-    if (m_fileNameLabel.isEmpty() || !RowSelected()) {
-        TheHost().Beep();
+    if (!NeedSelection())
         return;
-    }
     const int row = m_selectedRow;
     TheSearch().RestoreAccessDate = false;
     SearchHost& host = TheHost();
     if (host.HasMoveTo())
         host.MoveDuplicate(*this, row, m_rows[size_t(row)].FullPath());
-    if (row <= LastRow())
-        m_fileNameLabel = m_rows[size_t(row)].FullPath();
+    // The next press must be aimed again: the moved row must not take it by itself.
+    ClearSelection();
 }
 
 void DuplicateVerificationLogic::Recycle() {
-    if (m_fileNameLabel.isEmpty() || !RowSelected()) {
-        TheHost().Beep();
+    if (!NeedSelection())
         return;
-    }
     Remove(RemoveOperation::Recycle);
 }
 
 void DuplicateVerificationLogic::Delete() {
-    if (m_fileNameLabel.isEmpty() || !RowSelected()) {
-        TheHost().Beep();
+    if (!NeedSelection())
         return;
-    }
     SearchState& s = TheSearch();
     if (s.ShowRemoveWarning) {
         FlushSearchLog();
@@ -171,16 +371,27 @@ void DuplicateVerificationLogic::Remove(RemoveOperation operation) {
         return;
     const DuplicateRow& row = m_rows[size_t(m_selectedRow)];
     const QString path = row.FullPath();
+    if (const QString why = WhyKeep(m_selectedRow); !why.isEmpty()) {
+        LogDuplicateRefusal(QStringLiteral("Refused"), path);
+        Tell(TheHost(), why, MsgIcon::Critical);
+        ClearSelection();
+        return;
+    }
     const qint64 actual = FileInfo(path, InfoActualSpace, CurrentFileFacts()).toLongLong();
     const RemoveStatus status = RemoveFile(path, QString(), m_owner, operation, row.identity);
     if (status == RemoveStatus::LeftAlone || status == RemoveStatus::Gone) {
         // Not the file the set showed: ignored, and off the list, since no action can reach it.
+        LogDuplicateRefusal(status == RemoveStatus::Gone ? QStringLiteral("Already gone")
+                                                         : QStringLiteral("Left alone"),
+                            path);
         ++s.IgnoredCount;
         RemoveSelectedRow();
         return;
     }
-    if (status != RemoveStatus::Done)
+    if (status != RemoveStatus::Done) {
+        ClearSelection();
         return;
+    }
     s.BytesReclaimed += actual;
     ++s.RemovedCount;
     s.RestoreAccessDate = false;
@@ -198,9 +409,11 @@ void DuplicateVerificationLogic::RemoveSelectedRow() {
         return;
     }
     m_rows.erase(m_rows.begin() + m_selectedRow);
-    if (m_selectedRow > LastRow())
-        m_selectedRow = NoRow;
-    m_fileNameLabel = RowSelected() ? m_rows[size_t(m_selectedRow)].FullPath() : QString();
+    if (size_t(m_selectedRow) < m_icons.size())
+        m_icons.erase(m_icons.begin() + m_selectedRow);
+    // The row that moved into the place is not what the user aimed at: a second press of the
+    // same key must not take it.
+    ClearSelection();
 }
 
 void DuplicateVerificationLogic::Cancel() {

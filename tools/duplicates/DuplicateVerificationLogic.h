@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 class QObject;
@@ -19,8 +20,12 @@ struct DuplicateRow {
     QString size; // bare decimal digits
     QString date; // the last-access cell as shown
     QDate day;    // the day in the last-access cell; invalid when it holds none
-    TypeAndIcon icon;
     FileIdentity identity; // what the walk saw of the file; every action compares with it
+    QString lastWrite;     // the last-write time as shown
+    // Members with equal numbers hold equal contents; -1 when the file could not be read.
+    int contentGroup = -1;
+    QString contentText; // the group's mark: "A", "B", ...; "?" unread; ", linked" added
+    bool linked = false; // another member is a name of the same file (a hard link)
 
     QString FullPath() const { return location + name; }
 };
@@ -38,11 +43,19 @@ public:
     // Filling a set
     void AddInformation(const QString& aName, const QString& aLocation, const QString& aVersion,
                         qint64 aSize, const QVariant& aDate,
-                        const FileIdentity& identity = FileIdentity());
+                        const FileIdentity& identity = FileIdentity(),
+                        const QString& lastWrite = QString());
+    // The content group of each row, in order, once the set is filled.
+    void SetContentGroups(const std::vector<int>& groups);
+    // Whether the members do not all hold the same contents (or some could not be read), and
+    // what the dialog says about it before any removal; empty when they all agree.
+    bool MembersDiffer() const;
+    QString DifferenceWarning() const;
     void ShadeAll();
     void ClearGrid();
 
-    // The buttons, by their index: 0 Next, 1 Explore, 2 Move, 3 Recycle, 4 Delete, 5 Cancel.
+    // The buttons, by their index: 0 Next, 1 Explore, 2 Move, 3 Recycle, 4 Delete, 5 Cancel,
+    // 6 Link.
     void Next();
     void Explore();
     // Through the host's Move To dialog (SearchHost::MoveDuplicate); without one it does nothing.
@@ -50,6 +63,9 @@ public:
     void Recycle();
     void Delete();
     void Cancel();
+    // Replaces the selected file by a link to a member that stays and holds the same bytes,
+    // under the file's own name; refused as a removal is when no such member exists.
+    void ReplaceByLink();
     void PressButton(int index);
     // The close box.
     void Unload();
@@ -59,8 +75,10 @@ public:
     void ShowProperties();
 
     void SelectRow(int k);
-    void KeyUp() { SelectRow(m_selectedRow - 1); }
-    void KeyDown() { SelectRow(m_selectedRow + 1); }
+    // With no row selected, Down selects the first row and Up the last.
+    void KeyUp() { SelectRow(RowSelected() ? m_selectedRow - 1 : LastRow()); }
+    void KeyDown() { SelectRow(RowSelected() ? m_selectedRow + 1 : 0); }
+    void ClearSelection();
 
     // The Move To dialog calls this after it moved the file of row to folder ("/"-ended).
     void RelocateRow(int row, const QString& folder);
@@ -73,6 +91,9 @@ public:
     void SetVisible(bool visible) { m_visible = visible; }
 
     const std::vector<DuplicateRow>& Rows() const { return m_rows; }
+    // The type name and small icon of row's file, looked up when first shown: a run that
+    // shows no window (the command line) never pays for it.
+    const TypeAndIcon& IconOf(int row) const;
     int RowCount() const { return int(m_rows.size()); }
     int LastRow() const { return int(m_rows.size()) - 1; }
     int SelectedRow() const { return m_selectedRow; }
@@ -91,14 +112,24 @@ public:
     // The window that owns questions and progress of RemoveFile.
     void SetOwner(QObject* owner) { m_owner = owner; }
 
+    // Why removing row would lose contents or free nothing, or an empty text when another
+    // member that stays holds the same bytes now (compared byte for byte).
+    QString WhyKeep(int row) const;
+    // The member that stays in row's place: same group, another file, the same bytes now; -1
+    // with the reason in why when there is none.
+    int StayingCopy(int row, QString& why) const;
+
 private:
     bool RowSelected() const { return m_selectedRow >= 0 && m_selectedRow < RowCount(); }
+    // A press that needs a selected row: with none, a beep and a word on the status line.
+    bool NeedSelection();
     void RemoveSelectedRow();
     void Remove(RemoveOperation operation);
     void Remember(const DuplicateRow& row);
     void PutBack();
 
     std::vector<DuplicateRow> m_rows;
+    mutable std::vector<std::optional<TypeAndIcon>> m_icons; // beside m_rows
     int m_selectedRow = NoRow;
     bool m_shaded = false;
     bool m_visible = false;

@@ -5,9 +5,16 @@
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "tools/duplicates/ContentCompare.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
+
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -36,7 +43,139 @@ void AddMember(DuplicateVerificationLogic& review, qint64 row) {
     const QString version = FileInfo(path, InfoVersion, CurrentFileFacts()).toString();
     const qint64 size = FileInfo(path, InfoSize, CurrentFileFacts()).toLongLong();
     const QVariant day = FileInfo(path, InfoLastAccess, CurrentFileFacts());
-    review.AddInformation(name, folder, version, size, day, identity);
+    const QDateTime written = QFileInfo(path).lastModified();
+    review.AddInformation(name, folder, version, size, day, identity,
+                          written.isValid()
+                              ? QLocale().toString(written, QStringLiteral("yyyy-MM-dd hh:mm"))
+                              : QStringLiteral(" Unknown"));
+}
+
+ContentFile ContentFileOf(qint64 row) {
+    const SearchState& s = TheSearch();
+    ContentFile file;
+    file.folder = s.DuplicateTable.Cell(int(row), 2);
+    file.name = s.DuplicateTable.Cell(int(row), 1);
+    FileIdentity identity = s.DuplicateTable[int(row)].Identity;
+    if (!identity.known)
+        identity = IdentityOfPath(file.Path());
+    file.device = identity.device;
+    file.inode = identity.inode;
+    file.size = qint64(identity.size);
+    return file;
+}
+
+// The content group of each row, in order; -1 for a file that could not be compared.
+// Empty when the search was cancelled meanwhile.
+std::vector<int> CompareContents(const std::vector<qint64>& rows,
+                                 const DuplicateSetRequest& request) {
+    SearchState& s = TheSearch();
+    SearchHost& host = TheHost();
+    ContentRequest compare;
+    compare.files.reserve(rows.size());
+    for (qint64 row : rows)
+        compare.files.push_back(ContentFileOf(row));
+    std::atomic<bool> cancel{false};
+    compare.cancel = &cancel;
+    compare.progress = request.progress;
+    compare.tick = [&] {
+        host.Yield();
+        if (s.CancelRequested)
+            cancel = true;
+        if (request.progress && request.onProgress)
+            request.onProgress(*request.progress);
+    };
+    ContentResult result = GroupByContent(compare);
+    if (request.progress && request.onProgress)
+        request.onProgress(*request.progress);
+    if (result.cancelled || s.CancelRequested)
+        return {};
+    return std::move(result.group);
+}
+
+int DistinctFiles(const std::vector<qint64>& rows) {
+    std::set<std::pair<quint64, quint64>> inodes;
+    for (qint64 row : rows) {
+        const ContentFile f = ContentFileOf(row);
+        inodes.insert({f.device, f.inode});
+    }
+    return int(inodes.size());
+}
+
+// Runs of equal keys in the sorted entries, compared exactly, letter case included.
+std::vector<std::vector<qint64>> NameSets(const std::vector<DuplicateEntry>& entries) {
+    std::vector<std::vector<qint64>> sets;
+    for (size_t i = 0; i < entries.size();) {
+        size_t end = i + 1;
+        while (end < entries.size() && entries[end].key == entries[i].key)
+            ++end;
+        if (end - i >= 2) {
+            std::vector<qint64> rows;
+            for (size_t k = i; k < end; ++k)
+                rows.push_back(entries[k].row);
+            sets.push_back(std::move(rows));
+        }
+        i = end;
+    }
+    return sets;
+}
+
+// Splits each set into its groups of identical contents, in the order of first members;
+// a group is kept when it holds two files (not two names of one file).
+std::vector<std::vector<qint64>> SplitByContents(const std::vector<std::vector<qint64>>& sets,
+                                                 const std::vector<qint64>& rows,
+                                                 const std::vector<int>& groups) {
+    std::map<qint64, int> groupOfRow;
+    for (size_t i = 0; i < rows.size(); ++i)
+        groupOfRow[rows[i]] = groups[i];
+    std::vector<std::vector<qint64>> split;
+    for (const std::vector<qint64>& set : sets) {
+        std::vector<int> order;
+        std::map<int, std::vector<qint64>> byGroup;
+        for (qint64 row : set) {
+            const int g = groupOfRow[row];
+            if (g < 0)
+                continue;
+            if (!byGroup.count(g))
+                order.push_back(g);
+            byGroup[g].push_back(row);
+        }
+        for (int g : order)
+            if (DistinctFiles(byGroup[g]) >= 2)
+                split.push_back(byGroup[g]);
+    }
+    return split;
+}
+
+std::vector<std::vector<qint64>> ContentSets(const DuplicateSetRequest& request, bool& stopped) {
+    const SearchState& s = TheSearch();
+    std::vector<qint64> rows;
+    for (qint64 row = 0; row < s.DuplicateCount && row < s.DuplicateTable.RowCount(); ++row) {
+        // An empty file holds no space: none is a copy worth offering.
+        if (ContentFileOf(row).size > 0)
+            rows.push_back(row);
+    }
+    const std::vector<int> groups = CompareContents(rows, request);
+    stopped = groups.size() != rows.size();
+    if (stopped)
+        return {};
+    std::map<int, std::vector<qint64>> byGroup;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (groups[i] >= 0)
+            byGroup[groups[i]].push_back(rows[i]);
+    std::vector<std::pair<qint64, std::vector<qint64>>> sized;
+    for (auto& [group, members] : byGroup)
+        if (DistinctFiles(members) >= 2)
+            sized.emplace_back(ContentFileOf(members.front()).size, std::move(members));
+    // The most space to win first; equal sizes in the order the walk met them.
+    std::stable_sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first > b.first;
+        return a.second.front() < b.second.front();
+    });
+    std::vector<std::vector<qint64>> sets;
+    for (auto& [size, members] : sized)
+        sets.push_back(std::move(members));
+    return sets;
 }
 
 } // namespace
@@ -59,52 +198,65 @@ std::vector<DuplicateEntry> CollectedDuplicateEntries() {
 }
 
 void SortDuplicateEntries(std::vector<DuplicateEntry>& entries) {
+    // The five digits of the row compare as the number they are, so rows past 99999 (which
+    // take six) still keep the walk's order.
     std::stable_sort(entries.begin(), entries.end(),
                      [](const DuplicateEntry& a, const DuplicateEntry& b) {
-                         if (const int c = QString::compare(a.key, b.key, Qt::CaseInsensitive))
-                             return c < 0;
-                         if (const int c = QString::compare(a.key, b.key, Qt::CaseSensitive))
+                         if (const int c = QString::compare(a.key + KeySeparator,
+                                                            b.key + KeySeparator,
+                                                            Qt::CaseInsensitive))
                              return c < 0;
                          return a.row < b.row;
                      });
 }
 
-void FindDuplicateSets() {
+void FindDuplicateSets(const DuplicateSetRequest& request) {
     DuplicateVerificationLogic review;
-    FindDuplicateSets(review);
+    FindDuplicateSets(review, request);
 }
 
-void FindDuplicateSets(DuplicateVerificationLogic& review) {
+void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateSetRequest& request) {
     SearchState& s = TheSearch();
     SearchHost& host = TheHost();
-    const std::vector<DuplicateEntry> entries = CollectedDuplicateEntries();
-    const size_t count = entries.size();
-    size_t cursor = 0;
-    qint64 setNumber = 0;
 
-    while (cursor < count) {
+    std::vector<std::vector<qint64>> sets;
+    bool stopped = false;
+    if (request.match == DuplicateMatch::ContentsOnly) {
+        sets = ContentSets(request, stopped);
+    } else {
+        sets = NameSets(CollectedDuplicateEntries());
+        if (request.match == DuplicateMatch::NamesAndContents) {
+            std::vector<qint64> rows;
+            for (const std::vector<qint64>& set : sets)
+                rows.insert(rows.end(), set.begin(), set.end());
+            const std::vector<int> groups = CompareContents(rows, request);
+            stopped = groups.size() != rows.size();
+            sets = stopped ? std::vector<std::vector<qint64>>{}
+                           : SplitByContents(sets, rows, groups);
+        }
+    }
+
+    qint64 setNumber = 0;
+    for (const std::vector<qint64>& set : sets) {
+        if (stopped)
+            break;
         host.Yield();
         if (s.CancelRequested)
             break;
-        const QString& key = entries[cursor].key;
-        ++cursor;
-        if (cursor >= count)
+        // The review tells identical members from different ones, whatever made the set; a set
+        // found by contents is one group already.
+        const std::vector<int> groups = request.match == DuplicateMatch::Names
+                                            ? CompareContents(set, request)
+                                            : std::vector<int>(set.size(), 0);
+        if (groups.size() != set.size())
             break;
-        if (entries[cursor].key != key)
-            continue;
 
         ++setNumber;
         LogDuplicateGroup(setNumber);
-        --cursor;
         review.ClearGrid();
-        for (;;) {
-            AddMember(review, entries[cursor].row);
-            if (cursor + 1 == count)
-                break; // the set reaches the end of the list; the next turn ends the search
-            ++cursor;
-            if (entries[cursor].key != key)
-                break;
-        }
+        for (qint64 row : set)
+            AddMember(review, row);
+        review.SetContentGroups(groups);
         review.ShadeAll();
         s.CriteriaMatchCount += review.RowCount();
         review.SetVisible(true);

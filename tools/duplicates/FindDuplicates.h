@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 class DuplicateVerificationLogic;
@@ -17,13 +18,31 @@ struct DuplicateEntry {
 // The entries of the current run in the order the sets are found in.
 std::vector<DuplicateEntry> CollectedDuplicateEntries();
 
-// Sorts by the key without regard to case, as the sets are shown; then by the exact key, so that
-// equal keys stand together even when a name that differs only in case sorts between them;
-// then by row, which is the order the walk found the files in.
+// Sorts by the whole entry text (the key, then the row in five digits) without regard to case,
+// the order of a sorted list box: "readme.txt" comes before "readme", and equal keys stand
+// apart when a name that differs only in case sorts between them.
 void SortDuplicateEntries(std::vector<DuplicateEntry>& entries);
 
-// Finds every set of two or more files with equal keys and shows each one for review, in
-// order, until the list ends or the search is cancelled. CriteriaMatchCount grows by the size
-// of each set shown. The log must be open.
-void FindDuplicateSets();
-void FindDuplicateSets(DuplicateVerificationLogic& review);
+// What makes files duplicates of each other.
+enum class DuplicateMatch {
+    Names,            // the key: the name, and the size and version when asked for
+    NamesAndContents, // the key, and identical contents
+    ContentsOnly      // identical contents, whatever the names (empty files left out)
+};
+
+struct ContentProgress;
+
+struct DuplicateSetRequest {
+    DuplicateMatch match = DuplicateMatch::Names;
+    // Where the comparison of contents reports how far it has gone; may be null.
+    ContentProgress* progress = nullptr;
+    // Called about every 20 ms while contents are compared, on the calling thread.
+    std::function<void(const ContentProgress&)> onProgress;
+};
+
+// Finds every set of two or more duplicates and shows each one for review, in order, until
+// the list ends or the search is cancelled. Every member's contents are compared with the
+// others' of its set, so the review can tell identical members from different ones whatever
+// the match. CriteriaMatchCount grows by the size of each set shown. The log must be open.
+void FindDuplicateSets(const DuplicateSetRequest& request = {});
+void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateSetRequest& request = {});

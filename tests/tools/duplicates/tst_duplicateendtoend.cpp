@@ -38,10 +38,18 @@ class DuplicateEndToEndTest : public QObject {
     QTemporaryDir m_data;
     QList<std::function<void(DuplicateVerification*)>> m_script;
     QStringList m_shownSets;
+    QString m_progressSeen;
     QTimer m_watch;
 
     // Works the review dialogs from the script, one action list per set, as they come up.
     void Watch() {
+        // The summary panel while contents are compared, caught by this same timer.
+        const QString message = TheSearch().Panels.summary.SRDummy1;
+        if (message.startsWith("Comparing contents") && m_progressSeen.isEmpty()) {
+            m_progressSeen = message;
+            if (QWidget* w = QApplication::activeWindow())
+                SaveScreenshot(w, "e2e-summary-comparing");
+        }
         auto* dialog = qobject_cast<DuplicateVerification*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible() || !dialog->property("handled").isNull())
             return;
@@ -104,6 +112,57 @@ private Q_SLOTS:
         m_fresh.Renew();
         m_script.clear();
         m_shownSets.clear();
+        m_progressSeen.clear();
+    }
+
+    // Contents only, chosen on the panel: a copy under another name is found, a file of the
+    // same name and size with other bytes is not, and the summary panel shows the comparison
+    // as it goes.
+    void contentsOnly() {
+        const QString root = m_data.path() + "/contents/";
+        constexpr qint64 Size = qint64(600) << 20; // long enough to be seen while it is read
+        const auto sparse = [&](const QString& rel, const QByteArray& tail) {
+            QVERIFY(QDir().mkpath(QFileInfo(root + rel).path()));
+            QFile f(root + rel);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(Size - tail.size()));
+            QVERIFY(f.seek(Size - tail.size()));
+            QCOMPARE(f.write(tail), qint64(tail.size()));
+        };
+        sparse("a/photo.jpg", "tail");
+        sparse("b/holiday copy.jpg", "tail");
+        sparse("c/photo.jpg", "TAIL");
+        QStringList shown;
+        m_script << [&](DuplicateVerification* d) {
+            for (QLabel* l : d->NameLabel)
+                shown << l->toolTip().mid(root.size());
+            QCOMPARE(d->ContentLabel[0]->text(), QStringLiteral("A"));
+            QVERIFY(!d->DifferLabel->isVisible());
+            QTest::mouseClick(d->FVButtons[0], Qt::LeftButton);
+        };
+
+        MainWindow window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        DuplicateSearchFrame* f = OpenTool(window);
+        QVERIFY(f);
+        TypeTypes(f, "*.jpg");
+        ChooseFolder(f, root);
+        QTest::mouseClick(f->DSContentsOnly, Qt::LeftButton);
+        QVERIFY(f->DSContentsOnly->isChecked());
+        QVERIFY(!f->DSSize->isEnabled());
+        QTest::mouseClick(f->DSButton[1], Qt::LeftButton);
+
+        shown.sort(); // the walk's order is the file system's
+        QCOMPARE(shown, QStringList({"a/photo.jpg", "b/holiday copy.jpg"}));
+        QVERIFY2(m_progressSeen.contains(" files") && m_progressSeen.contains(" read"),
+                 qPrintable(m_progressSeen));
+        QVERIFY(LogLines().contains(" Matching contents, any name"));
+        // A new run starts from the search by names again.
+        QVERIFY(f->DSContentsOnly->isChecked());
+        window.Panel(PanelId::ResultsFrame)->findChild<QPushButton*>("SRButton1")->click();
+        QVERIFY(!f->DSContentsOnly->isChecked());
     }
 
     void singlePath() {

@@ -7,7 +7,17 @@
 #include "search/SearchLog.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 #include "tools/duplicates/FindDuplicates.h"
+#include "tools/duplicates/ContentCompare.h"
+#include "tools/duplicates/LinkReplace.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,6 +41,8 @@ class DuplicateVerificationTest : public QObject {
             review.AddInformation(rel.mid(slash + 1), m_root + rel.left(slash + 1), "N/A", 1,
                                   QVariant(QDate::currentDate()));
         }
+        // MakeFile writes the same bytes for the same size: the members are copies.
+        review.SetContentGroups(std::vector<int>(size_t(rels.size()), 0));
         review.ShadeAll();
         review.SetVisible(true);
     }
@@ -105,10 +117,13 @@ private Q_SLOTS:
                 fileLabels << review.FileNameLabel();
                 review.Next();
                 break;
-            case 2: // report.txt: recycle the second, delete the one moved up, then the last alone
+            case 2: // report.txt: recycle the second; a second press reaches no other copy;
+                    // then delete the one moved up, once chosen, and leave the last alone
                 review.SelectRow(1);
                 review.Recycle();
                 fileLabels << review.FileNameLabel();
+                review.Recycle();
+                review.SelectRow(1);
                 review.Delete();
                 fileLabels << review.FileNameLabel();
                 review.SelectRow(0);
@@ -132,7 +147,9 @@ private Q_SLOTS:
         CloseSearchLog();
 
         QCOMPARE(m_host.sets.size(), 4);
-        QCOMPARE(fileLabels, QStringList({dest + "notes.txt", m_root + "c/report.txt", QString()}));
+        // Nothing stays selected after an action, so no press acts on a file not chosen.
+        QCOMPARE(fileLabels, QStringList({QString(), QString(), QString()}));
+        QCOMPARE(m_host.beeps, 1);
         QVERIFY(QFile::exists(dest + "notes.txt"));
         QVERIFY(!QFile::exists(m_root + "a/notes.txt"));
         QVERIFY(QFile::exists(m_root + "a/report.txt"));
@@ -189,37 +206,222 @@ private Q_SLOTS:
         QCOMPARE(log.mid(1), expected);
     }
 
-    // Removal moves the rows below up; the highlight stays on its position, shading stays.
+    // Removal moves the rows below up and leaves nothing selected; shading stays; the last
+    // copy of the contents is never removed.
     void removingRows() {
         DuplicateVerificationLogic review;
         Fill(review, {"a/f.txt", "b/f.txt", "c/f.txt"});
+        QVERIFY(OpenSearchLog({"DUPLICATE f.txt"}));
         QVERIFY(review.RowShaded(1));
         QVERIFY(!review.RowShaded(2));
         review.SelectRow(1);
         review.Recycle();
         QCOMPARE(Names(review), QStringList({"a/f.txt", "c/f.txt"}));
-        QCOMPARE(review.SelectedRow(), 1);
-        QCOMPARE(review.FileNameLabel(), m_root + "c/f.txt");
-        QVERIFY(review.RowShaded(1));
-
-        // The last row of the list: no selection after it, the path label empty but shown.
-        review.Delete();
-        QCOMPARE(Names(review), QStringList({"a/f.txt"}));
         QCOMPARE(review.SelectedRow(), int(DuplicateVerificationLogic::NoRow));
         QVERIFY(review.FileNameLabel().isEmpty());
         QVERIFY(review.FileNameLabelVisible());
+        QVERIFY(review.RowShaded(1));
+
+        // A second press without a new choice does nothing, and says why.
         review.Recycle();
         QCOMPARE(m_host.beeps, 1);
+        QCOMPARE(m_host.status.last(), QStringLiteral("Select a file in the list first."));
+        QCOMPARE(Names(review), QStringList({"a/f.txt", "c/f.txt"}));
+
+        review.SelectRow(1);
+        review.Delete();
+        QCOMPARE(Names(review), QStringList({"a/f.txt"}));
         QCOMPARE(TheSearch().RemovedCount, 2);
 
-        // The only file left: the set ends as Next ends it.
+        // The only file left is the last copy: refused with the reason, and logged.
         review.SelectRow(0);
         review.Delete();
-        QVERIFY(!review.Visible());
-        QCOMPARE(review.RowCount(), 0);
-        QCOMPARE(m_host.status.last(), QStringLiteral("Checking..."));
-        QCOMPARE(TheSearch().RemovedCount, 3);
-        QVERIFY(!QFile::exists(m_root + "a/f.txt"));
+        QVERIFY(review.Visible());
+        QCOMPARE(Names(review), QStringList({"a/f.txt"}));
+        QCOMPARE(review.SelectedRow(), int(DuplicateVerificationLogic::NoRow));
+        QVERIFY(QFile::exists(m_root + "a/f.txt"));
+        QCOMPARE(TheSearch().RemovedCount, 2);
+        QCOMPARE(m_host.messages.size(), 1);
+        QVERIFY(m_host.messages[0].text.contains("is the last copy of its contents"));
+        QCOMPARE(m_host.messages[0].icon, MsgIcon::Critical);
+        CloseSearchLog();
+        QCOMPARE(ResultLines(), QStringList({"    ACTION: Recycle Bin-" + m_root + "b/f.txt",
+                                             "    ACTION: Deleted-" + m_root + "c/f.txt",
+                                             "    ACTION: Refused-" + m_root + "a/f.txt"}));
+    }
+
+    // The hash made the set; a copy rewritten since then (same size, other bytes) is caught
+    // by the byte compare before anything is removed.
+    void changedSinceHashing() {
+        DuplicateVerificationLogic review;
+        Fill(review, {"a/f.txt", "b/f.txt"});
+        QVERIFY(OpenSearchLog({"DUPLICATE f.txt"}));
+        QVERIFY(TestTree(m_root).File("b/f.txt", "y"));
+        review.SelectRow(0);
+        review.Recycle();
+        CloseSearchLog();
+        QVERIFY(QFile::exists(m_root + "a/f.txt"));
+        QVERIFY(QFile::exists(m_root + "b/f.txt"));
+        QCOMPARE(TheSearch().RemovedCount, 0);
+        QCOMPARE(m_host.messages.size(), 1);
+        QVERIFY(m_host.messages[0].text.contains("no longer holds the same bytes"));
+        QCOMPARE(ResultLines(), QStringList{"    ACTION: Refused-" + m_root + "a/f.txt"});
+    }
+
+    // Link replaces a copy by a link to the member that stays, under its own name, and logs
+    // it; no temporary name is left behind. A hard link on any file system, a reflink where
+    // the file system clones.
+    void replaceByLink() {
+        TestTree tree(m_root);
+        QVERIFY(tree.File("a/f.txt", "the same bytes"));
+        QVERIFY(tree.File("b/f.txt", "the same bytes", 0600));
+        DuplicateVerificationLogic review;
+        for (const char* folder : {"a/", "b/"})
+            review.AddInformation("f.txt", m_root + folder, "N/A", 14,
+                                  QVariant(QDate::currentDate()),
+                                  IdentityOfPath(m_root + folder + "f.txt"));
+        review.SetContentGroups({0, 0});
+        review.SetVisible(true);
+        QVERIFY(OpenSearchLog({"DUPLICATE f.txt"}));
+        review.SelectRow(1);
+        review.ReplaceByLink();
+        CloseSearchLog();
+        QCOMPARE(m_host.MessageTexts(), QStringList());
+        QCOMPARE(review.SelectedRow(), int(DuplicateVerificationLogic::NoRow));
+        QCOMPARE(review.RowCount(), 2);
+
+        const QStringList log = ResultLines();
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(log[1], "        LINKED TO: " + m_root + "a/f.txt");
+        struct stat kept, replaced;
+        QVERIFY(::stat(QFile::encodeName(m_root + "a/f.txt").constData(), &kept) == 0);
+        QVERIFY(::stat(QFile::encodeName(m_root + "b/f.txt").constData(), &replaced) == 0);
+        if (log[0] == "    ACTION: Hard linked-" + m_root + "b/f.txt") {
+            QCOMPARE(replaced.st_ino, kept.st_ino);
+            QCOMPARE(review.Rows()[1].contentText, QStringLiteral("A, linked"));
+        } else {
+            QCOMPARE(log[0], "    ACTION: Reflinked-" + m_root + "b/f.txt");
+            QVERIFY(replaced.st_ino != kept.st_ino);
+            QCOMPARE(replaced.st_mode & 0777, mode_t(0600)); // its own file still
+        }
+        QVERIFY(SameBytes(m_root + "a/f.txt", m_root + "b/f.txt"));
+        QCOMPARE(QDir(m_root + "b").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"f.txt"});
+    }
+
+    // Whether files in folder can be cloned (FICLONE).
+    static bool Clones(const QString& folder) {
+        TestTree tree(folder);
+        if (!tree.File("probe1", "x") || !tree.File("probe2", ""))
+            return false;
+        const int from = ::open(QFile::encodeName(folder + "probe1").constData(), O_RDONLY);
+        const int to = ::open(QFile::encodeName(folder + "probe2").constData(), O_WRONLY);
+        const bool clones = from >= 0 && to >= 0 && ::ioctl(to, FICLONE, from) == 0;
+        ::close(from);
+        ::close(to);
+        QFile::remove(folder + "probe1");
+        QFile::remove(folder + "probe2");
+        return clones;
+    }
+
+    // The copy becomes a reflink where the file system clones: its own inode and mode, sharing
+    // the blocks, under its own name, logged. The test's folder, or else (as root, with
+    // mkfs.btrfs) a btrfs in a loop file; otherwise there is nothing to show.
+    void reflinkWhereCloned() {
+        QString folder = m_root + "fs/";
+        QVERIFY(QDir().mkpath(folder));
+        QString mounted;
+        if (!Clones(folder)) {
+            const QString mkfs = QStandardPaths::findExecutable(
+                "mkfs.btrfs", {"/usr/sbin", "/sbin", "/usr/bin"});
+            if (::geteuid() != 0 || mkfs.isEmpty())
+                QSKIP("no file system here clones files (FICLONE), and no btrfs can be made");
+            const QString image = m_root + "btrfs.img";
+            {
+                QFile f(image);
+                QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(qint64(160) << 20));
+            }
+            if (QProcess::execute(mkfs, {"-q", image}) != 0 ||
+                QProcess::execute("mount", {"-o", "loop", image, folder}) != 0)
+                QSKIP("a btrfs loop could not be made or mounted here");
+            mounted = folder;
+            QVERIFY(Clones(folder));
+        }
+        const auto unmount = qScopeGuard([&] {
+            if (!mounted.isEmpty())
+                QProcess::execute("umount", {mounted});
+        });
+        TestTree tree(folder);
+        QVERIFY(tree.File("a/f.bin", QByteArray(100000, 'q')));
+        QVERIFY(tree.File("b/f.bin", QByteArray(100000, 'q'), 0640));
+        DuplicateVerificationLogic review;
+        for (const char* sub : {"a/", "b/"})
+            review.AddInformation("f.bin", folder + sub, "N/A", 100000,
+                                  QVariant(QDate::currentDate()),
+                                  IdentityOfPath(folder + sub + "f.bin"));
+        review.SetContentGroups({0, 0});
+        review.SetVisible(true);
+        const quint64 before = IdentityOfPath(folder + "b/f.bin").inode;
+        QVERIFY(OpenSearchLog({"DUPLICATE f.bin"}));
+        review.SelectRow(1);
+        review.ReplaceByLink();
+        CloseSearchLog();
+        QCOMPARE(m_host.MessageTexts(), QStringList());
+        QCOMPARE(ResultLines(), QStringList({"    ACTION: Reflinked-" + folder + "b/f.bin",
+                                             "        LINKED TO: " + folder + "a/f.bin"}));
+        const FileIdentity now = IdentityOfPath(folder + "b/f.bin");
+        QVERIFY(now.inode != IdentityOfPath(folder + "a/f.bin").inode);
+        QVERIFY(now.inode != before); // a new file took the name, whole
+        struct stat st;
+        QVERIFY(::stat(QFile::encodeName(folder + "b/f.bin").constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0640));
+        QVERIFY(SameBytes(folder + "a/f.bin", folder + "b/f.bin"));
+        QCOMPARE(review.Rows()[1].contentText, QStringLiteral("A"));
+    }
+
+    // A copy that changed since the search, or contents that exist nowhere else, are never
+    // replaced: the file stays as it is and no temporary name is left.
+    void linkRefused_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("rewritten since the search") << "rewrite" << "has changed since the search";
+        QTest::newRow("last copy of its contents") << "different" << "is the last copy";
+    }
+    void linkRefused() {
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        TestTree tree(m_root);
+        QVERIFY(tree.File("a/f.txt", "same"));
+        QVERIFY(tree.File("b/f.txt", change == "different" ? "diff" : "same"));
+        DuplicateVerificationLogic review;
+        for (const char* folder : {"a/", "b/"})
+            review.AddInformation("f.txt", m_root + folder, "N/A", 4,
+                                  QVariant(QDate::currentDate()),
+                                  IdentityOfPath(m_root + folder + "f.txt"));
+        review.SetContentGroups(change == "different" ? std::vector<int>{0, 1}
+                                                      : std::vector<int>{0, 0});
+        if (change == "rewrite") {
+            // Same bytes again, but written anew: not the file the user saw.
+            QVERIFY(tree.Times("b/f.txt", std::nullopt, FileTime{1262304000, 0}));
+        }
+        const QByteArray before = [&] {
+            QFile f(m_root + "b/f.txt");
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        const quint64 inode = IdentityOfPath(m_root + "b/f.txt").inode;
+        QVERIFY(OpenSearchLog({"DUPLICATE f.txt"}));
+        review.SelectRow(1);
+        review.ReplaceByLink();
+        CloseSearchLog();
+        QCOMPARE(m_host.messages.size(), 1);
+        QVERIFY2(m_host.messages[0].text.contains(message), qPrintable(m_host.messages[0].text));
+        QCOMPARE(IdentityOfPath(m_root + "b/f.txt").inode, inode);
+        QFile f(m_root + "b/f.txt");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QDir(m_root + "b").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"f.txt"});
+        QCOMPARE(ResultLines().size(), 1);
     }
 
     void failedRemovalsChangeNothing_data() {
@@ -227,17 +429,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("force");
         QTest::addColumn<int>("formAnswer");
         QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("stillSelected");
         QTest::newRow("recycling fails")
-            << 3 << true << 1 << QStringList{"Could not send '%1' to the Recycle Bin.\n\nno trash"};
+            << 3 << true << 1 << QStringList{"Could not send '%1' to the Recycle Bin.\n\nno trash"}
+            << false;
         QTest::newRow("deleting fails")
-            << 4 << true << 1 << QStringList{"Could not remove '%1'.\n\nbusy"};
-        QTest::newRow("delete refused at the question") << 4 << false << 2 << QStringList();
+            << 4 << true << 1 << QStringList{"Could not remove '%1'.\n\nbusy"} << false;
+        QTest::newRow("delete refused at the question") << 4 << false << 2 << QStringList() << true;
     }
     void failedRemovalsChangeNothing() {
         QFETCH(int, button);
         QFETCH(bool, force);
         QFETCH(int, formAnswer);
         QFETCH(QStringList, messages);
+        QFETCH(bool, stillSelected);
         TheSearch().ShowRemoveWarning = true;
         m_host.formAnswers = {formAnswer};
         if (force) {
@@ -251,7 +456,7 @@ private Q_SLOTS:
         review.PressButton(button);
         CloseSearchLog();
         QCOMPARE(review.RowCount(), 2);
-        QCOMPARE(review.SelectedRow(), 0);
+        QCOMPARE(review.SelectedRow(), stillSelected ? 0 : int(DuplicateVerificationLogic::NoRow));
         QVERIFY(QFile::exists(m_root + "a/f.txt"));
         QCOMPARE(TheSearch().RemovedCount, 0);
         QCOMPARE(TheSearch().BytesReclaimed, 0);
@@ -261,18 +466,19 @@ private Q_SLOTS:
         QCOMPARE(m_host.MessageTexts(), messages);
     }
 
+    // With nothing selected Down takes the first row and Up the last, so the keys alone
+    // reach every member; at the ends they stop.
     void arrowKeys() {
         DuplicateVerificationLogic review;
         Fill(review, {"a/f.txt", "b/f.txt", "c/f.txt"});
         review.KeyDown();
-        review.KeyUp();
-        QCOMPARE(review.SelectedRow(), int(DuplicateVerificationLogic::NoRow));
-        QVERIFY(!review.FileNameLabelVisible());
-        review.SelectRow(0);
+        QCOMPARE(review.SelectedRow(), 0);
+        QCOMPARE(review.FileNameLabel(), m_root + "a/f.txt");
         review.KeyUp();
         QCOMPARE(review.SelectedRow(), 0);
-        review.KeyDown();
-        review.KeyDown();
+        review.ClearSelection();
+        review.KeyUp();
+        QCOMPARE(review.SelectedRow(), 2);
         review.KeyDown();
         QCOMPARE(review.SelectedRow(), 2);
         QCOMPARE(review.FileNameLabel(), m_root + "c/f.txt");
@@ -352,7 +558,8 @@ private Q_SLOTS:
         QCOMPARE(m_host.sleptMs, 1000);
     }
 
-    // Move hands the file to the Move To dialog and then shows the file where it is now.
+    // Move hands the file to the Move To dialog; the row then names the file where it is now,
+    // and nothing is selected.
     void moveDisarmsTheRestore() {
         DuplicateVerificationLogic review;
         Fill(review, {"a/f.txt", "b/f.txt"});
@@ -370,7 +577,8 @@ private Q_SLOTS:
         review.Move();
         QCOMPARE(calls, 1);
         QVERIFY(!TheSearch().RestoreAccessDate);
-        QCOMPARE(review.FileNameLabel(), m_root + "elsewhere/f.txt");
+        QVERIFY(review.FileNameLabel().isEmpty());
+        QCOMPARE(review.SelectedRow(), int(DuplicateVerificationLogic::NoRow));
         QCOMPARE(review.Rows()[1].location, m_root + "elsewhere/");
     }
 };

@@ -2,6 +2,7 @@
 #include "DuplicateTestHost.h"
 #include "Screenshot.h"
 #include "TestFixture.h"
+#include "TestTree.h"
 
 #include "platform/FakePlatform.h"
 #include "tools/duplicates/DuplicateVerification.h"
@@ -32,6 +33,7 @@ class DuplicateVerificationDialogTest : public QObject {
             review.AddInformation(rel.mid(slash + 1), m_root + rel.left(slash + 1), "N/A", 1234567,
                                   QVariant(QDate::currentDate()));
         }
+        review.SetContentGroups(std::vector<int>(size_t(rels.size()), 0));
         review.ShadeAll();
         review.SetVisible(true);
     }
@@ -103,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(m_host.properties, QStringList{m_root + "b/" + longName});
     }
 
-    // Recycle through the button: the row goes, the one below moves up and stays selected.
+    // Recycle through the button: the row goes, the one below moves up, nothing is selected.
     void recycleButton() {
         DuplicateVerificationLogic review;
         Fill(review, {"a/f.txt", "b/f.txt", "c/f.txt"});
@@ -115,11 +117,83 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(m_root + "a/f.txt"));
         QCOMPARE(int(dialog.NameLabel.size()), 2);
         QCOMPARE(review.Rows()[0].location, m_root + "b/");
-        QCOMPARE(dialog.LocationLabel[0]->text(), dialog.Shorten(m_root + "b/", 163));
-        QCOMPARE(dialog.FileNameLabel->text(), m_root + "b/f.txt"); // fits whole
-        QCOMPARE(Back(dialog.NameLabel[0]), QColor(0, 0, 255));
+        QCOMPARE(dialog.LocationLabel[0]->toolTip(), m_root + "b/");
+        QVERIFY(dialog.FileNameLabel->text().isEmpty());
+        QCOMPARE(Back(dialog.NameLabel[0]), QColor(255, 255, 255));
         QCOMPARE(TheSearch().RemovedCount, 1);
         QVERIFY(!dialog.FVButtons[2]->isEnabled()); // no Move To dialog installed
+    }
+
+    // Three files of one name, two of them copies: by keys or by mouse, the one whose
+    // contents exist nowhere else is refused with the reason, nothing is selected after it,
+    // and a second press reaches no other file; a true copy can go.
+    void lastCopyRefused_data() {
+        QTest::addColumn<bool>("byKeys");
+        QTest::newRow("keys") << true;
+        QTest::newRow("mouse") << false;
+    }
+    void lastCopyRefused() {
+        QFETCH(bool, byKeys);
+        TestTree tree(m_root);
+        QVERIFY(tree.File("a/dup.txt", "one"));
+        QVERIFY(tree.File("b/dup.txt", "two"));
+        QVERIFY(tree.File("c/dup.txt", "one"));
+        DuplicateVerificationLogic review;
+        for (const char* folder : {"a/", "b/", "c/"})
+            review.AddInformation("dup.txt", m_root + folder, "N/A", 3,
+                                  QVariant(QDate::currentDate()));
+        review.SetContentGroups({0, 1, 0});
+        review.ShadeAll();
+        review.SetVisible(true);
+        DuplicateVerification dialog(review, nullptr);
+        dialog.Refresh();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(dialog.DifferLabel->isVisible());
+        QCOMPARE(dialog.ContentLabel[0]->text(), QStringLiteral("A"));
+        QCOMPARE(dialog.ContentLabel[1]->text(), QStringLiteral("B"));
+        QCOMPARE(dialog.ContentLabel[2]->text(), QStringLiteral("A"));
+
+        const auto choose = [&](int row) {
+            if (byKeys) {
+                dialog.GridFrame->setFocus();
+                for (int i = 0; i <= row; ++i)
+                    QTest::keyClick(dialog.GridFrame, Qt::Key_Down);
+            } else {
+                QTest::mouseClick(dialog.NameLabel[size_t(row)], Qt::LeftButton);
+            }
+            QCOMPARE(review.SelectedRow(), row);
+        };
+        const auto recycle = [&] {
+            if (byKeys)
+                QTest::keyClick(&dialog, Qt::Key_R, Qt::AltModifier);
+            else
+                QTest::mouseClick(dialog.FVButtons[3], Qt::LeftButton);
+        };
+
+        choose(1);
+        recycle();
+        QVERIFY(QFile::exists(m_root + "b/dup.txt"));
+        QCOMPARE(m_host.messages.size(), 1);
+        QVERIFY(m_host.messages[0].text.contains("is the last copy of its contents"));
+        QCOMPARE(review.SelectedRow(), int(DuplicateVerificationLogic::NoRow));
+        QVERIFY(dialog.FileNameLabel->text().isEmpty());
+        recycle();
+        QCOMPARE(m_host.beeps, 1);
+        QCOMPARE(review.RowCount(), 3);
+
+        choose(0);
+        recycle();
+        QVERIFY(!QFile::exists(m_root + "a/dup.txt"));
+        QCOMPARE(review.RowCount(), 2);
+        QCOMPARE(review.SelectedRow(), int(DuplicateVerificationLogic::NoRow));
+        // c/dup.txt is now the last of its contents as well.
+        review.ClearSelection();
+        choose(1);
+        recycle();
+        QVERIFY(QFile::exists(m_root + "c/dup.txt"));
+        QCOMPARE(m_host.messages.size(), 2);
+        QCOMPARE(TheSearch().RemovedCount, 1);
     }
 
     // Next, a removal that empties the set and the close box all end the modal show.
@@ -127,7 +201,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("how");
         QTest::newRow("next") << "next";
         QTest::newRow("close box") << "close";
-        QTest::newRow("last file deleted") << "delete";
+        QTest::newRow("last copy refused, then next") << "delete";
         QTest::newRow("cancel answered yes") << "cancel";
     }
     void endingTheReview() {
@@ -146,6 +220,8 @@ private Q_SLOTS:
             } else if (how == "delete") {
                 QTest::mouseClick(dialog->AccessLabel[0], Qt::LeftButton);
                 QTest::mouseClick(dialog->FVButtons[4], Qt::LeftButton);
+                QVERIFY(dialog->isVisible());
+                QTest::mouseClick(dialog->FVButtons[0], Qt::LeftButton);
             } else {
                 QTest::mouseClick(dialog->FVButtons[5], Qt::LeftButton);
             }
@@ -155,7 +231,7 @@ private Q_SLOTS:
         QVERIFY(pressed);
         QVERIFY(!review.Visible());
         QCOMPARE(review.RowCount(), 0);
-        QCOMPARE(QFile::exists(m_root + "a/f.txt"), how != "delete");
+        QVERIFY(QFile::exists(m_root + "a/f.txt"));
         QCOMPARE(TheSearch().CancelRequested, how == "cancel");
     }
 
@@ -168,10 +244,13 @@ private Q_SLOTS:
         MakeFile(m_root + "Downloads/" + name, 2483117);
         const QDate today = QDate::currentDate();
         review.AddInformation(name, m_root + "Pictures/", "N/A", 2483117,
-                              QVariant(today.addDays(-3)));
+                              QVariant(today.addDays(-3)), {}, "2023-07-14 06:12");
         review.AddInformation(name, m_root + "Pictures/Backup from old laptop/", "N/A", 2483117,
-                              QVariant(today.addDays(-400)));
-        review.AddInformation(name, m_root + "Downloads/", "N/A", 2483117, QVariant(" Unknown"));
+                              QVariant(today.addDays(-400)), {}, "2023-07-14 06:12");
+        review.AddInformation(name, m_root + "Downloads/", "N/A", 2483117, QVariant(" Unknown"),
+                              {}, "2024-01-02 19:40");
+        // The download is another picture under the same name.
+        review.SetContentGroups({0, 0, 1});
         review.ShadeAll();
         review.SetVisible(true);
         DuplicateVerification dialog(review, nullptr);
@@ -181,6 +260,8 @@ private Q_SLOTS:
         QTest::mouseClick(dialog.NameLabel[1], Qt::LeftButton);
         QVERIFY(dialog.FileNameLabel->isVisible());
         QCOMPARE(dialog.AccessLabel[2]->text(), QStringLiteral(" Unknown"));
+        QCOMPARE(dialog.ContentLabel[2]->text(), QStringLiteral("B"));
+        QVERIFY(dialog.DifferLabel->isVisible());
         SaveScreenshot(&dialog, QStringLiteral("duplicate-verification"));
     }
 

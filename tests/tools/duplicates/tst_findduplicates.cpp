@@ -6,7 +6,10 @@
 #include "search/SearchLog.h"
 #include "tools/duplicates/FindDuplicates.h"
 
+#include "TestTree.h"
+
 #include <QTemporaryDir>
+#include <unistd.h>
 #include <QtTest>
 
 using namespace DuplicateFixture;
@@ -67,9 +70,16 @@ private Q_SLOTS:
             << Sets{{"b/readme.txt", "a/readme.txt"}};
         QTest::newRow("names differing in case only form no set")
             << QStringList{"a/README.TXT", "b/readme.txt"} << false << false << Sets{};
+        // The list ignores case, the key test does not: a differently cased name that sorts
+        // between two equal ones leaves both alone.
         QTest::newRow("equal names split by a differently cased one")
-            << QStringList{"a/a.txt", "b/A.TXT", "c/a.txt"} << false << false
+            << QStringList{"a/a.txt", "b/A.TXT", "c/a.txt"} << false << false << Sets{};
+        QTest::newRow("equal names after a differently cased one")
+            << QStringList{"b/A.TXT", "a/a.txt", "c/a.txt"} << false << false
             << Sets{{"a/a.txt", "c/a.txt"}};
+        QTest::newRow("sorted by the whole entry: readme.txt before readme")
+            << QStringList{"a/readme", "a/readme.txt", "b/readme", "b/readme.txt"} << false
+            << false << Sets{{"a/readme.txt", "b/readme.txt"}, {"a/readme", "b/readme"}};
         QTest::newRow("three equal names among others")
             << QStringList{"x/n.txt", "x/m.txt", "y/n.txt", "z/n.txt", "z/o.txt"} << false << false
             << Sets{{"x/n.txt", "y/n.txt", "z/n.txt"}};
@@ -126,6 +136,90 @@ private Q_SLOTS:
         }
         QCOMPARE(ResultLines(), log);
         QCOMPARE(TheSearch().CriteriaMatchCount, members);
+    }
+
+    // Sets by contents over a tree with every kind of file a real one holds. Files are
+    // "path=contents", "path>other" for a hard link to other, "path" alone for one byte.
+    void contentSets_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<int>("match");
+        QTest::addColumn<QList<QStringList>>("expected");
+        QTest::addColumn<QStringList>("marks"); // the content marks of the first set shown
+
+        using Sets = QList<QStringList>;
+        const QStringList tree{"a/dup.txt=alpha", "b/dup.txt=bravo", "c/dup.txt=alpha",
+                               "d/report.txt=alpha", "e/one.bin=the same bytes",
+                               "f/two.bin=the same bytes", "f/two-link.bin>f/two.bin",
+                               "g/empty1=", "h/empty1=", "i/lone.txt=nothing like it",
+                               "j/hard.txt=linked only", "k/hard.txt>j/hard.txt"};
+        QTest::newRow("by name: the design's sets, members marked by contents")
+            << tree << int(DuplicateMatch::Names)
+            << Sets{{"a/dup.txt", "b/dup.txt", "c/dup.txt"}, {"g/empty1", "h/empty1"},
+                    {"j/hard.txt", "k/hard.txt"}}
+            << QStringList{"A", "B", "A"};
+        QTest::newRow("by name and contents: only equal members, never two names of one file")
+            << tree << int(DuplicateMatch::NamesAndContents)
+            << Sets{{"a/dup.txt", "c/dup.txt"}, {"g/empty1", "h/empty1"}}
+            << QStringList{"A", "A"};
+        QTest::newRow("contents only: any name, empty files left out, largest first")
+            << tree << int(DuplicateMatch::ContentsOnly)
+            << Sets{{"e/one.bin", "f/two.bin", "f/two-link.bin"},
+                    {"a/dup.txt", "c/dup.txt", "d/report.txt"}}
+            << QStringList{"A", "A, linked", "A, linked"};
+        QTest::newRow("three names, three contents: one set by name, none by contents")
+            << QStringList{"a/dup.txt=1", "b/dup.txt=2", "c/dup.txt=3"}
+            << int(DuplicateMatch::NamesAndContents) << Sets{} << QStringList{};
+    }
+    void contentSets() {
+        QFETCH(QStringList, files);
+        QFETCH(int, match);
+        QFETCH(QList<QStringList>, expected);
+        QFETCH(QStringList, marks);
+        TestTree tree(m_root);
+        for (const QString& entry : files) {
+            if (entry.contains('>')) {
+                const QString link = m_root + entry.section('>', 0, 0);
+                QVERIFY(tree.Folder(QFileInfo(link).path()));
+                QVERIFY(::link(QFile::encodeName(m_root + entry.section('>', 1)).constData(),
+                               QFile::encodeName(link).constData()) == 0);
+                Collect(link);
+                continue;
+            }
+            const QString rel = entry.section('=', 0, 0);
+            QVERIFY(tree.File(rel, entry.contains('=') ? entry.section('=', 1).toUtf8() : "x"));
+            if (entry.endsWith('='))
+                QVERIFY(QFile::resize(m_root + rel, 0));
+            Collect(m_root + rel);
+        }
+        QStringList firstMarks;
+        bool warned = false;
+        m_host.review = [&](DuplicateVerificationLogic& review) {
+            if (m_host.sets.size() == 1) {
+                for (const DuplicateRow& row : review.Rows())
+                    firstMarks << row.contentText;
+                warned = !review.DifferenceWarning().isEmpty();
+            }
+            review.Next();
+        };
+        QVERIFY(OpenSearchLog({QStringLiteral("DUPLICATE test")}));
+        DuplicateSetRequest request;
+        request.match = DuplicateMatch(match);
+        FindDuplicateSets(request);
+        CloseSearchLog();
+
+        QList<QStringList> shown;
+        for (const QStringList& set : m_host.sets) {
+            QStringList paths;
+            for (const QString& row : set)
+                paths << row.section(QLatin1Char('|'), 0, 0).mid(m_root.size());
+            shown << paths;
+        }
+        QCOMPARE(shown, expected);
+        QCOMPARE(firstMarks, marks);
+        QSet<QChar> groups;
+        for (const QString& mark : marks)
+            groups.insert(mark.front());
+        QCOMPARE(warned, groups.size() > 1);
     }
 
     // Keys compare exactly after the order ignores case; version texts are part of the key.
