@@ -73,7 +73,7 @@ public:
         bool readSome = false;
         // A name a removal gave a file for a moment is not the user's name for it: no search
         // may offer it.
-        std::vector<QByteArray> held;
+        std::vector<QByteArray>& held = m_held;
         for (;;) {
             const long n = ::syscall(SYS_getdents64, m_fd.get(), buffer, ListingBufferSize);
             if (n < 0) {
@@ -98,13 +98,19 @@ public:
                 Add(name, d->d_type);
             }
         }
-        // What a killed removal left held is the user's file: a removing run gives it back
-        // and lists it under its own name, to be judged like any other.
-        if (!held.empty() && FoundEntry::PutBackWhileListing())
-            for (const QByteArray& name : FoundEntry::PutBackLeftovers(m_fd.get(), held))
-                if (!Listed(name))
-                    Add(name.constData(), DT_UNKNOWN);
         return readSome;
+    }
+
+    // What a killed removal left held is the user's file: a removing run gives it back and
+    // lists it under its own name, to be judged like any other.
+    void GiveBackHeld() override {
+        if (m_held.empty() || !m_fd.valid() || !FoundEntry::PutBackWhileListing())
+            return;
+        for (const QByteArray& name : FoundEntry::PutBackLeftovers(m_fd.get(), m_held))
+            if (!Listed(name))
+                Add(name.constData(), DT_UNKNOWN);
+        m_held.clear();
+        m_entries.reset();
     }
 
     const std::vector<FolderEntry>& Entries() const override {
@@ -173,6 +179,7 @@ private:
     FolderIdentity m_identity;
     std::vector<char> m_names; // every name, each ended by NUL
     std::vector<Slot> m_slots;
+    std::vector<QByteArray> m_held; // held names met in the listing, left out of it
     mutable std::optional<std::vector<FolderEntry>> m_entries;
 };
 

@@ -1148,6 +1148,20 @@ private Q_SLOTS:
             QCOMPARE(Names(sub + original), QStringList());
     }
 
+    // A folder the walk passes over is not worked in: a held name in the trash stays.
+    void heldLeftoverInTrashStays() {
+        const QString can = m_dir.path() + "/xdg/Trash/";
+        QVERIFY(QDir().mkpath(can + "files"));
+        QVERIFY(QDir().mkpath(can + "info"));
+        WriteFixture(can + ".tidymoor-held-t.tmp", "trashed");
+        QByteArray out, err;
+        QVERIFY2(RunRequest("?QK " + m_dir.path() + "/,*.tmp", out, err) == 0, err.constData());
+        QVERIFY(!Exists(m_tree + "sub/a.tmp"));
+        QStringList names = Names(can);
+        names.sort();
+        QCOMPARE(names, (QStringList{".tidymoor-held-t.tmp", "files", "info"}));
+    }
+
     // After a search that only looked (the grid's, the Space Map's), the first removal in a
     // folder gives back what is held there; the file given back is no row of that search and
     // stays.
