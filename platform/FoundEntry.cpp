@@ -10,14 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <set>
-#include <vector>
 #include <linux/openat2.h>
 #include <mutex>
+#include <set>
 #include <sys/file.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <vector>
 
 namespace FoundEntry {
 
