@@ -3,16 +3,21 @@
 #include "platform/PathCodec.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <dirent.h>
 #include <linux/openat2.h>
 #include <mutex>
+#include <set>
+#include <sys/file.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <vector>
 
 namespace FoundEntry {
 
@@ -260,14 +265,87 @@ int LookAt(int dir, const char* name, struct stat& st, quint64& mountId) {
     return 0;
 }
 
+constexpr QByteArrayView HeldPrefix(".tidymoor-held-");
+// Later tries: the random part must not read as the start of the file's own name, which the
+// next run needs to put a leftover back. (Older builds wrote it after HeldPrefix: such a
+// leftover goes back with that part in front of its name, in sight at least.)
+constexpr QByteArrayView HeldRetryPrefix(".tidymoor-held.");
+
+std::atomic<bool> g_putBackWhileListing{false};
+
 // A private name for leaf in its folder: marked as the program's, the old name kept where it
-// fits so that anyone who finds it (after a kill, say) knows what it was. Later tries add a
-// random part.
+// fits so that the next run (after a kill, say) can give it back. Later tries add a random
+// part.
 QByteArray HeldName(const QByteArray& leaf, int attempt) {
-    QByteArray name = ".tidymoor-held-";
+    QByteArray name = HeldPrefix.toByteArray();
     if (attempt > 0)
-        name += QByteArray::number(quint32(std::rand()) ^ quint32(::getpid()) << 8, 16) + '-';
+        name = HeldRetryPrefix.toByteArray() +
+               QByteArray::number(quint32(std::rand()) ^ quint32(::getpid()) << 8, 16) + '-';
     return name + leaf.left(NAME_MAX - name.size());
+}
+
+// A holder's claim on its folder for as long as the entry's folder descriptor is open (a
+// description of its own, so the lock is this entry's alone). A put-back takes the folder
+// exclusively, so it never touches a name a live holder may be about to act on; a killed
+// holder's lock goes with its process. Where no lock can be had (a folder opened only by
+// path, a file system without locks) the hold goes on: the worst a put-back could then do is
+// give the file back, which the act finds gone.
+void ClaimFolder(int folder) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (::flock(folder, LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK)
+            return;
+        ::usleep(2000); // a put-back holds the folder only for its few renames
+    }
+}
+
+// A removal after a search that only looked (the grid, the Space Map, duplicates) meets
+// folders whose listing gave nothing back: the first removal in each folder of a batch does.
+// A run whose walk gives back as it lists has done so already.
+std::mutex g_givenBackMutex;
+std::set<std::pair<dev_t, ino_t>> g_givenBack;
+
+void PutBackOnce(int folder) {
+    if (g_putBackWhileListing)
+        return;
+    struct stat st;
+    if (::fstat(folder, &st) != 0)
+        return;
+    {
+        std::lock_guard lock(g_givenBackMutex);
+        if (!g_givenBack.insert({st.st_dev, st.st_ino}).second)
+            return;
+    }
+    const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        return;
+    DIR* listing = ::fdopendir(listFd);
+    if (!listing) {
+        ::close(listFd);
+        return;
+    }
+    std::vector<QByteArray> held;
+    while (const dirent* d = ::readdir(listing))
+        if (d->d_name[0] == '.' && IsHeldName(d->d_name))
+            held.emplace_back(d->d_name);
+    ::closedir(listing);
+    PutBackLeftovers(folder, held);
+}
+
+// Gives held back its own name in folder without ever replacing an entry: where the file
+// system has no RENAME_NOREPLACE, a hard link stands in for it (which a folder cannot have:
+// it then stays held).
+bool RenameBack(int folder, const char* held, const char* name, const struct stat& st) {
+    if (::renameat2(folder, held, folder, name, RENAME_NOREPLACE) == 0)
+        return true;
+    if ((errno != EINVAL && errno != ENOSYS) || S_ISDIR(st.st_mode))
+        return false;
+    if (::linkat(folder, held, folder, name, 0) != 0)
+        return false;
+    struct stat now;
+    if (::fstatat(folder, held, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == st.st_ino &&
+        now.st_dev == st.st_dev)
+        ::unlinkat(folder, held, 0);
+    return true;
 }
 
 // stat(2) of a path too long for it, links followed.
@@ -428,12 +506,14 @@ FileOpResult Open(const QString& path, const FileIdentity& expected, Entry& entr
 FileOpResult Hold(Entry& entry, const FileIdentity& expected, const QString& failure) {
     if (!expected.known || !entry.held.isEmpty())
         return {FileOpResult::Done, {}};
+    const int folder = entry.folder.get();
+    PutBackOnce(folder);
+    ClaimFolder(folder);
 #ifdef TIDYMOOR_TEST_HOOKS
     // A copy: the hook may take itself away.
     if (const std::function<void()> hook = g_beforeHold)
         hook();
 #endif
-    const int folder = entry.folder.get();
     for (int attempt = 0;; ++attempt) {
         const QByteArray name = HeldName(entry.leaf, attempt);
         if (RenameNoReplace(folder, entry.leaf.constData(), folder, name.constData()) == 0) {
@@ -487,9 +567,67 @@ FileOpResult PutBackAfter(Entry& entry, const FileOpResult& result) {
                 QStringLiteral("', since a new file has taken its name"));
 }
 
+bool IsHeldName(QByteArrayView name) {
+    return !NameBeforeHold(name).isEmpty();
+}
+
+QByteArray NameBeforeHold(QByteArrayView held) {
+    QByteArrayView rest;
+    if (held.startsWith(HeldPrefix)) {
+        rest = held.sliced(HeldPrefix.size());
+    } else if (held.startsWith(HeldRetryPrefix)) {
+        rest = held.sliced(HeldRetryPrefix.size());
+        const qsizetype dash = rest.indexOf('-');
+        if (dash <= 0)
+            return {};
+        for (const char c : rest.first(dash))
+            if (!std::isxdigit(static_cast<unsigned char>(c)))
+                return {};
+        rest = rest.sliced(dash + 1);
+    } else {
+        return {};
+    }
+    if (rest.isEmpty() || rest == "." || rest == ".." || rest.contains('/') || rest.contains('\0'))
+        return {};
+    return rest.toByteArray();
+}
+
+std::vector<QByteArray> PutBackLeftovers(int dirFd, const std::vector<QByteArray>& names) {
+    std::vector<QByteArray> back;
+    if (names.empty())
+        return back;
+    const UniqueFd own(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Held by a live holder (or by a settings save): its names are its own. Tried again by
+    // the next run that lists the folder.
+    if (!own.valid() || ::flock(own.get(), LOCK_EX | LOCK_NB) != 0)
+        return back;
+    for (const QByteArray& held : names) {
+        const QByteArray name = NameBeforeHold(held);
+        struct stat st;
+        if (name.isEmpty() || ::fstatat(own.get(), held.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        // Hold only ever takes what a removal acts on.
+        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode))
+            continue;
+        if (RenameBack(own.get(), held.constData(), name.constData(), st))
+            back.push_back(name);
+    }
+    return back;
+}
+
+void SetPutBackWhileListing(bool on) {
+    g_putBackWhileListing = on;
+}
+
+bool PutBackWhileListing() {
+    return g_putBackWhileListing;
+}
+
 void ForgetDeepFolders() {
     Deep(false).Clear();
     Deep(true).Clear();
+    std::lock_guard lock(g_givenBackMutex);
+    g_givenBack.clear();
 }
 
 int RenameNoReplace(int fromDir, const char* from, int toDir, const char* to) {

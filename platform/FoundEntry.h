@@ -6,10 +6,12 @@
 #include "platform/Platform.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
+#include <vector>
 
 // Descriptor-level pieces shared by the trash writer, delete and move: every change to a
 // user's file is made relative to a folder descriptor reached without following links, after
@@ -67,6 +69,26 @@ FileOpResult Hold(Entry& entry, const FileIdentity& expected, const QString& fai
 bool PutBack(Entry& entry);
 // What a change that failed after Hold reports: result, or why the file is under another name.
 FileOpResult PutBackAfter(Entry& entry, const FileOpResult& result);
+
+// The private names Hold gives: ".tidymoor-held-" and the entry's own name, or, when that name
+// is taken, ".tidymoor-held." a random part "-" and the name. Never the user's own name for a
+// file: no listing offers one.
+bool IsHeldName(QByteArrayView name);
+// The name the entry had before it was held; empty when the held name tells none.
+QByteArray NameBeforeHold(QByteArrayView held);
+
+// What a run killed between Hold and its act left in the folder dirFd: each of names (held
+// names found there) that is a file, link or folder goes back under its own name when that
+// name is free, never replacing anything and never through a link. Nothing is touched while
+// a holder is at work in the folder: Hold keeps the folder locked, and a killed holder's lock
+// went with it. Returns the names the entries have again.
+std::vector<QByteArray> PutBackLeftovers(int dirFd, const std::vector<QByteArray>& names);
+
+// While on, a folder listing puts back what it finds held there before it is offered to
+// anyone: a run that removes files sees the user's file under its own name, like any other.
+// A run that only looks leaves it off and changes nothing.
+void SetPutBackWhileListing(bool on);
+bool PutBackWhileListing();
 
 // The folders opened past PATH_MAX, kept for a batch of removals, are let go (the batch ends).
 void ForgetDeepFolders();

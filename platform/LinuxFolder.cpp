@@ -1,5 +1,6 @@
 #include "platform/LinuxFolder.h"
 
+#include "platform/FoundEntry.h"
 #include "platform/UniqueFd.h"
 
 #include "platform/PathCodec.h"
@@ -70,28 +71,46 @@ public:
         }
         char* buffer = ListingBuffer();
         bool readSome = false;
+        // A name a removal gave a file for a moment is not the user's name for it: no search
+        // may offer it.
+        std::vector<QByteArray>& held = m_held;
         for (;;) {
             const long n = ::syscall(SYS_getdents64, m_fd.get(), buffer, ListingBufferSize);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
                 // getdents failed halfway: keep what came so far, as a short listing.
-                return readSome;
+                break;
             }
             readSome = true;
             if (n == 0)
-                return true;
+                break;
             for (long pos = 0; pos < n;) {
                 const auto* d = reinterpret_cast<const LinuxDirent64*>(buffer + pos);
                 pos += d->d_reclen;
                 const char* name = d->d_name;
                 if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
                     continue;
-                const size_t length = std::strlen(name);
-                m_slots.push_back({quint32(m_names.size()), quint8(length), d->d_type});
-                m_names.insert(m_names.end(), name, name + length + 1);
+                if (name[0] == '.' && FoundEntry::IsHeldName(name)) {
+                    held.emplace_back(name);
+                    continue;
+                }
+                Add(name, d->d_type);
             }
         }
+        return readSome;
+    }
+
+    // What a killed removal left held is the user's file: a removing run gives it back and
+    // lists it under its own name, to be judged like any other.
+    void GiveBackHeld() override {
+        if (m_held.empty() || !m_fd.valid() || !FoundEntry::PutBackWhileListing())
+            return;
+        for (const QByteArray& name : FoundEntry::PutBackLeftovers(m_fd.get(), m_held))
+            if (!Listed(name))
+                Add(name.constData(), DT_UNKNOWN);
+        m_held.clear();
+        m_entries.reset();
     }
 
     const std::vector<FolderEntry>& Entries() const override {
@@ -134,6 +153,20 @@ public:
     }
 
 private:
+    void Add(const char* name, unsigned char type) {
+        const size_t length = std::strlen(name);
+        m_slots.push_back({quint32(m_names.size()), quint8(length), type});
+        m_names.insert(m_names.end(), name, name + length + 1);
+    }
+
+    // Only for the rare name given back during the listing, which getdents may have shown.
+    bool Listed(QByteArrayView name) const {
+        for (size_t i = 0; i < m_slots.size(); ++i)
+            if (RawName(i) == name)
+                return true;
+        return false;
+    }
+
     // A name's place in m_names; NAME_MAX is 255, so its length fits a byte.
     struct Slot {
         quint32 offset;
@@ -146,6 +179,7 @@ private:
     FolderIdentity m_identity;
     std::vector<char> m_names; // every name, each ended by NUL
     std::vector<Slot> m_slots;
+    std::vector<QByteArray> m_held; // held names met in the listing, left out of it
     mutable std::optional<std::vector<FolderEntry>> m_entries;
 };
 

@@ -95,6 +95,10 @@ public:
     virtual FolderIdentity Identity() const = 0;
     // Gives the descriptor back early; the listing stays, Describe and OpenChild then fail.
     virtual void Close() = 0;
+    // For a folder a removing run walks: what a killed removal left under a private name
+    // here goes back under its own name and joins the listing. Only ever called before the
+    // listing is matched, and never for a folder the walk passes over.
+    virtual void GiveBackHeld() {}
 };
 
 enum class DriveKind { Unknown, NoRoot, Removable, Fixed, Remote, CdRom, RamDisk, Floppy };

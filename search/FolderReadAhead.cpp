@@ -128,6 +128,7 @@ void FolderReadAhead::Read(FolderNode* node) {
 
 void FolderReadAhead::Fill(FolderNode* node, bool isRoot) {
     Folder& f = *node->folder;
+    f.GiveBackHeld();
     const size_t count = f.Count();
     node->matches.resize(m_rules.patterns.size());
     std::vector<quint32> matched;

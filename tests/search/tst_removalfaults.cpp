@@ -1068,6 +1068,173 @@ private Q_SLOTS:
                 QVERIFY(Exists(TrashFiles() + "/" + file.section('/', -1)));
         }
     }
+
+    // --- What a killed removal leaves held ----------------------------------------------
+
+    // A run killed between giving a file its private name and removing it leaves the file
+    // under that name. The next removing run in the folder gives it back under its own name,
+    // never over another entry, never while a live holder may act on it, and only what a
+    // removal can hold. Given back, it is judged like any file the walk lists: a match goes
+    // (logged and checked first), anything else stays.
+    void heldLeftoverIsPutBack_data() {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("kind"); // file, link, folder, fifo
+        QTest::addColumn<bool>("nameTaken");
+        QTest::addColumn<bool>("liveHolder");
+        QTest::addColumn<QStringList>("left"); // in sub/ afterwards; a.tmp always goes
+        QTest::newRow("first form") << ".tidymoor-held-notes.txt" << "file" << false << false
+                                    << QStringList{"notes.txt"};
+        QTest::newRow("retry form") << ".tidymoor-held.1f2e3d-notes.txt" << "file" << false
+                                    << false << QStringList{"notes.txt"};
+        QTest::newRow("a match, removed as one") << ".tidymoor-held-b.tmp" << "file" << false
+                                                 << false << QStringList{};
+        QTest::newRow("its name taken meanwhile")
+            << ".tidymoor-held-notes.txt" << "file" << true << false
+            << QStringList{".tidymoor-held-notes.txt", "notes.txt"};
+        QTest::newRow("a live holder's") << ".tidymoor-held-notes.txt" << "file" << false << true
+                                         << QStringList{".tidymoor-held-notes.txt"};
+        QTest::newRow("a link, not followed") << ".tidymoor-held-link" << "link" << false
+                                              << false << QStringList{"link"};
+        QTest::newRow("a folder, then walked") << ".tidymoor-held-dir" << "folder" << false
+                                               << false << QStringList{"dir"};
+        QTest::newRow("a fifo: nothing a removal holds")
+            << ".tidymoor-held-pipe" << "fifo" << false << false
+            << QStringList{".tidymoor-held-pipe"};
+    }
+    void heldLeftoverIsPutBack() {
+        QFETCH(QString, held);
+        QFETCH(QString, kind);
+        QFETCH(bool, nameTaken);
+        QFETCH(bool, liveHolder);
+        QFETCH(QStringList, left);
+        const QString sub = m_tree + "sub/";
+        const QString original = QString::fromUtf8(FoundEntry::NameBeforeHold(Native(held)));
+        QVERIFY(!original.isEmpty());
+        if (kind == "file") {
+            WriteFixture(sub + held, "mine");
+        } else if (kind == "link") {
+            QVERIFY(::symlink(Native(m_elsewhere + "victim").constData(),
+                              Native(sub + held).constData()) == 0);
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkpath(sub + held));
+            WriteFixture(sub + held + "/c.tmp", "inside");
+        } else {
+            QVERIFY(::mkfifo(Native(sub + held).constData(), 0600) == 0);
+        }
+        if (nameTaken)
+            WriteFixture(sub + original, "theirs");
+        // A holder keeps its folder locked, shared, for as long as the file is held.
+        FoundEntry::UniqueFd holder;
+        if (liveHolder) {
+            holder = FoundEntry::UniqueFd(::open(Native(sub).constData(), O_RDONLY | O_DIRECTORY));
+            QVERIFY(holder.valid() && ::flock(holder.get(), LOCK_SH) == 0);
+        }
+
+        QByteArray out, err;
+        QVERIFY2(RunRequest("?QK " + m_tree + ",*.tmp", out, err) == 0, err.constData());
+        QStringList names = Names(sub);
+        names.sort();
+        QCOMPARE(names, left);
+        const QByteArray log = ReadAll(m_dir.path() + "/home/temp.doc");
+        QVERIFY(!log.contains("tidymoor-held"));
+        QCOMPARE(log.count("  ACTION: Removed\r\n"),
+                 1 + int(held.endsWith(".tmp")) + int(kind == "folder"));
+        if (kind == "file" && left.contains(original))
+            QCOMPARE(ReadAll(sub + original), QByteArray(nameTaken ? "theirs" : "mine"));
+        if (left.contains(held) && kind == "file")
+            QCOMPARE(ReadAll(sub + held), QByteArray("mine"));
+        if (kind == "link") {
+            QVERIFY(QFileInfo(sub + original).isSymLink());
+            QCOMPARE(ReadAll(m_elsewhere + "victim"), QByteArray("victim"));
+        }
+        if (kind == "folder")
+            QCOMPARE(Names(sub + original), QStringList());
+    }
+
+    // A folder the walk passes over is not worked in: a held name in the trash stays.
+    void heldLeftoverInTrashStays() {
+        const QString can = m_dir.path() + "/xdg/Trash/";
+        QVERIFY(QDir().mkpath(can + "files"));
+        QVERIFY(QDir().mkpath(can + "info"));
+        WriteFixture(can + ".tidymoor-held-t.tmp", "trashed");
+        QByteArray out, err;
+        QVERIFY2(RunRequest("?QK " + m_dir.path() + "/,*.tmp", out, err) == 0, err.constData());
+        QVERIFY(!Exists(m_tree + "sub/a.tmp"));
+        QStringList names = Names(can);
+        names.sort();
+        QCOMPARE(names, (QStringList{".tidymoor-held-t.tmp", "files", "info"}));
+    }
+
+    // After a search that only looked (the grid's, the Space Map's), the first removal in a
+    // folder gives back what is held there; the file given back is no row of that search and
+    // stays.
+    void heldLeftoverIsPutBackByLaterRemoval() {
+        const QString sub = m_tree + "sub/";
+        WriteFixture(sub + ".tidymoor-held-b.tmp", "mine");
+        const QHash<QString, FileIdentity> found = Walked(m_tree);
+        QCOMPARE(found.keys(), QStringList{sub + "a.tmp"});
+        QCOMPARE(RemoveFile(sub + "a.tmp", QString(), nullptr, RemoveOperation::Delete,
+                            found.value(sub + "a.tmp")),
+                 RemoveStatus::Done);
+        FinishRemovals();
+        QCOMPARE(Names(sub), QStringList{"b.tmp"});
+        QCOMPARE(ReadAll(sub + "b.tmp"), QByteArray("mine"));
+    }
+
+    // A holder claims its folder before the file takes its private name, so that no other
+    // run can give the file back under it while it is acted on.
+    void holderClaimsItsFolder() {
+        const QString sub = m_tree + "sub/";
+        bool claimed = false;
+        FoundEntry::SetBeforeHoldHook([&] {
+            const FoundEntry::UniqueFd other(
+                ::open(Native(sub).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            claimed = other.valid() && ::flock(other.get(), LOCK_EX | LOCK_NB) != 0 &&
+                      errno == EWOULDBLOCK;
+        });
+        QByteArray out, err;
+        QVERIFY2(RunRequest("?QK " + m_tree + ",*.tmp", out, err) == 0, err.constData());
+        FoundEntry::SetBeforeHoldHook({});
+        QVERIFY(claimed);
+        QCOMPARE(Names(sub), QStringList());
+        // The claim ends with the removal: the folder is free for the next run.
+        const FoundEntry::UniqueFd after(::open(Native(sub).constData(), O_RDONLY | O_DIRECTORY));
+        QVERIFY(after.valid() && ::flock(after.get(), LOCK_EX | LOCK_NB) == 0);
+    }
+
+    // A held name is not the user's name for a file: no listing offers it, whatever the
+    // pattern, and a run that only lists gives nothing back.
+    void heldNameIsNeverListed_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("its own name's pattern") << "*.tmp";
+        QTest::newRow("everything") << "*";
+        QTest::newRow("the held form itself") << ".tidymoor-held*";
+    }
+    void heldNameIsNeverListed() {
+        QFETCH(QString, pattern);
+        const QString sub = m_tree + "sub/";
+        WriteFixture(sub + ".tidymoor-held-b.tmp", "held");
+        WriteFixture(sub + ".tidymoor-held.1f2e-c.tmp", "held");
+        QByteArray out, err;
+        QBuffer o(&out), e(&err);
+        o.open(QIODevice::WriteOnly);
+        e.open(QIODevice::WriteOnly);
+        StartRequest r;
+        r.kind = StartKind::DryRun;
+        r.commandLine = "?QK " + m_tree + "," + pattern;
+        const int status = RunCommandLine(r, o, e);
+        m_fresh.UseHost(m_host);
+        QVERIFY2(status == 0, err.constData());
+        QVERIFY2(!out.contains("tidymoor-held") && !out.contains("b.tmp") &&
+                     !out.contains("c.tmp"),
+                 out.constData());
+        if (pattern != ".tidymoor-held*")
+            QVERIFY2(out.contains("a.tmp"), out.constData());
+        QStringList names = Names(sub);
+        names.sort();
+        QCOMPARE(names,
+                 (QStringList{".tidymoor-held-b.tmp", ".tidymoor-held.1f2e-c.tmp", "a.tmp"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(RemovalFaultsTest)

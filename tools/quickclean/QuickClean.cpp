@@ -1,5 +1,6 @@
 #include "tools/quickclean/QuickClean.h"
 
+#include "platform/FoundEntry.h"
 #include "platform/PathCodec.h"
 #include "platform/ProcessFiles.h"
 #include "search/HostMessages.h"
@@ -267,6 +268,12 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
     QuickCleanMatcher matcher(request);
     {
         MatcherInstalled installed(matcher);
+        // A run that removes gives back what a killed one left held in the folders it lists;
+        // a review or a dry run changes nothing on the disk.
+        struct PutBackScope {
+            explicit PutBackScope(bool on) { FoundEntry::SetPutBackWhileListing(on); }
+            ~PutBackScope() { FoundEntry::SetPutBackWhileListing(false); }
+        } putBack(!request.review);
         if (!patterns.trimmed().isEmpty())
             Walk(SearchModeCode::QuickCleanPatterns, patterns, start);
         if (!s.CancelRequested && (request.browserCache || request.emptyFiles)) {
