@@ -21,13 +21,12 @@ QString MoveToLogic::NewFolderText(const QString& dirPath) {
     return dirPath.endsWith(QLatin1Char('/')) ? dirPath : dirPath + QLatin1Char('/');
 }
 
-bool MoveToLogic::Apply(const QString& dirPath, QObject* owner) {
+bool MoveToLogic::Apply(const QString& dirPath) {
     m_applied = true;
     const QString folder = NewFolderText(dirPath);
     if (SearchLogFailed())
         return true;
-    const RemoveStatus status =
-        RemoveFile(m_source, folder, owner, RemoveOperation::Move, m_identity);
+    const RemoveStatus status = RemoveFile(m_source, folder, RemoveOperation::Move, m_identity);
     if (status != RemoveStatus::Done) {
         // The reviewed file's entry is written now or never: the review closes and the search
         // moves on to the next file.

@@ -356,7 +356,7 @@ void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
         VerifiedAction action = ActionIgnored;
         const RemoveStatus status =
             s.ResultTable.Cell(r, 5) == QLatin1String("1")
-                ? RemoveFile(path, QString(), nullptr, how, s.ResultTable.Identity(r))
+                ? RemoveFile(path, QString(), how, s.ResultTable.Identity(r))
                 : RemoveStatus::Failed;
         if (status == RemoveStatus::Done) {
             s.BytesReclaimed += actual;

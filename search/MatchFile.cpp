@@ -190,8 +190,7 @@ void TakeMatch(const QString& path, bool review, RemoveOperation operation) {
         // user once and stopped the walk; it is no fault of this file's.
         if (!LogQuickCleanRemoval(path, size, actual))
             return;
-        const RemoveStatus status =
-            RemoveFile(path, QString(), nullptr, operation, CurrentFileIdentity());
+        const RemoveStatus status = RemoveFile(path, QString(), operation, CurrentFileIdentity());
         if (status == RemoveStatus::Done) {
             s.BytesReclaimed += actual;
             ++s.RemovedCount;

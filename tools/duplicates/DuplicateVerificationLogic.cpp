@@ -172,7 +172,7 @@ void DuplicateVerificationLogic::Remove(RemoveOperation operation) {
     const DuplicateRow& row = m_rows[size_t(m_selectedRow)];
     const QString path = row.FullPath();
     const qint64 actual = FileInfo(path, InfoActualSpace, CurrentFileFacts()).toLongLong();
-    const RemoveStatus status = RemoveFile(path, QString(), m_owner, operation, row.identity);
+    const RemoveStatus status = RemoveFile(path, QString(), operation, row.identity);
     if (status == RemoveStatus::LeftAlone || status == RemoveStatus::Gone) {
         // Not the file the set showed: ignored, and off the list, since no action can reach it.
         ++s.IgnoredCount;
