@@ -48,7 +48,7 @@ bool MoveToLogic::Apply(const QString& dirPath) {
     if (m_caller == MoveCaller::ResultsGrid) {
         if (m_row >= 0 && m_row < s.ResultTable.RowCount()) {
             s.ResultTable.Cell(m_row, 1) = folder;
-            s.ResultTable.Cell(m_row, 5) = QStringLiteral("0");
+            s.ResultTable.SetChecked(m_row, false);
             // From now on the row's file is the one in its new folder.
             s.ResultTable.SetIdentity(
                 m_row,

@@ -468,7 +468,7 @@ private Q_SLOTS:
         q = QuickCleanFields();
         q.QuickCleanOptions[0] = false;
         q.QuickCleanOptions[9] = false;
-        ApplyQuickOption9Rule(q);
+        ApplyReviewFirstRule(q);
         q.QuickCleanOptions[8] = recycle;
         q.QuickTypes = QString::fromLatin1(QuickCleanMarker);
         q.QuickDir = m_tree;

@@ -117,7 +117,7 @@ void DuplicateVerificationLogic::Explore() {
     }
     const DuplicateRow& row = m_rows[size_t(m_selectedRow)];
     const QString path = row.FullPath();
-    if (ThePlatform().OpenAssociated(path) == 31) {
+    if (ThePlatform().OpenAssociated(path) == OpenResult::NoProgram) {
         TheHost().ShowOpenWith(path);
         if (row.day.isValid())
             Remember(row);

@@ -56,7 +56,7 @@ FileVerificationLogic::Outcome FileVerificationLogic::Ignore() {
 
 FileVerificationLogic::Outcome FileVerificationLogic::Explore() {
     const QString& path = ReviewedPath();
-    if (ThePlatform().OpenAssociated(path) == 31)
+    if (ThePlatform().OpenAssociated(path) == OpenResult::NoProgram)
         TheHost().ShowOpenWith(path);
     TheSearch().RestoreAccessDate = true;
     return Outcome::Stay;
