@@ -11,8 +11,8 @@
 
 // Every operating-system call Tidymoor makes. Paths are QString with invalid UTF-8 bytes
 // kept as escapes (see PathCodec), folders end with "/".
-// What Platform::OpenAssociated answers. The numbers are those of the design's shell call,
-// which the callers' messages are chosen by.
+// What Platform::OpenAssociated answers. The numbers are kept as they always were: scripted
+// fakes and the callers' choice of message compare with them.
 namespace OpenResult {
 enum : int {
     NotFound = 2,   // the path does not exist
