@@ -463,6 +463,17 @@ Invocation ReadParsed(QCommandLineParser& parser, const QStringList& arguments,
         return PrintOut(HelpText(requests));
     if (parser.isSet(VersionOption.name))
         return PrintOut(VersionText());
+    // The parser keeps the last of two values, so "--usage A --usage B" would quietly
+    // measure B: a value is given once or the line is not understood.
+    for (const CommandRequest& request : requests) {
+        std::vector<CommandOption> options = request.modifiers;
+        if (!request.option.name.isEmpty())
+            options.push_back(request.option);
+        for (const CommandOption& option : options)
+            if (!option.valueName.isEmpty() && parser.values(option.name).size() > 1)
+                return UsageError(QStringLiteral("--%1 is given more than once").arg(option.name),
+                                  requests);
+    }
 
     const QStringList operands = parser.positionalArguments();
     std::vector<const CommandRequest*> asked;

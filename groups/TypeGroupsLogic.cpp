@@ -8,8 +8,6 @@
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 
-#include <QFile>
-
 namespace {
 
 bool IsBlankText(const QString& text) {
@@ -41,22 +39,16 @@ TypeGroupsLogic::TypeGroupsLogic(QString groupsFile) : m_groupsFile(std::move(gr
 
 bool TypeGroupsLogic::Load() {
     m_rows = {};
-    // A groups file that is no regular file or far too large is damaged, not waited for.
-    const std::optional<QByteArray> bytes = ReadDataFileBytes(m_groupsFile);
-    if (!bytes)
+    // A groups file that is no regular file or far too large is damaged, not waited for. The
+    // editor takes whole lines, as it writes them; only the type fields read fields.
+    const std::optional<QStringList> lines = ReadDataFileLines(m_groupsFile);
+    if (!lines)
         return false;
-    // The editor takes whole lines, as it writes them; only the type fields read fields.
-    QStringList lines = QString::fromUtf8(*bytes).split(QLatin1Char('\n'));
-    for (QString& line : lines)
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    while (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
     int row = 0;
-    for (qsizetype i = 1; i < lines.size() && row < RowCount; i += 2, ++row) {
-        m_rows[size_t(row)].name = lines.at(i);
-        if (i + 1 < lines.size())
-            m_rows[size_t(row)].patterns = lines.at(i + 1);
+    for (qsizetype i = 1; i < lines->size() && row < RowCount; i += 2, ++row) {
+        m_rows[size_t(row)].name = lines->at(i);
+        if (i + 1 < lines->size())
+            m_rows[size_t(row)].patterns = lines->at(i + 1);
     }
     return true;
 }

@@ -183,7 +183,7 @@ int FakePlatform::OpenAssociated(const QString& path) {
     if (it != m_openResults.cend())
         return *it;
     FindData fd;
-    return LinuxPlatform::Describe(path, fd) ? 42 : 2;
+    return LinuxPlatform::Describe(path, fd) ? OpenResult::Opened : OpenResult::NotFound;
 }
 
 QString FakePlatform::AssociatedApplication(const QString& path) {

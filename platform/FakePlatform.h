@@ -49,8 +49,8 @@ public:
     }
     void SetOsBuildNumber(int build) { m_osBuild = build; }
 
-    // Shell services are recorded, not done. OpenAssociated answers 2 for a missing path and
-    // 42 otherwise unless scripted.
+    // Shell services are recorded, not done. OpenAssociated answers OpenResult::NotFound for a
+    // missing path and OpenResult::Opened otherwise unless scripted.
     void SetOpenResult(const QString& path, int result) { m_openResults[path] = result; }
     void SetAssociatedApplication(const QString& path, const QString& desktopId) {
         m_applications[path] = desktopId;

@@ -74,9 +74,11 @@ bool PathExists(const QString& path) {
 
 int LinuxPlatform::OpenAssociated(const QString& path) {
     if (!PathExists(path))
-        return 2;
+        return OpenResult::NotFound;
     if (!DefaultApplicationFor(MimeNameOf(*this, path)).isEmpty())
-        return QProcess::startDetached(QStringLiteral("xdg-open"), {ShellArgument(path)}) ? 42 : 31;
+        return QProcess::startDetached(QStringLiteral("xdg-open"), {ShellArgument(path)})
+                   ? OpenResult::Opened
+                   : OpenResult::NoProgram;
     // No default in the MIME lists, but the opener has fallbacks of its own (the desktop's own
     // tool, mailcap). Its exit status tells whether one of them took the file; when it is still
     // running after a moment it has started a program in the foreground, which is success.
@@ -84,16 +86,16 @@ int LinuxPlatform::OpenAssociated(const QString& path) {
     opener->start(QStringLiteral("xdg-open"), {ShellArgument(path)});
     if (!opener->waitForStarted(3000)) {
         delete opener;
-        return 31;
+        return OpenResult::NoProgram;
     }
     if (opener->waitForFinished(3000)) {
         const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
         delete opener;
-        return opened ? 42 : 31;
+        return opened ? OpenResult::Opened : OpenResult::NoProgram;
     }
     // Left to finish by itself: deleting it would kill the program the user has just opened.
     QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
-    return 42;
+    return OpenResult::Opened;
 }
 
 QString LinuxPlatform::AssociatedApplication(const QString& path) {

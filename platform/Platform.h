@@ -11,6 +11,16 @@
 
 // Every operating-system call Tidymoor makes. Paths are QString with invalid UTF-8 bytes
 // kept as escapes (see PathCodec), folders end with "/".
+// What Platform::OpenAssociated answers. The numbers are kept as they always were: scripted
+// fakes and the callers' choice of message compare with them.
+namespace OpenResult {
+enum : int {
+    NotFound = 2,   // the path does not exist
+    NoProgram = 31, // no program is associated with it
+    Opened = 42     // handed over to the program that opens it
+};
+} // namespace OpenResult
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -59,7 +69,7 @@ public:
     virtual bool ReadBytes(const QString& path, qint64 offset, qint64 count, QByteArray& out) = 0;
 
     // Shell services
-    // 2: the path does not exist; 31: no application is associated; anything else: handed over.
+    // One of OpenResult's values: any value but NotFound and NoProgram means handed over.
     virtual int OpenAssociated(const QString& path) = 0;
     virtual QString AssociatedApplication(const QString& path) = 0; // desktop id, or empty
     virtual bool StartProgram(const QString& program, const QStringList& arguments) = 0;

@@ -127,7 +127,7 @@ void DIRForm::MoveButtons_Click(int index) {
     }
     if (index != 0 || Dir1->Path().isEmpty())
         return;
-    if (m_logic.Apply(Dir1Path(), this))
+    if (m_logic.Apply(Dir1Path()))
         accept();
 }
 

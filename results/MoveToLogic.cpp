@@ -21,13 +21,12 @@ QString MoveToLogic::NewFolderText(const QString& dirPath) {
     return dirPath.endsWith(QLatin1Char('/')) ? dirPath : dirPath + QLatin1Char('/');
 }
 
-bool MoveToLogic::Apply(const QString& dirPath, QObject* owner) {
+bool MoveToLogic::Apply(const QString& dirPath) {
     m_applied = true;
     const QString folder = NewFolderText(dirPath);
     if (SearchLogFailed())
         return true;
-    const RemoveStatus status =
-        RemoveFile(m_source, folder, owner, RemoveOperation::Move, m_identity);
+    const RemoveStatus status = RemoveFile(m_source, folder, RemoveOperation::Move, m_identity);
     if (status != RemoveStatus::Done) {
         // The reviewed file's entry is written now or never: the review closes and the search
         // moves on to the next file.
@@ -49,7 +48,7 @@ bool MoveToLogic::Apply(const QString& dirPath, QObject* owner) {
     if (m_caller == MoveCaller::ResultsGrid) {
         if (m_row >= 0 && m_row < s.ResultTable.RowCount()) {
             s.ResultTable.Cell(m_row, 1) = folder;
-            s.ResultTable.Cell(m_row, 5) = QStringLiteral("0");
+            s.ResultTable.SetChecked(m_row, false);
             // From now on the row's file is the one in its new folder.
             s.ResultTable.SetIdentity(
                 m_row,

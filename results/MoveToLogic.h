@@ -4,8 +4,6 @@
 
 #include <QString>
 
-class QObject;
-
 // Who opened the Move To dialog. Each caller gets its own after-effects of a move.
 enum class MoveCaller {
     ResultsGrid,          // the grid's Move button; row is the ResultTable row of the file
@@ -30,7 +28,7 @@ public:
     // drive's root with its "/", any other folder without a final "/"). Returns whether the
     // dialog closes now: always, except after a failed move for the duplicate review, which
     // lets the user try another folder. A failed move writes nothing and changes nothing.
-    bool Apply(const QString& dirPath, QObject* owner);
+    bool Apply(const QString& dirPath);
 
     MoveCaller Caller() const { return m_caller; }
     const QString& Source() const { return m_source; }

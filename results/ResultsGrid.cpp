@@ -135,7 +135,7 @@ void ResultsGrid::FillResultsGrid(GridFill mode) {
             const int r = m_scrollValue + j;
             if (r < count) {
                 FillRow(j, r);
-                m_rows[size_t(j)].checked = s.ResultTable.Cell(r, 5) == QLatin1String("1");
+                m_rows[size_t(j)].checked = s.ResultTable.IsChecked(r);
             } else {
                 EmptyRow(j);
             }
@@ -232,7 +232,7 @@ void ResultsGrid::CheckRow(int i, bool checked) {
     ResultTableType& table = TheSearch().ResultTable;
     const int r = m_scrollValue + i;
     if (r < table.RowCount())
-        table.Cell(r, 5) = checked ? QStringLiteral("1") : QStringLiteral("0");
+        table.SetChecked(r, checked);
 }
 
 void ResultsGrid::CheckAll() {
@@ -241,7 +241,7 @@ void ResultsGrid::CheckAll() {
     const bool wasChecked = CheckAllToggle();
     const int last = qMin(m_scrollMax, s.ResultTable.RowCount() - 1);
     for (int r = 0; r <= last; ++r)
-        s.ResultTable.Cell(r, 5) = wasChecked ? QStringLiteral("0") : QStringLiteral("1");
+        s.ResultTable.SetChecked(r, !wasChecked);
     m_checkAllPlaced = !wasChecked;
     SetScrollValue(0);
     FillResultsGrid(GridFill::Refill);
@@ -282,7 +282,7 @@ void ResultsGrid::Explore() {
     const QString path = TableRowPath(row);
     const QString day = row >= 0 ? TheSearch().ResultTable.Cell(row, 6) : QString();
     SearchState& s = TheSearch();
-    if (ThePlatform().OpenAssociated(path) == 31) {
+    if (ThePlatform().OpenAssociated(path) == OpenResult::NoProgram) {
         TheHost().ShowOpenWith(path);
         if (!DayFromText(day).isValid()) {
             s.RestoreAccessDate = false;
@@ -355,9 +355,8 @@ void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
         host.ShowMessage(PathCodec::DisplayText(path));
         VerifiedAction action = ActionIgnored;
         const RemoveStatus status =
-            s.ResultTable.Cell(r, 5) == QLatin1String("1")
-                ? RemoveFile(path, QString(), nullptr, how, s.ResultTable.Identity(r))
-                : RemoveStatus::Failed;
+            s.ResultTable.IsChecked(r) ? RemoveFile(path, QString(), how, s.ResultTable.Identity(r))
+                                       : RemoveStatus::Failed;
         if (status == RemoveStatus::Done) {
             s.BytesReclaimed += actual;
             ++s.RemovedCount;
@@ -425,5 +424,6 @@ void ResultsGrid::OpenFolder() {
             folder = TheSearch().ResultTable.Cell(row, 1);
     }
     // An empty row keeps no folder: that is a folder that cannot be opened.
-    TellFolderNotOpened(folder, folder.isEmpty() ? 2 : ThePlatform().OpenAssociated(folder));
+    TellFolderNotOpened(folder, folder.isEmpty() ? OpenResult::NotFound
+                                                 : ThePlatform().OpenAssociated(folder));
 }

@@ -190,8 +190,7 @@ void TakeMatch(const QString& path, bool review, RemoveOperation operation) {
         // user once and stopped the walk; it is no fault of this file's.
         if (!LogQuickCleanRemoval(path, size, actual))
             return;
-        const RemoveStatus status =
-            RemoveFile(path, QString(), nullptr, operation, CurrentFileIdentity());
+        const RemoveStatus status = RemoveFile(path, QString(), operation, CurrentFileIdentity());
         if (status == RemoveStatus::Done) {
             s.BytesReclaimed += actual;
             ++s.RemovedCount;
@@ -212,15 +211,15 @@ void MatchQuickClean(const QString& path, SearchModeCode mode) {
     const QuickCleanFields& q = s.Panels.quickClean;
     if (mode == SearchModeCode::QuickCleanCacheAndEmpty) {
         const qint64 size = Number(path, InfoSize);
-        const bool candidate =
-            (q.QuickCleanOptions[6] && size == 0) ||
-            (q.QuickCleanOptions[5] && IsBrowserCacheFolder(s.CurrentFolder, s.CacheDirectory));
+        const bool candidate = (q.QuickCleanOptions[QuickOption::EmptyFiles] && size == 0) ||
+                               (q.QuickCleanOptions[QuickOption::BrowserCache] &&
+                                IsBrowserCacheFolder(s.CurrentFolder, s.CacheDirectory));
         if (!candidate)
             return;
     }
-    TakeQuickCleanMatch(path, q.QuickCleanOptions[9],
-                        q.QuickCleanOptions[8] ? RemoveOperation::Recycle
-                                               : RemoveOperation::Delete);
+    TakeQuickCleanMatch(path, q.QuickCleanOptions[QuickOption::ReviewFirst],
+                        q.QuickCleanOptions[QuickOption::Recycle] ? RemoveOperation::Recycle
+                                                                  : RemoveOperation::Delete);
 }
 
 } // namespace

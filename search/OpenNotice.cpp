@@ -7,7 +7,7 @@
 
 int OpenOrTell(const QString& path) {
     const int result = ThePlatform().OpenAssociated(path);
-    if (result == 2 || result == 31)
+    if (result == OpenResult::NotFound || result == OpenResult::NoProgram)
         TellNotOpened(path, result);
     return result;
 }
@@ -15,18 +15,19 @@ int OpenOrTell(const QString& path) {
 void TellNotOpened(const QString& path, int result) {
     const QString shown = PathCodec::DisplayText(path);
     Tell(TheHost(),
-         result == 2 ? QStringLiteral("Tidymoor could not find %1.").arg(shown)
-                     : QStringLiteral("No program on this computer opens %1. Install one "
-                                      "for this kind of file, or open it from your file "
-                                      "manager.")
-                           .arg(shown),
+         result == OpenResult::NotFound
+             ? QStringLiteral("Tidymoor could not find %1.").arg(shown)
+             : QStringLiteral("No program on this computer opens %1. Install one "
+                              "for this kind of file, or open it from your file "
+                              "manager.")
+                   .arg(shown),
          MsgIcon::Information);
 }
 
 void TellFolderNotOpened(const QString& folder, int result) {
-    if (result == 31) {
+    if (result == OpenResult::NoProgram) {
         TellNotOpened(folder, result);
-    } else if (result == 2) {
+    } else if (result == OpenResult::NotFound) {
         SearchHost& host = TheHost();
         host.Beep();
         host.ShowMessage(QStringLiteral("Tidymoor was unable to open this folder."));

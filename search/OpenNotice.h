@@ -8,10 +8,10 @@
 // a program goes to the Open With dialog instead, which its callers decide.
 int OpenOrTell(const QString& path);
 
-// The message box alone, for a result of 2 (no such file or folder) or 31 (no program).
+// The message box alone, for OpenResult::NotFound or OpenResult::NoProgram.
 void TellNotOpened(const QString& path, int result);
 
-// What a folder's failed opening tells the user, by OpenAssociated's result: no program (31)
-// in the message box; no such folder (2) with a beep and, for a second, "Tidymoor was unable
-// to open this folder." on the status line. Any other result tells nothing.
+// What a folder's failed opening tells the user, by OpenAssociated's result: NoProgram in the
+// message box; NotFound with a beep and, for a second, "Tidymoor was unable to open this
+// folder." on the status line. Any other result tells nothing.
 void TellFolderNotOpened(const QString& folder, int result);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileIdentity.h"
+#include "search/QuickOption.h"
 
 #include <QString>
 #include <QStringList>
@@ -73,19 +74,20 @@ struct DiskInfoFields {
 };
 
 struct QuickCleanFields {
-    // Options 0 and 9 checked, 8 cleared and disabled: the panel as it first appears.
-    std::array<bool, 10> QuickCleanOptions{true,  false, false, false, false,
-                                           false, false, false, false, true};
-    std::array<bool, 10> OptionEnabled{true, true, true, true, true, true, true, true, false, true};
+    // By QuickOption. TmpFiles and ReviewFirst checked, Recycle cleared and disabled: the
+    // panel as it first appears.
+    std::array<bool, QuickOption::Count> QuickCleanOptions{true,  false, false, false, false,
+                                                           false, false, false, false, true};
+    std::array<bool, QuickOption::Count> OptionEnabled{true, true, true, true,  true,
+                                                       true, true, true, false, true};
     QString QuickTypes;
     QString QuickTypesTag;
     QString QuickDir; // as the folder list shows it: "/" for the root, else without a final "/"
 };
 
-// Option 9 (review first) decides whether option 8 (Recycle Bin) can be chosen: a review
-// removes nothing, so it has nowhere to send files. The panel names its main button after
-// option 9 too.
-void ApplyQuickOption9Rule(QuickCleanFields& q);
+// ReviewFirst decides whether Recycle can be chosen: a review removes nothing, so it has
+// nowhere to send files. The panel names its main button after ReviewFirst too.
+void ApplyReviewFirstRule(QuickCleanFields& q);
 
 // Whether the tool that launched the summary panel's search has ended it. Until then the
 // panel's second button cancels; the walk may be over while the tool still logs its counters.

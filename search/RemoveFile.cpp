@@ -59,16 +59,13 @@ QString AlreadyGoneText(const QString& path) {
     return QLatin1Char('\'') + PathCodec::DisplayText(path) + QStringLiteral("' is already gone.");
 }
 
-RemoveStatus RemoveFile(const QString& path, const QString& destination, QObject* owner,
+RemoveStatus RemoveFile(const QString& path, const QString& destination,
                         RemoveOperation operation) {
-    return RemoveFile(path, destination, owner, operation, FileIdentity());
+    return RemoveFile(path, destination, operation, FileIdentity());
 }
 
-RemoveStatus RemoveFile(const QString& path, const QString& destination, QObject* owner,
-                        RemoveOperation operation, const FileIdentity& identity) {
-    // Questions go through the host, which knows the window in front; owner only matters to
-    // a host that shows progress windows itself.
-    (void)owner;
+RemoveStatus RemoveFile(const QString& path, const QString& destination, RemoveOperation operation,
+                        const FileIdentity& identity) {
     Platform& platform = ThePlatform();
     // A file goes only once its entry is in the log file and the rest of the entry has its
     // room: a run killed, out of disk or at its file size limit never leaves a removal the log

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-class QObject;
 struct FileIdentity;
 
 // What RemoveFile does to the file; the values are the program's operation codes.
@@ -17,14 +16,13 @@ enum class RemoveStatus : qint32 {
 };
 
 // Every change Tidymoor makes to a user's file goes through here. destination is the target
-// folder of a move ("/"-ended), empty otherwise; owner is the window that owns any question or
-// progress window (may be null). identity is what the search saw of the file: a file that is
-// no longer that one is left alone and the user told so.
-RemoveStatus RemoveFile(const QString& path, const QString& destination, QObject* owner,
-                        RemoveOperation operation, const FileIdentity& identity);
+// folder of a move ("/"-ended), empty otherwise. Questions go through the host, which knows
+// the window in front. identity is what the search saw of the file: a file that is no longer
+// that one is left alone and the user told so.
+RemoveStatus RemoveFile(const QString& path, const QString& destination, RemoveOperation operation,
+                        const FileIdentity& identity);
 // Without a record of the file: the path alone decides.
-RemoveStatus RemoveFile(const QString& path, const QString& destination, QObject* owner,
-                        RemoveOperation operation);
+RemoveStatus RemoveFile(const QString& path, const QString& destination, RemoveOperation operation);
 
 // The end of a batch of removals: what they did is made durable.
 void FinishRemovals();

@@ -23,6 +23,17 @@ int ResultTable::Checked(int row) const {
     return row;
 }
 
+bool ResultTable::IsChecked(int row) const {
+    return m_rows.at(size_t(Checked(row))).check == CheckOn;
+}
+
+void ResultTable::SetChecked(int row, bool checked) {
+    Entry& e = m_rows.at(size_t(Checked(row)));
+    if (e.check == CheckWritten)
+        m_written.remove(Key(row, 5));
+    e.check = checked ? CheckOn : CheckOff;
+}
+
 quint32 ResultTable::FolderIndex(const QString& folder) {
     if (folder.isEmpty())
         return 0;

@@ -75,6 +75,11 @@ public:
     Row operator[](int row) const { return RowTexts(row); }
     Row RowTexts(int row) const;
 
+    // The check mark of column 5 as the grid uses it: only the text "1" is checked, and setting
+    // it writes "1" or "0", so the column reads as it always has.
+    bool IsChecked(int row) const;
+    void SetChecked(int row, bool checked);
+
     // What the walk saw of the row's file, for the removal to compare with (not shown).
     FileIdentity Identity(int row) const;
     void SetIdentity(int row, const FileIdentity& identity);

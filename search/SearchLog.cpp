@@ -112,12 +112,12 @@ QStringList QuickCleanCriteria(const QuickCleanFields& q, const QString& pattern
     lines << QStringLiteral("Remove files matching the following pattern(s):");
     if (!patternText.isEmpty())
         lines << patternText.chopped(patternText.endsWith(QLatin1Char(';')) ? 1 : 0);
-    if (q.QuickCleanOptions[5])
+    if (q.QuickCleanOptions[QuickOption::BrowserCache])
         lines << QStringLiteral("Temporary Internet Files");
-    if (q.QuickCleanOptions[6])
+    if (q.QuickCleanOptions[QuickOption::EmptyFiles])
         lines << QStringLiteral("Zero Length Files");
     lines << QStringLiteral("Search in: ") + Shown(folder);
-    if (q.QuickCleanOptions[8])
+    if (q.QuickCleanOptions[QuickOption::Recycle])
         lines << QStringLiteral("Files will be sent to the Recycle Bin.");
     return lines;
 }
@@ -128,7 +128,7 @@ QStringList QuickCleanCriteriaLines(const QuickCleanFields& q, const QString& pa
     for (const QString& line : QuickCleanCriteria(q, patternText, folder))
         lines << QLatin1Char(' ') + line;
     // The Recycle Bin line has always been written without the blank.
-    if (q.QuickCleanOptions[8])
+    if (q.QuickCleanOptions[QuickOption::Recycle])
         lines.last().remove(0, 1);
     return lines;
 }

@@ -27,12 +27,12 @@ bool SmallTypeIcons() {
     return TheSearch().SearchMode == SearchModeCode::Duplicates;
 }
 
-void ApplyQuickOption9Rule(QuickCleanFields& q) {
-    if (q.QuickCleanOptions[9]) {
-        q.OptionEnabled[8] = false;
-        q.QuickCleanOptions[8] = false;
+void ApplyReviewFirstRule(QuickCleanFields& q) {
+    if (q.QuickCleanOptions[QuickOption::ReviewFirst]) {
+        q.OptionEnabled[QuickOption::Recycle] = false;
+        q.QuickCleanOptions[QuickOption::Recycle] = false;
     } else {
-        q.OptionEnabled[8] = true;
+        q.OptionEnabled[QuickOption::Recycle] = true;
     }
 }
 
@@ -102,11 +102,11 @@ void ResetSearch(PanelId panel) {
     }
     case PanelId::QuickFrame: {
         QuickCleanFields& q = p.quickClean;
-        q.QuickCleanOptions[0] = true;
-        for (int i = 1; i <= 7; ++i)
-            q.QuickCleanOptions[size_t(i)] = false;
-        q.QuickCleanOptions[9] = true;
-        ApplyQuickOption9Rule(q);
+        q.QuickCleanOptions[QuickOption::TmpFiles] = true;
+        for (std::size_t i = QuickOption::DollarFiles; i <= QuickOption::TypeGroup; ++i)
+            q.QuickCleanOptions[i] = false;
+        q.QuickCleanOptions[QuickOption::ReviewFirst] = true;
+        ApplyReviewFirstRule(q);
         q.QuickTypes.clear();
         q.QuickTypesTag.clear();
         break;

@@ -113,6 +113,8 @@ bool RunShutdownSequence() {
     s.DuplicateTable.Clear();
     s.ResultTable.Clear();
     const bool saved = WriteSettings();
-    DeleteSearchLog();
+    // With the settings lost, the log is all that is left of the session's work.
+    if (saved)
+        DeleteSearchLog();
     return saved;
 }

@@ -38,5 +38,6 @@ bool WriteSettings(const QString& path = SettingsFilePath(), const QString& defa
 QString SettingsNumberText(qint64 n);
 
 // The shutdown sequence after the exit question: clears what must not outlive the window,
-// rewrites the settings and deletes the search log. Returns whether the settings were saved.
+// rewrites the settings and, once they are saved, deletes the search log. Returns whether the
+// settings were saved; when not, the log is kept for the window to point the user to.
 bool RunShutdownSequence();

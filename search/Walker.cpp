@@ -191,11 +191,6 @@ std::unique_ptr<FolderReadAhead> StartReading(const QString& folder, int workers
 
 } // namespace
 
-QString CutAtNul(const QString& text) {
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    return nul < 0 ? text : text.left(nul);
-}
-
 void AddProgressBlock() {
     SearchState& s = TheSearch();
     TheHost().DrawProgressBlock(s.ProgressX);
@@ -204,16 +199,6 @@ void AddProgressBlock() {
 
 void SetMatchFileHook(MatchFileHook hook) {
     TheSearch().MatchHook = std::move(hook);
-}
-
-void WalkFolder(const QString& folder) {
-    std::unique_ptr<FolderReadAhead> ahead = StartReading(folder, 0);
-    Walk(folder, ahead->Root(), *ahead);
-}
-
-void ScanFolderFiles(const QString& folder) {
-    std::unique_ptr<FolderReadAhead> ahead = StartReading(folder, 0);
-    ScanFiles(folder, *ahead->Root());
 }
 
 void RunWalk(const QString& start) {

@@ -6,9 +6,6 @@
 // The one folder walk every tool runs. The caller sets SearchMode, PatternText, the two
 // filters, FoldersPerBlock = 0 and SearchIdle = false first; start ends with "/".
 void RunWalk(const QString& start);
-void WalkFolder(const QString& folder);
-void ScanFolderFiles(const QString& folder);
-QString CutAtNul(const QString& text);
 
 // One block of the progress strip at ProgressX, which then moves on by one block.
 void AddProgressBlock();

@@ -769,16 +769,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     m_timer1.stop();
     event->accept();
     m_shutdownDone = true;
-    s.RestoreAccessDate = false;
-    s.DuplicateTable.Clear();
-    s.ResultTable.Clear();
-    m_settingsSaved = WriteSettings();
+    m_settingsSaved = RunShutdownSequence();
     const bool saved = m_settingsSaved;
-    if (saved) {
-        DeleteSearchLog();
-    } else {
-        // The log is all that is left of this session's work; the user has to know both that
-        // the settings are lost and where the log still is.
+    if (!saved) {
+        // The user has to know both that the settings are lost and where the log still is.
         Tell(*this,
              QStringLiteral("Tidymoor could not save its settings to %1. The search log has been "
                             "kept in %2.")

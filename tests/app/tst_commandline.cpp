@@ -766,6 +766,11 @@ private Q_SLOTS:
             << QStringList{"--usage"} << int(K::Print) << "" << none << "";
         QTest::newRow("operand where none is taken")
             << QStringList{"--usage", "/x", "/y"} << int(K::Print) << "" << none << "";
+        QTest::newRow("a value given twice")
+            << QStringList{"--usage", "/x", "--usage", "/y"} << int(K::Print) << "" << none << "";
+        QTest::newRow("a modifier's value given twice")
+            << QStringList{"--usage", "/x", "--depth", "1", "--depth=2"} << int(K::Print) << ""
+            << none << "";
     }
     void readArguments() {
         QFETCH(QStringList, arguments);

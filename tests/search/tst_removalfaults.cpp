@@ -274,7 +274,7 @@ private Q_SLOTS:
 
         const RemoveStatus status = RemoveFile(
             file, RemoveOperation(operation) == RemoveOperation::Move ? m_target : QString(),
-            nullptr, RemoveOperation(operation), id);
+            RemoveOperation(operation), id);
 
         // Outside the tree nothing is ever touched.
         QCOMPARE(ReadAll(m_elsewhere + "victim"), QByteArray("victim"));
@@ -386,7 +386,7 @@ private Q_SLOTS:
             QCOMPARE(review.RowCount(), 1);
         } else {
             MoveToLogic move(MoveCaller::ResultsGrid, file, 0);
-            move.Apply(m_target, nullptr);
+            move.Apply(m_target);
             QVERIFY(!move.Moved());
             QCOMPARE(Names(m_target), QStringList());
         }
@@ -418,8 +418,7 @@ private Q_SLOTS:
                 0);
         const FileIdentity id = Walked(m_tree).value(link);
         QVERIFY(id.known);
-        QCOMPARE(RemoveFile(link, QString(), nullptr, RemoveOperation(operation), id),
-                 RemoveStatus::Done);
+        QCOMPARE(RemoveFile(link, QString(), RemoveOperation(operation), id), RemoveStatus::Done);
         QVERIFY(!Exists(link));
         QCOMPARE(ReadAll(m_elsewhere + "victim"), QByteArray("victim"));
     }
@@ -472,7 +471,7 @@ private Q_SLOTS:
         q = QuickCleanFields();
         q.QuickCleanOptions[0] = false;
         q.QuickCleanOptions[9] = false;
-        ApplyQuickOption9Rule(q);
+        ApplyReviewFirstRule(q);
         q.QuickCleanOptions[8] = recycle;
         q.QuickTypes = QString::fromLatin1(QuickCleanMarker);
         q.QuickDir = m_tree;
@@ -518,9 +517,9 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(dataHome));
         LinuxTrash::ForgetTrashCans();
         const QString doomed = m_tree + "sub/a.tmp";
-        QCOMPARE(RemoveFile(doomed, QString(), nullptr, RemoveOperation::Recycle,
-                            Walked(m_tree).value(doomed)),
-                 RemoveStatus::Done);
+        QCOMPARE(
+            RemoveFile(doomed, QString(), RemoveOperation::Recycle, Walked(m_tree).value(doomed)),
+            RemoveStatus::Done);
         const QString info = dataHome + "/Trash/info/a.tmp.trashinfo";
         const QByteArray infoText = ReadAll(info);
         QVERIFY2(infoText.startsWith("[Trash Info]\nPath="), infoText.constData());
@@ -528,8 +527,8 @@ private Q_SLOTS:
         const QHash<QString, FileIdentity> found = Walked(dataHome + "/", "*;");
         QVERIFY(found.contains(info) || found.isEmpty()); // the walk may pass over the trash
         for (auto it = found.cbegin(); it != found.cend(); ++it)
-            QVERIFY(RemoveFile(it.key(), QString(), nullptr, RemoveOperation::Recycle,
-                               it.value()) != RemoveStatus::Done);
+            QVERIFY(RemoveFile(it.key(), QString(), RemoveOperation::Recycle, it.value()) !=
+                    RemoveStatus::Done);
         QCOMPARE(ReadAll(info), infoText);
         QCOMPARE(ReadAll(dataHome + "/Trash/files/a.tmp"), QByteArray("found"));
     }
@@ -586,8 +585,8 @@ private Q_SLOTS:
         }
         // Written to from before the move began, the record is left out: what is checked is the
         // copy, not the comparison with the search.
-        const RemoveStatus status = RemoveFile(source, other, nullptr, RemoveOperation::Move,
-                                               written ? FileIdentity() : id);
+        const RemoveStatus status =
+            RemoveFile(source, other, RemoveOperation::Move, written ? FileIdentity() : id);
         stop = true;
         if (writer.joinable())
             writer.join();
@@ -633,13 +632,11 @@ private Q_SLOTS:
                          Native(m_tree + "sub.was").constData()) == 0);
         QVERIFY(::symlink(Native(m_elsewhere + "sub").constData(),
                           Native(m_tree + "sub").constData()) == 0);
-        const RemoveStatus swapped =
-            RemoveFile(file, QString(), nullptr, RemoveOperation::Delete, id);
+        const RemoveStatus swapped = RemoveFile(file, QString(), RemoveOperation::Delete, id);
         QVERIFY(::unlink(Native(m_tree + "sub").constData()) == 0);
         QVERIFY(::rename(Native(m_tree + "sub.was").constData(),
                          Native(m_tree + "sub").constData()) == 0);
-        const RemoveStatus inPlace =
-            RemoveFile(file, QString(), nullptr, RemoveOperation::Delete, id);
+        const RemoveStatus inPlace = RemoveFile(file, QString(), RemoveOperation::Delete, id);
         FoundEntry::SetOpenat2Disabled(false);
         QCOMPARE(swapped, RemoveStatus::LeftAlone);
         QCOMPARE(ReadAll(m_elsewhere + "sub/a.tmp"), QByteArray("outside"));
@@ -941,8 +938,7 @@ private Q_SLOTS:
         });
         if (request == "move") {
             const FileIdentity id = Walked(m_tree).value(file);
-            const RemoveStatus status =
-                RemoveFile(file, m_target, nullptr, RemoveOperation::Move, id);
+            const RemoveStatus status = RemoveFile(file, m_target, RemoveOperation::Move, id);
             QCOMPARE(Names(m_target), QStringList());
             if (renamedIntoPlace) {
                 QCOMPARE(status, RemoveStatus::LeftAlone);

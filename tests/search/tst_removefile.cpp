@@ -145,8 +145,7 @@ private Q_SLOTS:
         const QString path = folder + "/" + name;
         QVERIFY(m_files.File(path, "keep me\r\n"));
 
-        QCOMPARE(RemoveFile(path, QString(), nullptr, RemoveOperation::Recycle),
-                 RemoveStatus::Done);
+        QCOMPARE(RemoveFile(path, QString(), RemoveOperation::Recycle), RemoveStatus::Done);
         QVERIFY(!QFileInfo::exists(path));
         QCOMPARE(m_host.Questions(), 0);
 
@@ -165,8 +164,7 @@ private Q_SLOTS:
     // Recycling never asks, but a file that is not there is told: otherwise it just stays.
     void recycleOfMissingFileIsToldNotAsked() {
         const QString path = m_dir.filePath("never there.txt");
-        QCOMPARE(RemoveFile(path, QString(), nullptr, RemoveOperation::Recycle),
-                 RemoveStatus::Gone);
+        QCOMPARE(RemoveFile(path, QString(), RemoveOperation::Recycle), RemoveStatus::Gone);
         QVERIFY(m_host.replaceQuestions.isEmpty());
         QCOMPARE(m_host.messages.size(), 1);
         QCOMPARE(m_host.messages[0].text, "'" + path + "' is already gone.");
@@ -175,7 +173,7 @@ private Q_SLOTS:
     void deleteReadOnly() {
         const QString path = m_dir.filePath("read-only.txt");
         QVERIFY(m_files.File(path, "x", 0444));
-        QCOMPARE(RemoveFile(path, QString(), nullptr, RemoveOperation::Delete), RemoveStatus::Done);
+        QCOMPARE(RemoveFile(path, QString(), RemoveOperation::Delete), RemoveStatus::Done);
         QVERIFY(!QFileInfo::exists(path));
         QVERIFY(m_host.messages.isEmpty());
     }
@@ -192,8 +190,7 @@ private Q_SLOTS:
         if (!locked)
             QSKIP("cannot make a file undeletable here");
 
-        QCOMPARE(RemoveFile(path, QString(), nullptr, RemoveOperation::Delete),
-                 RemoveStatus::Failed);
+        QCOMPARE(RemoveFile(path, QString(), RemoveOperation::Delete), RemoveStatus::Failed);
         QCOMPARE(m_host.messages.size(), 1);
         // The reason, as the other operations give it: root met the immutable mark.
         const QString reason =
@@ -221,8 +218,7 @@ private Q_SLOTS:
         const QString target = m_dir.filePath("moved");
         QVERIFY(QDir().mkpath(target));
 
-        QCOMPARE(RemoveFile(source, target + "/", nullptr, RemoveOperation::Move),
-                 RemoveStatus::Done);
+        QCOMPARE(RemoveFile(source, target + "/", RemoveOperation::Move), RemoveStatus::Done);
         QVERIFY(!QFileInfo::exists(source));
         const QString moved = target + "/photo.raw";
         const struct stat st = StatOf(moved); // before reading, which may move the access time
@@ -254,8 +250,7 @@ private Q_SLOTS:
         small.rlim_cur = 64 * 1024;
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const RemoveStatus result =
-            RemoveFile(source, target + "/", nullptr, RemoveOperation::Move);
+        const RemoveStatus result = RemoveFile(source, target + "/", RemoveOperation::Move);
         ::setrlimit(RLIMIT_FSIZE, &before);
         std::signal(SIGXFSZ, oldHandler);
 
@@ -286,7 +281,7 @@ private Q_SLOTS:
         QVERIFY(m_files.File(existing, "old"));
         m_host.replaceAnswer = answer;
 
-        const RemoveStatus result = RemoveFile(source, to + "/", nullptr, RemoveOperation::Move);
+        const RemoveStatus result = RemoveFile(source, to + "/", RemoveOperation::Move);
         QCOMPARE(m_host.replaceQuestions, QList<QStringList>({{existing, source}}));
         QVERIFY(m_host.messages.isEmpty());
         if (answer) {
@@ -313,7 +308,7 @@ private Q_SLOTS:
         const QString path = m_dir.filePath("untouched.txt");
         QVERIFY(m_files.File(path, "still here"));
         const qint64 notRemoved = TheSearch().NotRemovedCount;
-        QCOMPARE(RemoveFile(path, m_dir.filePath("to/"), nullptr, RemoveOperation(operation)),
+        QCOMPARE(RemoveFile(path, m_dir.filePath("to/"), RemoveOperation(operation)),
                  RemoveStatus::Failed);
         QCOMPARE(Content(path), QByteArray("still here"));
         QCOMPARE(m_host.Questions(), 0);

@@ -43,6 +43,32 @@ private Q_SLOTS:
                                          DayText(QDate(2020, 1, 2))}));
     }
 
+    // The grid's bool and the column's text are one mark: only "1" is checked, and setting the
+    // mark replaces any text of another form with "1" or "0".
+    void checkMark_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("as appended") << QString() << false;
+        QTest::newRow("1") << "1" << true;
+        QTest::newRow("0") << "0" << false;
+        QTest::newRow("another form") << "True" << false;
+        QTest::newRow("emptied") << "" << false;
+    }
+    void checkMark() {
+        QFETCH(QString, text);
+        QFETCH(bool, checked);
+        ResultTable t;
+        t.Append("a.tmp", "/x/", QDate(2020, 1, 2), 5);
+        if (!text.isNull())
+            t.Cell(0, 5) = text;
+        QCOMPARE(t.IsChecked(0), checked);
+        t.SetChecked(0, !checked);
+        QCOMPARE(t.IsChecked(0), !checked);
+        QCOMPARE(t.Cell(0, 5), QString(checked ? "0" : "1"));
+        t.SetChecked(0, checked);
+        QCOMPARE(t.Cell(0, 5), QString(checked ? "1" : "0"));
+    }
+
     void removedRowTakesItsTexts() {
         ResultTable t;
         for (int i = 0; i < 4; ++i)

@@ -113,7 +113,7 @@ class RunBoundsTest : public QObject {
         q = QuickCleanFields();
         q.QuickCleanOptions[0] = false;
         q.QuickCleanOptions[9] = false;
-        ApplyQuickOption9Rule(q);
+        ApplyReviewFirstRule(q);
         q.QuickCleanOptions[8] = false;
         q.QuickTypes = QString::fromLatin1(QuickCleanMarker);
         q.QuickDir = folder;

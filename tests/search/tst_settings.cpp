@@ -252,23 +252,6 @@ private Q_SLOTS:
         // Their temporary files may be left by the kill, but never in TM.ini's place.
         QVERIFY(!QFileInfo(m_dir.filePath("TM.tmp")).exists());
     }
-
-    // The shutdown writes the settings and takes the log away.
-    void shutdownSequence() {
-        m_fresh.UseHome(m_dir.path());
-        QVERIFY(m_fresh.PrepareHome());
-        WriteFixture(m_ini, CrLfLines(QStringList{"note", "1", "1", "1", "1", ""} +
-                                      NumberLines(Shuffled64())));
-        WriteFixture(m_dir.filePath("temp.doc"), "old log\r\n");
-        TheSearch().ResultTable.AppendRow();
-        TheSearch().RestoreAccessDate = true;
-        TheSearch().CacheDirectory = "/X/";
-        QVERIFY(RunShutdownSequence());
-        QVERIFY(!QFile::exists(m_dir.filePath("temp.doc")));
-        QVERIFY(TheSearch().ResultTable.Empty());
-        QVERIFY(!TheSearch().RestoreAccessDate);
-        QVERIFY(ReadAll(m_ini).contains("\r\n/X/\r\n"));
-    }
 };
 
 // The test runs itself as the two Tidymoors saving in a loop.

@@ -76,8 +76,7 @@ void MakeFile(const QString& path, const QByteArray& content, mode_t mode, qint6
 
 void Recycle(const QStringList& paths) {
     for (const QString& path : paths)
-        QCOMPARE(RemoveFile(path, QString(), nullptr, RemoveOperation::Recycle),
-                 RemoveStatus::Done);
+        QCOMPARE(RemoveFile(path, QString(), RemoveOperation::Recycle), RemoveStatus::Done);
     FinishRemovals();
 }
 
@@ -267,7 +266,7 @@ private Q_SLOTS:
         BeginRemovalRun();
         Recycle({m_tree + "second.tmp"});
         BeginRemovalRun();
-        QCOMPARE(RemoveFile(m_tree + "deleted.tmp", QString(), nullptr, RemoveOperation::Delete),
+        QCOMPARE(RemoveFile(m_tree + "deleted.tmp", QString(), RemoveOperation::Delete),
                  RemoveStatus::Done);
 
         QCOMPARE(UndoLastRecycle().Text(), QStringLiteral("1 file(s) restored."));

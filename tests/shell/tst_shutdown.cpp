@@ -92,18 +92,32 @@ private Q_SLOTS:
         QVERIFY(s.ResultTable.Empty());
     }
 
+    // Closing clears what must not outlive the window, writes the settings and takes the log
+    // away.
     void exitWhenIdleAsksNothing() {
         WriteFile(Log(), "a search log\r\n");
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SearchState& s = TheSearch();
+        s.ResultTable.AppendRow();
+        s.DuplicateTable.AppendRow();
+        s.RestoreAccessDate = true;
+        s.CacheDirectory = "/X/";
         ModalAnswer none([](QWidget* w) { w->close(); });
         window.Option("ExitOption")->trigger();
         QVERIFY(!none.Seen());
         QVERIFY(!window.isVisible());
         QVERIFY(!window.Timer1().isActive());
         QVERIFY(window.ShutdownDone());
+        QVERIFY(window.SettingsSaved());
         QVERIFY(!QFile::exists(Log()));
+        QVERIFY(s.ResultTable.Empty());
+        QVERIFY(s.DuplicateTable.Empty());
+        QVERIFY(!s.RestoreAccessDate);
+        QFile settings(m_env.Home() + "TM.ini");
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QVERIFY(settings.readAll().contains("\r\n/X/\r\n"));
     }
 
     // A settings file that cannot be rewritten (here a folder stands where TM.ini goes): the

@@ -66,7 +66,7 @@ private Q_SLOTS:
         q.QuickCleanOptions[2] = true; // *.bak
         q.QuickCleanOptions[6] = true; // zero length
         q.QuickCleanOptions[9] = false;
-        ApplyQuickOption9Rule(q);
+        ApplyReviewFirstRule(q);
 
         QCOMPARE(RunQuickClean(), QuickCleanOutcome::Finished);
 
@@ -127,7 +127,7 @@ private Q_SLOTS:
         q.QuickTypes = "Text";
         q.QuickTypesTag = "*.txt";
         q.QuickCleanOptions[8] = true; // cleared by the review rule
-        ApplyQuickOption9Rule(q);
+        ApplyReviewFirstRule(q);
 
         QCOMPARE(RunQuickClean(), QuickCleanOutcome::GridShown);
 
@@ -192,7 +192,7 @@ private Q_SLOTS:
     void cancelSkipsSecondPass() {
         Options().QuickCleanOptions[6] = true;
         Options().QuickCleanOptions[9] = false;
-        ApplyQuickOption9Rule(Options());
+        ApplyReviewFirstRule(Options());
         m_host.onYield = [] {
             if (TheSearch().TypeMatchCount > 0)
                 TheSearch().CancelRequested = true;
@@ -229,7 +229,7 @@ private Q_SLOTS:
         DeleteSearchLog();
         QVERIFY(QDir().mkpath(SearchLogPath() + "/in-the-way"));
         Options().QuickCleanOptions[9] = false;
-        ApplyQuickOption9Rule(Options());
+        ApplyReviewFirstRule(Options());
         const QuickCleanOutcome outcome = RunQuickClean();
         QVERIFY(QDir(SearchLogPath()).removeRecursively());
         QCOMPARE(outcome, QuickCleanOutcome::LogFailed);

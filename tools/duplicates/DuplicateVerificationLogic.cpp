@@ -323,7 +323,7 @@ void DuplicateVerificationLogic::Explore() {
         return;
     const DuplicateRow& row = m_rows[size_t(m_selectedRow)];
     const QString path = row.FullPath();
-    if (ThePlatform().OpenAssociated(path) == 31) {
+    if (ThePlatform().OpenAssociated(path) == OpenResult::NoProgram) {
         TheHost().ShowOpenWith(path);
         if (row.day.isValid())
             Remember(row);
@@ -378,7 +378,7 @@ void DuplicateVerificationLogic::Remove(RemoveOperation operation) {
         return;
     }
     const qint64 actual = FileInfo(path, InfoActualSpace, CurrentFileFacts()).toLongLong();
-    const RemoveStatus status = RemoveFile(path, QString(), m_owner, operation, row.identity);
+    const RemoveStatus status = RemoveFile(path, QString(), operation, row.identity);
     if (status == RemoveStatus::LeftAlone || status == RemoveStatus::Gone) {
         // Not the file the set showed: ignored, and off the list, since no action can reach it.
         LogDuplicateRefusal(status == RemoveStatus::Gone ? QStringLiteral("Already gone")

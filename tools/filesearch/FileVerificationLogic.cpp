@@ -56,7 +56,7 @@ FileVerificationLogic::Outcome FileVerificationLogic::Ignore() {
 
 FileVerificationLogic::Outcome FileVerificationLogic::Explore() {
     const QString& path = ReviewedPath();
-    if (ThePlatform().OpenAssociated(path) == 31)
+    if (ThePlatform().OpenAssociated(path) == OpenResult::NoProgram)
         TheHost().ShowOpenWith(path);
     TheSearch().RestoreAccessDate = true;
     return Outcome::Stay;
@@ -83,7 +83,7 @@ FileVerificationLogic::Outcome FileVerificationLogic::Remove(RemoveOperation ope
     // A log that could not be written has stopped the search: nothing more is removed.
     if (SearchLogFailed())
         return Outcome::Stay;
-    const RemoveStatus status = RemoveFile(ReviewedPath(), QString(), m_owner, operation,
+    const RemoveStatus status = RemoveFile(ReviewedPath(), QString(), operation,
                                            TheSearch().Panels.fileVerification.Identity);
     if (status == RemoveStatus::LeftAlone || status == RemoveStatus::Gone) {
         // Not the file the user was shown: it counts as ignored and the search goes on, and

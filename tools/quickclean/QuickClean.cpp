@@ -37,10 +37,10 @@ void Walk(SearchModeCode mode, const QString& patterns, const QString& start) {
 QuickCleanFields FieldsOf(const QuickCleanRunRequest& request) {
     QuickCleanFields q;
     q.QuickCleanOptions.fill(false);
-    q.QuickCleanOptions[5] = request.browserCache;
-    q.QuickCleanOptions[6] = request.emptyFiles;
-    q.QuickCleanOptions[8] = !request.review && request.recycle;
-    q.QuickCleanOptions[9] = request.review;
+    q.QuickCleanOptions[QuickOption::BrowserCache] = request.browserCache;
+    q.QuickCleanOptions[QuickOption::EmptyFiles] = request.emptyFiles;
+    q.QuickCleanOptions[QuickOption::Recycle] = !request.review && request.recycle;
+    q.QuickCleanOptions[QuickOption::ReviewFirst] = request.review;
     q.QuickDir = request.folder;
     return q;
 }
@@ -175,7 +175,9 @@ private:
 } // namespace
 
 QString QuickCleanBuiltInPattern(int option) {
-    return option >= 0 && option <= 4 ? QLatin1String(BuiltInPatterns[option]) : QString();
+    return option >= 0 && option <= int(QuickOption::LastPattern)
+               ? QLatin1String(BuiltInPatterns[option])
+               : QString();
 }
 
 QString BrowserRunningText(const QString& browser) {
@@ -214,7 +216,7 @@ QuickCleanOutcome RunQuickClean(int olderThanDays) {
         if (!AskUseDefaultPath(host))
             return QuickCleanOutcome::NotStarted;
     }
-    if (option[7] && q.QuickTypes.trimmed().isEmpty()) {
+    if (option[QuickOption::TypeGroup] && q.QuickTypes.trimmed().isEmpty()) {
         Tell(host, QStringLiteral("A File Type Group was not specified."), MsgIcon::Exclamation);
         return QuickCleanOutcome::NotStarted;
     }
@@ -222,15 +224,15 @@ QuickCleanOutcome RunQuickClean(int olderThanDays) {
     QuickCleanRunRequest request;
     request.folder = q.QuickDir;
     request.patterns = q.QuickTypes == QLatin1String(QuickCleanMarker) ? s.PatternText : QString();
-    for (int i = 0; i <= 4; ++i)
-        if (option[size_t(i)])
+    for (std::size_t i = QuickOption::TmpFiles; i <= QuickOption::LastPattern; ++i)
+        if (option[i])
             request.patterns += QLatin1String(BuiltInPatterns[i]);
-    if (option[7] && !q.QuickTypes.isEmpty())
+    if (option[QuickOption::TypeGroup] && !q.QuickTypes.isEmpty())
         request.patterns += q.QuickTypesTag + QLatin1Char(';');
-    request.browserCache = option[5];
-    request.emptyFiles = option[6];
-    request.review = option[9];
-    request.recycle = option[8];
+    request.browserCache = option[QuickOption::BrowserCache];
+    request.emptyFiles = option[QuickOption::EmptyFiles];
+    request.review = option[QuickOption::ReviewFirst];
+    request.recycle = option[QuickOption::Recycle];
     request.olderThanDays = olderThanDays;
     request.cacheDirectory = s.CacheDirectory;
     return RunQuickClean(request);

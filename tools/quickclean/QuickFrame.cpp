@@ -36,18 +36,19 @@ constexpr int AgeCaptionId = 100;
 constexpr int DefaultAgeDays = 30;
 
 // Where each option's box stands; its caption is drawn to the right of it.
-const QPoint OptionPlace[10] = {{212, 60}, {212, 82},  {212, 104}, {212, 126}, {340, 60},
-                                {340, 82}, {340, 104}, {206, 152}, {206, 206}, {206, 228}};
-const char* const OptionCaption[10] = {"*.tmp files",
-                                       "*.$$$ files",
-                                       "*.bak files",
-                                       "*.old files",
-                                       "*.fts files",
-                                       "Browser cache",
-                                       "Zero length files",
-                                       "Other file types or group:",
-                                       "Send the files to the Recycle Bin",
-                                       "List the files for review first"};
+const QPoint OptionPlace[QuickOption::Count] = {{212, 60},  {212, 82}, {212, 104}, {212, 126},
+                                                {340, 60},  {340, 82}, {340, 104}, {206, 152},
+                                                {206, 206}, {206, 228}};
+const char* const OptionCaption[QuickOption::Count] = {"*.tmp files",
+                                                       "*.$$$ files",
+                                                       "*.bak files",
+                                                       "*.old files",
+                                                       "*.fts files",
+                                                       "Browser cache",
+                                                       "Zero length files",
+                                                       "Other file types or group:",
+                                                       "Send the files to the Recycle Bin",
+                                                       "List the files for review first"};
 
 // The folder as the panel's fields keep it: a drive root as it is, any other folder without
 // its final "/".
@@ -90,7 +91,7 @@ void QuickFrame::CreateControls() {
 
     m_options = new QButtonGroup(this);
     m_options->setExclusive(false);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < int(QuickOption::Count); ++i) {
         auto* box = new QCheckBox(this);
         box->setObjectName(QStringLiteral("QuickCleanOptions%1").arg(i));
         box->setGeometry(QRect(OptionPlace[i], QSize(BoxSize, BoxSize)));
@@ -129,9 +130,9 @@ void QuickFrame::CreateControls() {
     connect(m_buttons, &QButtonGroup::idClicked, this, &QuickFrame::OnButton);
 
     // In the box's own order: the age limit follows the last kind of waste beside it.
-    setTabOrder(QuickCleanOptions[6], QuickAgeLimit);
+    setTabOrder(QuickCleanOptions[QuickOption::EmptyFiles], QuickAgeLimit);
     setTabOrder(QuickAgeLimit, QuickAgeDays);
-    setTabOrder(QuickAgeDays, QuickCleanOptions[7]);
+    setTabOrder(QuickAgeDays, QuickCleanOptions[QuickOption::TypeGroup]);
 
     DrawCaptions();
     // From the bottom: the shadow, the box over it, the captions, then the controls.
@@ -156,7 +157,7 @@ void QuickFrame::DrawCaptions() {
     DrawCaption(p, QPoint(204, 37), QStringLiteral("Remove"), heading);
     const QFont font = ArialFont(TextSize::Normal, true);
     const QFontMetrics fm(font);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < int(QuickOption::Count); ++i) {
         const QString caption = QString::fromLatin1(OptionCaption[i]);
         const QRect r(OptionPlace[i].x() + BoxSize + 4, OptionPlace[i].y(),
                       fm.horizontalAdvance(caption) + 2, BoxSize);

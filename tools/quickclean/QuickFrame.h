@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/QuickOption.h"
 #include "ui/WorkPanel.h"
 
 #include <QWidget>
@@ -34,7 +35,7 @@ public:
 
     QComboBox* QuickDrive = nullptr;
     FolderList* QuickDir = nullptr;
-    std::array<QCheckBox*, 10> QuickCleanOptions{};
+    std::array<QCheckBox*, QuickOption::Count> QuickCleanOptions{}; // by QuickOption
     FileTypeField* QuickTypes = nullptr;
     std::array<QPushButton*, 3> QCButtons{};
     std::array<QLabel*, 2> QCClips{}; // 0 the title, 1 the captions

@@ -7,11 +7,11 @@
 
 QString QuickOptionHint(int index) {
     switch (index) {
-    case 5:
+    case QuickOption::BrowserCache:
         return QStringLiteral("Removes all Netscape and Internet Explorer cache files.");
-    case 6:
+    case QuickOption::EmptyFiles:
         return QStringLiteral("Removes all zero length files.");
-    case 7:
+    case QuickOption::TypeGroup:
         return QStringLiteral("Removes all the files matching the following file type or group.");
     default:
         return QString();
@@ -23,12 +23,13 @@ void QuickOptionClicked(int index, bool checked) {
     if (index < 0 || index >= int(q.QuickCleanOptions.size()) || !q.OptionEnabled[size_t(index)])
         return;
     q.QuickCleanOptions[size_t(index)] = checked;
-    if (index == 9)
-        ApplyQuickOption9Rule(q);
+    if (index == int(QuickOption::ReviewFirst))
+        ApplyReviewFirstRule(q);
 }
 
 QString QuickMainButtonCaption(const QuickCleanFields& q) {
-    return q.QuickCleanOptions[9] ? QStringLiteral("&Search") : QStringLiteral("&Remove");
+    return q.QuickCleanOptions[QuickOption::ReviewFirst] ? QStringLiteral("&Search")
+                                                         : QStringLiteral("&Remove");
 }
 
 void QuickDriveUnavailable() {

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 #include <vector>
 
@@ -28,10 +27,6 @@ UsageReport CollectUsage(const QString& folder, int depth, bool apparent);
 // bytes as du -x -B1 counts them, or apparent bytes. Returns the exit code: 0 done, 1 could
 // not run (FOLDER cannot be read), 2 wrong usage.
 int RunUsage(const QString& folder, int depth, bool apparent, QTextStream& out, QTextStream& err);
-
-// Nothing when arguments are no --usage request; else reads them and runs it.
-std::optional<int> RunUsageArguments(const QStringList& arguments, QTextStream& out,
-                                     QTextStream& err);
 
 // The one-line reminder printed with a usage error.
 inline constexpr char UsageSyntax[] = "Usage: tidymoor --usage FOLDER [--depth N] [--apparent]";

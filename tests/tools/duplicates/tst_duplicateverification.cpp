@@ -100,7 +100,7 @@ private Q_SLOTS:
         m_host.moveDuplicate = [&](DuplicateVerificationLogic& review, int row,
                                    const QString& path) {
             // What the Move To dialog does for this caller after a successful move.
-            if (RemoveFile(path, dest, nullptr, RemoveOperation::Move) == RemoveStatus::Done) {
+            if (RemoveFile(path, dest, RemoveOperation::Move) == RemoveStatus::Done) {
                 LogMoveRecord(path, dest);
                 review.RelocateRow(row, dest);
             }

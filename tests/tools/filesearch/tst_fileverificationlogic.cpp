@@ -198,9 +198,9 @@ private Q_SLOTS:
         QFETCH(bool, gone);
         const QString target = m_root + "target/";
         QVERIFY(QDir().mkpath(target));
-        m_host.moveReviewed = [&](const QString& path, QObject* owner) {
+        m_host.moveReviewed = [&](const QString& path, QObject*) {
             MoveToLogic move(MoveCaller::FileVerification, path);
-            move.Apply(target, owner);
+            move.Apply(target);
             return move.Applied();
         };
         TheSearch().ShowRemoveWarning = false;

@@ -4,6 +4,7 @@
 
 #include "tools/spacemap/UsageCommand.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -15,6 +16,7 @@ class TestUsageCommand : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
+        QVERIFY(m_program.isValid());
         m_root = m_dir.path();
         WriteBytes(m_root + "/small/a.bin", 10000);
         WriteBytes(m_root + "/large/b.bin", 90000);
@@ -23,9 +25,10 @@ private Q_SLOTS:
         WriteBytes(m_root + "/top.bin", 200000);
     }
 
+    // Through the program itself, so these are the arguments a user's line is read with.
     void exitCodes_data() {
         QTest::addColumn<QStringList>("arguments"); // "@" stands for the fixture folder
-        QTest::addColumn<int>("status");            // -1: not a --usage request
+        QTest::addColumn<int>("status");
         QTest::addColumn<int>("lines");
         QTest::newRow("default depth") << QStringList{"--usage", "@"} << 0 << 4;
         QTest::newRow("depth 0") << QStringList{"--usage", "@", "--depth", "0"} << 0 << 1;
@@ -40,26 +43,39 @@ private Q_SLOTS:
         QTest::newRow("depth missing") << QStringList{"--usage", "@", "--depth"} << 2 << 0;
         QTest::newRow("unknown option") << QStringList{"--usage", "@", "--fast"} << 2 << 0;
         QTest::newRow("two folders") << QStringList{"--usage", "@", "--usage", "@"} << 2 << 0;
+        QTest::newRow("two different folders")
+            << QStringList{"--usage", "@/small", "--usage", "@/large"} << 2 << 0;
+        QTest::newRow("a second folder as operand")
+            << QStringList{"--usage", "@/small", "@/large"} << 2 << 0;
+        QTest::newRow("depth twice")
+            << QStringList{"--usage", "@", "--depth", "0", "--depth=2"} << 2 << 0;
         QTest::newRow("missing folder") << QStringList{"--usage", "@/nothing-here"} << 1 << 0;
         QTest::newRow("a file, not a folder") << QStringList{"--usage", "@/top.bin"} << 1 << 0;
-        QTest::newRow("no request") << QStringList{"?QR /tmp,*.tmp"} << -1 << 0;
     }
     void exitCodes() {
         QFETCH(QStringList, arguments);
         QFETCH(int, status);
         QFETCH(int, lines);
         arguments.replaceInStrings(QStringLiteral("@"), m_root);
-        QString out;
-        QString err;
-        QTextStream o(&out);
-        QTextStream e(&err);
-        const std::optional<int> got = RunUsageArguments(arguments, o, e);
-        o.flush();
-        e.flush();
-        QCOMPARE(got.value_or(-1), status);
+        QProcess p;
+        // A program folder of its own: the build folder the program would otherwise use may
+        // hold the fixture, and the program folder is never measured.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TIDYMOOR_HOME", m_program.path());
+        env.insert("LC_ALL", "C.UTF-8");
+        p.setProcessEnvironment(env);
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.start(QStringLiteral(TIDYMOOR_EXE), arguments);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), status);
         QCOMPARE(int(out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size()), lines);
-        if (status == 2)
-            QCOMPARE(err, QString::fromLatin1(UsageSyntax) + QLatin1Char('\n'));
+        if (status == 2) {
+            QVERIFY2(err.startsWith(QLatin1String("tidymoor: ")), qPrintable(err));
+            QVERIFY2(err.contains(QLatin1String("tidymoor --usage FOLDER")), qPrintable(err));
+        }
         if (status == 1)
             QVERIFY2(QRegularExpression("^tidymoor: cannot read '[^']+': (No such file or "
                                         "directory|Not a directory)\n$")
@@ -89,6 +105,7 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_program;
     QString m_root;
 };
 
