@@ -1169,7 +1169,7 @@ private Q_SLOTS:
         WriteFixture(sub + ".tidymoor-held-b.tmp", "mine");
         const QHash<QString, FileIdentity> found = Walked(m_tree);
         QCOMPARE(found.keys(), QStringList{sub + "a.tmp"});
-        QCOMPARE(RemoveFile(sub + "a.tmp", QString(), nullptr, RemoveOperation::Delete,
+        QCOMPARE(RemoveFile(sub + "a.tmp", QString(), RemoveOperation::Delete,
                             found.value(sub + "a.tmp")),
                  RemoveStatus::Done);
         FinishRemovals();
