@@ -1,6 +1,7 @@
 #include "search/Walker.h"
 
 #include "platform/PathCodec.h"
+#include "search/FileInfo.h"
 #include "search/FolderReadAhead.h"
 #include "search/HostMessages.h"
 #include "search/MatchFile.h"
@@ -221,6 +222,7 @@ void RunWalk(const QString& start) {
     SearchHost& host = TheHost();
 
     NoteWalkRoot(start);
+    NoticeTimeZone();
     // The start folder is resolved once, by the rules for links, and the walk and every later
     // removal go by that one resolution: resolving it again could meet a link swapped in
     // meanwhile. A folder the command line resolved already is not resolved a second time.
