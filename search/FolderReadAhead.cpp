@@ -89,6 +89,10 @@ FolderReadAhead::FolderReadAhead(WalkRules rules, const QString& path,
         Fill(root, true);
     std::lock_guard lock(m_mutex);
     Finish(root, false);
+    // Every later folder lies below the start folder's subfolders: with none, no worker would
+    // ever have anything to read.
+    if (m_queue.empty())
+        workers = 0;
     for (int i = 0; i < workers; ++i)
         m_workers.emplace_back([this] { WorkerLoop(); });
 }
