@@ -164,10 +164,13 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--sizes", default="200k,1m")
-    parser.add_argument("--skip", default="", help="groups to leave out, comma-separated")
+    parser.add_argument("--skip", default="", help="groups to leave out, comma-separated; GROUP:SIZE for one size")
     parser.add_argument("--cold", action="store_true")
     opts = parser.parse_args()
     skip = set(filter(None, opts.skip.split(",")))
+
+    def skipped(group, size=None):
+        return group in skip or (size is not None and "%s:%s" % (group, size) in skip)
 
     home = tempfile.mkdtemp(prefix="tidymoor-bench-home-")
     os.environ["TIDYMOOR_HOME"] = home
@@ -185,7 +188,7 @@ def main():
         shown = "" if value is None else ("%.3f s" % value if unit == "s" else "%.1f MB" % (value / 1024))
         print("%-36s %-44s %10s %s" % (work, what, shown, note), flush=True)
         if size and value is not None:
-            linear.setdefault((work.split(",")[0], what), {})[size] = value
+            linear.setdefault((work.split(",")[0], what), {})[size] = (value, unit)
 
     def group_load(name):
         loads.append(load())
@@ -194,7 +197,7 @@ def main():
     sizes = opts.sizes.split(",")
     for size in sizes:
         t = tree(size)
-        if "walk" not in skip:
+        if not skipped("walk", size):
             for pattern in ["*.tmp;*.bak", "*"]:
                 work = "`%s`, %s" % (pattern, size)
                 tidy = [TIDYMOOR, "--list", "?QR %s,%s" % (t, pattern)]
@@ -230,8 +233,9 @@ def main():
                     row(w, "ideal walk, %d threads" % CORES, m["iN"], size=size)
             group_load("walk " + size)
 
-        if "start" not in skip and size == sizes[0]:
-            empty = tempfile.mkdtemp(prefix="empty-", dir=home)
+        if not skipped("start") and size == sizes[0]:
+            # Not below the program folder, which a run refuses at once.
+            empty = tempfile.mkdtemp(prefix="tidymoor-bench-empty-", dir="/tmp")
             got = interleaved(opts.runs * 2, {
                 "t1": lambda: run([TIDYMOOR, "--list", "?QR %s,*.tmp" % empty], one)[0],
                 "i1": lambda: run([ideal, "-m", "match", "-p", "*.tmp", "-o", empty], default)[0],
@@ -239,9 +243,10 @@ def main():
             t1, i1 = med(got["t1"]), med(got["i1"])
             row("start-up, empty folder", "Tidymoor dry run, 1 thread", t1,
                 "ideal %.3f s: %.1f ms more" % (i1, (t1 - i1) * 1000))
+            os.rmdir(empty)
             group_load("start")
 
-        if "memory" not in skip:
+        if not skipped("memory", size):
             wide = tree(size, "wide")
             work = "`*`, %s" % size
             for label, folder in (("", t), ("wide folders, ", wide)):
@@ -266,9 +271,13 @@ def main():
                 "goal 120 MB at 1M", size, unit="kB")
             group_load("memory " + size)
 
-        if "usage" not in skip:
+        if not skipped("usage", size):
             work = "`--usage --depth 2`, %s" % size
             entries = count_entries(t)
+            empty = tempfile.mkdtemp(prefix="tidymoor-bench-empty-", dir="/tmp")
+            # What the program holds before it measures anything: its libraries and Qt.
+            base_kb = statistics.median(peak_kb([TIDYMOOR, "--usage", empty], default) for _ in range(3))
+            os.rmdir(empty)
             usage = [TIDYMOOR, "--usage", t, "--depth", "2"]
             du = ["du", "-x", "-B1", "--max-depth", "2", t]
             got = interleaved(opts.runs, {
@@ -280,12 +289,13 @@ def main():
             for label, key in (("1 thread", "t1"), ("default threads", "tN")):
                 s, kb = med(got[key], 0), med(got[key], 1)
                 row(work, "Tidymoor, " + label, s,
-                    "%.2fx du (goal 0.5x with threads); peak %.1f MB, %.0f B/entry of %d entries"
-                    % (s / du_s, kb / 1024, kb * 1024 / entries, entries), size)
+                    "%.2fx du (goal 0.5x with threads); peak %.1f MB, %.1f MB on an empty folder: "
+                    "%.0f B/entry of %d entries (goal 64)"
+                    % (s / du_s, kb / 1024, base_kb / 1024, (kb - base_kb) * 1024 / entries, entries), size)
             row(work, "du -x -B1 --max-depth 2", du_s, "peak %.1f MB" % (med(got["du"], 1) / 1024), size)
             group_load("usage " + size)
 
-        if "dups" not in skip:
+        if not skipped("dups", size):
             d = tree(size, "dup")
             work = "Duplicate Search by name, %s" % size
             sets = [0]
@@ -311,7 +321,7 @@ def main():
             row(work, "find | sort | uniq -D", shell)
             group_load("dups " + size)
 
-        if "waste" not in skip:
+        if not skipped("waste", size):
             work = "waste analysis, %s" % size
             got = interleaved(opts.runs, {
                 "w1": lambda: run([TM_BENCH, "waste", t], one)[0],
@@ -324,7 +334,7 @@ def main():
             row(work, "du -s -B1", du, size=size)
             group_load("waste " + size)
 
-    if "removal" not in skip:
+    if not skipped("removal"):
         src = tree("100k")
         work_dir = tempfile.mkdtemp(prefix="removal-", dir="/tmp")
         copy = os.path.join(work_dir, "copy")
@@ -375,9 +385,12 @@ def main():
         print()
         print("| row | %s | %s | growth (linear: %.0fx) |" % (first, last, scale))
         print("|---|---|---|---|")
+        def shown(value, unit):
+            return "%.3f s" % value if unit == "s" else "%.1f MB" % (value / 1024)
         for (work, what), by in linear.items():
-            if first in by and last in by and by[first]:
-                print("| %s: %s | %.3f | %.3f | %.1fx |" % (work, what, by[first], by[last], by[last] / by[first]))
+            if first in by and last in by and by[first][0]:
+                print("| %s: %s | %s | %s | %.1fx |" % (work, what, shown(*by[first]), shown(*by[last]),
+                                                       by[last][0] / by[first][0]))
 
 
 if __name__ == "__main__":
