@@ -44,10 +44,11 @@ bool WalkRules::PassesOver(quint64 device, quint64 inode, quint64 mountId) const
     return trash.Contains(device, inode);
 }
 
-const FindData* FolderNode::Described(quint32 entry) const {
-    const auto it = std::lower_bound(described.begin(), described.end(), entry,
-                                     [](const auto& d, quint32 e) { return d.first < e; });
-    return it != described.end() && it->first == entry ? &it->second : nullptr;
+const FindData* FolderNode::Described(quint32 entry, size_t& from) const {
+    while (from < described.size() && described[from].first < entry)
+        ++from;
+    return from < described.size() && described[from].first == entry ? &described[from].second
+                                                                       : nullptr;
 }
 
 QString FolderNode::Name() const {

@@ -56,7 +56,9 @@ struct FolderNode {
     std::atomic<int> state{0};
     std::atomic<int> childrenUnread{0};
 
-    const FindData* Described(quint32 entry) const;
+    // The facts of entry, looked for from described[from] on; from moves past it. Entries
+    // asked for in rising order are found in one pass over described, not a search each.
+    const FindData* Described(quint32 entry, size_t& from) const;
     QString Name() const; // decoded, as the walk shows it
 };
 

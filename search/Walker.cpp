@@ -138,13 +138,15 @@ void ScanFiles(const QString& folder, const FolderNode& node) {
     const Folder& listing = *node.folder;
     bool found = false;
     for (const std::vector<quint32>& hits : node.matches) {
+        // Each pattern's hits are in listing order, as the facts are.
+        size_t described = 0;
         for (const quint32 i : hits) {
             host.Yield();
             if (s.CancelRequested)
                 return;
             if (listing.Kind(i) == EntryKind::Folder)
                 continue;
-            const FindData* fd = node.Described(i);
+            const FindData* fd = node.Described(i, described);
             if (!fd)
                 continue; // vanished since the listing, or not a file at all
             if (fd->attributes & Attr::Directory)
