@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -73,6 +74,14 @@ bool InsideClosed(const QString& path, const std::vector<Identity>& closed) {
             return false;
         folder.truncate(folder.lastIndexOf('/') + 1);
     }
+}
+
+// Half of what the process may open, less a margin for everything else it has open.
+size_t DescriptorBudget() {
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 512;
+    return limit.rlim_cur > 144 ? size_t(limit.rlim_cur - 128) / 2 : 8;
 }
 
 // The one place that reads folders for the space map: each folder is listed once, every
@@ -188,6 +197,7 @@ private:
         m_cancelled = true;
         m_stop = true;
         m_wake.notify_all();
+        m_room.notify_all();
     }
 
     void Work() {
@@ -226,15 +236,28 @@ private:
         if (!ReadChildren(*task.folder, task.index, levels.back()))
             return false;
         levels.back().folder = std::move(task.folder);
+        const OwnerRelease release{*this};
         while (!levels.empty()) {
             Level& level = levels.back();
             if (level.next == level.subs.size()) {
+                if (level.folder)
+                    Closing();
                 levels.pop_back();
                 continue;
             }
+            if (!MayOpen())
+                return false;
             const Sub sub = level.subs[level.next++];
             std::unique_ptr<Folder> child = level.folder->OpenChildRaw(
                 QByteArrayView(level.names.data() + sub.nameOffset, sub.nameLength));
+            if (child)
+                m_open.fetch_add(1, std::memory_order_relaxed);
+            // Its last subfolder opened, a folder is of no more use: its descriptor goes back
+            // now rather than when the walk comes up again.
+            if (level.next == level.subs.size()) {
+                level.folder.reset();
+                Closing();
+            }
             if (!child) {
                 // Not fatal: the folder stays on the map with its own blocks, marked.
                 std::lock_guard<std::mutex> lock(m_lock);
@@ -252,6 +275,45 @@ private:
         }
         return true;
     }
+
+    // Each thread holds a descriptor per level it is in, and the queue one per folder: with
+    // several threads deep down at once, that could run out of descriptors where one thread
+    // would not. Past the budget every thread but one waits, and that one goes on alone, as a
+    // single thread would, until the others' folders are given back. False when cancelled.
+    bool MayOpen() {
+        if (m_open.load(std::memory_order_relaxed) < m_budget)
+            return true;
+        std::unique_lock<std::mutex> lock(m_lock);
+        const std::thread::id me = std::this_thread::get_id();
+        while (m_open.load(std::memory_order_relaxed) >= m_budget && !m_stop) {
+            if (m_owner == std::thread::id() || m_owner == me) {
+                m_owner = me;
+                return true;
+            }
+            m_room.wait(lock);
+        }
+        return !m_cancelled;
+    }
+
+    void Closing() {
+        if (m_open.fetch_sub(1, std::memory_order_relaxed) == m_budget) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_room.notify_all();
+        }
+    }
+
+    // The thread that went on alone gives that right up when its part of the tree is done, so
+    // that a waiting one can take it.
+    struct OwnerRelease {
+        SpaceWalk& walk;
+        ~OwnerRelease() {
+            std::lock_guard<std::mutex> lock(walk.m_lock);
+            if (walk.m_owner == std::this_thread::get_id()) {
+                walk.m_owner = std::thread::id();
+                walk.m_room.notify_all();
+            }
+        }
+    };
 
     // Gives an opened folder to a thread waiting for work; false when none is left waiting.
     bool Hand(std::unique_ptr<Folder>& folder, quint32 index) {
@@ -389,6 +451,10 @@ private:
     std::condition_variable m_wake;
     std::vector<Task> m_queue; // opened folders waiting for a thread
     std::atomic<int> m_idle{0}; // threads waiting for work; changed under m_lock
+    const size_t m_budget = DescriptorBudget();
+    std::atomic<size_t> m_open{1}; // folders held open, the top one included
+    std::condition_variable m_room; // threads waiting for descriptors to come back
+    std::thread::id m_owner;        // the one that goes on past the budget; under m_lock
     bool m_stop = false;
     std::atomic<bool> m_cancelled{false};
     std::unordered_set<Identity, IdentityHash> m_seen; // inodes with more than one link
@@ -455,7 +521,7 @@ MeasureResult MeasureSpace(const QString& folder, const MeasureOptions& options)
     tree->Add(root, QByteArray());
 
     SpaceWalk walk(options, *tree, closed, self.mountId,
-                   std::max(1, FolderReadAhead::DefaultWorkers()));
+                   FolderReadAhead::DefaultWorkers() + 1);
     if (!walk.Run(std::move(top))) {
         result.status = MeasureResult::Cancelled;
         return result;

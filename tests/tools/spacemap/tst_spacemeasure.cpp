@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -118,6 +119,40 @@ private Q_SLOTS:
                 QVERIFY(i >= parent.firstChild && i < parent.firstChild + parent.childCount);
             }
         }
+    }
+
+    // Threads deep down in many places at once hold a descriptor per level each. With few to
+    // be had, all but one wait for them to come back: every folder is still read, once, and
+    // nobody waits for ever.
+    void threadsStayWithinFewDescriptors() {
+        QTemporaryDir dir;
+        const QString root = dir.path() + QLatin1Char('/');
+        for (int branch = 0; branch < 12; ++branch) {
+            QString folder = root + QStringLiteral("branch%1/").arg(branch);
+            for (int level = 0; level < 30; ++level) {
+                WriteBytes(folder + "f.dat", 100 * (level + 1));
+                for (const char* side : {"w", "x", "y", "z"})
+                    QDir().mkpath(folder + side);
+                folder += QStringLiteral("deeper/");
+            }
+        }
+        struct rlimit before;
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &before) == 0);
+        struct rlimit few = before;
+        few.rlim_cur = std::min<rlim_t>(before.rlim_max, 48);
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &few) == 0);
+        qputenv("TIDYMOOR_THREADS", "1");
+        const MeasureResult one = MeasureSpace(root);
+        qputenv("TIDYMOOR_THREADS", "8");
+        const MeasureResult many = MeasureSpace(root);
+        qunsetenv("TIDYMOOR_THREADS");
+        ::setrlimit(RLIMIT_NOFILE, &before);
+
+        QCOMPARE(one.status, MeasureResult::Done);
+        QCOMPARE(one.unreadableFolders, quint64(0));
+        QCOMPARE(many.status, MeasureResult::Done);
+        QCOMPARE(many.unreadableFolders, quint64(0));
+        QVERIFY(Facts(*many.tree) == Facts(*one.tree));
     }
 
     // Kept as nanoseconds: every time a file can carry comes back exactly, before 1970 too.
