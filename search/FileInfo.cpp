@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QMimeDatabase>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -136,15 +137,22 @@ namespace {
 // Local days of file times. Every conversion through QDateTime asks the time zone afresh
 // (glibc stats /etc/localtime each time), which in a walk over a million files costs more
 // than the walk; so the local midnights around a time are found once, and every later time
-// between them takes that day. A change of TZ starts the cache afresh.
+// between them takes that day. TZ is read again only when NoticeTimeZone says it may have
+// changed (each walk does): looking it up for every file was a scan of the environment each.
+std::atomic<quint64> zoneGeneration{1};
+
 class LocalDayCache {
 public:
     QDate Day(qint64 sec) {
-        const char* tz = ::getenv("TZ");
-        if (bool(tz) != m_zoneSet || (tz && m_zone != tz)) {
-            m_spans.clear();
-            m_zone = tz ? QByteArray(tz) : QByteArray();
-            m_zoneSet = tz != nullptr;
+        const quint64 generation = zoneGeneration.load(std::memory_order_relaxed);
+        if (generation != m_generation) {
+            m_generation = generation;
+            const char* tz = ::getenv("TZ");
+            if (bool(tz) != m_zoneSet || (tz && m_zone != tz)) {
+                m_spans.clear();
+                m_zone = tz ? QByteArray(tz) : QByteArray();
+                m_zoneSet = tz != nullptr;
+            }
         }
         auto it = std::upper_bound(m_spans.begin(), m_spans.end(), sec,
                                    [](qint64 t, const Span& span) { return t < span.start; });
@@ -178,6 +186,7 @@ private:
     std::vector<Span> m_spans; // by start, never overlapping
     QByteArray m_zone;
     bool m_zoneSet = false;
+    quint64 m_generation = 0;
 };
 
 // Day texts, formed once per day and locale.
@@ -236,6 +245,10 @@ QString DayText(const QDate& day, const QLocale& locale) {
 
 QDate DayFromText(const QString& text, const QLocale& locale) {
     return locale.toDate(text, DayTextFormat(locale));
+}
+
+void NoticeTimeZone() {
+    zoneGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
 QDate FileTimeDay(const RawTime& time) {

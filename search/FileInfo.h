@@ -69,6 +69,8 @@ QDate DayFromText(const QString& text, const QLocale& locale = QLocale());
 // The calendar day of a file time in local time; an invalid QDate when the time is unknown or
 // cannot be converted.
 QDate FileTimeDay(const RawTime& time);
+// TZ may have changed: the next FileTimeDay on any thread reads it again. Every walk calls it.
+void NoticeTimeZone();
 // DayText of a file time's day, or empty when there is none.
 QString FileTimeDayText(const RawTime& time);
 // The text a FileInfo day value is shown and logged with: DayText of a QDate, the text

@@ -12,11 +12,17 @@
 namespace {
 
 // Enough to keep every worker busy in a tree of small folders, little enough that a walk of
-// millions of files holds a few megabytes ahead of itself.
-constexpr size_t MaxAheadBytes = 8 * 1024 * 1024;
+// millions of files holds a few megabytes ahead of itself. Counted in entries and bytes, not
+// folders: one folder of 2,000 entries holds what 200 of ten do.
+constexpr size_t MaxAheadBytes = 4 * 1024 * 1024;
+constexpr size_t MaxAheadEntries = 16384;
 constexpr size_t MaxAheadFolders = 256;
+// What the walk is done with waits for a worker to free it, up to these; a worker is asked
+// to free once a batch has gathered.
 constexpr size_t MaxReleasedFolders = 1024;
+constexpr size_t MaxReleasedBytes = 1024 * 1024;
 constexpr size_t ReleasedBatch = 64;
+constexpr size_t ReleasedBatchBytes = 256 * 1024;
 
 // Every folder read ahead holds its descriptor until its own subfolders are opened, so the
 // budget stays well inside the process's descriptor limit.
@@ -38,10 +44,11 @@ bool WalkRules::PassesOver(quint64 device, quint64 inode, quint64 mountId) const
     return trash.Contains(device, inode);
 }
 
-const FindData* FolderNode::Described(quint32 entry) const {
-    const auto it = std::lower_bound(described.begin(), described.end(), entry,
-                                     [](const auto& d, quint32 e) { return d.first < e; });
-    return it != described.end() && it->first == entry ? &it->second : nullptr;
+const FindData* FolderNode::Described(quint32 entry, size_t& from) const {
+    while (from < described.size() && described[from].first < entry)
+        ++from;
+    return from < described.size() && described[from].first == entry ? &described[from].second
+                                                                       : nullptr;
 }
 
 QString FolderNode::Name() const {
@@ -83,6 +90,10 @@ FolderReadAhead::FolderReadAhead(WalkRules rules, const QString& path,
         Fill(root, true);
     std::lock_guard lock(m_mutex);
     Finish(root, false);
+    // Every later folder lies below the start folder's subfolders: with none, no worker would
+    // ever have anything to read.
+    if (m_queue.empty())
+        workers = 0;
     for (int i = 0; i < workers; ++i)
         m_workers.emplace_back([this] { WorkerLoop(); });
 }
@@ -189,6 +200,7 @@ void FolderReadAhead::Fill(FolderNode* node, bool isRoot) {
         });
     }
 
+    node->entries = quint32(count);
     node->bytes = sizeof(FolderNode) + count * 24 + node->subfolders.size() * 4 +
                   node->described.size() * (sizeof(FindData) + 48 + sizeof(quint32)) +
                   matched.size() * 4;
@@ -217,6 +229,7 @@ void FolderReadAhead::Finish(FolderNode* node, bool readAhead) {
         node->countedAhead = true;
         ++m_aheadFolders;
         m_aheadBytes += node->bytes;
+        m_aheadEntries += node->entries;
     }
     node->state.store(2, std::memory_order_release);
     // Wake only whom it concerns: a wake-up of every thread for every folder costs more
@@ -231,7 +244,8 @@ void FolderReadAhead::Finish(FolderNode* node, bool readAhead) {
 }
 
 bool FolderReadAhead::RoomAhead() const {
-    return m_aheadFolders < m_maxAheadFolders && m_aheadBytes < MaxAheadBytes;
+    return m_aheadFolders < m_maxAheadFolders && m_aheadBytes < MaxAheadBytes &&
+           m_aheadEntries < MaxAheadEntries;
 }
 
 void FolderReadAhead::WorkerLoop() {
@@ -268,11 +282,19 @@ void FolderReadAhead::TakeOverAhead(FolderNode* node) {
     if (!node->countedAhead)
         return;
     node->countedAhead = false;
-    m_aheadBytes -= node->bytes;
-    // Workers are woken in batches, once a good part of the budget is free: one wake-up per
-    // folder would cost more than the folder.
-    if (--m_aheadFolders + std::min<size_t>(32, m_maxAheadFolders / 4) == m_maxAheadFolders &&
-        m_idleWorkers > 0)
+    // Workers are woken in batches, once a good part of whichever budget held them back is
+    // free: one wake-up per folder would cost more than the folder.
+    auto crossed = [](size_t before, size_t taken, size_t limit) {
+        const size_t mark = limit - std::min<size_t>(limit / 4, limit);
+        return before >= mark && before - taken < mark;
+    };
+    const size_t bytes = m_aheadBytes.fetch_sub(node->bytes);
+    const size_t entries = m_aheadEntries.fetch_sub(node->entries);
+    const bool wake =
+        --m_aheadFolders + std::min<size_t>(32, m_maxAheadFolders / 4) == m_maxAheadFolders ||
+        crossed(bytes, node->bytes, MaxAheadBytes) ||
+        crossed(entries, node->entries, MaxAheadEntries);
+    if (wake && m_idleWorkers > 0)
         m_work.notify_all();
 }
 
@@ -346,17 +368,23 @@ void FolderReadAhead::Release(FolderNode* node) {
         return;
     }
     std::unique_ptr<FolderNode> done = std::move(slot);
+    const size_t bytes = done->bytes;
     std::unique_lock lock(m_releasedMutex);
     // Should every worker sleep a while, the walk does not pile up what it is done with.
-    if (m_released.size() >= MaxReleasedFolders) {
+    if (m_released.size() >= MaxReleasedFolders || m_releasedBytes >= MaxReleasedBytes) {
         std::vector<std::unique_ptr<FolderNode>> old = std::move(m_released);
         m_released.clear();
+        m_releasedBytes = 0;
         lock.unlock();
         return; // both freed here, as the walk goes on
     }
     m_released.push_back(std::move(done));
-    // A worker busy reading would leave them for long: one is asked to free them now and then.
-    if (m_released.size() % ReleasedBatch == 0) {
+    const size_t before = m_releasedBytes;
+    m_releasedBytes += bytes;
+    // A worker busy reading would leave them for long: one is asked to free them now and then,
+    // after so many folders or so many bytes, whichever comes first.
+    if (m_released.size() % ReleasedBatch == 0 ||
+        before / ReleasedBatchBytes != m_releasedBytes / ReleasedBatchBytes) {
         lock.unlock();
         m_freeSoon = true;
         m_work.notify_one();
@@ -368,5 +396,6 @@ void FolderReadAhead::FreeReleased() {
     {
         std::lock_guard lock(m_releasedMutex);
         old.swap(m_released);
+        m_releasedBytes = 0;
     }
 }

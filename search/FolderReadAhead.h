@@ -48,6 +48,7 @@ struct FolderNode {
     std::vector<quint32> subfolders;                   // entry indices, in listing order
     std::vector<std::unique_ptr<FolderNode>> children; // one per subfolder, same order
     size_t bytes = 0;
+    quint32 entries = 0; // its listing's length
     quint32 childIndex = 0; // its place in parent->children
     bool countedAhead = false;
 
@@ -55,7 +56,9 @@ struct FolderNode {
     std::atomic<int> state{0};
     std::atomic<int> childrenUnread{0};
 
-    const FindData* Described(quint32 entry) const;
+    // The facts of entry, looked for from described[from] on; from moves past it. Entries
+    // asked for in rising order are found in one pass over described, not a search each.
+    const FindData* Described(quint32 entry, size_t& from) const;
     QString Name() const; // decoded, as the walk shows it
 };
 
@@ -107,6 +110,7 @@ private:
     // Read and not yet reached by the walk; the walking thread lowers them without the lock.
     std::atomic<size_t> m_aheadFolders{0};
     std::atomic<size_t> m_aheadBytes{0};
+    std::atomic<size_t> m_aheadEntries{0};
     int m_idleWorkers = 0;
     size_t m_maxAheadFolders = 256;
     bool m_stop = false;
@@ -116,6 +120,7 @@ private:
     // would otherwise be freed one by one on the walking thread.
     std::mutex m_releasedMutex;
     std::vector<std::unique_ptr<FolderNode>> m_released;
+    size_t m_releasedBytes = 0; // under m_releasedMutex
     std::atomic<bool> m_freeSoon{false};
     void FreeReleased();
 };

@@ -1,6 +1,7 @@
 #include "search/Walker.h"
 
 #include "platform/PathCodec.h"
+#include "search/FileInfo.h"
 #include "search/FolderReadAhead.h"
 #include "search/HostMessages.h"
 #include "search/MatchFile.h"
@@ -137,13 +138,15 @@ void ScanFiles(const QString& folder, const FolderNode& node) {
     const Folder& listing = *node.folder;
     bool found = false;
     for (const std::vector<quint32>& hits : node.matches) {
+        // Each pattern's hits are in listing order, as the facts are.
+        size_t described = 0;
         for (const quint32 i : hits) {
             host.Yield();
             if (s.CancelRequested)
                 return;
             if (listing.Kind(i) == EntryKind::Folder)
                 continue;
-            const FindData* fd = node.Described(i);
+            const FindData* fd = node.Described(i, described);
             if (!fd)
                 continue; // vanished since the listing, or not a file at all
             if (fd->attributes & Attr::Directory)
@@ -206,6 +209,7 @@ void RunWalk(const QString& start) {
     SearchHost& host = TheHost();
 
     NoteWalkRoot(start);
+    NoticeTimeZone();
     // The start folder is resolved once, by the rules for links, and the walk and every later
     // removal go by that one resolution: resolving it again could meet a link swapped in
     // meanwhile. A folder the command line resolved already is not resolved a second time.

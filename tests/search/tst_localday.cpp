@@ -34,6 +34,7 @@ private Q_SLOTS:
         QFETCH(QDateTime, around);
         qputenv("TZ", zone);
         ::tzset();
+        NoticeTimeZone();
         const qint64 middle = around.toSecsSinceEpoch();
         // Back and forth, so that cached edges are met from both sides.
         for (int pass = 0; pass < 2; ++pass) {
@@ -50,9 +51,11 @@ private Q_SLOTS:
         const qint64 t = QDateTime(QDate(2024, 6, 1), QTime(23, 30), Qt::UTC).toSecsSinceEpoch();
         qputenv("TZ", "UTC");
         ::tzset();
+        NoticeTimeZone();
         QCOMPARE(FileTimeDay(RawTime{t, 0, true}), QDate(2024, 6, 1));
         qputenv("TZ", "Asia/Tokyo");
         ::tzset();
+        NoticeTimeZone();
         QCOMPARE(FileTimeDay(RawTime{t, 0, true}), QDate(2024, 6, 2));
     }
 };

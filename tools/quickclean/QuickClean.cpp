@@ -60,8 +60,7 @@ QStringList WithLinuxLines(QStringList lines, const QuickCleanRunRequest& reques
 class QuickCleanMatcher {
 public:
     explicit QuickCleanMatcher(const QuickCleanRunRequest& request)
-        : m_request(request), m_openFiles(OpenFilesOfUser()),
-          m_now(QDateTime::currentSecsSinceEpoch()) {}
+        : m_request(request), m_now(QDateTime::currentSecsSinceEpoch()) {}
 
     void Match(const QString& path) {
         SearchState& s = TheSearch();
@@ -85,7 +84,7 @@ public:
             TheHost().RefreshCounters();
             return;
         }
-        if (m_openFiles.Holds(found.device, found.inode)) {
+        if (OpenNow().Holds(found.device, found.inode)) {
             LeftAlone(InUseText(path));
             return;
         }
@@ -149,8 +148,16 @@ private:
             m_browsersOrder << browser;
     }
 
+    // Read from /proc at the first file that could be taken, not before the walk: a run that
+    // finds nothing has no need of it, and reading it costs more than walking a small folder.
+    const OpenFiles& OpenNow() {
+        if (!m_openFiles)
+            m_openFiles = OpenFilesOfUser();
+        return *m_openFiles;
+    }
+
     const QuickCleanRunRequest& m_request;
-    const OpenFiles m_openFiles;
+    std::optional<OpenFiles> m_openFiles;
     const qint64 m_now;
     QString m_lastFolder{QStringLiteral("\n")};
     std::optional<BrowserCache> m_lastCache;

@@ -155,8 +155,7 @@ SpaceRecycleResult RecycleFromMap(SpaceTree& tree, quint32 node) {
         SpaceNode& p = tree.Node(parent);
         p.writeSec = folder.lastWriteTime.sec;
         p.writeNsec = folder.lastWriteTime.nsec;
-        p.changeSec = folder.changeTime.sec;
-        p.changeNsec = folder.changeTime.nsec;
+        p.SetChangeTime(folder.changeTime);
     }
     return {SpaceRecycleResult::Done, QString()};
 }

@@ -3,6 +3,7 @@
 #include "platform/PathCodec.h"
 
 #include <algorithm>
+#include <limits>
 #include <sys/stat.h>
 
 SpaceTree::SpaceTree(const QString& rootPath) : m_rootPath(rootPath) {
@@ -10,19 +11,18 @@ SpaceTree::SpaceTree(const QString& rootPath) : m_rootPath(rootPath) {
         m_rootPath += QLatin1Char('/');
 }
 
-quint32 SpaceTree::Add(const SpaceNode& node, const QByteArray& rawName) {
+quint32 SpaceTree::Add(const SpaceNode& node, QByteArrayView rawName) {
     SpaceNode added = node;
-    added.nameOffset = quint32(m_names.size());
     // A Linux name is at most 255 bytes, so the 16-bit length never cuts one.
     added.nameLength = quint16(std::min<qsizetype>(rawName.size(), 0xFFFF));
-    m_names.insert(m_names.end(), rawName.constData(), rawName.constData() + added.nameLength);
+    added.nameOffset = m_names.Append(rawName.first(added.nameLength));
     m_nodes.push_back(added);
     return quint32(m_nodes.size() - 1);
 }
 
 QByteArray SpaceTree::RawName(quint32 i) const {
     const SpaceNode& n = m_nodes[i];
-    return QByteArray(m_names.data() + n.nameOffset, n.nameLength);
+    return QByteArray(m_names.At(n.nameOffset), n.nameLength);
 }
 
 QString SpaceTree::Name(quint32 i) const {
@@ -57,11 +57,34 @@ FindData SpaceTree::Identity(quint32 i) const {
     fd.fileType = (n.flags & SpaceNode::IsLink) ? quint32(S_IFLNK)
                   : n.folder()                  ? quint32(S_IFDIR)
                                                 : quint32(S_IFREG);
-    fd.size = n.size;
+    fd.size = n.OwnSize();
     fd.lastWriteTime = RawTime{n.writeSec, n.writeNsec, true};
-    fd.changeTime = RawTime{n.changeSec, n.changeNsec, true};
+    fd.changeTime = n.ChangeTime();
     fd.isLink = n.flags & SpaceNode::IsLink;
     return fd;
+}
+
+namespace {
+constexpr qint64 NsPerSec = 1000000000;
+} // namespace
+
+RawTime SpaceNode::ChangeTime() const {
+    // Floor division, so that times before 1970 come back as they went in.
+    qint64 sec = changeNs / NsPerSec;
+    qint64 ns = changeNs % NsPerSec;
+    if (ns < 0) {
+        ns += NsPerSec;
+        --sec;
+    }
+    return RawTime{sec, quint32(ns), true};
+}
+
+void SpaceNode::SetChangeTime(const RawTime& t) {
+    constexpr qint64 limit = std::numeric_limits<qint64>::max() / NsPerSec - 1;
+    // Out of range only with a clock gone wrong: the clamped value then never matches what a
+    // removal finds, so the entry is refused as changed rather than taken for another.
+    const qint64 sec = std::clamp(t.sec, -limit, limit);
+    changeNs = sec * NsPerSec + qint64(t.nsec % NsPerSec);
 }
 
 void SpaceTree::Remove(quint32 i) {
@@ -84,12 +107,7 @@ bool SpaceTree::Gone(quint32 i) const {
 }
 
 size_t SpaceTree::MemoryBytes() const {
-    return m_nodes.capacity() * sizeof(SpaceNode) + m_names.capacity();
-}
-
-void SpaceTree::Shrink() {
-    m_nodes.shrink_to_fit();
-    m_names.shrink_to_fit();
+    return m_nodes.capacityBytes() + m_names.capacityBytes();
 }
 
 std::vector<quint32> SpaceTree::Largest(quint32 folder, bool folders, bool apparent,

@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 // One file or folder of a measured tree. Nodes live in one vector and refer to each other by
@@ -28,24 +30,91 @@ struct SpaceNode {
     quint64 apparent = 0;  // lengths, counted the same way
     // What the node was when measured, so that a removal acts only on that same entry.
     quint64 inode = 0;
-    quint64 size = 0; // the entry's own length (a folder's is 0, as FindData keeps it)
     qint64 writeSec = 0;
-    qint64 changeSec = 0;  // a file put in the place of a removed one can get its inode back,
-    quint32 writeNsec = 0; // with size and write time set to match; its change time is new
-    quint32 changeNsec = 0;
+    // A file put in the place of a removed one can get its inode back, with size and write
+    // time set to match; its change time is new. Kept as nanoseconds since 1970, which holds
+    // every time from 1678 to 2262: the kernel sets it from its own clock, never the user.
+    qint64 changeNs = 0;
+    union {
+        quint64 size = 0; // a file's own length
+        struct {          // a folder's children: a folder's own length is 0, as FindData keeps it
+            quint32 firstChild;
+            quint32 childCount;
+        };
+    };
+    quint32 writeNsec = 0;
     quint32 parent = NoNode;
-    quint32 firstChild = 0;
-    quint32 childCount = 0;
     quint32 nameOffset = 0;
     quint16 nameLength = 0;
     quint8 flags = 0;
     quint8 group = NoGroup; // index into the type groups, NoGroup for anything else
 
+    RawTime ChangeTime() const;
+    void SetChangeTime(const RawTime& t);
+    quint64 OwnSize() const { return folder() ? 0 : size; }
     bool folder() const { return flags & IsFolder; }
     quint64 bytes(bool apparentSize) const { return apparentSize ? apparent : allocated; }
 };
-// With a name of 15 bytes in the arena, an entry costs under 100 bytes.
-static_assert(sizeof(SpaceNode) <= 80);
+// A million entries are a million of these and their names, so every byte here counts.
+static_assert(sizeof(SpaceNode) <= 64);
+
+// Nodes and names in blocks of a fixed size that never move once made: a growing tree is
+// never copied to a larger block, which would hold it twice over at the worst moment, and
+// a block is never more than one block's worth of slack.
+class SpaceNodeBlocks {
+public:
+    static constexpr quint32 Shift = 14; // 16,384 nodes, 1 MiB a block
+    static constexpr quint32 PerBlock = 1u << Shift;
+
+    size_t size() const { return m_count; }
+    SpaceNode& operator[](quint32 i) { return m_blocks[i >> Shift][i & (PerBlock - 1)]; }
+    const SpaceNode& operator[](quint32 i) const {
+        return m_blocks[i >> Shift][i & (PerBlock - 1)];
+    }
+    void push_back(const SpaceNode& node) {
+        if ((m_count & (PerBlock - 1)) == 0)
+            m_blocks.push_back(std::make_unique<SpaceNode[]>(PerBlock));
+        m_blocks.back()[m_count & (PerBlock - 1)] = node;
+        ++m_count;
+    }
+    size_t capacityBytes() const {
+        return m_blocks.size() * PerBlock * sizeof(SpaceNode) +
+               m_blocks.capacity() * sizeof(m_blocks[0]);
+    }
+
+private:
+    std::vector<std::unique_ptr<SpaceNode[]>> m_blocks;
+    size_t m_count = 0;
+};
+
+class SpaceNameArena {
+public:
+    static constexpr quint32 Shift = 20; // 1 MiB a block
+    static constexpr quint32 PerBlock = 1u << Shift;
+
+    // Where the name went; a name never straddles two blocks, so it is read in one piece.
+    quint32 Append(QByteArrayView name) {
+        const quint32 length = quint32(name.size());
+        if (m_blocks.empty() || m_used + length > PerBlock) {
+            m_blocks.push_back(std::make_unique<char[]>(PerBlock));
+            m_used = 0;
+        }
+        std::memcpy(m_blocks.back().get() + m_used, name.data(), length);
+        const quint32 at = quint32((m_blocks.size() - 1) << Shift) + m_used;
+        m_used += length;
+        return at;
+    }
+    const char* At(quint32 offset) const {
+        return m_blocks[offset >> Shift].get() + (offset & (PerBlock - 1));
+    }
+    size_t capacityBytes() const {
+        return m_blocks.size() * PerBlock + m_blocks.capacity() * sizeof(m_blocks[0]);
+    }
+
+private:
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    quint32 m_used = 0;
+};
 
 class SpaceTree {
 public:
@@ -63,14 +132,13 @@ public:
     size_t Count() const { return m_nodes.size(); }
     const SpaceNode& Node(quint32 i) const { return m_nodes[i]; }
     SpaceNode& Node(quint32 i) { return m_nodes[i]; }
-    std::vector<SpaceNode>& Nodes() { return m_nodes; }
 
     // Appends a node named by the raw bytes of its name; returns its index.
-    quint32 Add(const SpaceNode& node, const QByteArray& rawName);
+    quint32 Add(const SpaceNode& node, QByteArrayView rawName);
     QByteArray RawName(quint32 i) const;
-    // The same bytes without a copy, valid until the next Add.
+    // The same bytes without a copy, valid as long as the tree.
     QByteArrayView NameBytes(quint32 i) const {
-        return QByteArrayView(m_names.data() + m_nodes[i].nameOffset, m_nodes[i].nameLength);
+        return QByteArrayView(m_names.At(m_nodes[i].nameOffset), m_nodes[i].nameLength);
     }
     QString Name(quint32 i) const;
     // The full path; a folder's ends with "/".
@@ -90,12 +158,11 @@ public:
 
     // What the tree holds in memory, for the benchmark's bytes per entry.
     size_t MemoryBytes() const;
-    void Shrink();
 
 private:
     QString m_rootPath;
     quint64 m_device = 0;
     quint64 m_mountId = 0; // every entry shares the top folder's mount
-    std::vector<SpaceNode> m_nodes;
-    std::vector<char> m_names;
+    SpaceNodeBlocks m_nodes;
+    SpaceNameArena m_names;
 };

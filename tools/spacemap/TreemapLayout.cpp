@@ -100,6 +100,9 @@ const std::vector<quint32>& TreemapLayout::SortedChildren(const SpaceTree& tree,
     if (!added)
         return order;
     const SpaceNode& f = tree.Node(folder);
+    // A file's node keeps its length where a folder keeps its children.
+    if (!f.folder())
+        return order;
     for (quint32 c = f.firstChild; c < f.firstChild + f.childCount; ++c) {
         const SpaceNode& n = tree.Node(c);
         if (!(n.flags & SpaceNode::Removed) && n.bytes(apparent) > 0)

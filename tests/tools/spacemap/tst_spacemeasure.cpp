@@ -12,7 +12,10 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
+#include <map>
 #include <set>
+#include <tuple>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -50,12 +53,126 @@ struct Mounts {
     }
 };
 
+// What a measurement says of every entry, by path: its totals and whether it only repeats
+// an inode counted elsewhere.
+std::map<QString, std::tuple<quint64, quint64, bool>> Facts(const SpaceTree& tree) {
+    std::map<QString, std::tuple<quint64, quint64, bool>> facts;
+    for (quint32 i = 0; i < tree.Count(); ++i) {
+        const SpaceNode& n = tree.Node(i);
+        facts[tree.Path(i)] = {n.allocated, n.apparent, bool(n.flags & SpaceNode::RepeatedInode)};
+    }
+    return facts;
+}
+
 } // namespace
 
 class TestSpaceMeasure : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Many threads read the folders at once; what they find must be what one thread finds,
+    // down to which of several links to an inode carries its bytes.
+    void threadsMeasureWhatOneThreadMeasures() {
+        QTemporaryDir dir;
+        const QString root = dir.path() + QLatin1Char('/');
+        // Enough folders that the other threads are up and take some of them.
+        for (int a = 0; a < 30; ++a) {
+            for (int b = 0; b < 10; ++b) {
+                const QString folder = root + QStringLiteral("a%1/b%2/").arg(a).arg(b);
+                for (int f = 0; f < 6; ++f)
+                    WriteBytes(folder + QStringLiteral("f%1.dat").arg(f), 1000 * (a + b + f + 1));
+                QDir().mkpath(folder + QStringLiteral("c/d"));
+            }
+        }
+        // Links met late by one thread, linked from deep down in folders read early and late.
+        WriteBytes(root + "a29/b9/shared.bin", 90000);
+        for (const char* at : {"a0/b0/c/d/l1", "a5/b2/l2", "a29/l3", "l4"})
+            HardLink(root + "a29/b9/shared.bin", root + at);
+        // Pairs at different depths in far apart folders.
+        for (int a = 0; a < 30; ++a) {
+            const QString first = root + QStringLiteral("a%1/b%2/c/d/pair%1.bin").arg(a).arg(a % 10);
+            WriteBytes(first, 50000 + a);
+            HardLink(first, root + QStringLiteral("a%1/b%2/pair%3.bin").arg(29 - a).arg(9 - a % 10).arg(a));
+        }
+
+        qputenv("TIDYMOOR_THREADS", "1");
+        const MeasureResult one = MeasureSpace(root);
+        qputenv("TIDYMOOR_THREADS", "8");
+        std::vector<MeasureResult> many;
+        for (int run = 0; run < 5; ++run)
+            many.push_back(MeasureSpace(root));
+        qunsetenv("TIDYMOOR_THREADS");
+
+        QCOMPARE(one.status, MeasureResult::Done);
+        const auto expected = Facts(*one.tree);
+        // The shared inodes counted once: at the link one thread meets first.
+        QVERIFY(!std::get<2>(expected.at(root + "l4")));
+        QVERIFY(std::get<2>(expected.at(root + "a29/b9/shared.bin")));
+        for (const MeasureResult& result : many) {
+            QCOMPARE(result.status, MeasureResult::Done);
+            QCOMPARE(result.tree->Count(), one.tree->Count());
+            QVERIFY(Facts(*result.tree) == expected);
+            // Children after their folder and side by side, whichever thread appended them.
+            for (quint32 i = 1; i < result.tree->Count(); ++i) {
+                const SpaceNode& parent = result.tree->Node(result.tree->Node(i).parent);
+                QVERIFY(result.tree->Node(i).parent < i);
+                QVERIFY(i >= parent.firstChild && i < parent.firstChild + parent.childCount);
+            }
+        }
+    }
+
+    // Threads deep down in many places at once hold a descriptor per level each. With few to
+    // be had, all but one wait for them to come back: every folder is still read, once, and
+    // nobody waits for ever.
+    void threadsStayWithinFewDescriptors() {
+        QTemporaryDir dir;
+        const QString root = dir.path() + QLatin1Char('/');
+        for (int branch = 0; branch < 12; ++branch) {
+            QString folder = root + QStringLiteral("branch%1/").arg(branch);
+            for (int level = 0; level < 30; ++level) {
+                WriteBytes(folder + "f.dat", 100 * (level + 1));
+                for (const char* side : {"w", "x", "y", "z"})
+                    QDir().mkpath(folder + side);
+                folder += QStringLiteral("deeper/");
+            }
+        }
+        struct rlimit before;
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &before) == 0);
+        struct rlimit few = before;
+        few.rlim_cur = std::min<rlim_t>(before.rlim_max, 48);
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &few) == 0);
+        qputenv("TIDYMOOR_THREADS", "1");
+        const MeasureResult one = MeasureSpace(root);
+        qputenv("TIDYMOOR_THREADS", "8");
+        const MeasureResult many = MeasureSpace(root);
+        qunsetenv("TIDYMOOR_THREADS");
+        ::setrlimit(RLIMIT_NOFILE, &before);
+
+        QCOMPARE(one.status, MeasureResult::Done);
+        QCOMPARE(one.unreadableFolders, quint64(0));
+        QCOMPARE(many.status, MeasureResult::Done);
+        QCOMPARE(many.unreadableFolders, quint64(0));
+        QVERIFY(Facts(*many.tree) == Facts(*one.tree));
+    }
+
+    // Kept as nanoseconds: every time a file can carry comes back exactly, before 1970 too.
+    void changeTimeKeptExactly_data() {
+        QTest::addColumn<qint64>("sec");
+        QTest::addColumn<quint32>("nsec");
+        QTest::newRow("now") << qint64(1798000000) << quint32(123456789);
+        QTest::newRow("1970") << qint64(0) << quint32(0);
+        QTest::newRow("before 1970") << qint64(-86401) << quint32(999999999);
+        QTest::newRow("just before 1970") << qint64(-1) << quint32(1);
+        QTest::newRow("2200") << qint64(7258118400) << quint32(500);
+    }
+    void changeTimeKeptExactly() {
+        QFETCH(qint64, sec);
+        QFETCH(quint32, nsec);
+        SpaceNode node;
+        node.SetChangeTime(RawTime{sec, nsec, true});
+        QCOMPARE(node.ChangeTime(), (RawTime{sec, nsec, true}));
+    }
+
     void agreesWithDu_data() {
         QTest::addColumn<QString>("where"); // "fixture" or a real folder
         QTest::addColumn<int>("depth");
