@@ -31,9 +31,10 @@ void WriteLine(QIODevice& device, const QString& line) {
     device.write(line.toUtf8() + '\n');
 }
 
-// Every line on standard error says whose it is: a script's log gathers many programs'.
+// Every line on standard error says whose it is: a script's log gathers many programs'. The
+// blank lines that part a message box's paragraphs would come out as a bare prefix.
 void WriteErrorLines(QIODevice& err, const QString& text) {
-    for (const QString& line : text.split(QLatin1Char('\n')))
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         WriteLine(err, QStringLiteral("tidymoor: ") + line);
 }
 

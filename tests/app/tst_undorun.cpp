@@ -163,11 +163,20 @@ private Q_SLOTS:
         if (::geteuid() != 0)
             QSKIP("running as another user needs root");
         QVERIFY(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0);
-        for (QString folder = m_root; folder.size() > 1; folder = QFileInfo(folder).path()) {
-            struct stat st;
-            if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !(st.st_mode & 01))
-                QSKIP("the test folder cannot be reached by another user");
-        }
+        // The other user must reach the test folder and the program itself: a checkout under a
+        // home of mode 700 (root's, in a chroot) keeps it out.
+        const auto othersReach = [](const QString& path) {
+            for (QString p = path; p.size() > 1; p = QFileInfo(p).path()) {
+                struct stat st;
+                if (::stat(QFile::encodeName(p).constData(), &st) != 0 || !(st.st_mode & 01))
+                    return false;
+            }
+            return true;
+        };
+        if (!othersReach(m_root))
+            QSKIP("the test folder cannot be reached by another user");
+        if (!othersReach(QStringLiteral(TIDYMOOR_EXE)))
+            QSKIP("the program cannot be run by another user");
         const QStringList paths = MakeFiles(3);
         QCOMPARE(Tidymoor({"?QR " + m_tree + ",*.tmp"}).exitCode, 0);
         QVERIFY(::chmod(QFile::encodeName(m_program).constData(), 0777) == 0);

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/statvfs.h>
+
 namespace {
 
 // A machine made of tables.
@@ -254,16 +256,24 @@ private Q_SLOTS:
         QCOMPARE(platform.AccessTimesOf(inner), platform.AccessTimesOf(before));
     }
 
-    // The products are 64-bit byte counts and agree with what Qt reads for the same mount.
+    // The products are 64-bit byte counts and agree with what Qt reads for the same mount. Qt
+    // knows no mount for a chroot's "/", which its mount table does not list; the kernel's own
+    // figures stand in for it there.
     void freeSpace() {
         LinuxPlatform platform;
         const std::optional<FreeSpaceBasic> basic = platform.FreeSpace("/");
         const std::optional<FreeSpaceEx> ex = platform.FreeSpaceExtended("/");
         QVERIFY(basic && ex);
         QStorageInfo qt("/");
+        quint64 total = quint64(qt.bytesTotal());
+        if (!qt.isValid()) {
+            struct statvfs vfs;
+            QVERIFY(::statvfs("/", &vfs) == 0);
+            total = quint64(vfs.f_blocks) * vfs.f_frsize;
+        }
         QCOMPARE(basic->sectorsPerCluster, quint64(1));
-        QCOMPARE(basic->totalClusters * basic->bytesPerSector, quint64(qt.bytesTotal()));
-        QCOMPARE(ex->totalBytes, quint64(qt.bytesTotal()));
+        QCOMPARE(basic->totalClusters * basic->bytesPerSector, total);
+        QCOMPARE(ex->totalBytes, total);
         QVERIFY(ex->freeBytesAvailable <= ex->totalFreeBytes);
         QVERIFY(ex->totalFreeBytes <= ex->totalBytes);
         QVERIFY(!platform.FreeSpace("/no/such/mount/"));

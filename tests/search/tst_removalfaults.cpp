@@ -757,6 +757,10 @@ private Q_SLOTS:
         QByteArray out, err;
         QCOMPARE(RunRequest("?QK " + ro + ",*.tmp", out, err), 1);
         QVERIFY2(err.contains("\ntidymoor: 2 file(s) could not be removed.\n"), err.constData());
+        // Each line a script's log gets names the program and says something.
+        QVERIFY(err.endsWith('\n'));
+        for (const QByteArray& line : err.chopped(1).split('\n'))
+            QVERIFY2(line.startsWith("tidymoor: ") && line.size() > 10, err.constData());
         QVERIFY(Exists(ro + "stuck.tmp"));
         ResetSearch(PanelId::QuickFrame); // one run per process, as the program has it
         QCOMPARE(RunRequest("?QK " + m_tree + ",*.tmp", out, err), 0);
