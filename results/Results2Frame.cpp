@@ -7,6 +7,7 @@
 #include "ui/Artwork.h"
 #include "results/DIRForm.h"
 #include "ui/Look.h"
+#include "ui/PanelArt.h"
 #include "ui/ShortcutFocus.h"
 #include "ui/TypeIcon.h"
 
@@ -61,11 +62,10 @@ QLabel* CellLabel(QWidget* parent, const QString& name, int i, const QRect& plac
 }
 
 QPixmap CheckButtonPicture(const QWidget* widget) {
-    QPixmap picture(14, 14);
-    picture.fill(Qt::transparent);
+    QPixmap picture = PanelArt::Canvas(widget, QSize(14, 14));
     QPainter painter(&picture);
     QStyleOptionButton option;
-    option.rect = picture.rect();
+    option.rect = QRect(0, 0, 14, 14);
     option.state = QStyle::State_Enabled | QStyle::State_On;
     widget->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, widget);
     return picture;
@@ -96,6 +96,7 @@ Results2Frame::Results2Frame(QWidget* parent) : QWidget(parent) {
     setFont(ArialFont(TextSize::Normal));
     setFixedSize(Twips(7200), Twips(4305));
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Results"));
     setMouseTracking(true);
     m_grid.SetShortener([this](const QString& text, ResultsGrid::ColumnKind kind) {
         return FitToWidth(text, kind);
@@ -169,6 +170,8 @@ void Results2Frame::CreateGrid() {
     // Reached with Tab and pressed with Space; a click leaves the focus where it is.
     CheckButton->setFocusPolicy(Qt::TabFocus);
     CheckButton->setFrameShape(QFrame::NoFrame);
+    CheckButton->setAccessibleName(QStringLiteral("Check all"));
+    GridArea->setAccessibleName(QStringLiteral("Files found"));
 
     // The date and size columns take what their widest texts need (a day of the locale's form
     // and a 13-digit size), so neither is cut; the location column gives up the rest.
@@ -352,6 +355,10 @@ void Results2Frame::ShowRow(int i) {
         check->setChecked(row.checked);
     }
     Paint(check, i % 2 == 0 ? Colour::White : Colour::RowGrey, Qt::black);
+    // The box has no caption of its own; its row's file is what it checks.
+    check->setAccessibleName(row.fileName.isEmpty() ? QStringLiteral("Empty row")
+                                                    : row.fileName);
+    check->setAccessibleDescription(row.location);
     const std::array<std::pair<QLabel*, const QString*>, 4> cells = {
         std::pair{FileNames[size_t(i)], &row.fileName},
         std::pair{Location[size_t(i)], &row.location}, std::pair{TheDate[size_t(i)], &row.date},

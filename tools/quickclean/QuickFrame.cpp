@@ -133,6 +133,21 @@ void QuickFrame::CreateControls() {
     setTabOrder(QuickAgeLimit, QuickAgeDays);
     setTabOrder(QuickAgeDays, QuickCleanOptions[7]);
 
+    // The captions are pictures; a screen reader hears the same words and the hint the status
+    // line would show.
+    for (int i = 0; i < 10; ++i) {
+        QuickCleanOptions[size_t(i)]->setAccessibleName(QString::fromLatin1(OptionCaption[i]));
+        QuickCleanOptions[size_t(i)]->setAccessibleDescription(QuickOptionHint(i));
+    }
+    QuickAgeLimit->setAccessibleName(QStringLiteral("Only files %1").arg(QLatin1String(AgeCaption)));
+    QuickAgeLimit->setAccessibleDescription(QString::fromLatin1(QuickAgeHint));
+    QuickAgeDays->setAccessibleName(QStringLiteral("Days old"));
+    QuickAgeDays->setAccessibleDescription(QString::fromLatin1(QuickAgeHint));
+    QuickDrive->setAccessibleName(QStringLiteral("Drive"));
+    QuickDir->setAccessibleName(QStringLiteral("Clean in"));
+    QuickDir->setAccessibleDescription(QString::fromLatin1(QuickDirHint));
+    QuickTypes->setAccessibleName(QString::fromLatin1(OptionCaption[7]));
+
     DrawCaptions();
     // From the bottom: the shadow, the box over it, the captions, then the controls.
     QCClips[1]->lower();
@@ -147,8 +162,7 @@ void QuickFrame::DrawCaptions() {
         QCClips[1]->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     m_captions.clear();
-    QPixmap picture(size());
-    picture.fill(Qt::transparent);
+    QPixmap picture = Canvas(this, size());
     QPainter p(&picture);
     p.setRenderHint(QPainter::TextAntialiasing);
     const QFont heading = ArialFont(TextSize::Medium, true);

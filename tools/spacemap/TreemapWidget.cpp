@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -216,10 +217,60 @@ void TreemapWidget::mousePressEvent(QMouseEvent* event) {
         Q_EMIT FileClicked(clicked);
 }
 
+std::vector<quint32> TreemapWidget::TopEntries() {
+    std::vector<quint32> entries;
+    if (!m_tree)
+        return entries;
+    if (m_stale || m_drawnSize != size())
+        Render();
+    for (const MapRect& r : m_layout.Rects())
+        if (r.depth == 0 && !r.rect.isEmpty())
+            entries.push_back(r.node);
+    return entries;
+}
+
 void TreemapWidget::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Backspace) {
+    switch (event->key()) {
+    case Qt::Key_Backspace:
         GoUp();
         return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Into the chosen folder; a marked entry deeper down (from the lists) is reached by the
+        // way a click on it would take, one level below the shown folder.
+        if (m_tree && m_marked != SpaceNode::NoNode && m_marked < m_tree->Count()) {
+            quint32 node = m_marked;
+            while (node != SpaceNode::NoNode && m_tree->Node(node).parent != m_shown)
+                node = m_tree->Node(node).parent;
+            if (node != SpaceNode::NoNode && m_tree->Node(node).folder())
+                SetShown(node);
+        }
+        return;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        const std::vector<quint32> entries = TopEntries();
+        if (entries.empty())
+            return;
+        const auto at = std::find(entries.begin(), entries.end(), m_marked);
+        const bool forward = event->key() == Qt::Key_Right || event->key() == Qt::Key_Down;
+        const bool back = event->key() == Qt::Key_Left || event->key() == Qt::Key_Up;
+        size_t i = 0;
+        if (event->key() == Qt::Key_End)
+            i = entries.size() - 1;
+        else if (at != entries.end() && forward)
+            i = std::min(size_t(at - entries.begin()) + 1, entries.size() - 1);
+        else if (at != entries.end() && back)
+            i = size_t(at - entries.begin()) - (at == entries.begin() ? 0 : 1);
+        SetMarked(entries[i]);
+        Q_EMIT EntryChosen(entries[i]);
+        return;
+    }
+    default:
+        break;
     }
     QWidget::keyPressEvent(event);
 }

@@ -10,7 +10,8 @@ class SpaceTree;
 
 // The space map itself: one rectangle per file and folder of the shown folder, nested, area
 // by size, files coloured by type group and folders framed. A click on a folder zooms into
-// it; Backspace or a right-click goes back up. The picture is drawn once per size, folder
+// it; Backspace or a right-click goes back up. From the keyboard the arrow keys walk the shown
+// folder's entries, largest first, and Enter zooms into the chosen folder. The picture is drawn once per size, folder
 // and size kind and then only copied, so hovering and repainting cost nothing.
 class TreemapWidget : public QWidget {
     Q_OBJECT
@@ -38,6 +39,8 @@ Q_SIGNALS:
     void ShownChanged(quint32 node);
     void HoverChanged(quint32 node); // SpaceNode::NoNode when the pointer is over nothing
     void FileClicked(quint32 node);
+    // The arrow keys moved to node, an entry of the shown folder.
+    void EntryChosen(quint32 node);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,6 +52,8 @@ protected:
 private:
     void Render();
     void SetHovered(quint32 node);
+    // The shown folder's own entries as laid out, largest first.
+    std::vector<quint32> TopEntries();
 
     const SpaceTree* m_tree = nullptr;
     bool m_apparent = false;
