@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QTreeWidgetItem>
 
 using namespace UiFixture;
@@ -347,6 +348,13 @@ private Q_SLOTS:
         QCOMPARE(TheSearch().ResultTable.RowCount(), 4);
         QVERIFY(TheSearch().Panels.summary.CriteriaLabel.contains(m_env.Work() + "tree"));
         QCOMPARE(Focused(), static_cast<QWidget*>(grid->GridArea));
+        // Down past the last of the four rows stays on it: an empty row is no choice.
+        for (int i = 0; i < 6; ++i)
+            Key(Qt::Key_Down);
+        QCOMPARE(grid->Grid().GridSelection(), 3);
+        QVERIFY(!grid->Grid().SelectedPath().isEmpty());
+        for (int i = 0; i < 6; ++i)
+            Key(Qt::Key_Up);
         Key(Qt::Key_Down);
         Key(Qt::Key_Space);
         const QString chosen = grid->Grid().SelectedPath();
@@ -358,6 +366,56 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(chosen));
         QCOMPARE(TheSearch().RemovedCount, 1);
         QVERIFY(QFile::exists(m_env.Work() + "tree/keep.txt"));
+    }
+
+    // Quick Clean's remove mode by keys alone: Tab reaches every kind of waste and both
+    // choices of how; review first unchecked with Space, Alt+R removes the matches to the
+    // trash as it finds them.
+    void quickCleanRemoveModeByKeys() {
+        m_env.platform.ForceMoveToTrash(FileOpResult{FileOpResult::Done, {}});
+        TheSearch().ShowRemoveWarning = false;
+        Open("Quick Clean", Qt::Key_Q);
+        auto* panel = qobject_cast<QuickFrame*>(m_window->Panel(PanelId::QuickFrame));
+        QVERIFY(panel->isVisible());
+        TabTo(panel->QuickDir);
+        QTreeWidgetItem* tree = panel->QuickDir->ItemFor(m_env.Work() + "tree/");
+        QVERIFY(tree);
+        for (int i = 0; i < 10 && panel->QuickDir->currentItem() != tree; ++i)
+            Key(Qt::Key_Down);
+        QCOMPARE(panel->QuickDir->Path(), m_env.Work() + "tree/");
+        // One round of Tab from the folder list meets every box that can be chosen.
+        QSet<QWidget*> met;
+        for (int i = 0; i < 40; ++i) {
+            Key(Qt::Key_Tab);
+            met << Focused();
+            if (Focused() == panel->QuickDir)
+                break;
+        }
+        for (QCheckBox* box : panel->QuickCleanOptions)
+            if (box->isEnabled())
+                QVERIFY2(met.contains(box), qPrintable(box->objectName()));
+        QVERIFY(met.contains(panel->QuickAgeLimit));
+
+        TabTo(panel->QuickCleanOptions[9]);
+        QVERIFY(panel->QuickCleanOptions[9]->isChecked());
+        Key(Qt::Key_Space);
+        QVERIFY(!panel->QuickCleanOptions[9]->isChecked());
+        QCOMPARE(panel->QCButtons[1]->text(), QString("&Remove"));
+        // Removal to the trash is the choice the keys make here, whatever it was before.
+        QVERIFY(panel->QuickCleanOptions[8]->isEnabled());
+        TabTo(panel->QuickCleanOptions[8]);
+        if (!panel->QuickCleanOptions[8]->isChecked())
+            Key(Qt::Key_Space);
+        QVERIFY(panel->QuickCleanOptions[8]->isChecked());
+        Key(Qt::Key_R, Qt::AltModifier);
+        auto* summary = qobject_cast<ResultsFrame*>(m_window->Panel(PanelId::ResultsFrame));
+        QTRY_VERIFY(summary->isVisible());
+        QTRY_VERIFY(TheSearch().SearchIdle);
+        QCOMPARE(TheSearch().RemovedCount, 4);
+        // The trash is scripted to answer without moving anything; a deletion would have been
+        // real, so the files still there show that every removal went to the trash.
+        for (const char* name : {"a.tmp", "b.tmp", "c.tmp", "sub/d.tmp", "keep.txt"})
+            QVERIFY2(QFile::exists(m_env.Work() + "tree/" + name), name);
     }
 
     // Move To by the arrow keys: the highlighted folder is the one Apply moves the file into,

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <algorithm>
 
 namespace {
 
@@ -88,16 +89,15 @@ void QuickFrame::CreateControls() {
     QuickDir->viewport()->installEventFilter(this);
     connect(QuickDir, &FolderList::FolderClicked, this, &QuickFrame::OnFolderClicked);
 
-    m_options = new QButtonGroup(this);
-    m_options->setExclusive(false);
+    // Not a QButtonGroup: Qt leaves Tab only the box of a group that last had the focus, which
+    // put every other kind of waste and both choices of how out of the keyboard's reach.
     for (int i = 0; i < 10; ++i) {
         auto* box = new QCheckBox(this);
         box->setObjectName(QStringLiteral("QuickCleanOptions%1").arg(i));
         box->setGeometry(QRect(OptionPlace[i], QSize(BoxSize, BoxSize)));
-        m_options->addButton(box, i);
+        connect(box, &QCheckBox::clicked, this, [this, i] { OnOptionClicked(i); });
         QuickCleanOptions[size_t(i)] = box;
     }
-    connect(m_options, &QButtonGroup::idClicked, this, &QuickFrame::OnOptionClicked);
 
     QuickAgeLimit = new QCheckBox(this);
     QuickAgeLimit->setObjectName(QStringLiteral("QuickAgeLimit"));
@@ -309,8 +309,10 @@ void QuickFrame::mouseMoveEvent(QMouseEvent* event) {
                                                       : QuickOptionHint(caption));
     } else if (child == QuickAgeLimit) {
         TheHost().ShowMessage(QString::fromLatin1(QuickAgeHint));
-    } else if (const int box = m_options->id(qobject_cast<QAbstractButton*>(child)); box >= 0)
-        TheHost().ShowMessage(QuickOptionHint(box));
+    } else if (const auto box =
+                   std::find(QuickCleanOptions.begin(), QuickCleanOptions.end(), child);
+               box != QuickCleanOptions.end())
+        TheHost().ShowMessage(QuickOptionHint(int(box - QuickCleanOptions.begin())));
     QWidget::mouseMoveEvent(event);
 }
 
