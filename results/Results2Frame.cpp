@@ -356,8 +356,7 @@ void Results2Frame::ShowRow(int i) {
     }
     Paint(check, i % 2 == 0 ? Colour::White : Colour::RowGrey, Qt::black);
     // The box has no caption of its own; its row's file is what it checks.
-    check->setAccessibleName(row.fileName.isEmpty() ? QStringLiteral("Empty row")
-                                                    : row.fileName);
+    check->setAccessibleName(row.fileName.isEmpty() ? QStringLiteral("Empty row") : row.fileName);
     check->setAccessibleDescription(row.location);
     const std::array<std::pair<QLabel*, const QString*>, 4> cells = {
         std::pair{FileNames[size_t(i)], &row.fileName},

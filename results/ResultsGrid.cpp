@@ -209,7 +209,8 @@ void ResultsGrid::ArrowWizard(Qt::Key key) {
         // Below the last file there is nothing to choose: an empty row selected would leave
         // the actions aimed at no file.
         if (m_scrollValue + r + 1 >= TheSearch().ResultTable.RowCount()) {
-            if (m_gridSelection == NoSelection && m_scrollValue < TheSearch().ResultTable.RowCount())
+            if (m_gridSelection == NoSelection &&
+                m_scrollValue < TheSearch().ResultTable.RowCount())
                 SelectGridRow(0);
             return;
         }

@@ -26,6 +26,5 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRectF target = event->rect();
     const qreal ratio = m_picture.devicePixelRatio();
-    painter.drawImage(target, m_picture,
-                      QRectF(target.topLeft() * ratio, target.size() * ratio));
+    painter.drawImage(target, m_picture, QRectF(target.topLeft() * ratio, target.size() * ratio));
 }

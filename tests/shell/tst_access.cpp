@@ -38,8 +38,8 @@ QList<QWidget*> Reachable(QWidget* top) {
 }
 
 QString Describe(const QWidget* w) {
-    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()),
-                                           w->objectName());
+    return QStringLiteral("%1 \"%2\"")
+        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
 }
 
 // Every Alt letter top offers now, with who offers it.
@@ -90,7 +90,8 @@ class AccessTest : public QObject {
         if (name == "quick clean, remove at once") {
             w.MyIcons_Click(3);
             for (int i : {8, 9})
-                if (auto* box = w.findChild<QCheckBox*>(QStringLiteral("QuickCleanOptions%1").arg(i));
+                if (auto* box =
+                        w.findChild<QCheckBox*>(QStringLiteral("QuickCleanOptions%1").arg(i));
                     box && box->isChecked())
                     box->click();
             return &w;

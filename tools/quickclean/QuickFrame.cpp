@@ -139,7 +139,8 @@ void QuickFrame::CreateControls() {
         QuickCleanOptions[size_t(i)]->setAccessibleName(QString::fromLatin1(OptionCaption[i]));
         QuickCleanOptions[size_t(i)]->setAccessibleDescription(QuickOptionHint(i));
     }
-    QuickAgeLimit->setAccessibleName(QStringLiteral("Only files %1").arg(QLatin1String(AgeCaption)));
+    QuickAgeLimit->setAccessibleName(
+        QStringLiteral("Only files %1").arg(QLatin1String(AgeCaption)));
     QuickAgeLimit->setAccessibleDescription(QString::fromLatin1(QuickAgeHint));
     QuickAgeDays->setAccessibleName(QStringLiteral("Days old"));
     QuickAgeDays->setAccessibleDescription(QString::fromLatin1(QuickAgeHint));

@@ -11,8 +11,9 @@ class SpaceTree;
 // The space map itself: one rectangle per file and folder of the shown folder, nested, area
 // by size, files coloured by type group and folders framed. A click on a folder zooms into
 // it; Backspace or a right-click goes back up. From the keyboard the arrow keys walk the shown
-// folder's entries, largest first, and Enter zooms into the chosen folder. The picture is drawn once per size, folder
-// and size kind and then only copied, so hovering and repainting cost nothing.
+// folder's entries, largest first, and Enter zooms into the chosen folder. The picture is drawn
+// once per size, folder and size kind and then only copied, so hovering and repainting cost
+// nothing.
 class TreemapWidget : public QWidget {
     Q_OBJECT
 public:
