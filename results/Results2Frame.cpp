@@ -288,7 +288,11 @@ void Results2Frame::CreateActions() {
         button->setGeometry(width() - 6 - (i + 1) * buttonWidth - i * gap, 5, buttonWidth, 25);
         button->setMouseTracking(true);
         button->installEventFilter(this);
-        ShortcutFocus::Install(button);
+        // The grid comes up when a search ends, over the summary whose Alt+D is Done.
+        if (i >= 3)
+            ShortcutFocus::InstallDestructive(button);
+        else
+            ShortcutFocus::Install(button);
         m_actions->addButton(button, i);
         Results2Button[size_t(i)] = button;
     }

@@ -12,6 +12,8 @@
 #include "ui/FolderList.h"
 #include "shell/MainWindow.h"
 #include "ui/MessageForm.h"
+#include "ui/ShortcutFocus.h"
+#include "tools/filesearch/FileVerification.h"
 #include "results/ResultsFrame.h"
 
 #include <QCheckBox>
@@ -101,6 +103,7 @@ class KeyboardTest : public QObject {
     Environment m_env;
     std::unique_ptr<MainWindow> m_window;
     QString m_oldCurrent;
+    const int m_destructiveDelay = ShortcutFocus::DestructiveDelay();
 
     void Open(const char* tool, Qt::Key accelerator) {
         Key(Qt::Key_T, Qt::AltModifier);
@@ -113,6 +116,9 @@ class KeyboardTest : public QObject {
 private Q_SLOTS:
     void init() {
         m_env.SetUp();
+        // The keys here come faster than any hand: the hold of destructive buttons is tried in
+        // its own row.
+        ShortcutFocus::SetDestructiveDelay(0);
         TheSearch().ShowGroupNotFound = true;
         m_oldCurrent = QDir::currentPath();
         QDir().mkpath(m_env.Work() + "tree/sub");
@@ -126,6 +132,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     }
     void cleanup() {
+        ShortcutFocus::SetDestructiveDelay(m_destructiveDelay);
         m_window.reset();
         QDir::setCurrent(m_oldCurrent);
         m_env.TearDown();
@@ -221,6 +228,42 @@ private Q_SLOTS:
         Key(Qt::Key_C, Qt::AltModifier);
         QTRY_VERIFY(!grid->isVisible());
         QVERIFY(!summary->SRButton[1]->hasFocus() || summary->isVisible());
+    }
+
+    // Alt+D meant for the summary's Done, landing in File Verification as it opens, is not
+    // taken for Delete; once the dialog has been up a moment the same key deletes.
+    void freshReviewHoldsBackDelete() {
+        TheSearch().ShowGroupNotFound = false;
+        TheSearch().ShowRemoveWarning = false;
+        SearchState& s = TheSearch();
+        s.Panels.fileSearch.FSFileTypes = s.Panels.fileSearch.FSFileTypesTag = "a.tmp";
+        s.Panels.fileSearch.FSCriterion = "that haven't been used since...";
+        s.Panels.fileSearch.FSDate = QDate::currentDate().addDays(1).toString(Qt::ISODate);
+        s.Panels.fileSearch.FSGrid = false;
+        s.Panels.fileSearch.FSDir = m_env.Work() + "tree/";
+        s.PathChosen = true;
+        const QString file = m_env.Work() + "tree/a.tmp";
+        Open("File Search", Qt::Key_F);
+        bool heldBack = false;
+        ModalAnswer review([&](QWidget* w) {
+            auto* dialog = qobject_cast<FileVerification*>(w);
+            QVERIFY(dialog);
+            auto press = [w] {
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w,
+                                Qt::Key_D, Qt::AltModifier);
+            };
+            ShortcutFocus::SetDestructiveDelay(60000);
+            press();
+            heldBack = dialog->isVisible() && QFile::exists(file);
+            ShortcutFocus::SetDestructiveDelay(0);
+            press();
+            QTRY_VERIFY(!dialog->isVisible());
+        });
+        Key(Qt::Key_B, Qt::AltModifier);
+        QTRY_VERIFY(review.Seen());
+        QVERIFY(heldBack);
+        QTRY_VERIFY(!QFile::exists(file));
+        QCOMPARE(TheSearch().RemovedCount, 1);
     }
 
     // On each panel the Begin or Search shortcut, pressed in the type field, first runs the
