@@ -154,15 +154,11 @@ void TypeGroups::CreateControls() {
         patterns->setAccessibleDescription(QString::fromLatin1(TypeFieldHint));
         GroupNames[size_t(i)] = name;
         GroupPatterns[size_t(i)] = patterns;
-        if (i > 0)
-            setTabOrder(GroupPatterns[size_t(i - 1)], name);
-        setTabOrder(name, patterns);
     }
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(0, height() + 20, 20, 20);
-    setTabOrder(Text1, GroupNames[0]);
     // The focus rests here when the dialog opens; a screen reader says where the user is.
     Text1->setAccessibleName(QStringLiteral("File Type Groups"));
 
@@ -183,6 +179,15 @@ void TypeGroups::CreateControls() {
     connect(Command4, &QPushButton::clicked, this, &QDialog::reject);
     connect(Command3, &QPushButton::clicked, this, &TypeGroups::Clear);
     connect(Command2, &QPushButton::clicked, this, &TypeGroups::Apply);
+
+    // From the box the dialog opens in, Tab goes into the grid row by row, then to the buttons
+    // from left to right; the buttons made last would otherwise come straight after it.
+    QList<QWidget*> order{Text1};
+    for (int i = 0; i < TypeGroupsLogic::RowCount; ++i)
+        order << GroupNames[size_t(i)] << GroupPatterns[size_t(i)];
+    order << Command4 << Command3 << Command2;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void TypeGroups::StoreRows() {

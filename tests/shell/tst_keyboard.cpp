@@ -2,6 +2,7 @@
 #include "ui/UiFixture.h"
 
 #include "groups/FileTypeField.h"
+#include "groups/TypeGroups.h"
 #include "search/SearchState.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
 #include "tools/duplicates/DuplicateVerification.h"
@@ -12,6 +13,10 @@
 #include "ui/FolderList.h"
 #include "shell/MainWindow.h"
 #include "ui/MessageForm.h"
+#include "ui/OpenWithDialog.h"
+#include "tools/spacemap/SpaceMapWindow.h"
+#include "tools/spacemap/SpaceTree.h"
+#include "tools/spacemap/TreemapWidget.h"
 #include "ui/ShortcutFocus.h"
 #include "tools/filesearch/FileVerification.h"
 #include "results/ResultsFrame.h"
@@ -25,6 +30,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTreeWidgetItem>
 
 using namespace UiFixture;
@@ -459,6 +465,131 @@ private Q_SLOTS:
         // real, so the files still there show that every removal went to the trash.
         for (const char* name : {"a.tmp", "b.tmp", "c.tmp", "sub/d.tmp", "keep.txt"})
             QVERIFY2(QFile::exists(m_env.Work() + "tree/" + name), name);
+    }
+
+    // The Space Map by keys alone: the arrow keys choose an entry of the map, Enter zooms into
+    // a folder and Backspace comes back; a row of the largest files chosen with the arrows is
+    // what Open acts on, and a file no program takes goes to the Open With dialog.
+    void spaceMapByKeys() {
+        Open("Space Map", Qt::Key_M);
+        auto* map = m_window->findChild<SpaceMapWindow*>();
+        QVERIFY(map);
+        QTRY_VERIFY(map->isVisible());
+        map->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(map));
+        auto press = [map](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : map, key,
+                            modifiers);
+        };
+        auto tabTo = [&](QWidget* w) {
+            for (int i = 0; i < 40 && QApplication::focusWidget() != w; ++i)
+                press(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), w);
+        };
+        map->ChooseFolder(m_env.Work() + "tree/");
+        QSignalSpy ended(map, &SpaceMapWindow::MeasureEnded);
+        press(Qt::Key_B, Qt::AltModifier);
+        QVERIFY(ended.wait(20000));
+        const SpaceTree* tree = map->Tree();
+        QVERIFY(tree);
+
+        tabTo(map->Map);
+        quint32 sub = SpaceNode::NoNode;
+        for (int i = 0; i < 8 && sub == SpaceNode::NoNode; ++i) {
+            press(Qt::Key_Right);
+            if (map->SelectedNode() != SpaceNode::NoNode &&
+                tree->Path(map->SelectedNode()).endsWith("tree/sub/"))
+                sub = map->SelectedNode();
+        }
+        QVERIFY(sub != SpaceNode::NoNode);
+        QVERIFY(map->RecycleButton->isEnabled());
+        press(Qt::Key_Return);
+        QCOMPARE(map->Map->Shown(), sub);
+        press(Qt::Key_Backspace);
+        QCOMPARE(map->Map->Shown(), quint32(0));
+
+        tabTo(map->LargestFiles);
+        press(Qt::Key_Down);
+        QTreeWidgetItem* row = map->LargestFiles->currentItem();
+        QVERIFY(row);
+        QVERIFY(map->SelectedNode() != SpaceNode::NoNode);
+        const QString file = tree->Path(map->SelectedNode());
+        QVERIFY(file.endsWith(".tmp") || file.endsWith(".txt"));
+        for (QPushButton* b : {map->OpenButton, map->OpenFolderButton, map->PropertiesButton,
+                               map->RecycleButton})
+            QVERIFY(b->isEnabled());
+        press(Qt::Key_O, Qt::AltModifier);
+        // The button's shortcut clicks it after its drawn press.
+        QTRY_VERIFY(!m_env.platform.ShellCalls().isEmpty());
+        QCOMPARE(m_env.platform.ShellCalls().last().path, file);
+
+        m_env.platform.SetOpenResult(file, 31);
+        press(Qt::Key_Return);
+        auto* openWith = map->findChild<OpenWithDialog*>();
+        QVERIFY(openWith);
+        QTRY_VERIFY(openWith->isVisible());
+        openWith->close();
+        map->close();
+    }
+
+    // The groups editor by keys: Alt+L clears the box last in, Alt+C is Cancel alone and
+    // leaves the groups file as it was.
+    void groupsEditorCancel() {
+        Open("File Search", Qt::Key_F);
+        const QString groupsFile = m_env.Home() + "Groups.dat";
+        QFile before(groupsFile);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray kept = before.readAll();
+        before.close();
+        bool cleared = false;
+        ModalAnswer editor([&](QWidget* w) {
+            auto* dialog = qobject_cast<TypeGroups*>(w);
+            QVERIFY(dialog);
+            auto press = [w](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w,
+                                key, modifiers);
+            };
+            press(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog->GroupNames[0]));
+            press(Qt::Key_Tab);
+            QTest::keyClicks(QApplication::focusWidget(), "*.xyz");
+            press(Qt::Key_L, Qt::AltModifier);
+            cleared = dialog->GroupPatterns[0]->text().isEmpty();
+            press(Qt::Key_Tab);
+            QTest::keyClicks(QApplication::focusWidget(), "Other");
+            press(Qt::Key_C, Qt::AltModifier);
+            QTRY_VERIFY(!dialog->isVisible());
+        });
+        Key(Qt::Key_E, Qt::AltModifier);
+        QTRY_VERIFY(editor.Seen());
+        QCOMPARE(editor.Title(), QString("File Type Groups"));
+        QVERIFY(cleared);
+        QFile after(groupsFile);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), kept);
+    }
+
+    // F5 reads the folder lists again: a folder made after the list was filled shows up.
+    void refreshRereadsFolderLists() {
+        Open("File Search", Qt::Key_F);
+        auto* panel = qobject_cast<FileSearchFrame*>(m_window->Panel(PanelId::FileSearchFrame));
+        panel->FSDir->SetPath(QStringLiteral("/"), m_env.Work() + "tree/");
+        TabTo(panel->FSDir);
+        Key(Qt::Key_Down);
+        const QString highlighted = panel->FSDir->Path();
+        QVERIFY(QDir().mkpath(m_env.Work() + "tree/made later"));
+        QVERIFY(!panel->FSDir->ItemFor(m_env.Work() + "tree/made later/"));
+        Key(Qt::Key_F5);
+        QVERIFY(panel->FSDir->ItemFor(m_env.Work() + "tree/made later/"));
+        QCOMPARE(panel->FSDir->Path(), highlighted);
+        // Opening the folder that is open reads it too.
+        QVERIFY(QDir().mkpath(m_env.Work() + "tree/made last"));
+        QTest::keyClick(panel->FSDir, Qt::Key_Home);
+        for (int i = 0; i < 10 && panel->FSDir->Path() != m_env.Work() + "tree/"; ++i)
+            Key(Qt::Key_Down);
+        QCOMPARE(panel->FSDir->Path(), m_env.Work() + "tree/");
+        Key(Qt::Key_Return);
+        QVERIFY(panel->FSDir->ItemFor(m_env.Work() + "tree/made last/"));
     }
 
     // Move To by the arrow keys: the highlighted folder is the one Apply moves the file into,

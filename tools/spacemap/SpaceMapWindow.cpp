@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
@@ -183,14 +184,12 @@ SpaceMapWindow::SpaceMapWindow(QWidget* parent)
                 ListClicked(item);
         });
     }
-    // Enter or a double-click on a folder shows it on the map, as a click on the map itself
-    // would; on a file it opens the file, as Open does.
-    connect(LargestFolders, &QTreeWidget::itemActivated, this,
+    // A double-click on a folder shows it on the map, as a click on the map itself would; so
+    // does Enter, which on a file opens it as Open does (the lists' key filter).
+    connect(LargestFolders, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { Map->SetShown(item->data(0, NodeRole).toUInt()); });
-    connect(LargestFiles, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-        ListClicked(item);
-        OpenSelected();
-    });
+    LargestFolders->installEventFilter(this);
+    LargestFiles->installEventFilter(this);
     connect(m_progressTimer, &QTimer::timeout, this, &SpaceMapWindow::ShowProgress);
     connect(OpenButton, &QPushButton::clicked, this, &SpaceMapWindow::OpenSelected);
     connect(OpenFolderButton, &QPushButton::clicked, this, [this] {
@@ -468,6 +467,24 @@ void SpaceMapWindow::Recycle() {
                                                               : QMessageBox::Information,
                     QStringLiteral("Tidymoor"), result.message, QMessageBox::Ok, this);
     box.exec();
+}
+
+bool SpaceMapWindow::eventFilter(QObject* watched, QEvent* event) {
+    auto* list = qobject_cast<QTreeWidget*>(watched);
+    if (list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        QTreeWidgetItem* item = list->currentItem();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && item) {
+            if (list == LargestFolders) {
+                Map->SetShown(item->data(0, NodeRole).toUInt());
+            } else {
+                ListClicked(item);
+                OpenSelected();
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SpaceMapWindow::closeEvent(QCloseEvent* event) {
