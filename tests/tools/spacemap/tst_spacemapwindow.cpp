@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -335,6 +336,39 @@ private Q_SLOTS:
         SpaceMapWindow* first = ShowSpaceMap(&owner);
         QCOMPARE(ShowSpaceMap(&owner), first);
         QVERIFY(first->isVisible());
+    }
+
+    // The window's own size is larger than a small screen: it opens inside the screen's
+    // available area, whole. Run on such a screen by the CTest entry of its own.
+    void opensInsideTheScreen() {
+        QWidget owner;
+        SpaceMapWindow* window = ShowSpaceMap(&owner);
+        const QRect room = window->screen()->availableGeometry();
+        if (room.width() < window->minimumSizeHint().width() + 40 ||
+            room.height() < window->minimumSizeHint().height() + 80)
+            QSKIP("this screen cannot hold the window's smallest size");
+        QVERIFY2(room.width() < 1100 || room.height() < 640, "the screen is not small");
+        QVERIFY2(room.contains(window->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(window->frameGeometry().x())
+                                .arg(window->frameGeometry().y())
+                                .arg(window->frameGeometry().width())
+                                .arg(window->frameGeometry().height())));
+    }
+
+    // Files put back (an undo) are on the map again: the window measures once more.
+    void measuredAgainWhenFilesComeBack() {
+        const QString file = m_root + "photos/holiday.jpg";
+        const QString aside = m_dir->path() + "/holiday.jpg";
+        QVERIFY(QFile::rename(file, aside));
+        QSignalSpy ended(m_window.get(), &SpaceMapWindow::MeasureEnded);
+        m_window->FilesRestored();
+        QVERIFY(ended.wait(20000));
+        QVERIFY(!ListItem(m_window->LargestFiles, "photos/holiday.jpg"));
+        QVERIFY(QFile::rename(aside, file));
+        m_window->FilesRestored();
+        QVERIFY(ended.wait(20000));
+        QVERIFY(ListItem(m_window->LargestFiles, "photos/holiday.jpg"));
     }
 
 private:
