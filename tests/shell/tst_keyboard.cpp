@@ -515,8 +515,8 @@ private Q_SLOTS:
         QVERIFY(map->SelectedNode() != SpaceNode::NoNode);
         const QString file = tree->Path(map->SelectedNode());
         QVERIFY(file.endsWith(".tmp") || file.endsWith(".txt"));
-        for (QPushButton* b : {map->OpenButton, map->OpenFolderButton, map->PropertiesButton,
-                               map->RecycleButton})
+        for (QPushButton* b :
+             {map->OpenButton, map->OpenFolderButton, map->PropertiesButton, map->RecycleButton})
             QVERIFY(b->isEnabled());
         press(Qt::Key_O, Qt::AltModifier);
         // The button's shortcut clicks it after its drawn press.
@@ -546,8 +546,8 @@ private Q_SLOTS:
             auto* dialog = qobject_cast<TypeGroups*>(w);
             QVERIFY(dialog);
             auto press = [w](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w,
-                                key, modifiers);
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, key,
+                                modifiers);
             };
             press(Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog->GroupNames[0]));
