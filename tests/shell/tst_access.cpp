@@ -1,3 +1,4 @@
+#include "Screenshot.h"
 #include "ui/UiFixture.h"
 
 #include "groups/TypeGroups.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QMenuBar>
+#include <QRegularExpression>
 
 using namespace UiFixture;
 
@@ -81,8 +83,10 @@ class AccessTest : public QObject {
     QWidget* Open(const QString& name) {
         MainWindow& w = *m_window;
         const QString file = m_env.Work() + "tree/a.tmp";
-        if (name == "main window")
+        if (name == "main window") {
+            TheHost().ShowMessage(MainWindow::IconHint(0));
             return &w;
+        }
         if (name.startsWith("tool ")) {
             w.MyIcons_Click(name.mid(5).toInt());
             return &w;
@@ -201,6 +205,11 @@ private Q_SLOTS:
         QFETCH(QString, window);
         QWidget* top = Open(window);
         QVERIFY(top);
+        // With TIDYMOOR_SCREENSHOTS set, each window at the scale it runs at, to be looked at
+        // for text cut or blurred.
+        SaveScreenshot(top, QStringLiteral("access-%1-x%2")
+                                .arg(QString(window).replace(QRegularExpression("[^a-z0-9]+"), "-"))
+                                .arg(top->devicePixelRatioF()));
         QStringList unnamed;
         for (QWidget* w : Reachable(top)) {
             if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
