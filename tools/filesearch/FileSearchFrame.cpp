@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -172,8 +173,15 @@ void FileSearchFrame::CreateControls() {
 
     FSAccessHint = new QLabel(this);
     FSAccessHint->setObjectName(QStringLiteral("FSAccessHint"));
-    FSAccessHint->setGeometry(12, 267, 300, 20);
     FSAccessHint->setFont(ArialFont(TextSize::Hint, true));
+    // The hint takes two lines; at the bottom of the panel it grows upwards when two lines of
+    // its font need more than the 20 pixels under the options, or the second is cut.
+    const int twoLines = QFontMetrics(FSAccessHint->font())
+                             .boundingRect(QRect(0, 0, 300, 1000), Qt::TextWordWrap,
+                                           QStringLiteral("Ag\nAg"))
+                             .height();
+    const int hintHeight = std::max(20, twoLines);
+    FSAccessHint->setGeometry(12, height() - hintHeight, 300, hintHeight);
     FSAccessHint->setWordWrap(true);
     FSAccessHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     FSAccessHint->setAttribute(Qt::WA_TransparentForMouseEvents);
