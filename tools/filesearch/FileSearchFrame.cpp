@@ -176,10 +176,10 @@ void FileSearchFrame::CreateControls() {
     FSAccessHint->setFont(ArialFont(TextSize::Hint, true));
     // The hint takes two lines; at the bottom of the panel it grows upwards when two lines of
     // its font need more than the 20 pixels under the options, or the second is cut.
-    const int twoLines = QFontMetrics(FSAccessHint->font())
-                             .boundingRect(QRect(0, 0, 300, 1000), Qt::TextWordWrap,
-                                           QStringLiteral("Ag\nAg"))
-                             .height();
+    const int twoLines =
+        QFontMetrics(FSAccessHint->font())
+            .boundingRect(QRect(0, 0, 300, 1000), Qt::TextWordWrap, QStringLiteral("Ag\nAg"))
+            .height();
     const int hintHeight = std::max(20, twoLines);
     FSAccessHint->setGeometry(12, height() - hintHeight, 300, hintHeight);
     FSAccessHint->setWordWrap(true);

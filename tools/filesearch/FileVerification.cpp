@@ -141,6 +141,8 @@ void FileVerification::CreateControls() {
             ShortcutFocus::Install(button);
         button->setMouseTracking(true);
         button->installEventFilter(this);
+        // What the pointer over it shows on the status line, for a screen reader to say.
+        button->setAccessibleDescription(FileVerificationLogic::ButtonHint(i));
         m_buttons->addButton(button, i);
         VWButtons[size_t(i)] = button;
     }
