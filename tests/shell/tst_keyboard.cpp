@@ -21,6 +21,7 @@
 #include "tools/filesearch/FileVerification.h"
 #include "results/ResultsFrame.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -503,6 +504,10 @@ private Q_SLOTS:
         }
         QVERIFY(sub != SpaceNode::NoNode);
         QVERIFY(map->RecycleButton->isEnabled());
+        // What a screen reader says of the chosen entry.
+        QVERIFY(QAccessible::queryAccessibleInterface(map->Map)
+                    ->text(QAccessible::Description)
+                    .startsWith("sub (folder), "));
         press(Qt::Key_Return);
         QCOMPARE(map->Map->Shown(), sub);
         press(Qt::Key_Backspace);

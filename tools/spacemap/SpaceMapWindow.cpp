@@ -156,9 +156,9 @@ SpaceMapWindow::SpaceMapWindow(QWidget* parent)
 
     Drives->setAccessibleName(QStringLiteral("Drive"));
     Folders->setAccessibleName(QStringLiteral("Folder to measure"));
-    Map->setAccessibleName(QStringLiteral("Space map"));
-    Map->setAccessibleDescription(
-        QStringLiteral("The arrow keys choose an entry, Enter opens a folder, Backspace goes up."));
+    Map->setAccessibleName(
+        QStringLiteral("Space map: the arrow keys choose an entry, Enter opens a folder, "
+                       "Backspace goes up"));
 
     m_progressTimer = new QTimer(this);
     m_progressTimer->setInterval(100);

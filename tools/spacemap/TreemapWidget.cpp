@@ -1,5 +1,6 @@
 #include "tools/spacemap/TreemapWidget.h"
 
+#include "tools/spacemap/SizeText.h"
 #include "tools/spacemap/SpaceTree.h"
 
 #include <QKeyEvent>
@@ -82,6 +83,16 @@ void TreemapWidget::SetMarked(quint32 node) {
     if (node == m_marked)
         return;
     m_marked = node;
+    // The map is a picture: a screen reader learns which entry is chosen, and how large it
+    // is, from the description, which Qt announces when it changes.
+    if (m_tree && node != SpaceNode::NoNode && node < m_tree->Count()) {
+        const SpaceNode& n = m_tree->Node(node);
+        setAccessibleDescription(m_tree->Name(node) +
+                                 (n.folder() ? QStringLiteral(" (folder), ") : QStringLiteral(", ")) +
+                                 FullSizeText(n.bytes(m_apparent)));
+    } else {
+        setAccessibleDescription(QString());
+    }
     update();
 }
 
