@@ -87,9 +87,10 @@ void TreemapWidget::SetMarked(quint32 node) {
     // is, from the description, which Qt announces when it changes.
     if (m_tree && node != SpaceNode::NoNode && node < m_tree->Count()) {
         const SpaceNode& n = m_tree->Node(node);
-        setAccessibleDescription(m_tree->Name(node) +
-                                 (n.folder() ? QStringLiteral(" (folder), ") : QStringLiteral(", ")) +
-                                 FullSizeText(n.bytes(m_apparent)));
+        setAccessibleDescription(
+            m_tree->Name(node) +
+            (n.folder() ? QStringLiteral(" (folder), ") : QStringLiteral(", ")) +
+            FullSizeText(n.bytes(m_apparent)));
     } else {
         setAccessibleDescription(QString());
     }
