@@ -334,6 +334,11 @@ void MainWindow::CreateToolbar() {
         place->released = [this](int index) { MyIcons_MouseUp(index); };
         // No icon takes a click before the first paint applies the toolbar mode.
         place->setEnabled(false);
+        // The icons are pictures without captions; a screen reader says what each opens.
+        static const char* const names[6] = {
+            "File Search", "Duplicate Search", "Disk Information", "Quick Clean", "Print", "Help"};
+        place->setAccessibleName(QString::fromLatin1(names[i]));
+        place->setAccessibleDescription(IconHint(i).trimmed());
         m_myIcons[size_t(i)] = place;
     }
 }

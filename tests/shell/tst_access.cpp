@@ -211,6 +211,12 @@ private Q_SLOTS:
                                 .arg(QString(window).replace(QRegularExpression("[^a-z0-9]+"), "-"))
                                 .arg(top->devicePixelRatioF()));
         QStringList unnamed;
+        // The toolbar's icons take no focus, the menus open the same tools, but a screen
+        // reader that explores the window meets them.
+        if (top == m_window.get())
+            for (int i = 0; i < 6; ++i)
+                if (m_window->MyIcons(i)->accessibleName().isEmpty())
+                    unnamed << QStringLiteral("toolbar icon %1").arg(i);
         for (QWidget* w : Reachable(top)) {
             if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
                 continue;
