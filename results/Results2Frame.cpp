@@ -388,6 +388,19 @@ void Results2Frame::Refresh() {
         ResultsInfo->setPlainText(m_shownInfo);
     }
     FullPath->setText(m_grid.FullPath());
+    // The rows are drawn from labels a screen reader cannot walk as one table; the grid tells
+    // it the selected row whole, and Qt announces each change.
+    const int selected = m_grid.HighlightedRow();
+    QString told;
+    if (selected >= 0 && selected < 8 && !m_grid.SelectedPath().isEmpty()) {
+        const ResultsGrid::VisibleRow& row = m_grid.Row(selected);
+        told = m_grid.SelectedPath() + QStringLiteral(", ") + m_grid.DateHeader() +
+               QStringLiteral(" ") + row.date.trimmed() + QStringLiteral(", ") +
+               row.size.trimmed() + QStringLiteral(" bytes") +
+               (row.checked ? QStringLiteral(", checked") : QString());
+    }
+    if (GridArea->accessibleDescription() != told)
+        GridArea->setAccessibleDescription(told);
     FoldersIcon->setVisible(m_grid.FoldersIconVisible());
     IconPicture->setVisible(m_grid.IconPictureVisible());
     if (m_grid.FocusRequests() != m_focusRequests) {

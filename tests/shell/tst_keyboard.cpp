@@ -403,6 +403,10 @@ private Q_SLOTS:
             Key(Qt::Key_Down);
         QCOMPARE(grid->Grid().GridSelection(), 3);
         QVERIFY(!grid->Grid().SelectedPath().isEmpty());
+        // A screen reader hears the selected row whole: its path first.
+        QVERIFY(QAccessible::queryAccessibleInterface(grid->GridArea)
+                    ->text(QAccessible::Description)
+                    .startsWith(grid->Grid().SelectedPath() + ", "));
         for (int i = 0; i < 6; ++i)
             Key(Qt::Key_Up);
         Key(Qt::Key_Down);
