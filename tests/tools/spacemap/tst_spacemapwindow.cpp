@@ -11,6 +11,7 @@
 #include "tools/spacemap/TreemapWidget.h"
 #include "ui/FolderList.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -114,6 +115,34 @@ private Q_SLOTS:
         // Empty files are not among the largest, and three links to one file are one file.
         QVERIFY(!files.contains(QStringLiteral("docs/empty.log")));
         QCOMPARE(files.filter(QStringLiteral("backup")).size(), 1);
+    }
+
+    // A screen reader reads the map as a list of the shown folder's entries, largest first,
+    // and learns which one the arrow keys chose.
+    void mapReadAsAList() {
+        TreemapWidget* map = m_window->Map;
+        map->grab();
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(map);
+        QVERIFY(a);
+        QCOMPARE(a->role(), QAccessible::List);
+        QVERIFY(a->childCount() >= 2);
+        QStringList names;
+        for (int i = 0; i < a->childCount(); ++i) {
+            QAccessibleInterface* entry = a->child(i);
+            QVERIFY(entry);
+            QCOMPARE(entry->role(), QAccessible::ListItem);
+            QCOMPARE(a->indexOfChild(entry), i);
+            QCOMPARE(entry->parent(), a);
+            names << entry->text(QAccessible::Name);
+        }
+        const quint64 photos = m_window->Tree()->Node(Node("photos/")).allocated;
+        QCOMPARE(names.value(0), "photos (folder), " + FullSizeText(photos));
+        QVERIFY(names.contains("docs (folder), " +
+                               FullSizeText(m_window->Tree()->Node(Node("docs/")).allocated)));
+        map->setFocus();
+        QTest::keyClick(map, Qt::Key_Right);
+        QVERIFY(a->child(0)->state().selected);
+        QVERIFY(!a->child(1)->state().selected);
     }
 
     void hoverShowsPathAndSize() {
