@@ -27,6 +27,7 @@ FileTypeField::FileTypeField(QString* text, QString* tag, QWidget* parent)
     // name the user never chose.
     setCompleter(nullptr);
     setMaxVisibleItems(12);
+    setAccessibleDescription(QString::fromLatin1(TypeFieldHint));
     connect(this, &QComboBox::editTextChanged, this, [this](const QString& t) { *m_text = t; });
     // Keys reach the field by two roads that never meet: the box, which holds the focus,
     // hands them to its line edit without any filter seeing them, and a key sent to the line

@@ -1,5 +1,7 @@
 #include "groups/TypeGroups.h"
 
+#include "groups/Groups.h"
+
 #include "ui/Artwork.h"
 #include "ui/Look.h"
 #include "ui/ShortcutFocus.h"
@@ -146,17 +148,19 @@ void TypeGroups::CreateControls() {
                 [this, i] { m_logic.BoxFocused(i, TypeGroupsLogic::NameColumn); });
         connect(patterns, &GroupBox::Focused, this,
                 [this, i] { m_logic.BoxFocused(i, TypeGroupsLogic::PatternColumn); });
+        // The headings are buttons that take no focus, so each box carries its column and row.
+        name->setAccessibleName(QStringLiteral("Group Name %1").arg(i + 1));
+        patterns->setAccessibleName(QStringLiteral("File Patterns %1").arg(i + 1));
+        patterns->setAccessibleDescription(QString::fromLatin1(TypeFieldHint));
         GroupNames[size_t(i)] = name;
         GroupPatterns[size_t(i)] = patterns;
-        if (i > 0)
-            setTabOrder(GroupPatterns[size_t(i - 1)], name);
-        setTabOrder(name, patterns);
     }
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(0, height() + 20, 20, 20);
-    setTabOrder(Text1, GroupNames[0]);
+    // The focus rests here when the dialog opens; a screen reader says where the user is.
+    Text1->setAccessibleName(QStringLiteral("File Type Groups"));
 
     const auto button = [this](const char* caption, int left) {
         auto* b = new QPushButton(QString::fromLatin1(caption), this);
@@ -166,7 +170,8 @@ void TypeGroups::CreateControls() {
         return b;
     };
     Command4 = button("&Cancel", 2325);
-    Command3 = button("&Clear", 3570);
+    // Alt+C is Cancel's, as in every dialog here; Clear takes its second letter.
+    Command3 = button("C&lear", 3570);
     Command2 = button("&Apply", 4815);
     Command4->setObjectName(QStringLiteral("Command4"));
     Command3->setObjectName(QStringLiteral("Command3"));
@@ -174,6 +179,15 @@ void TypeGroups::CreateControls() {
     connect(Command4, &QPushButton::clicked, this, &QDialog::reject);
     connect(Command3, &QPushButton::clicked, this, &TypeGroups::Clear);
     connect(Command2, &QPushButton::clicked, this, &TypeGroups::Apply);
+
+    // From the box the dialog opens in, Tab goes into the grid row by row, then to the buttons
+    // from left to right; the buttons made last would otherwise come straight after it.
+    QList<QWidget*> order{Text1};
+    for (int i = 0; i < TypeGroupsLogic::RowCount; ++i)
+        order << GroupNames[size_t(i)] << GroupPatterns[size_t(i)];
+    order << Command4 << Command3 << Command2;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void TypeGroups::StoreRows() {

@@ -43,10 +43,12 @@ DIRForm::DIRForm(MoveCaller caller, const QString& source, int row, QWidget* par
     Drive1 = new QComboBox(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
     Drive1->setGeometry(4, 4, width() - 8, 21);
+    Drive1->setAccessibleName(QStringLiteral("Drive"));
 
     Dir1 = new FolderList(this);
     Dir1->setObjectName(QStringLiteral("Dir1"));
     Dir1->setGeometry(4, 29, width() - 8, 82);
+    Dir1->setAccessibleName(QStringLiteral("Move to folder"));
 
     const QColor lineColours[2] = {Colour::Grey, Qt::white};
     for (int i = 0; i < 2; ++i) {

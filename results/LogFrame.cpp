@@ -27,6 +27,7 @@ LogFrame::LogFrame(QWidget* parent) : QWidget(parent) {
 
     LogText = new QPlainTextEdit(this);
     LogText->setObjectName(QStringLiteral("LogText"));
+    LogText->setAccessibleName(QStringLiteral("Search log"));
     LogText->setGeometry(2, 2, width() - 4, height() - 40);
     LogText->setReadOnly(true);
     LogText->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -7,6 +7,7 @@
 #include "ui/Artwork.h"
 #include "results/DIRForm.h"
 #include "ui/Look.h"
+#include "ui/PanelArt.h"
 #include "ui/ShortcutFocus.h"
 #include "ui/TypeIcon.h"
 
@@ -61,11 +62,10 @@ QLabel* CellLabel(QWidget* parent, const QString& name, int i, const QRect& plac
 }
 
 QPixmap CheckButtonPicture(const QWidget* widget) {
-    QPixmap picture(14, 14);
-    picture.fill(Qt::transparent);
+    QPixmap picture = PanelArt::Canvas(widget, QSize(14, 14));
     QPainter painter(&picture);
     QStyleOptionButton option;
-    option.rect = picture.rect();
+    option.rect = QRect(0, 0, 14, 14);
     option.state = QStyle::State_Enabled | QStyle::State_On;
     widget->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, widget);
     return picture;
@@ -96,6 +96,7 @@ Results2Frame::Results2Frame(QWidget* parent) : QWidget(parent) {
     setFont(ArialFont(TextSize::Normal));
     setFixedSize(Twips(7200), Twips(4305));
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Results"));
     setMouseTracking(true);
     m_grid.SetShortener([this](const QString& text, ResultsGrid::ColumnKind kind) {
         return FitToWidth(text, kind);
@@ -169,6 +170,8 @@ void Results2Frame::CreateGrid() {
     // Reached with Tab and pressed with Space; a click leaves the focus where it is.
     CheckButton->setFocusPolicy(Qt::TabFocus);
     CheckButton->setFrameShape(QFrame::NoFrame);
+    CheckButton->setAccessibleName(QStringLiteral("Check all"));
+    GridArea->setAccessibleName(QStringLiteral("Files found"));
 
     // The date and size columns take what their widest texts need (a day of the locale's form
     // and a 13-digit size), so neither is cut; the location column gives up the rest.
@@ -285,7 +288,11 @@ void Results2Frame::CreateActions() {
         button->setGeometry(width() - 6 - (i + 1) * buttonWidth - i * gap, 5, buttonWidth, 25);
         button->setMouseTracking(true);
         button->installEventFilter(this);
-        ShortcutFocus::Install(button);
+        // The grid comes up when a search ends, over the summary whose Alt+D is Done.
+        if (i >= 3)
+            ShortcutFocus::InstallDestructive(button);
+        else
+            ShortcutFocus::Install(button);
         m_actions->addButton(button, i);
         Results2Button[size_t(i)] = button;
     }
@@ -352,6 +359,9 @@ void Results2Frame::ShowRow(int i) {
         check->setChecked(row.checked);
     }
     Paint(check, i % 2 == 0 ? Colour::White : Colour::RowGrey, Qt::black);
+    // The box has no caption of its own; its row's file is what it checks.
+    check->setAccessibleName(row.fileName.isEmpty() ? QStringLiteral("Empty row") : row.fileName);
+    check->setAccessibleDescription(row.location);
     const std::array<std::pair<QLabel*, const QString*>, 4> cells = {
         std::pair{FileNames[size_t(i)], &row.fileName},
         std::pair{Location[size_t(i)], &row.location}, std::pair{TheDate[size_t(i)], &row.date},
@@ -378,6 +388,19 @@ void Results2Frame::Refresh() {
         ResultsInfo->setPlainText(m_shownInfo);
     }
     FullPath->setText(m_grid.FullPath());
+    // The rows are drawn from labels a screen reader cannot walk as one table; the grid tells
+    // it the selected row whole, and Qt announces each change.
+    const int selected = m_grid.HighlightedRow();
+    QString told;
+    if (selected >= 0 && selected < 8 && !m_grid.SelectedPath().isEmpty()) {
+        const ResultsGrid::VisibleRow& row = m_grid.Row(selected);
+        told = m_grid.SelectedPath() + QStringLiteral(", ") + m_grid.DateHeader() +
+               QStringLiteral(" ") + row.date.trimmed() + QStringLiteral(", ") +
+               row.size.trimmed() + QStringLiteral(" bytes") +
+               (row.checked ? QStringLiteral(", checked") : QString());
+    }
+    if (GridArea->accessibleDescription() != told)
+        GridArea->setAccessibleDescription(told);
     FoldersIcon->setVisible(m_grid.FoldersIconVisible());
     IconPicture->setVisible(m_grid.IconPictureVisible());
     if (m_grid.FocusRequests() != m_focusRequests) {

@@ -206,6 +206,14 @@ void ResultsGrid::ArrowWizard(Qt::Key key) {
             SelectGridRow(r - 1);
         }
     } else if (key == Qt::Key_Down) {
+        // Below the last file there is nothing to choose: an empty row selected would leave
+        // the actions aimed at no file.
+        if (m_scrollValue + r + 1 >= TheSearch().ResultTable.RowCount()) {
+            if (m_gridSelection == NoSelection &&
+                m_scrollValue < TheSearch().ResultTable.RowCount())
+                SelectGridRow(0);
+            return;
+        }
         if (r == VisibleRows - 1) {
             if (m_scrollValue < m_scrollMax)
                 SetScrollValue(m_scrollValue + 1);

@@ -18,6 +18,7 @@
 #include "tools/spacemap/SpaceMapWindow.h"
 #include "ui/Artwork.h"
 #include "results/DIRForm.h"
+#include "ui/FolderList.h"
 #include "ui/Look.h"
 #include "shell/HelpCommands.h"
 #include "results/LogFrame.h"
@@ -333,6 +334,11 @@ void MainWindow::CreateToolbar() {
         place->released = [this](int index) { MyIcons_MouseUp(index); };
         // No icon takes a click before the first paint applies the toolbar mode.
         place->setEnabled(false);
+        // The icons are pictures without captions; a screen reader says what each opens.
+        static const char* const names[6] = {
+            "File Search", "Duplicate Search", "Disk Information", "Quick Clean", "Print", "Help"};
+        place->setAccessibleName(QString::fromLatin1(names[i]));
+        place->setAccessibleDescription(IconHint(i).trimmed());
         m_myIcons[size_t(i)] = place;
     }
 }
@@ -484,6 +490,10 @@ void MainWindow::Refresh() {
 }
 
 void MainWindow::RefreshOption_Click() {
+    // F5 is where a user turns when a folder made since a list was filled is missing from it.
+    for (FolderList* list : findChildren<FolderList*>())
+        if (list->window() == this)
+            list->Reread();
     Refresh();
     m_logo->update();
 }
@@ -505,6 +515,8 @@ void MainWindow::UndoRecycleOption_Click() {
     Tell(*this, summary.Text(20),
          summary.Complete() ? MsgIcon::Information : MsgIcon::Exclamation);
     UpdateUndoRecycleOption();
+    if (auto* map = findChild<SpaceMapWindow*>(QString(), Qt::FindDirectChildrenOnly))
+        map->FilesRestored();
 }
 
 void MainWindow::Form_Paint() {

@@ -51,6 +51,8 @@ FolderList::FolderList(QWidget* parent) : QTreeWidget(parent) {
     setIndentation(10);
     setUniformRowHeights(true);
     setIconSize(QSize(16, 16));
+    // The panels that own a list give it their caption; this is for those that have none.
+    setAccessibleName(QStringLiteral("Folders"));
     connect(this, &QTreeWidget::itemClicked, this, &FolderList::OnItemClicked);
     connect(this, &QTreeWidget::currentItemChanged, this, &FolderList::OnCurrentChanged);
 }
@@ -74,6 +76,27 @@ bool FolderList::SetPath(const QString& root, const QString& folder) {
     m_path = path;
     Fill();
     return true;
+}
+
+void FolderList::Reread() {
+    if (m_open.isEmpty())
+        return;
+    const QString before = m_path;
+    QString open = m_open;
+    while (open != m_root && !ThePlatform().OpenFolder(open))
+        open = open.left(open.lastIndexOf(QLatin1Char('/'), -2) + 1);
+    if (!ThePlatform().OpenFolder(open))
+        return;
+    m_open = open;
+    Fill();
+    QTreeWidgetItem* kept = ItemFor(before);
+    m_path = kept ? before : m_open;
+    if (kept) {
+        const QSignalBlocker blocker(this);
+        setCurrentItem(kept);
+    }
+    if (m_path != before)
+        Q_EMIT FolderClicked(m_path);
 }
 
 void FolderList::Fill() {
@@ -111,8 +134,9 @@ void FolderList::Fill() {
 void FolderList::OnItemClicked(QTreeWidgetItem* item) {
     if (!item)
         return;
+    // The open folder too is read again: a folder made since it was listed must show.
     const QString path = item->data(0, PathRole).toString();
-    if (path != m_open && !SetPath(m_root, path))
+    if (!SetPath(m_root, path))
         return;
     m_path = m_open;
     Q_EMIT FolderClicked(m_path);
@@ -135,6 +159,13 @@ void FolderList::mousePressEvent(QMouseEvent* event) {
 
 void FolderList::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
+    case Qt::Key_F5:
+        if (event->modifiers() == Qt::NoModifier) {
+            Reread();
+            event->accept();
+            return;
+        }
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:

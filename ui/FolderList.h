@@ -17,6 +17,10 @@ public:
     // Opens folder inside the drive whose root is root; false (and nothing changed) when it
     // cannot be read.
     bool SetPath(const QString& root, const QString& folder);
+    // Reads the open folder again, for folders made or removed since it was listed; the
+    // highlighted entry stays highlighted while it is still there. A folder that has gone
+    // gives way to the nearest one above it that can still be read.
+    void Reread();
     // The entry that stands for path, or nullptr.
     QTreeWidgetItem* ItemFor(const QString& path) const;
 

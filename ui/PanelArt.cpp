@@ -21,14 +21,21 @@ void DrawCaption(QPainter& p, const QPoint& at, const QString& text, const QFont
     p.drawText(base, text);
 }
 
+QPixmap Canvas(const QWidget* widget, const QSize& size) {
+    const qreal ratio = widget ? widget->devicePixelRatioF() : 1.0;
+    QPixmap picture(size * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    return picture;
+}
+
 namespace {
 
 // A label showing a picture of its size, drawn once by paint; clicks pass through it.
 template <typename Paint> QLabel* DrawnLabel(QWidget* parent, const QRect& place, Paint paint) {
     auto* label = new QLabel(parent);
     label->setGeometry(place);
-    QPixmap picture(place.size());
-    picture.fill(Qt::transparent);
+    QPixmap picture = Canvas(parent, place.size());
     {
         QPainter p(&picture);
         paint(p);
@@ -41,10 +48,13 @@ template <typename Paint> QLabel* DrawnLabel(QWidget* parent, const QRect& place
 } // namespace
 
 QLabel* CaptionLabel(QWidget* parent, const QRect& place, const QString& text, const QFont& font) {
-    return DrawnLabel(parent, place, [&](QPainter& p) {
+    QLabel* label = DrawnLabel(parent, place, [&](QPainter& p) {
         p.setRenderHint(QPainter::TextAntialiasing);
         DrawCaption(p, QPoint(0, 0), text, font);
     });
+    // The picture holds the words; a screen reader gets them as text.
+    label->setAccessibleName(text);
+    return label;
 }
 
 QLabel* TitleLabel(QWidget* parent, const QRect& place, const QString& text, QFont font) {

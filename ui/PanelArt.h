@@ -8,9 +8,11 @@
 class QButtonGroup;
 class QLabel;
 class QPainter;
+class QPixmap;
 class QPoint;
 class QPushButton;
 class QRect;
+class QSize;
 class QString;
 class QWidget;
 
@@ -23,6 +25,10 @@ namespace PanelArt {
 // and right.
 void DrawCaption(QPainter& p, const QPoint& at, const QString& text, const QFont& font,
                  const QColor& colour = Colour::Navy);
+
+// An empty, transparent picture of `size` at the pixel density of the screen `widget` shows
+// on, so what is drawn into it stays sharp on a scaled screen.
+QPixmap Canvas(const QWidget* widget, const QSize& size);
 
 // A label showing a caption drawn once into a picture of the label's size; clicks pass
 // through it to what lies below.

@@ -15,7 +15,16 @@ void PictureBox::Cls() {
     update();
 }
 
+void PictureBox::SetPixelRatio(qreal ratio) {
+    m_picture = QImage(size() * ratio, QImage::Format_RGB32);
+    m_picture.setDevicePixelRatio(ratio);
+    m_picture.fill(m_background);
+    update();
+}
+
 void PictureBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.drawImage(event->rect(), m_picture, event->rect());
+    const QRectF target = event->rect();
+    const qreal ratio = m_picture.devicePixelRatio();
+    painter.drawImage(target, m_picture, QRectF(target.topLeft() * ratio, target.size() * ratio));
 }

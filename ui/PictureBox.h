@@ -15,6 +15,8 @@ public:
     QRgb BackColour() const { return m_background; }
     // Empties the picture to the back colour.
     void Cls();
+    // Makes the picture anew, empty, with `ratio` device pixels to each of the widget's.
+    void SetPixelRatio(qreal ratio);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -12,10 +12,20 @@ class ShortcutFocus : public QObject {
 public:
     // Installs the behaviour on button; one shared filter serves every button.
     static void Install(QAbstractButton* button);
+    // The same for a button that removes or moves files: its Alt letter is not taken for a
+    // short while after its dialog or panel came up, since a key pressed just then was meant
+    // for the window that was in front a moment before. A click is never held back.
+    static void InstallDestructive(QAbstractButton* button);
+    // How long that while is, in milliseconds; 0 turns the hold off.
+    static void SetDestructiveDelay(int milliseconds);
+    static int DestructiveDelay();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     using QObject::QObject;
+    static ShortcutFocus* Filter();
+    // Whether button's window, or a panel holding it, came up within the delay.
+    static bool CameUpJustNow(const QAbstractButton* button);
 };

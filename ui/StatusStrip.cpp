@@ -12,6 +12,7 @@ const QSize ProgressStripSize(Twips(1500), Twips(225));
 StatusLine::StatusLine(QWidget* parent) : PictureBox(StatusLineSize, Colour::LightGrey, parent) {
     setObjectName(QStringLiteral("Picture1"));
     setFont(ArialFont(TextSize::Normal));
+    SetPixelRatio(devicePixelRatioF());
 }
 
 void StatusLine::ShowMessage(const QString& text) {
@@ -31,6 +32,10 @@ void StatusLine::ClearDirect() {
 }
 
 void StatusLine::Print(const QString& text) {
+    // Text is the one thing on the line a scaled screen would show blurred if it were drawn
+    // at one pixel per pixel and enlarged; the window may also have moved to another screen.
+    if (Picture().devicePixelRatio() != devicePixelRatioF())
+        SetPixelRatio(devicePixelRatioF());
     Picture().fill(BackColour());
     QPainter painter(&Picture());
     painter.setFont(font());

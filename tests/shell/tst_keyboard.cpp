@@ -2,6 +2,7 @@
 #include "ui/UiFixture.h"
 
 #include "groups/FileTypeField.h"
+#include "groups/TypeGroups.h"
 #include "search/SearchState.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
 #include "tools/duplicates/DuplicateVerification.h"
@@ -12,8 +13,15 @@
 #include "ui/FolderList.h"
 #include "shell/MainWindow.h"
 #include "ui/MessageForm.h"
+#include "ui/OpenWithDialog.h"
+#include "tools/spacemap/SpaceMapWindow.h"
+#include "tools/spacemap/SpaceTree.h"
+#include "tools/spacemap/TreemapWidget.h"
+#include "ui/ShortcutFocus.h"
+#include "tools/filesearch/FileVerification.h"
 #include "results/ResultsFrame.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -22,6 +30,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
+#include <QSignalSpy>
 #include <QTreeWidgetItem>
 
 using namespace UiFixture;
@@ -100,6 +110,7 @@ class KeyboardTest : public QObject {
     Environment m_env;
     std::unique_ptr<MainWindow> m_window;
     QString m_oldCurrent;
+    const int m_destructiveDelay = ShortcutFocus::DestructiveDelay();
 
     void Open(const char* tool, Qt::Key accelerator) {
         Key(Qt::Key_T, Qt::AltModifier);
@@ -112,6 +123,9 @@ class KeyboardTest : public QObject {
 private Q_SLOTS:
     void init() {
         m_env.SetUp();
+        // The keys here come faster than any hand: the hold of destructive buttons is tried in
+        // its own row.
+        ShortcutFocus::SetDestructiveDelay(0);
         TheSearch().ShowGroupNotFound = true;
         m_oldCurrent = QDir::currentPath();
         QDir().mkpath(m_env.Work() + "tree/sub");
@@ -125,6 +139,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     }
     void cleanup() {
+        ShortcutFocus::SetDestructiveDelay(m_destructiveDelay);
         m_window.reset();
         QDir::setCurrent(m_oldCurrent);
         m_env.TearDown();
@@ -220,6 +235,42 @@ private Q_SLOTS:
         Key(Qt::Key_C, Qt::AltModifier);
         QTRY_VERIFY(!grid->isVisible());
         QVERIFY(!summary->SRButton[1]->hasFocus() || summary->isVisible());
+    }
+
+    // Alt+D meant for the summary's Done, landing in File Verification as it opens, is not
+    // taken for Delete; once the dialog has been up a moment the same key deletes.
+    void freshReviewHoldsBackDelete() {
+        TheSearch().ShowGroupNotFound = false;
+        TheSearch().ShowRemoveWarning = false;
+        SearchState& s = TheSearch();
+        s.Panels.fileSearch.FSFileTypes = s.Panels.fileSearch.FSFileTypesTag = "a.tmp";
+        s.Panels.fileSearch.FSCriterion = "that haven't been used since...";
+        s.Panels.fileSearch.FSDate = QDate::currentDate().addDays(1).toString(Qt::ISODate);
+        s.Panels.fileSearch.FSGrid = false;
+        s.Panels.fileSearch.FSDir = m_env.Work() + "tree/";
+        s.PathChosen = true;
+        const QString file = m_env.Work() + "tree/a.tmp";
+        Open("File Search", Qt::Key_F);
+        bool heldBack = false;
+        ModalAnswer review([&](QWidget* w) {
+            auto* dialog = qobject_cast<FileVerification*>(w);
+            QVERIFY(dialog);
+            auto press = [w] {
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w,
+                                Qt::Key_D, Qt::AltModifier);
+            };
+            ShortcutFocus::SetDestructiveDelay(60000);
+            press();
+            heldBack = dialog->isVisible() && QFile::exists(file);
+            ShortcutFocus::SetDestructiveDelay(0);
+            press();
+            QTRY_VERIFY(!dialog->isVisible());
+        });
+        Key(Qt::Key_B, Qt::AltModifier);
+        QTRY_VERIFY(review.Seen());
+        QVERIFY(heldBack);
+        QTRY_VERIFY(!QFile::exists(file));
+        QCOMPARE(TheSearch().RemovedCount, 1);
     }
 
     // On each panel the Begin or Search shortcut, pressed in the type field, first runs the
@@ -347,6 +398,17 @@ private Q_SLOTS:
         QCOMPARE(TheSearch().ResultTable.RowCount(), 4);
         QVERIFY(TheSearch().Panels.summary.CriteriaLabel.contains(m_env.Work() + "tree"));
         QCOMPARE(Focused(), static_cast<QWidget*>(grid->GridArea));
+        // Down past the last of the four rows stays on it: an empty row is no choice.
+        for (int i = 0; i < 6; ++i)
+            Key(Qt::Key_Down);
+        QCOMPARE(grid->Grid().GridSelection(), 3);
+        QVERIFY(!grid->Grid().SelectedPath().isEmpty());
+        // A screen reader hears the selected row whole: its path first.
+        QVERIFY(QAccessible::queryAccessibleInterface(grid->GridArea)
+                    ->text(QAccessible::Description)
+                    .startsWith(grid->Grid().SelectedPath() + ", "));
+        for (int i = 0; i < 6; ++i)
+            Key(Qt::Key_Up);
         Key(Qt::Key_Down);
         Key(Qt::Key_Space);
         const QString chosen = grid->Grid().SelectedPath();
@@ -358,6 +420,185 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(chosen));
         QCOMPARE(TheSearch().RemovedCount, 1);
         QVERIFY(QFile::exists(m_env.Work() + "tree/keep.txt"));
+    }
+
+    // Quick Clean's remove mode by keys alone: Tab reaches every kind of waste and both
+    // choices of how; review first unchecked with Space, Alt+R removes the matches to the
+    // trash as it finds them.
+    void quickCleanRemoveModeByKeys() {
+        m_env.platform.ForceMoveToTrash(FileOpResult{FileOpResult::Done, {}});
+        TheSearch().ShowRemoveWarning = false;
+        Open("Quick Clean", Qt::Key_Q);
+        auto* panel = qobject_cast<QuickFrame*>(m_window->Panel(PanelId::QuickFrame));
+        QVERIFY(panel->isVisible());
+        TabTo(panel->QuickDir);
+        QTreeWidgetItem* tree = panel->QuickDir->ItemFor(m_env.Work() + "tree/");
+        QVERIFY(tree);
+        for (int i = 0; i < 10 && panel->QuickDir->currentItem() != tree; ++i)
+            Key(Qt::Key_Down);
+        QCOMPARE(panel->QuickDir->Path(), m_env.Work() + "tree/");
+        // One round of Tab from the folder list meets every box that can be chosen.
+        QSet<QWidget*> met;
+        for (int i = 0; i < 40; ++i) {
+            Key(Qt::Key_Tab);
+            met << Focused();
+            if (Focused() == panel->QuickDir)
+                break;
+        }
+        for (QCheckBox* box : panel->QuickCleanOptions)
+            if (box->isEnabled())
+                QVERIFY2(met.contains(box), qPrintable(box->objectName()));
+        QVERIFY(met.contains(panel->QuickAgeLimit));
+
+        TabTo(panel->QuickCleanOptions[9]);
+        QVERIFY(panel->QuickCleanOptions[9]->isChecked());
+        Key(Qt::Key_Space);
+        QVERIFY(!panel->QuickCleanOptions[9]->isChecked());
+        QCOMPARE(panel->QCButtons[1]->text(), QString("&Remove"));
+        // Removal to the trash is the choice the keys make here, whatever it was before.
+        QVERIFY(panel->QuickCleanOptions[8]->isEnabled());
+        TabTo(panel->QuickCleanOptions[8]);
+        if (!panel->QuickCleanOptions[8]->isChecked())
+            Key(Qt::Key_Space);
+        QVERIFY(panel->QuickCleanOptions[8]->isChecked());
+        Key(Qt::Key_R, Qt::AltModifier);
+        auto* summary = qobject_cast<ResultsFrame*>(m_window->Panel(PanelId::ResultsFrame));
+        QTRY_VERIFY(summary->isVisible());
+        QTRY_VERIFY(TheSearch().SearchIdle);
+        QCOMPARE(TheSearch().RemovedCount, 4);
+        // The trash is scripted to answer without moving anything; a deletion would have been
+        // real, so the files still there show that every removal went to the trash.
+        for (const char* name : {"a.tmp", "b.tmp", "c.tmp", "sub/d.tmp", "keep.txt"})
+            QVERIFY2(QFile::exists(m_env.Work() + "tree/" + name), name);
+    }
+
+    // The Space Map by keys alone: the arrow keys choose an entry of the map, Enter zooms into
+    // a folder and Backspace comes back; a row of the largest files chosen with the arrows is
+    // what Open acts on, and a file no program takes goes to the Open With dialog.
+    void spaceMapByKeys() {
+        Open("Space Map", Qt::Key_M);
+        auto* map = m_window->findChild<SpaceMapWindow*>();
+        QVERIFY(map);
+        QTRY_VERIFY(map->isVisible());
+        map->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(map));
+        auto press = [map](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : map, key,
+                            modifiers);
+        };
+        auto tabTo = [&](QWidget* w) {
+            for (int i = 0; i < 40 && QApplication::focusWidget() != w; ++i)
+                press(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), w);
+        };
+        map->ChooseFolder(m_env.Work() + "tree/");
+        QSignalSpy ended(map, &SpaceMapWindow::MeasureEnded);
+        press(Qt::Key_B, Qt::AltModifier);
+        QVERIFY(ended.wait(20000));
+        const SpaceTree* tree = map->Tree();
+        QVERIFY(tree);
+
+        tabTo(map->Map);
+        quint32 sub = SpaceNode::NoNode;
+        for (int i = 0; i < 8 && sub == SpaceNode::NoNode; ++i) {
+            press(Qt::Key_Right);
+            if (map->SelectedNode() != SpaceNode::NoNode &&
+                tree->Path(map->SelectedNode()).endsWith("tree/sub/"))
+                sub = map->SelectedNode();
+        }
+        QVERIFY(sub != SpaceNode::NoNode);
+        QVERIFY(map->RecycleButton->isEnabled());
+        // What a screen reader says of the chosen entry.
+        QVERIFY(QAccessible::queryAccessibleInterface(map->Map)
+                    ->text(QAccessible::Description)
+                    .startsWith("sub (folder), "));
+        press(Qt::Key_Return);
+        QCOMPARE(map->Map->Shown(), sub);
+        press(Qt::Key_Backspace);
+        QCOMPARE(map->Map->Shown(), quint32(0));
+
+        tabTo(map->LargestFiles);
+        press(Qt::Key_Down);
+        QTreeWidgetItem* row = map->LargestFiles->currentItem();
+        QVERIFY(row);
+        QVERIFY(map->SelectedNode() != SpaceNode::NoNode);
+        const QString file = tree->Path(map->SelectedNode());
+        QVERIFY(file.endsWith(".tmp") || file.endsWith(".txt"));
+        for (QPushButton* b :
+             {map->OpenButton, map->OpenFolderButton, map->PropertiesButton, map->RecycleButton})
+            QVERIFY(b->isEnabled());
+        press(Qt::Key_O, Qt::AltModifier);
+        // The button's shortcut clicks it after its drawn press.
+        QTRY_VERIFY(!m_env.platform.ShellCalls().isEmpty());
+        QCOMPARE(m_env.platform.ShellCalls().last().path, file);
+
+        m_env.platform.SetOpenResult(file, 31);
+        press(Qt::Key_Return);
+        auto* openWith = map->findChild<OpenWithDialog*>();
+        QVERIFY(openWith);
+        QTRY_VERIFY(openWith->isVisible());
+        openWith->close();
+        map->close();
+    }
+
+    // The groups editor by keys: Alt+L clears the box last in, Alt+C is Cancel alone and
+    // leaves the groups file as it was.
+    void groupsEditorCancel() {
+        Open("File Search", Qt::Key_F);
+        const QString groupsFile = m_env.Home() + "Groups.dat";
+        QFile before(groupsFile);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray kept = before.readAll();
+        before.close();
+        bool cleared = false;
+        ModalAnswer editor([&](QWidget* w) {
+            auto* dialog = qobject_cast<TypeGroups*>(w);
+            QVERIFY(dialog);
+            auto press = [w](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, key,
+                                modifiers);
+            };
+            press(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog->GroupNames[0]));
+            press(Qt::Key_Tab);
+            QTest::keyClicks(QApplication::focusWidget(), "*.xyz");
+            press(Qt::Key_L, Qt::AltModifier);
+            cleared = dialog->GroupPatterns[0]->text().isEmpty();
+            press(Qt::Key_Tab);
+            QTest::keyClicks(QApplication::focusWidget(), "Other");
+            press(Qt::Key_C, Qt::AltModifier);
+            QTRY_VERIFY(!dialog->isVisible());
+        });
+        Key(Qt::Key_E, Qt::AltModifier);
+        QTRY_VERIFY(editor.Seen());
+        QCOMPARE(editor.Title(), QString("File Type Groups"));
+        QVERIFY(cleared);
+        QFile after(groupsFile);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), kept);
+    }
+
+    // F5 reads the folder lists again: a folder made after the list was filled shows up.
+    void refreshRereadsFolderLists() {
+        Open("File Search", Qt::Key_F);
+        auto* panel = qobject_cast<FileSearchFrame*>(m_window->Panel(PanelId::FileSearchFrame));
+        panel->FSDir->SetPath(QStringLiteral("/"), m_env.Work() + "tree/");
+        TabTo(panel->FSDir);
+        Key(Qt::Key_Down);
+        const QString highlighted = panel->FSDir->Path();
+        QVERIFY(QDir().mkpath(m_env.Work() + "tree/made later"));
+        QVERIFY(!panel->FSDir->ItemFor(m_env.Work() + "tree/made later/"));
+        Key(Qt::Key_F5);
+        QVERIFY(panel->FSDir->ItemFor(m_env.Work() + "tree/made later/"));
+        QCOMPARE(panel->FSDir->Path(), highlighted);
+        // Opening the folder that is open reads it too.
+        QVERIFY(QDir().mkpath(m_env.Work() + "tree/made last"));
+        QTest::keyClick(panel->FSDir, Qt::Key_Home);
+        for (int i = 0; i < 10 && panel->FSDir->Path() != m_env.Work() + "tree/"; ++i)
+            Key(Qt::Key_Down);
+        QCOMPARE(panel->FSDir->Path(), m_env.Work() + "tree/");
+        Key(Qt::Key_Return);
+        QVERIFY(panel->FSDir->ItemFor(m_env.Work() + "tree/made last/"));
     }
 
     // Move To by the arrow keys: the highlighted folder is the one Apply moves the file into,

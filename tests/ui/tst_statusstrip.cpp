@@ -96,6 +96,26 @@ private Q_SLOTS:
         QCOMPARE(m_window->Picture1()->Shown(), hint);
     }
 
+    // The line's text is drawn at the screen's density: on a scaled screen (the CTest run with
+    // QT_SCALE_FACTOR=2) an enlarged 1x picture would blur it.
+    void lineDrawnAtThePixelRatio() {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        StatusLine* line = m_window->Picture1();
+        const QByteArray factor = qgetenv("QT_SCALE_FACTOR");
+        if (!factor.isEmpty())
+            QCOMPARE(line->devicePixelRatioF(), factor.toDouble());
+        TheHost().ShowMessage("Thinking...");
+        QCOMPARE(line->Picture().devicePixelRatio(), line->devicePixelRatioF());
+        QCOMPARE(line->Picture().size(), line->size() * line->devicePixelRatioF());
+        QVERIFY(!Blank(line->Picture()));
+        // What the widget shows is the picture at its own size: the grab matches it pixel for
+        // pixel, which a picture enlarged from 1x would not.
+        const QImage shown = line->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), line->Picture().size());
+        QCOMPARE(shown, line->Picture().convertToFormat(QImage::Format_RGB32));
+    }
+
     void elevenBlocksShowTen() {
         SearchState& s = TheSearch();
         TheHost().ClearProgressStrip();

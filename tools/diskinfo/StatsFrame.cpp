@@ -149,6 +149,8 @@ StatsFrame::StatsFrame(QWidget* parent) : QWidget(parent) {
     CODIR->setGeometry(Twips(210, 405, 6720, 360));
     CODIR->setFont(ArialFont(TextSize::Normal, false));
     CODIR->installEventFilter(this);
+    // Read out by its current text alone, the box would not say what it chooses.
+    CODIR->setAccessibleName(QStringLiteral("Drive"));
 
     Line4[0] = MakeLine(this, Twips(120, 870, 6945, 15), Colour::Grey);
     Line4[1] = MakeLine(this, Twips(120, 885, 6945, 15), Colour::RowGrey);

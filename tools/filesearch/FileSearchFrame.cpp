@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -125,8 +126,7 @@ void FileSearchFrame::CreateControls() {
     FTClip[7] = new QLabel(this);
     FTClip[7]->setGeometry(rect());
     FTClip[7]->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPixmap captions7(size());
-    captions7.fill(Qt::transparent);
+    QPixmap captions7 = Canvas(this, size());
     {
         QPainter p(&captions7);
         p.setRenderHint(QPainter::TextAntialiasing);
@@ -155,10 +155,33 @@ void FileSearchFrame::CreateControls() {
     FSDir->setGeometry(282, 121, 188, 122);
     connect(FSDir, &FolderList::FolderClicked, this, &FileSearchFrame::OnFolderClicked);
 
+    // The captions are drawn, so a screen reader learns each field's name from its caption
+    // label, and a box's name from the text drawn beside it.
+    const std::tuple<QLabel*, QWidget*, const char*> captioned[] = {
+        {FTClip[1], FSFileTypes, "Find files of type"},
+        {FTClip[2], FSCriterion, "Find the files"},
+        {FTClip[3], FSDate, "Date"},
+        {FTClip[4], FSFileSize, "Larger than (bytes)"},
+        {FTClip[5], FSDir, "Look in"}};
+    for (const auto& [caption, field, name] : captioned) {
+        caption->setBuddy(field);
+        field->setAccessibleName(QString::fromLatin1(name));
+    }
+    FSDrive->setAccessibleName(QStringLiteral("Drive"));
+    for (const auto& [box, text] : boxes)
+        box->setAccessibleName(QString::fromLatin1(text));
+
     FSAccessHint = new QLabel(this);
     FSAccessHint->setObjectName(QStringLiteral("FSAccessHint"));
-    FSAccessHint->setGeometry(12, 267, 300, 20);
     FSAccessHint->setFont(ArialFont(TextSize::Hint, true));
+    // The hint takes two lines; at the bottom of the panel it grows upwards when two lines of
+    // its font need more than the 20 pixels under the options, or the second is cut.
+    const int twoLines =
+        QFontMetrics(FSAccessHint->font())
+            .boundingRect(QRect(0, 0, 300, 1000), Qt::TextWordWrap, QStringLiteral("Ag\nAg"))
+            .height();
+    const int hintHeight = std::max(20, twoLines);
+    FSAccessHint->setGeometry(12, height() - hintHeight, 300, hintHeight);
     FSAccessHint->setWordWrap(true);
     FSAccessHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     FSAccessHint->setAttribute(Qt::WA_TransparentForMouseEvents);

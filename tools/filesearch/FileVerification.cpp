@@ -133,9 +133,16 @@ void FileVerification::CreateControls() {
         button->setObjectName(QStringLiteral("VWButtons%1").arg(i));
         button->setGeometry(DialogWidth - 10 - 66 - i * 70, DialogHeight - 36, 66, 26);
         button->setAutoDefault(false);
-        ShortcutFocus::Install(button);
+        // Move, Recycle and Delete act on the file at once: the dialog opens in the middle of a
+        // walk, maybe just as the user presses a key meant for the summary behind it.
+        if (i >= 2 && i <= 4)
+            ShortcutFocus::InstallDestructive(button);
+        else
+            ShortcutFocus::Install(button);
         button->setMouseTracking(true);
         button->installEventFilter(this);
+        // What the pointer over it shows on the status line, for a screen reader to say.
+        button->setAccessibleDescription(FileVerificationLogic::ButtonHint(i));
         m_buttons->addButton(button, i);
         VWButtons[size_t(i)] = button;
     }

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <algorithm>
 
 namespace {
 
@@ -89,16 +90,15 @@ void QuickFrame::CreateControls() {
     QuickDir->viewport()->installEventFilter(this);
     connect(QuickDir, &FolderList::FolderClicked, this, &QuickFrame::OnFolderClicked);
 
-    m_options = new QButtonGroup(this);
-    m_options->setExclusive(false);
+    // Not a QButtonGroup: Qt leaves Tab only the box of a group that last had the focus, which
+    // put every other kind of waste and both choices of how out of the keyboard's reach.
     for (int i = 0; i < int(QuickOption::Count); ++i) {
         auto* box = new QCheckBox(this);
         box->setObjectName(QStringLiteral("QuickCleanOptions%1").arg(i));
         box->setGeometry(QRect(OptionPlace[i], QSize(BoxSize, BoxSize)));
-        m_options->addButton(box, i);
+        connect(box, &QCheckBox::clicked, this, [this, i] { OnOptionClicked(i); });
         QuickCleanOptions[size_t(i)] = box;
     }
-    connect(m_options, &QButtonGroup::idClicked, this, &QuickFrame::OnOptionClicked);
 
     QuickAgeLimit = new QCheckBox(this);
     QuickAgeLimit->setObjectName(QStringLiteral("QuickAgeLimit"));
@@ -134,6 +134,22 @@ void QuickFrame::CreateControls() {
     setTabOrder(QuickAgeLimit, QuickAgeDays);
     setTabOrder(QuickAgeDays, QuickCleanOptions[QuickOption::TypeGroup]);
 
+    // The captions are pictures; a screen reader hears the same words and the hint the status
+    // line would show.
+    for (int i = 0; i < int(QuickOption::Count); ++i) {
+        QuickCleanOptions[size_t(i)]->setAccessibleName(QString::fromLatin1(OptionCaption[i]));
+        QuickCleanOptions[size_t(i)]->setAccessibleDescription(QuickOptionHint(i));
+    }
+    QuickAgeLimit->setAccessibleName(
+        QStringLiteral("Only files %1").arg(QLatin1String(AgeCaption)));
+    QuickAgeLimit->setAccessibleDescription(QString::fromLatin1(QuickAgeHint));
+    QuickAgeDays->setAccessibleName(QStringLiteral("Days old"));
+    QuickAgeDays->setAccessibleDescription(QString::fromLatin1(QuickAgeHint));
+    QuickDrive->setAccessibleName(QStringLiteral("Drive"));
+    QuickDir->setAccessibleName(QStringLiteral("Clean in"));
+    QuickDir->setAccessibleDescription(QString::fromLatin1(QuickDirHint));
+    QuickTypes->setAccessibleName(QString::fromLatin1(OptionCaption[QuickOption::TypeGroup]));
+
     DrawCaptions();
     // From the bottom: the shadow, the box over it, the captions, then the controls.
     QCClips[1]->lower();
@@ -148,8 +164,7 @@ void QuickFrame::DrawCaptions() {
         QCClips[1]->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     m_captions.clear();
-    QPixmap picture(size());
-    picture.fill(Qt::transparent);
+    QPixmap picture = Canvas(this, size());
     QPainter p(&picture);
     p.setRenderHint(QPainter::TextAntialiasing);
     const QFont heading = ArialFont(TextSize::Medium, true);
@@ -296,8 +311,10 @@ void QuickFrame::mouseMoveEvent(QMouseEvent* event) {
                                                       : QuickOptionHint(caption));
     } else if (child == QuickAgeLimit) {
         TheHost().ShowMessage(QString::fromLatin1(QuickAgeHint));
-    } else if (const int box = m_options->id(qobject_cast<QAbstractButton*>(child)); box >= 0)
-        TheHost().ShowMessage(QuickOptionHint(box));
+    } else if (const auto box =
+                   std::find(QuickCleanOptions.begin(), QuickCleanOptions.end(), child);
+               box != QuickCleanOptions.end())
+        TheHost().ShowMessage(QuickOptionHint(int(box - QuickCleanOptions.begin())));
     QWidget::mouseMoveEvent(event);
 }
 

@@ -65,7 +65,6 @@ private:
     int CaptionAt(const QPoint& pos) const;
     void ResetAgeLimit();
 
-    QButtonGroup* m_options = nullptr;
     QButtonGroup* m_buttons = nullptr;
     QString m_root; // the drive of the folder the list shows
     // The caption rectangles drawn in QCClips(1), so that they answer for their boxes.

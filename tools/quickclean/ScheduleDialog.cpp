@@ -72,6 +72,7 @@ ScheduleDialog::ScheduleDialog(QWidget* parent, ScheduleFiles files, UserManager
     AgeDays->setValue(30);
     AgeDays->setSuffix(QStringLiteral(" days"));
     AgeDays->setGeometry(272, 115, 90, 22);
+    AgeDays->setAccessibleName(QStringLiteral("Days unchanged"));
     AgeDays->setEnabled(false);
     connect(AgeLimitBox, &QCheckBox::toggled, AgeDays, &QWidget::setEnabled);
 

@@ -3,10 +3,12 @@
 #include "groups/Groups.h"
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
+#include "search/OpenNotice.h"
 #include "tools/spacemap/SizeText.h"
 #include "tools/spacemap/SpaceRecycle.h"
 #include "tools/spacemap/TreemapWidget.h"
 #include "ui/FolderList.h"
+#include "ui/OpenWithDialog.h"
 #include "ui/PropertiesWindow.h"
 
 #include <QCloseEvent>
@@ -14,12 +16,14 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QSplitter>
 #include <QThread>
 #include <QTimer>
@@ -113,10 +117,14 @@ SpaceMapWindow::SpaceMapWindow(QWidget* parent)
     sideLayout->setContentsMargins(0, 0, 0, 0);
     LargestFolders = MakeList(side);
     LargestFiles = MakeList(side);
-    sideLayout->addWidget(new QLabel(QStringLiteral("Largest folders:"), side));
-    sideLayout->addWidget(LargestFolders, 1);
-    sideLayout->addWidget(new QLabel(QStringLiteral("Largest files:"), side));
-    sideLayout->addWidget(LargestFiles, 1);
+    for (auto [list, caption] : {std::pair{LargestFolders, "Largest folders:"},
+                                 std::pair{LargestFiles, "Largest files:"}}) {
+        auto* label = new QLabel(QString::fromLatin1(caption), side);
+        label->setBuddy(list);
+        list->setAccessibleName(label->text().chopped(1));
+        sideLayout->addWidget(label);
+        sideLayout->addWidget(list, 1);
+    }
     auto* actions = new QHBoxLayout;
     OpenButton = new QPushButton(QStringLiteral("&Open"), side);
     OpenFolderButton = new QPushButton(QStringLiteral("Open &Folder"), side);
@@ -146,6 +154,12 @@ SpaceMapWindow::SpaceMapWindow(QWidget* parent)
     layout->addWidget(StatusLine);
     resize(1100, 640);
 
+    Drives->setAccessibleName(QStringLiteral("Drive"));
+    Folders->setAccessibleName(QStringLiteral("Folder to measure"));
+    Map->setAccessibleName(
+        QStringLiteral("Space map: the arrow keys choose an entry, Enter opens a folder, "
+                       "Backspace goes up"));
+
     m_progressTimer = new QTimer(this);
     m_progressTimer->setInterval(100);
 
@@ -159,27 +173,30 @@ SpaceMapWindow::SpaceMapWindow(QWidget* parent)
     connect(Map, &TreemapWidget::ShownChanged, this, &SpaceMapWindow::ShowShown);
     connect(Map, &TreemapWidget::HoverChanged, this, &SpaceMapWindow::ShowHover);
     connect(Map, &TreemapWidget::FileClicked, this, &SpaceMapWindow::SelectNode);
-    // The highlighted row is the entry the buttons act on, however the highlight got there:
-    // a click, the arrow keys, or a click on the row that already had it.
+    connect(Map, &TreemapWidget::EntryChosen, this, &SpaceMapWindow::SelectNode);
+    // The row the keyboard or the mouse is on is the entry the buttons act on, however it got
+    // there: a click, the arrow keys, or a click on the row that already had it. Tab into a
+    // list puts the keyboard on a row without selecting it, so the current row counts.
     for (QTreeWidget* list : {LargestFolders, LargestFiles}) {
         connect(list, &QTreeWidget::itemClicked, this, &SpaceMapWindow::ListClicked);
-        connect(list, &QTreeWidget::itemSelectionChanged, this, [this, list] {
-            if (m_syncingLists)
-                return;
-            const QList<QTreeWidgetItem*> picked = list->selectedItems();
-            if (!picked.isEmpty())
-                ListClicked(picked.first());
+        connect(list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+            if (!m_syncingLists && item)
+                ListClicked(item);
         });
     }
-    // A double-click on a folder shows it on the map, as a click on the map itself would.
+    // A double-click on a folder shows it on the map, as a click on the map itself would; so
+    // does Enter, which on a file opens it as Open does (the lists' key filter).
     connect(LargestFolders, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { Map->SetShown(item->data(0, NodeRole).toUInt()); });
+    LargestFolders->installEventFilter(this);
+    LargestFiles->installEventFilter(this);
     connect(m_progressTimer, &QTimer::timeout, this, &SpaceMapWindow::ShowProgress);
-    connect(OpenButton, &QPushButton::clicked, this,
-            [this] { ThePlatform().OpenAssociated(SelectedPath()); });
+    connect(OpenButton, &QPushButton::clicked, this, &SpaceMapWindow::OpenSelected);
     connect(OpenFolderButton, &QPushButton::clicked, this, [this] {
         const QString path = SelectedPath();
-        ThePlatform().OpenAssociated(path.left(path.lastIndexOf(QLatin1Char('/')) + 1));
+        const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+        if (const int result = ThePlatform().OpenAssociated(folder); result == 2 || result == 31)
+            TellNotOpened(folder, result);
     });
     connect(PropertiesButton, &QPushButton::clicked, this,
             [this] { ShowFileProperties(SelectedPath(), this); });
@@ -196,6 +213,51 @@ SpaceMapWindow::~SpaceMapWindow() {
     }
 }
 
+void SpaceMapWindow::OpenSelected() {
+    const QString path = SelectedPath();
+    if (path.isEmpty())
+        return;
+    // A file no program takes is offered to the user's choice of program, as everywhere else.
+    switch (const int result = ThePlatform().OpenAssociated(path)) {
+    case 31:
+        ShowOpenWithDialog(path, this);
+        break;
+    case 2:
+        TellNotOpened(path, result);
+        break;
+    default:
+        break;
+    }
+}
+
+void SpaceMapWindow::FilesRestored() {
+    // Files put back under the measured folder are off the map until it is measured again.
+    if (m_tree && !m_worker && !m_measuring.isEmpty()) {
+        StatusLine->setText(QStringLiteral("Files were put back: measuring again."));
+        StartMeasure(m_measuring);
+    }
+}
+
+void SpaceMapWindow::FitToScreen() {
+    const QScreen* area = parentWidget() ? parentWidget()->screen() : screen();
+    if (!area)
+        return;
+    // The frame the window manager adds is known only once shown; before that the window's
+    // own size plus what a title bar and borders usually take is kept within the screen.
+    const QRect room = area->availableGeometry();
+    const QMargins frame = frameGeometry().size() == size()
+                               ? QMargins(8, 32, 8, 8)
+                               : QMargins(geometry().left() - frameGeometry().left(),
+                                          geometry().top() - frameGeometry().top(),
+                                          frameGeometry().right() - geometry().right(),
+                                          frameGeometry().bottom() - geometry().bottom());
+    const QSize most = room.size().shrunkBy(frame);
+    resize(size().boundedTo(most).expandedTo(minimumSizeHint().boundedTo(most)));
+    const QSize outer = size().grownBy(frame);
+    move(room.left() + frame.left() + (room.width() - outer.width()) / 2,
+         room.top() + frame.top() + (room.height() - outer.height()) / 2);
+}
+
 void SpaceMapWindow::ChooseFolder(const QString& folder) {
     ShowDrivesAndFolder(Drives, Folders, folder);
 }
@@ -209,7 +271,11 @@ void SpaceMapWindow::DriveChanged(int index) {
 void SpaceMapWindow::Begin() {
     if (m_worker)
         return;
-    m_measuring = Folders->Path();
+    StartMeasure(Folders->Path());
+}
+
+void SpaceMapWindow::StartMeasure(const QString& folder) {
+    m_measuring = folder;
     m_cancel = false;
     m_progress.folders = 0;
     m_progress.bytes = 0;
@@ -403,6 +469,24 @@ void SpaceMapWindow::Recycle() {
     box.exec();
 }
 
+bool SpaceMapWindow::eventFilter(QObject* watched, QEvent* event) {
+    auto* list = qobject_cast<QTreeWidget*>(watched);
+    if (list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        QTreeWidgetItem* item = list->currentItem();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && item) {
+            if (list == LargestFolders) {
+                Map->SetShown(item->data(0, NodeRole).toUInt());
+            } else {
+                ListClicked(item);
+                OpenSelected();
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void SpaceMapWindow::closeEvent(QCloseEvent* event) {
     // The worker writes into this window's members: it must end before the window can go.
     if (m_worker) {
@@ -414,8 +498,10 @@ void SpaceMapWindow::closeEvent(QCloseEvent* event) {
 
 SpaceMapWindow* ShowSpaceMap(QWidget* owner) {
     auto* window = owner->findChild<SpaceMapWindow*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!window)
+    if (!window) {
         window = new SpaceMapWindow(owner);
+        window->FitToScreen();
+    }
     window->show();
     window->raise();
     window->activateWindow();

@@ -31,6 +31,10 @@ public:
     void ChooseFolder(const QString& folder);
     void Begin();
     void Cancel();
+    // Files may have come back below the measured folder (an undo): the map measures again.
+    void FilesRestored();
+    // Makes the window fit the available area of its owner's screen, centred on it.
+    void FitToScreen();
     bool Measuring() const { return m_worker != nullptr; }
     const SpaceTree* Tree() const { return m_tree.get(); }
     // The entry the buttons act on, SpaceNode::NoNode for none.
@@ -61,9 +65,12 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void DriveChanged(int index);
+    void StartMeasure(const QString& folder);
+    void OpenSelected();
     void Finished();
     void ShowProgress();
     void ShowShown();

@@ -1,10 +1,15 @@
 #include "tools/spacemap/TreemapWidget.h"
 
+#include "tools/spacemap/SizeText.h"
 #include "tools/spacemap/SpaceTree.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -14,10 +19,117 @@ const QColor FolderFrame(70, 78, 110);
 const QColor OtherFiles(168, 168, 168);
 const QColor UnreadableMark(200, 40, 40);
 
+// One rectangle of the map to a screen reader: an item of the map's list of entries.
+class TreemapEntry : public QAccessibleInterface {
+public:
+    TreemapEntry(TreemapWidget* map, quint32 node) : m_map(map), m_node(node) {}
+    bool isValid() const override {
+        return m_map && m_map->Tree() && m_node < m_map->Tree()->Count();
+    }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_map ? m_map->window()->windowHandle() : nullptr; }
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation) const override {
+        return {};
+    }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(m_map.data());
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name && isValid() ? m_map->EntryText(m_node) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!isValid())
+            return {};
+        const QRect r = m_map->Layout().RectOf(m_node).toAlignedRect();
+        return QRect(m_map->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.selectable = true;
+        s.selected = isValid() && m_map->Marked() == m_node;
+        return s;
+    }
+    quint32 Node() const { return m_node; }
+
+private:
+    QPointer<TreemapWidget> m_map;
+    quint32 m_node;
+};
+
+// The map to a screen reader: a list of the shown folder's entries, largest first.
+class TreemapAccessible : public QAccessibleWidget {
+public:
+    explicit TreemapAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::List) {}
+    int childCount() const override { return int(Map()->TopEntries().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const std::vector<quint32> entries = Map()->TopEntries();
+        if (index < 0 || size_t(index) >= entries.size())
+            return nullptr;
+        return Map()->EntryInterface(entries[size_t(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const auto* entry = dynamic_cast<const TreemapEntry*>(child);
+        if (!entry)
+            return -1;
+        const std::vector<quint32> entries = Map()->TopEntries();
+        const auto at = std::find(entries.begin(), entries.end(), entry->Node());
+        return at == entries.end() ? -1 : int(at - entries.begin());
+    }
+
+private:
+    TreemapWidget* Map() const { return static_cast<TreemapWidget*>(widget()); }
+};
+
+QAccessibleInterface* TreemapFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("TreemapWidget") && object && object->isWidgetType())
+        return new TreemapAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
 } // namespace
+
+TreemapWidget::~TreemapWidget() {
+    ForgetEntryInterfaces();
+}
+
+void TreemapWidget::ForgetEntryInterfaces() {
+    for (const auto& [node, id] : m_entryInterfaces)
+        QAccessible::deleteAccessibleInterface(QAccessible::Id(id));
+    m_entryInterfaces.clear();
+}
+
+QAccessibleInterface* TreemapWidget::EntryInterface(quint32 node) {
+    if (const auto known = m_entryInterfaces.find(node); known != m_entryInterfaces.end())
+        return QAccessible::accessibleInterface(QAccessible::Id(known->second));
+    auto* entry = new TreemapEntry(this, node);
+    m_entryInterfaces[node] = unsigned(QAccessible::registerAccessibleInterface(entry));
+    return entry;
+}
+
+QString TreemapWidget::EntryText(quint32 node) const {
+    if (!m_tree || node >= m_tree->Count())
+        return {};
+    const SpaceNode& n = m_tree->Node(node);
+    return m_tree->Name(node) +
+           (n.folder() ? QStringLiteral(" (folder), ") : QStringLiteral(", ")) +
+           FullSizeText(n.bytes(m_apparent));
+}
 
 TreemapWidget::TreemapWidget(QWidget* parent)
     : QWidget(parent), m_hovered(SpaceNode::NoNode), m_marked(SpaceNode::NoNode) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(TreemapFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -35,6 +147,7 @@ QColor TreemapWidget::GroupColour(quint8 group) {
 }
 
 void TreemapWidget::SetTree(const SpaceTree* tree) {
+    ForgetEntryInterfaces();
     m_tree = tree;
     m_shown = 0;
     m_hovered = SpaceNode::NoNode;
@@ -81,6 +194,9 @@ void TreemapWidget::SetMarked(quint32 node) {
     if (node == m_marked)
         return;
     m_marked = node;
+    // The map is a picture: a screen reader learns which entry is chosen, and how large it
+    // is, from the description, which Qt announces when it changes.
+    setAccessibleDescription(EntryText(node));
     update();
 }
 
@@ -216,10 +332,60 @@ void TreemapWidget::mousePressEvent(QMouseEvent* event) {
         Q_EMIT FileClicked(clicked);
 }
 
+std::vector<quint32> TreemapWidget::TopEntries() {
+    std::vector<quint32> entries;
+    if (!m_tree)
+        return entries;
+    if (m_stale || m_drawnSize != size())
+        Render();
+    for (const MapRect& r : m_layout.Rects())
+        if (r.depth == 0 && !r.rect.isEmpty())
+            entries.push_back(r.node);
+    return entries;
+}
+
 void TreemapWidget::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Backspace) {
+    switch (event->key()) {
+    case Qt::Key_Backspace:
         GoUp();
         return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Into the chosen folder; a marked entry deeper down (from the lists) is reached by the
+        // way a click on it would take, one level below the shown folder.
+        if (m_tree && m_marked != SpaceNode::NoNode && m_marked < m_tree->Count()) {
+            quint32 node = m_marked;
+            while (node != SpaceNode::NoNode && m_tree->Node(node).parent != m_shown)
+                node = m_tree->Node(node).parent;
+            if (node != SpaceNode::NoNode && m_tree->Node(node).folder())
+                SetShown(node);
+        }
+        return;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        const std::vector<quint32> entries = TopEntries();
+        if (entries.empty())
+            return;
+        const auto at = std::find(entries.begin(), entries.end(), m_marked);
+        const bool forward = event->key() == Qt::Key_Right || event->key() == Qt::Key_Down;
+        const bool back = event->key() == Qt::Key_Left || event->key() == Qt::Key_Up;
+        size_t i = 0;
+        if (event->key() == Qt::Key_End)
+            i = entries.size() - 1;
+        else if (at != entries.end() && forward)
+            i = std::min(size_t(at - entries.begin()) + 1, entries.size() - 1);
+        else if (at != entries.end() && back)
+            i = size_t(at - entries.begin()) - (at == entries.begin() ? 0 : 1);
+        SetMarked(entries[i]);
+        Q_EMIT EntryChosen(entries[i]);
+        return;
+    }
+    default:
+        break;
     }
     QWidget::keyPressEvent(event);
 }

@@ -484,6 +484,13 @@ private Q_SLOTS:
 
         QCOMPARE(Panel().FSAccessHint->text(), hint);
         QCOMPARE(Panel().FSAccessHint->isVisible(), !hint.isEmpty());
+        // Every line the hint wraps to fits its label, and the label the panel.
+        QLabel* shown = Panel().FSAccessHint;
+        const QRect needed = shown->fontMetrics().boundingRect(
+            QRect(0, 0, shown->width(), 1000), Qt::TextWordWrap | Qt::AlignLeft, hint);
+        QVERIFY2(needed.height() <= shown->height(),
+                 qPrintable(QString("%1 > %2").arg(needed.height()).arg(shown->height())));
+        QVERIFY(Panel().rect().contains(shown->geometry()));
         if (QTest::currentDataTag() == QLatin1String("noatime, not used since"))
             SaveScreenshot(m_bench.window.get(), "file-search-access-hint");
         // The hint follows the folder to another drive, and back.

@@ -11,6 +11,7 @@
 #include "tools/spacemap/TreemapWidget.h"
 #include "ui/FolderList.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -113,6 +115,34 @@ private Q_SLOTS:
         // Empty files are not among the largest, and three links to one file are one file.
         QVERIFY(!files.contains(QStringLiteral("docs/empty.log")));
         QCOMPARE(files.filter(QStringLiteral("backup")).size(), 1);
+    }
+
+    // A screen reader reads the map as a list of the shown folder's entries, largest first,
+    // and learns which one the arrow keys chose.
+    void mapReadAsAList() {
+        TreemapWidget* map = m_window->Map;
+        map->grab();
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(map);
+        QVERIFY(a);
+        QCOMPARE(a->role(), QAccessible::List);
+        QVERIFY(a->childCount() >= 2);
+        QStringList names;
+        for (int i = 0; i < a->childCount(); ++i) {
+            QAccessibleInterface* entry = a->child(i);
+            QVERIFY(entry);
+            QCOMPARE(entry->role(), QAccessible::ListItem);
+            QCOMPARE(a->indexOfChild(entry), i);
+            QCOMPARE(entry->parent(), a);
+            names << entry->text(QAccessible::Name);
+        }
+        const quint64 photos = m_window->Tree()->Node(Node("photos/")).allocated;
+        QCOMPARE(names.value(0), "photos (folder), " + FullSizeText(photos));
+        QVERIFY(names.contains("docs (folder), " +
+                               FullSizeText(m_window->Tree()->Node(Node("docs/")).allocated)));
+        map->setFocus();
+        QTest::keyClick(map, Qt::Key_Right);
+        QVERIFY(a->child(0)->state().selected);
+        QVERIFY(!a->child(1)->state().selected);
     }
 
     void hoverShowsPathAndSize() {
@@ -347,6 +377,39 @@ private Q_SLOTS:
         SpaceMapWindow* first = ShowSpaceMap(&owner);
         QCOMPARE(ShowSpaceMap(&owner), first);
         QVERIFY(first->isVisible());
+    }
+
+    // The window's own size is larger than a small screen: it opens inside the screen's
+    // available area, whole. Run on such a screen by the CTest entry of its own.
+    void opensInsideTheScreen() {
+        QWidget owner;
+        SpaceMapWindow* window = ShowSpaceMap(&owner);
+        const QRect room = window->screen()->availableGeometry();
+        if (room.width() < window->minimumSizeHint().width() + 40 ||
+            room.height() < window->minimumSizeHint().height() + 80)
+            QSKIP("this screen cannot hold the window's smallest size");
+        QVERIFY2(room.width() < 1100 || room.height() < 640, "the screen is not small");
+        QVERIFY2(room.contains(window->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(window->frameGeometry().x())
+                                .arg(window->frameGeometry().y())
+                                .arg(window->frameGeometry().width())
+                                .arg(window->frameGeometry().height())));
+    }
+
+    // Files put back (an undo) are on the map again: the window measures once more.
+    void measuredAgainWhenFilesComeBack() {
+        const QString file = m_root + "photos/holiday.jpg";
+        const QString aside = m_dir->path() + "/holiday.jpg";
+        QVERIFY(QFile::rename(file, aside));
+        QSignalSpy ended(m_window.get(), &SpaceMapWindow::MeasureEnded);
+        m_window->FilesRestored();
+        QVERIFY(ended.wait(20000));
+        QVERIFY(!ListItem(m_window->LargestFiles, "photos/holiday.jpg"));
+        QVERIFY(QFile::rename(aside, file));
+        m_window->FilesRestored();
+        QVERIFY(ended.wait(20000));
+        QVERIFY(ListItem(m_window->LargestFiles, "photos/holiday.jpg"));
     }
 
 private:
