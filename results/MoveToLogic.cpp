@@ -26,6 +26,8 @@ bool MoveToLogic::Apply(const QString& dirPath, QObject* owner) {
     const QString folder = NewFolderText(dirPath);
     if (SearchLogFailed())
         return true;
+    if (m_check && !m_check(folder))
+        return false;
     const RemoveStatus status =
         RemoveFile(m_source, folder, owner, RemoveOperation::Move, m_identity);
     if (status != RemoveStatus::Done) {

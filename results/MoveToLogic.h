@@ -3,6 +3,7 @@
 #include "platform/FileIdentity.h"
 
 #include <QString>
+#include <functional>
 
 class QObject;
 
@@ -32,6 +33,12 @@ public:
     // lets the user try another folder. A failed move writes nothing and changes nothing.
     bool Apply(const QString& dirPath, QObject* owner);
 
+    // Asked with the target folder ("/"-ended) before Apply moves anything; false leaves the
+    // file where it is (the caller has told the user why) and the dialog open for another
+    // folder.
+    using MoveCheck = std::function<bool(const QString& folder)>;
+    void SetCheck(MoveCheck check) { m_check = std::move(check); }
+
     MoveCaller Caller() const { return m_caller; }
     const QString& Source() const { return m_source; }
     int Row() const { return m_row; }
@@ -49,4 +56,5 @@ private:
     bool m_applied = false;
     bool m_moved = false;
     QString m_newFolder;
+    MoveCheck m_check;
 };

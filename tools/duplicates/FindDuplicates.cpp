@@ -218,6 +218,7 @@ void FindDuplicateSets(const DuplicateSetRequest& request) {
 void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateSetRequest& request) {
     SearchState& s = TheSearch();
     SearchHost& host = TheHost();
+    review.SetSearchedTrees(request.trees);
 
     std::vector<std::vector<qint64>> sets;
     bool stopped = false;

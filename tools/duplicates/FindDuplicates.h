@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -38,6 +39,8 @@ struct DuplicateSetRequest {
     ContentProgress* progress = nullptr;
     // Called about every 20 ms while contents are compared, on the calling thread.
     std::function<void(const ContentProgress&)> onProgress;
+    // The folders the walks started from: a move out of them takes a copy out of the search.
+    QStringList trees;
 };
 
 // Finds every set of two or more duplicates and shows each one for review, in order, until
