@@ -180,34 +180,60 @@ std::vector<std::vector<qint64>> ContentSets(const DuplicateSetRequest& request,
 
 } // namespace
 
+namespace {
+
+// Orders entries by their entry texts (the key and its separator, beside each entry), then by
+// row. Each text is made once, not once per comparison: a million names sort in a few hundred
+// milliseconds instead of several seconds of building strings.
+void SortByEntryText(std::vector<DuplicateEntry>& entries, const std::vector<QStringView>& texts) {
+    std::vector<quint32> order(entries.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = quint32(i);
+    // The five digits of the row compare as the number they are, so rows past 99999 (which
+    // take six) still keep the walk's order.
+    std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
+        if (const int c = QtPrivate::compareStrings(texts[a], texts[b], Qt::CaseInsensitive))
+            return c < 0;
+        return entries[a].row < entries[b].row;
+    });
+    std::vector<DuplicateEntry> sorted;
+    sorted.reserve(entries.size());
+    for (quint32 i : order)
+        sorted.push_back(std::move(entries[i]));
+    entries = std::move(sorted);
+}
+
+} // namespace
+
 std::vector<DuplicateEntry> CollectedDuplicateEntries() {
     const QStringList& list = TheSearch().Panels.duplicates.DuplicatesList;
     std::vector<DuplicateEntry> entries;
+    std::vector<QStringView> texts;
     entries.reserve(size_t(list.size()));
+    texts.reserve(size_t(list.size()));
     for (const QString& text : list) {
         const qsizetype at = text.lastIndexOf(KeySeparator);
         if (at < 0)
             continue;
         bool ok = false;
         const qint64 row = QStringView(text).mid(at + 1).toLongLong(&ok);
-        if (ok)
-            entries.push_back({text.left(at), row});
+        if (!ok)
+            continue;
+        // The key shares the list's text rather than copying it: a million copies would cost
+        // tens of megabytes while the sets are found.
+        entries.push_back({QString::fromRawData(text.constData(), at), row});
+        texts.push_back(QStringView(text).left(at + 1));
     }
-    SortDuplicateEntries(entries);
+    SortByEntryText(entries, texts);
     return entries;
 }
 
 void SortDuplicateEntries(std::vector<DuplicateEntry>& entries) {
-    // The five digits of the row compare as the number they are, so rows past 99999 (which
-    // take six) still keep the walk's order.
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const DuplicateEntry& a, const DuplicateEntry& b) {
-                         if (const int c = QString::compare(a.key + KeySeparator,
-                                                            b.key + KeySeparator,
-                                                            Qt::CaseInsensitive))
-                             return c < 0;
-                         return a.row < b.row;
-                     });
+    std::vector<QString> texts;
+    texts.reserve(entries.size());
+    for (const DuplicateEntry& entry : entries)
+        texts.push_back(entry.key + KeySeparator);
+    SortByEntryText(entries, std::vector<QStringView>(texts.begin(), texts.end()));
 }
 
 void FindDuplicateSets(const DuplicateSetRequest& request) {

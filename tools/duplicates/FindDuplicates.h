@@ -16,7 +16,8 @@ struct DuplicateEntry {
     friend bool operator==(const DuplicateEntry&, const DuplicateEntry&) = default;
 };
 
-// The entries of the current run in the order the sets are found in.
+// The entries of the current run in the order the sets are found in. Their keys share the
+// text of DuplicatesList: they hold only as long as the list is not changed.
 std::vector<DuplicateEntry> CollectedDuplicateEntries();
 
 // Sorts by the whole entry text (the key, then the row in five digits) without regard to case,
