@@ -182,6 +182,28 @@ std::vector<std::vector<qint64>> ContentSets(const DuplicateSetRequest& request,
 
 namespace {
 
+// QString::compare without regard to case, quicker over the ASCII most names are made of:
+// up to the first other character both fold as ASCII does, and from there Qt decides.
+int CompareEntryTexts(QStringView a, QStringView b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    const char16_t* pa = a.utf16();
+    const char16_t* pb = b.utf16();
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        char16_t ca = pa[i];
+        char16_t cb = pb[i];
+        if (ca >= 0x80 || cb >= 0x80)
+            return QtPrivate::compareStrings(a.mid(i), b.mid(i), Qt::CaseInsensitive);
+        if (ca >= u'A' && ca <= u'Z')
+            ca += u'a' - u'A';
+        if (cb >= u'A' && cb <= u'Z')
+            cb += u'a' - u'A';
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 // Orders entries by their entry texts (the key and its separator, beside each entry), then by
 // row. Each text is made once, not once per comparison: a million names sort in a few hundred
 // milliseconds instead of several seconds of building strings.
@@ -191,8 +213,9 @@ void SortByEntryText(std::vector<DuplicateEntry>& entries, const std::vector<QSt
         order[i] = quint32(i);
     // The five digits of the row compare as the number they are, so rows past 99999 (which
     // take six) still keep the walk's order.
-    std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
-        if (const int c = QtPrivate::compareStrings(texts[a], texts[b], Qt::CaseInsensitive))
+    // Rows are unique, so the order is total and needs no stable sort.
+    std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
+        if (const int c = CompareEntryTexts(texts[a], texts[b]))
             return c < 0;
         return entries[a].row < entries[b].row;
     });
