@@ -101,24 +101,6 @@ int DistinctFiles(const std::vector<qint64>& rows) {
     return int(inodes.size());
 }
 
-// Runs of equal keys in the sorted entries, compared exactly, letter case included.
-std::vector<std::vector<qint64>> NameSets(const std::vector<DuplicateEntry>& entries) {
-    std::vector<std::vector<qint64>> sets;
-    for (size_t i = 0; i < entries.size();) {
-        size_t end = i + 1;
-        while (end < entries.size() && entries[end].key == entries[i].key)
-            ++end;
-        if (end - i >= 2) {
-            std::vector<qint64> rows;
-            for (size_t k = i; k < end; ++k)
-                rows.push_back(entries[k].row);
-            sets.push_back(std::move(rows));
-        }
-        i = end;
-    }
-    return sets;
-}
-
 // Splits each set into its groups of identical contents, in the order of first members;
 // a group is kept when it holds two files (not two names of one file).
 std::vector<std::vector<qint64>> SplitByContents(const std::vector<std::vector<qint64>>& sets,
@@ -204,50 +186,63 @@ int CompareEntryTexts(QStringView a, QStringView b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// Orders entries by their entry texts (the key and its separator, beside each entry), then by
-// row. Each text is made once, not once per comparison: a million names sort in a few hundred
-// milliseconds instead of several seconds of building strings.
-void SortByEntryText(std::vector<DuplicateEntry>& entries, const std::vector<QStringView>& texts) {
-    std::vector<quint32> order(entries.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = quint32(i);
-    // The five digits of the row compare as the number they are, so rows past 99999 (which
-    // take six) still keep the walk's order.
-    // Rows are unique, so the order is total and needs no stable sort.
-    std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
-        if (const int c = CompareEntryTexts(texts[a], texts[b]))
-            return c < 0;
-        return entries[a].row < entries[b].row;
-    });
-    std::vector<DuplicateEntry> sorted;
-    sorted.reserve(entries.size());
-    for (quint32 i : order)
-        sorted.push_back(std::move(entries[i]));
-    entries = std::move(sorted);
+// An entry's text up to and with the separator after its key, and its row. The text is a
+// view into DuplicatesList: the set finding makes no copy of a million keys.
+struct EntryText {
+    QStringView text;
+    qint64 row = 0;
+};
+
+// The five digits of the row compare as the number they are, so rows past 99999 (which take
+// six) still keep the walk's order. Rows are unique, so the order is total.
+bool EarlierEntry(const EntryText& a, const EntryText& b) {
+    if (const int c = CompareEntryTexts(a.text, b.text))
+        return c < 0;
+    return a.row < b.row;
 }
 
-} // namespace
-
-std::vector<DuplicateEntry> CollectedDuplicateEntries() {
+std::vector<EntryText> SortedEntryTexts() {
     const QStringList& list = TheSearch().Panels.duplicates.DuplicatesList;
-    std::vector<DuplicateEntry> entries;
-    std::vector<QStringView> texts;
+    std::vector<EntryText> entries;
     entries.reserve(size_t(list.size()));
-    texts.reserve(size_t(list.size()));
     for (const QString& text : list) {
         const qsizetype at = text.lastIndexOf(KeySeparator);
         if (at < 0)
             continue;
         bool ok = false;
         const qint64 row = QStringView(text).mid(at + 1).toLongLong(&ok);
-        if (!ok)
-            continue;
-        // The key shares the list's text rather than copying it: a million copies would cost
-        // tens of megabytes while the sets are found.
-        entries.push_back({QString::fromRawData(text.constData(), at), row});
-        texts.push_back(QStringView(text).left(at + 1));
+        if (ok)
+            entries.push_back({QStringView(text).left(at + 1), row});
     }
-    SortByEntryText(entries, texts);
+    std::sort(entries.begin(), entries.end(), EarlierEntry);
+    return entries;
+}
+
+// Runs of equal keys in the sorted entries, compared exactly, letter case included.
+std::vector<std::vector<qint64>> NameSets(const std::vector<EntryText>& entries) {
+    std::vector<std::vector<qint64>> sets;
+    for (size_t i = 0; i < entries.size();) {
+        size_t end = i + 1;
+        while (end < entries.size() && entries[end].text == entries[i].text)
+            ++end;
+        if (end - i >= 2) {
+            std::vector<qint64> rows;
+            for (size_t k = i; k < end; ++k)
+                rows.push_back(entries[k].row);
+            sets.push_back(std::move(rows));
+        }
+        i = end;
+    }
+    return sets;
+}
+
+} // namespace
+
+std::vector<DuplicateEntry> CollectedDuplicateEntries() {
+    std::vector<DuplicateEntry> entries;
+    for (const EntryText& entry : SortedEntryTexts())
+        entries.push_back(
+            {QString::fromRawData(entry.text.data(), entry.text.size() - 1), entry.row});
     return entries;
 }
 
@@ -256,7 +251,21 @@ void SortDuplicateEntries(std::vector<DuplicateEntry>& entries) {
     texts.reserve(entries.size());
     for (const DuplicateEntry& entry : entries)
         texts.push_back(entry.key + KeySeparator);
-    SortByEntryText(entries, std::vector<QStringView>(texts.begin(), texts.end()));
+    std::vector<EntryText> order;
+    order.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        order.push_back({texts[i], entries[i].row});
+    std::vector<size_t> index(entries.size());
+    for (size_t i = 0; i < index.size(); ++i)
+        index[i] = i;
+    // Equal rows may come from a caller: those keep the order they came in.
+    std::stable_sort(index.begin(), index.end(),
+                     [&](size_t a, size_t b) { return EarlierEntry(order[a], order[b]); });
+    std::vector<DuplicateEntry> sorted;
+    sorted.reserve(entries.size());
+    for (size_t i : index)
+        sorted.push_back(std::move(entries[i]));
+    entries = std::move(sorted);
 }
 
 void FindDuplicateSets(const DuplicateSetRequest& request) {
@@ -274,7 +283,7 @@ void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateSetReq
     if (request.match == DuplicateMatch::ContentsOnly) {
         sets = ContentSets(request, stopped);
     } else {
-        sets = NameSets(CollectedDuplicateEntries());
+        sets = NameSets(SortedEntryTexts());
         if (request.match == DuplicateMatch::NamesAndContents) {
             std::vector<qint64> rows;
             for (const std::vector<qint64>& set : sets)
