@@ -175,7 +175,7 @@ int CompareEntryTexts(QStringView a, QStringView b) {
         char16_t ca = pa[i];
         char16_t cb = pb[i];
         if (ca >= 0x80 || cb >= 0x80)
-            return QtPrivate::compareStrings(a.mid(i), b.mid(i), Qt::CaseInsensitive);
+            return a.mid(i).compare(b.mid(i), Qt::CaseInsensitive);
         if (ca >= u'A' && ca <= u'Z')
             ca += u'a' - u'A';
         if (cb >= u'A' && cb <= u'Z')
