@@ -150,8 +150,9 @@ void DIRForm::paintEvent(QPaintEvent* event) {
 }
 
 MoveToLogic DIRForm::Show(QWidget* parent, MoveCaller caller, const QString& source, int row,
-                          const FileIdentity& identity) {
+                          const FileIdentity& identity, MoveToLogic::MoveCheck check) {
     DIRForm form(caller, source, row, parent, identity);
+    form.m_logic.SetCheck(std::move(check));
     form.exec();
     return form.Logic();
 }

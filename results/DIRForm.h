@@ -30,9 +30,11 @@ public:
             const FileIdentity& identity = FileIdentity());
 
     // Shows the dialog modally for source and returns once it is closed. identity: what the
-    // search saw of the source (see MoveToLogic).
+    // search saw of the source (see MoveToLogic); check: asked before each move
+    // (MoveToLogic::SetCheck).
     static MoveToLogic Show(QWidget* parent, MoveCaller caller, const QString& source, int row = -1,
-                            const FileIdentity& identity = FileIdentity());
+                            const FileIdentity& identity = FileIdentity(),
+                            MoveToLogic::MoveCheck check = {});
 
     // The drive list's change: the folder list goes to the chosen drive, or the drive list
     // back to the folder list's drive when the chosen one cannot be read.

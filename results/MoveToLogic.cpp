@@ -26,6 +26,8 @@ bool MoveToLogic::Apply(const QString& dirPath) {
     const QString folder = NewFolderText(dirPath);
     if (SearchLogFailed())
         return true;
+    if (m_check && !m_check(folder))
+        return false;
     const RemoveStatus status = RemoveFile(m_source, folder, RemoveOperation::Move, m_identity);
     if (status != RemoveStatus::Done) {
         // The reviewed file's entry is written now or never: the review closes and the search

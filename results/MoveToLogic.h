@@ -3,6 +3,7 @@
 #include "platform/FileIdentity.h"
 
 #include <QString>
+#include <functional>
 
 // Who opened the Move To dialog. Each caller gets its own after-effects of a move.
 enum class MoveCaller {
@@ -30,6 +31,12 @@ public:
     // lets the user try another folder. A failed move writes nothing and changes nothing.
     bool Apply(const QString& dirPath);
 
+    // Asked with the target folder ("/"-ended) before Apply moves anything; false leaves the
+    // file where it is (the caller has told the user why) and the dialog open for another
+    // folder.
+    using MoveCheck = std::function<bool(const QString& folder)>;
+    void SetCheck(MoveCheck check) { m_check = std::move(check); }
+
     MoveCaller Caller() const { return m_caller; }
     const QString& Source() const { return m_source; }
     int Row() const { return m_row; }
@@ -47,4 +54,5 @@ private:
     bool m_applied = false;
     bool m_moved = false;
     QString m_newFolder;
+    MoveCheck m_check;
 };

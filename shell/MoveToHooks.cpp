@@ -17,8 +17,11 @@ bool MoveReviewedFileWithDialog(const QString& path, QObject* owner) {
 void MoveDuplicateWithDialog(DuplicateVerificationLogic& review, int row, const QString& path) {
     const FileIdentity identity =
         row >= 0 && row < review.RowCount() ? review.Rows()[size_t(row)].identity : FileIdentity();
-    const MoveToLogic done = DIRForm::Show(QApplication::activeWindow(),
-                                           MoveCaller::DuplicateVerification, path, row, identity);
+    const MoveToLogic done =
+        DIRForm::Show(QApplication::activeWindow(), MoveCaller::DuplicateVerification, path, row,
+                      identity, [&review, row](const QString& folder) {
+                          return review.MayMoveTo(row, folder);
+                      });
     if (done.Moved())
         review.RelocateRow(row, done.NewFolder());
 }

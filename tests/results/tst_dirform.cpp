@@ -364,6 +364,7 @@ private Q_SLOTS:
         review.AddInformation("DUP.JPG", m_root + "TARGET Folder/Inner/", "N/A", 1,
                               QDate::currentDate());
         review.AddInformation("DUP.JPG", m_root + "SOURCE/", "N/A", 1, QDate::currentDate());
+        review.SetContentGroups({0, 0});
         review.SetVisible(true);
         review.SelectRow(1);
         QVERIFY(TheHost().HasMoveTo());

@@ -44,7 +44,7 @@ void EmptyCandidates() {
     s.Panels.duplicates.DuplicatesList.clear();
 }
 
-void FindAndReview(const QString& status, DuplicateMatch match) {
+void FindAndReview(const QString& status, DuplicateMatch match, const QStringList& trees) {
     SearchState& s = TheSearch();
     if (s.CancelRequested)
         return;
@@ -58,6 +58,7 @@ void FindAndReview(const QString& status, DuplicateMatch match) {
     DuplicateSetRequest request;
     request.match = match;
     request.progress = &progress;
+    request.trees = trees;
     QElapsedTimer shown;
     request.onProgress = [&](const ContentProgress& p) {
         // Ten times a second is as often as anyone can read it.
@@ -117,8 +118,9 @@ void RunSinglePath(DuplicateMatch match) {
     host.SetBusyCursor(true);
     EmptyCandidates();
     PrepareWalk();
-    RunWalk(DuplicateStartFolder(folder));
-    FindAndReview(QStringLiteral("Thinking..."), match);
+    const QString start = DuplicateStartFolder(folder);
+    RunWalk(start);
+    FindAndReview(QStringLiteral("Thinking..."), match, {start});
 }
 
 // "This drive is unavailable." with the drive it is about: with several drives checked the
@@ -167,7 +169,7 @@ void RunSpanDrives(DuplicateMatch match) {
         PrepareWalk();
         RunWalk(root);
     }
-    FindAndReview(QStringLiteral("Checking..."), match);
+    FindAndReview(QStringLiteral("Checking..."), match, roots);
 }
 
 void CommonEnd() {

@@ -103,9 +103,22 @@ QString DuplicateVerificationLogic::DifferenceWarning() const {
 }
 
 int DuplicateVerificationLogic::StayingCopy(int index, QString& why) const {
+    return FindStayingCopy(index, QString(), why);
+}
+
+int DuplicateVerificationLogic::StayingCopyInTree(int index, const QString& folder,
+                                                  QString& why) const {
+    return FindStayingCopy(index, folder, why);
+}
+
+int DuplicateVerificationLogic::FindStayingCopy(int index, const QString& moveTarget,
+                                                QString& why) const {
     why.clear();
     if (index < 0 || index > LastRow())
         return -1;
+    const bool moving = !moveTarget.isNull();
+    // Without known trees every member counts as being in the one the user searched.
+    const bool treeKnown = moving && !m_trees.isEmpty();
     const DuplicateRow& row = m_rows[size_t(index)];
     const QString path = PathCodec::DisplayText(row.FullPath());
     if (row.contentGroup < 0) {
@@ -121,7 +134,17 @@ int DuplicateVerificationLogic::StayingCopy(int index, QString& why) const {
         const DuplicateRow& other = m_rows[size_t(k)];
         if (k == index || other.contentGroup != row.contentGroup)
             continue;
+        // A copy moved out of the tree earlier keeps the contents somewhere, not where the
+        // user searched.
+        if (treeKnown && !InsideSearchedTrees(other.location))
+            continue;
         if (InodeOf(other) == inode) {
+            // Removing one name frees nothing; moving it away leaves the file under the other.
+            if (moving) {
+                const FileIdentity now = IdentityOfPath(other.FullPath());
+                if (now.known && std::pair(now.device, now.inode) == inode)
+                    return k;
+            }
             linkedTo = PathCodec::DisplayText(other.FullPath());
             continue;
         }
@@ -134,6 +157,11 @@ int DuplicateVerificationLogic::StayingCopy(int index, QString& why) const {
         why = QStringLiteral("'%1' no longer holds the same bytes as the other copies in this "
                              "set: it or they have changed since the search. The file is kept.")
                   .arg(path);
+    else if (moving)
+        why = QStringLiteral("'%1' is the last copy of its contents in the folders searched: "
+                             "moving it to '%2' would take its contents out of them. Choose a "
+                             "folder inside the search, or Cancel to leave the file where it is.")
+                  .arg(path, PathCodec::DisplayText(moveTarget));
     else if (!linkedTo.isEmpty())
         why = QStringLiteral("'%1' and '%2' are two names of one file: removing one frees no "
                              "space. The file is kept.")
@@ -144,6 +172,45 @@ int DuplicateVerificationLogic::StayingCopy(int index, QString& why) const {
                              "is kept.")
                   .arg(path);
     return -1;
+}
+
+void DuplicateVerificationLogic::SetSearchedTrees(const QStringList& roots) {
+    m_trees.clear();
+    m_realTrees.clear();
+    for (const QString& root : roots) {
+        m_trees << (root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+        m_realTrees << RealFolderOf(m_trees.back());
+    }
+}
+
+bool DuplicateVerificationLogic::InsideSearchedTrees(const QString& folder) const {
+    const QString given = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    // Both as typed and with links resolved: a folder reached through a link into the tree is
+    // in it, and one that only looks inside by name but leads elsewhere is not.
+    const QString real = RealFolderOf(given);
+    for (qsizetype i = 0; i < m_trees.size(); ++i) {
+        const QString& realRoot = m_realTrees.at(i);
+        if (!real.isEmpty() && !realRoot.isEmpty()) {
+            if (real.startsWith(realRoot))
+                return true;
+        } else if (given.startsWith(m_trees.at(i))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DuplicateVerificationLogic::MayMoveTo(int index, const QString& folder) {
+    if (index < 0 || index > LastRow())
+        return false;
+    if (!m_trees.isEmpty() && InsideSearchedTrees(folder))
+        return true;
+    QString why;
+    if (StayingCopyInTree(index, folder, why) >= 0)
+        return true;
+    LogDuplicateRefusal(QStringLiteral("Refused"), m_rows[size_t(index)].FullPath());
+    Tell(TheHost(), why, MsgIcon::Critical);
+    return false;
 }
 
 QString DuplicateVerificationLogic::WhyKeep(int index) const {

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 #include <vector>
@@ -83,6 +84,16 @@ public:
     // The Move To dialog calls this after it moved the file of row to folder ("/"-ended).
     void RelocateRow(int row, const QString& folder);
 
+    // The folders the run's walks started from ("/"-ended): the tree a set's copies live in.
+    void SetSearchedTrees(const QStringList& roots);
+    const QStringList& SearchedTrees() const { return m_trees; }
+    // Whether folder ("/"-ended) lies in one of the searched trees, links resolved.
+    bool InsideSearchedTrees(const QString& folder) const;
+    // Asked by the Move To dialog before it moves row's file into folder ("/"-ended). A move
+    // that keeps the file in the tree is always allowed; one out of it only while a member in
+    // the tree keeps the same bytes. A refusal is logged and told; false leaves the file alone.
+    bool MayMoveTo(int row, const QString& folder);
+
     // Called when a run's review is over: a file opened in the last set gets its date back.
     void Release();
 
@@ -118,6 +129,9 @@ public:
     // The member that stays in row's place: same group, another file, the same bytes now; -1
     // with the reason in why when there is none.
     int StayingCopy(int row, QString& why) const;
+    // The same for a move of row's file out of the searched trees to folder: the member that
+    // stays must be in the tree, and another name of the same file there keeps the contents.
+    int StayingCopyInTree(int row, const QString& folder, QString& why) const;
 
 private:
     bool RowSelected() const { return m_selectedRow >= 0 && m_selectedRow < RowCount(); }
@@ -127,6 +141,7 @@ private:
     void Remove(RemoveOperation operation);
     void Remember(const DuplicateRow& row);
     void PutBack();
+    int FindStayingCopy(int row, const QString& moveTarget, QString& why) const;
 
     std::vector<DuplicateRow> m_rows;
     mutable std::vector<std::optional<TypeAndIcon>> m_icons; // beside m_rows
@@ -139,4 +154,6 @@ private:
     QString m_rememberedPath;
     QDate m_rememberedDay;
     QObject* m_owner = nullptr;
+    QStringList m_trees;
+    QStringList m_realTrees; // beside m_trees; empty where a root could not be resolved
 };

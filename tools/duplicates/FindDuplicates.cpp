@@ -101,24 +101,6 @@ int DistinctFiles(const std::vector<qint64>& rows) {
     return int(inodes.size());
 }
 
-// Runs of equal keys in the sorted entries, compared exactly, letter case included.
-std::vector<std::vector<qint64>> NameSets(const std::vector<DuplicateEntry>& entries) {
-    std::vector<std::vector<qint64>> sets;
-    for (size_t i = 0; i < entries.size();) {
-        size_t end = i + 1;
-        while (end < entries.size() && entries[end].key == entries[i].key)
-            ++end;
-        if (end - i >= 2) {
-            std::vector<qint64> rows;
-            for (size_t k = i; k < end; ++k)
-                rows.push_back(entries[k].row);
-            sets.push_back(std::move(rows));
-        }
-        i = end;
-    }
-    return sets;
-}
-
 // Splits each set into its groups of identical contents, in the order of first members;
 // a group is kept when it holds two files (not two names of one file).
 std::vector<std::vector<qint64>> SplitByContents(const std::vector<std::vector<qint64>>& sets,
@@ -180,9 +162,48 @@ std::vector<std::vector<qint64>> ContentSets(const DuplicateSetRequest& request,
 
 } // namespace
 
-std::vector<DuplicateEntry> CollectedDuplicateEntries() {
+namespace {
+
+// QString::compare without regard to case, quicker over the ASCII most names are made of:
+// up to the first other character both fold as ASCII does, and from there Qt decides.
+int CompareEntryTexts(QStringView a, QStringView b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    const char16_t* pa = a.utf16();
+    const char16_t* pb = b.utf16();
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        char16_t ca = pa[i];
+        char16_t cb = pb[i];
+        if (ca >= 0x80 || cb >= 0x80)
+            return a.mid(i).compare(b.mid(i), Qt::CaseInsensitive);
+        if (ca >= u'A' && ca <= u'Z')
+            ca += u'a' - u'A';
+        if (cb >= u'A' && cb <= u'Z')
+            cb += u'a' - u'A';
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// An entry's text up to and with the separator after its key, and its row. The text is a
+// view into DuplicatesList: the set finding makes no copy of a million keys.
+struct EntryText {
+    QStringView text;
+    qint64 row = 0;
+};
+
+// The five digits of the row compare as the number they are, so rows past 99999 (which take
+// six) still keep the walk's order. Rows are unique, so the order is total.
+bool EarlierEntry(const EntryText& a, const EntryText& b) {
+    if (const int c = CompareEntryTexts(a.text, b.text))
+        return c < 0;
+    return a.row < b.row;
+}
+
+std::vector<EntryText> SortedEntryTexts() {
     const QStringList& list = TheSearch().Panels.duplicates.DuplicatesList;
-    std::vector<DuplicateEntry> entries;
+    std::vector<EntryText> entries;
     entries.reserve(size_t(list.size()));
     for (const QString& text : list) {
         const qsizetype at = text.lastIndexOf(KeySeparator);
@@ -191,23 +212,60 @@ std::vector<DuplicateEntry> CollectedDuplicateEntries() {
         bool ok = false;
         const qint64 row = QStringView(text).mid(at + 1).toLongLong(&ok);
         if (ok)
-            entries.push_back({text.left(at), row});
+            entries.push_back({QStringView(text).left(at + 1), row});
     }
-    SortDuplicateEntries(entries);
+    std::sort(entries.begin(), entries.end(), EarlierEntry);
+    return entries;
+}
+
+// Runs of equal keys in the sorted entries, compared exactly, letter case included.
+std::vector<std::vector<qint64>> NameSets(const std::vector<EntryText>& entries) {
+    std::vector<std::vector<qint64>> sets;
+    for (size_t i = 0; i < entries.size();) {
+        size_t end = i + 1;
+        while (end < entries.size() && entries[end].text == entries[i].text)
+            ++end;
+        if (end - i >= 2) {
+            std::vector<qint64> rows;
+            for (size_t k = i; k < end; ++k)
+                rows.push_back(entries[k].row);
+            sets.push_back(std::move(rows));
+        }
+        i = end;
+    }
+    return sets;
+}
+
+} // namespace
+
+std::vector<DuplicateEntry> CollectedDuplicateEntries() {
+    std::vector<DuplicateEntry> entries;
+    for (const EntryText& entry : SortedEntryTexts())
+        entries.push_back(
+            {QString::fromRawData(entry.text.data(), entry.text.size() - 1), entry.row});
     return entries;
 }
 
 void SortDuplicateEntries(std::vector<DuplicateEntry>& entries) {
-    // The five digits of the row compare as the number they are, so rows past 99999 (which
-    // take six) still keep the walk's order.
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const DuplicateEntry& a, const DuplicateEntry& b) {
-                         if (const int c = QString::compare(a.key + KeySeparator,
-                                                            b.key + KeySeparator,
-                                                            Qt::CaseInsensitive))
-                             return c < 0;
-                         return a.row < b.row;
-                     });
+    std::vector<QString> texts;
+    texts.reserve(entries.size());
+    for (const DuplicateEntry& entry : entries)
+        texts.push_back(entry.key + KeySeparator);
+    std::vector<EntryText> order;
+    order.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        order.push_back({texts[i], entries[i].row});
+    std::vector<size_t> index(entries.size());
+    for (size_t i = 0; i < index.size(); ++i)
+        index[i] = i;
+    // Equal rows may come from a caller: those keep the order they came in.
+    std::stable_sort(index.begin(), index.end(),
+                     [&](size_t a, size_t b) { return EarlierEntry(order[a], order[b]); });
+    std::vector<DuplicateEntry> sorted;
+    sorted.reserve(entries.size());
+    for (size_t i : index)
+        sorted.push_back(std::move(entries[i]));
+    entries = std::move(sorted);
 }
 
 void FindDuplicateSets(const DuplicateSetRequest& request) {
@@ -218,13 +276,14 @@ void FindDuplicateSets(const DuplicateSetRequest& request) {
 void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateSetRequest& request) {
     SearchState& s = TheSearch();
     SearchHost& host = TheHost();
+    review.SetSearchedTrees(request.trees);
 
     std::vector<std::vector<qint64>> sets;
     bool stopped = false;
     if (request.match == DuplicateMatch::ContentsOnly) {
         sets = ContentSets(request, stopped);
     } else {
-        sets = NameSets(CollectedDuplicateEntries());
+        sets = NameSets(SortedEntryTexts());
         if (request.match == DuplicateMatch::NamesAndContents) {
             std::vector<qint64> rows;
             for (const std::vector<qint64>& set : sets)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -15,7 +16,8 @@ struct DuplicateEntry {
     friend bool operator==(const DuplicateEntry&, const DuplicateEntry&) = default;
 };
 
-// The entries of the current run in the order the sets are found in.
+// The entries of the current run in the order the sets are found in. Their keys share the
+// text of DuplicatesList: they hold only as long as the list is not changed.
 std::vector<DuplicateEntry> CollectedDuplicateEntries();
 
 // Sorts by the whole entry text (the key, then the row in five digits) without regard to case,
@@ -38,6 +40,8 @@ struct DuplicateSetRequest {
     ContentProgress* progress = nullptr;
     // Called about every 20 ms while contents are compared, on the calling thread.
     std::function<void(const ContentProgress&)> onProgress;
+    // The folders the walks started from: a move out of them takes a copy out of the search.
+    QStringList trees;
 };
 
 // Finds every set of two or more duplicates and shows each one for review, in order, until

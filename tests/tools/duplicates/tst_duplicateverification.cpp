@@ -581,6 +581,115 @@ private Q_SLOTS:
         QCOMPARE(review.SelectedRow(), int(DuplicateVerificationLogic::NoRow));
         QCOMPARE(review.Rows()[1].location, m_root + "elsewhere/");
     }
+
+    // A move out of the searched tree takes a copy away as a removal does: refused while no
+    // member in the tree keeps the same bytes. One into the tree is always a move.
+    void moveOutOfTheTree_data() {
+        QTest::addColumn<QByteArray>("other"); // b/f.txt: its bytes, or "link" for a hard link
+        QTest::addColumn<QString>("target");   // below the fixture root
+        QTest::addColumn<bool>("changeOther"); // b/f.txt rewritten after the search
+        QTest::addColumn<QString>("refusal");  // a word of the message; empty: moved
+        QTest::newRow("out, a copy stays") << QByteArray("one") << "out/" << false << "";
+        QTest::newRow("out, the last of its contents")
+            << QByteArray("two") << "out/" << false << "last copy of its contents in the folders";
+        QTest::newRow("out, the copy changed since the search")
+            << QByteArray("one") << "out/" << true << "no longer holds the same bytes";
+        QTest::newRow("out, another name of the same file stays")
+            << QByteArray("link") << "out/" << false << "";
+        QTest::newRow("within the tree, the last of its contents")
+            << QByteArray("two") << "tree/c/" << false << "";
+        QTest::newRow("through a link that leads into the tree")
+            << QByteArray("two") << "into/" << false << "";
+        QTest::newRow("into a folder of the tree that links out")
+            << QByteArray("two") << "tree/away/" << false << "last copy of its contents";
+    }
+    void moveOutOfTheTree() {
+        QFETCH(QByteArray, other);
+        QFETCH(QString, target);
+        QFETCH(bool, changeOther);
+        QFETCH(QString, refusal);
+        TestTree tree(m_root);
+        QVERIFY(tree.File("tree/a/f.txt", "one"));
+        if (other == "link")
+            QVERIFY(tree.Folder("tree/b") &&
+                    ::link(QFile::encodeName(m_root + "tree/a/f.txt").constData(),
+                           QFile::encodeName(m_root + "tree/b/f.txt").constData()) == 0);
+        else
+            QVERIFY(tree.File("tree/b/f.txt", other));
+        QVERIFY(tree.Folder("tree/c") && tree.Folder("out"));
+        QVERIFY(tree.Link("into", m_root + "tree/c"));
+        QVERIFY(tree.Link("tree/away", m_root + "out"));
+
+        DuplicateVerificationLogic review;
+        for (const char* folder : {"tree/a/", "tree/b/"})
+            review.AddInformation("f.txt", m_root + folder, "N/A", 3,
+                                  QVariant(QDate::currentDate()),
+                                  IdentityOfPath(m_root + folder + "f.txt"));
+        review.SetContentGroups({0, other == "two" ? 1 : 0});
+        review.SetSearchedTrees({m_root + "tree/"});
+        review.SetVisible(true);
+        if (changeOther)
+            QVERIFY(tree.File("tree/b/f.txt", "won"));
+        // What the Move To dialog does: asks first, then moves and relocates the row.
+        const QString dest = m_root + target;
+        m_host.moveDuplicate = [&](DuplicateVerificationLogic& r, int row, const QString& path) {
+            if (!r.MayMoveTo(row, dest))
+                return;
+            QCOMPARE(RemoveFile(path, dest, RemoveOperation::Move), RemoveStatus::Done);
+            r.RelocateRow(row, dest);
+        };
+        QVERIFY(OpenSearchLog({"DUPLICATE f.txt"}));
+        review.SelectRow(0);
+        review.Move();
+        CloseSearchLog();
+
+        QCOMPARE(QFile::exists(m_root + "tree/a/f.txt"), !refusal.isEmpty());
+        QCOMPARE(QFile::exists(dest + "f.txt"), refusal.isEmpty());
+        QCOMPARE(review.SelectedRow(), int(DuplicateVerificationLogic::NoRow));
+        if (refusal.isEmpty()) {
+            QCOMPARE(m_host.MessageTexts(), QStringList());
+            QCOMPARE(review.Rows()[0].location, dest);
+            QCOMPARE(ResultLines(), QStringList());
+        } else {
+            QCOMPARE(m_host.messages.size(), 1);
+            QVERIFY2(m_host.messages[0].text.contains(refusal),
+                     qPrintable(m_host.messages[0].text));
+            QCOMPARE(m_host.messages[0].icon, MsgIcon::Critical);
+            QCOMPARE(review.Rows()[0].location, m_root + "tree/a/");
+            QCOMPARE(ResultLines(), QStringList{"    ACTION: Refused-" + m_root + "tree/a/f.txt"});
+        }
+    }
+
+    // A copy moved out of the tree keeps its contents, but not where the user searched: it no
+    // longer lets the last copy in the tree go after it. Across drives every searched root is
+    // the tree.
+    void aCopyMovedOutNoLongerCounts() {
+        TestTree tree(m_root);
+        QVERIFY(tree.File("d1/a/f.txt", "one") && tree.File("d2/b/f.txt", "one"));
+        QVERIFY(tree.Folder("out"));
+        DuplicateVerificationLogic review;
+        for (const char* folder : {"d1/a/", "d2/b/"})
+            review.AddInformation("f.txt", m_root + folder, "N/A", 3,
+                                  QVariant(QDate::currentDate()),
+                                  IdentityOfPath(m_root + folder + "f.txt"));
+        review.SetContentGroups({0, 0});
+        review.SetSearchedTrees({m_root + "d1", m_root + "d2/"});
+        review.SetVisible(true);
+        QVERIFY(OpenSearchLog({"DUPLICATE f.txt"}));
+        QVERIFY(review.MayMoveTo(0, m_root + "d2/"));
+        QVERIFY(review.MayMoveTo(0, m_root + "out/"));
+        QVERIFY(RemoveFile(m_root + "d1/a/f.txt", m_root + "out/", RemoveOperation::Move) ==
+                RemoveStatus::Done);
+        review.RelocateRow(0, m_root + "out/");
+        QVERIFY(review.MayMoveTo(1, m_root + "d1/a/"));
+        QVERIFY(!review.MayMoveTo(1, m_root + "out/"));
+        CloseSearchLog();
+        QCOMPARE(ResultLines(), QStringList{"    ACTION: Refused-" + m_root + "d2/b/f.txt"});
+        QCOMPARE(m_host.messages.size(), 1);
+        QVERIFY(m_host.messages[0].text.contains("last copy of its contents in the folders"));
+        // The removals keep their rule: the moved copy still holds the bytes.
+        QCOMPARE(review.WhyKeep(1), QString());
+    }
 };
 
 QTEST_GUILESS_MAIN(DuplicateVerificationTest)

@@ -5,10 +5,15 @@
 #include "TestTree.h"
 
 #include "platform/FakePlatform.h"
+#include "results/DIRForm.h"
+#include "shell/MoveToHooks.h"
+#include "ui/FolderList.h"
 #include "tools/duplicates/DuplicateVerification.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -194,6 +199,134 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(m_root + "c/dup.txt"));
         QCOMPARE(m_host.messages.size(), 2);
         QCOMPARE(TheSearch().RemovedCount, 1);
+    }
+
+    // Move through the real Move To dialog, by keys or by mouse: out of the searched tree while
+    // a copy stays there, then the last copy refused out of it with the reason (the Move To
+    // dialog stays up), and taken to a folder of the tree instead.
+    void lastCopyKeptInTheTree_data() {
+        QTest::addColumn<bool>("byKeys");
+        QTest::newRow("keys") << true;
+        QTest::newRow("mouse") << false;
+    }
+    void lastCopyKeptInTheTree() {
+        QFETCH(bool, byKeys);
+        TestTree tree(m_root);
+        QVERIFY(tree.File("tree/a/dup.txt", "one"));
+        QVERIFY(tree.File("tree/b/dup.txt", "two"));
+        QVERIFY(tree.File("tree/c/dup.txt", "one"));
+        QVERIFY(tree.Folder("out"));
+        // The fixture folder stands for a drive of its own for the Move To dialog's lists.
+        m_platform.SetDrives({DriveInfo{m_root, "/dev/sdb1", "ext4", DriveKind::Fixed}});
+        m_platform.SetDriveReady(m_root, true);
+        m_host.moveDuplicate = MoveDuplicateWithDialog;
+        DuplicateVerificationLogic review;
+        for (const char* folder : {"tree/a/", "tree/b/", "tree/c/"})
+            review.AddInformation("dup.txt", m_root + folder, "N/A", 3,
+                                  QVariant(QDate::currentDate()),
+                                  IdentityOfPath(m_root + folder + "dup.txt"));
+        review.SetContentGroups({0, 1, 0});
+        review.SetSearchedTrees({m_root + "tree/"});
+        review.ShadeAll();
+        review.SetVisible(true);
+        QVERIFY(OpenSearchLog({"DUPLICATE dup.txt"}));
+        DuplicateVerification dialog(review, nullptr);
+        dialog.Refresh();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        const auto choose = [&](int row) {
+            if (byKeys) {
+                dialog.GridFrame->setFocus();
+                for (int i = 0; i <= row; ++i)
+                    QTest::keyClick(dialog.GridFrame, Qt::Key_Down);
+            } else {
+                QTest::mouseClick(dialog.NameLabel[size_t(row)], Qt::LeftButton);
+            }
+            QCOMPARE(review.SelectedRow(), row);
+        };
+        const auto click = [](DIRForm& form, const QString& path) {
+            QTreeWidgetItem* item = form.Dir1->ItemFor(path);
+            QVERIFY2(item, qPrintable(path));
+            QTest::mouseClick(form.Dir1->viewport(), Qt::LeftButton, {},
+                              form.Dir1->visualItemRect(item).center());
+            QCOMPARE(form.Dir1->Path(), path);
+        };
+        // A folder just below the fixture drive's root, from wherever the lists stand.
+        const auto openFolder = [&](DIRForm& form, const QString& path) {
+            const int drive = form.Drive1->findData(m_root);
+            QVERIFY(drive >= 0);
+            form.Drive1->setCurrentIndex(drive);
+            Q_EMIT form.Drive1->activated(drive);
+            if (form.Dir1->Path() != m_root)
+                click(form, m_root);
+            click(form, path);
+        };
+        const auto apply = [byKeys](DIRForm& form) {
+            if (byKeys) {
+                form.MoveButtons[0]->setFocus();
+                QTest::keyClick(form.MoveButtons[0], Qt::Key_Space);
+            } else {
+                QTest::mouseClick(form.MoveButtons[0], Qt::LeftButton);
+            }
+        };
+        // Presses Move and works the Move To dialog with moveTo once it is up.
+        const auto move = [&](const std::function<void(DIRForm&)>& moveTo) {
+            if (byKeys) {
+                // The shortcut goes to the window in front, which the Move To dialog was.
+                dialog.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            }
+            bool shown = false;
+            QTimer::singleShot(0, &dialog, [&] {
+                auto* form = qobject_cast<DIRForm*>(QApplication::activeModalWidget());
+                QVERIFY2(form, "the Move To dialog is not up");
+                shown = true;
+                moveTo(*form);
+                if (form->isVisible())
+                    form->reject();
+            });
+            if (byKeys) {
+                QTest::keyClick(&dialog, Qt::Key_M, Qt::AltModifier);
+            } else {
+                QTest::mouseClick(dialog.FVButtons[2], Qt::LeftButton);
+            }
+            QVERIFY(shown);
+        };
+
+        choose(0);
+        move([&](DIRForm& form) {
+            openFolder(form, m_root + "out/");
+            apply(form);
+            QVERIFY(!form.isVisible());
+        });
+        QVERIFY(QFile::exists(m_root + "out/dup.txt"));
+        QVERIFY(!QFile::exists(m_root + "tree/a/dup.txt"));
+        QCOMPARE(m_host.messages.size(), 0);
+
+        // tree/c/dup.txt is now the only "one" in the tree.
+        choose(2);
+        bool stayedUp = false;
+        move([&](DIRForm& form) {
+            openFolder(form, m_root + "out/");
+            apply(form);
+            stayedUp = form.isVisible();
+            QCOMPARE(m_host.messages.size(), 1);
+            openFolder(form, m_root + "tree/");
+            apply(form);
+            QVERIFY(!form.isVisible());
+        });
+        QVERIFY(stayedUp);
+        QVERIFY(m_host.messages[0].text.contains("is the last copy of its contents in the folders "
+                                                 "searched"));
+        QVERIFY(QFile::exists(m_root + "tree/dup.txt"));
+        QVERIFY(!QFile::exists(m_root + "tree/c/dup.txt"));
+        QCOMPARE(review.Rows()[2].location, m_root + "tree/");
+        QCOMPARE(review.SelectedRow(), int(DuplicateVerificationLogic::NoRow));
+        CloseSearchLog();
+        const QStringList log = ResultLines();
+        QVERIFY(log.contains("    ACTION: Refused-" + m_root + "tree/c/dup.txt"));
+        QCOMPARE(log.count("    ACTION: Moved"), 2);
     }
 
     // Next, a removal that empties the set and the close box all end the modal show.

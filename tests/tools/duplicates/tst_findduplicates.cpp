@@ -222,6 +222,41 @@ private Q_SLOTS:
         QCOMPARE(warned, groups.size() > 1);
     }
 
+    // The order is QString's comparison without regard to case of the whole entry text, also
+    // where names leave ASCII, one is the start of another or signs sit between the letters.
+    void entryOrderMatchesQtCompare() {
+        const QStringList keys{
+            "readme",    "readme.txt",    "README.TXT",     "readme\u00B2100",  "readme\u00B299",
+            "_a",        "Zed",           "[x]",            "`x",               "@x",
+            "a b",       "A_B",           "a-b",            "\u00E9clair",      "\u00C9CLAIR",
+            "eclair",    "stra\u00DFe",   "STRASSE",        "\u01C5x",          "\u01C6x",
+            "\u03A9",    "\u03C9",        "\u0130",         "\u0131",           "i",
+            "I",         "\U0001D538x",   "\U0001D552x",    "\uFF21",           "\uFF41",
+            "a\u00B2",   "a",             "A",              "a\u00B2\u00B2",    "",
+            "x\u0301",   "X\u0301y",      "\u00FF",         "\u0178",           "~"};
+        const QChar separator(0x00B2);
+        const auto reference = [&](const DuplicateEntry& a, const DuplicateEntry& b) {
+            if (const int c = QString::compare(a.key + separator, b.key + separator,
+                                               Qt::CaseInsensitive))
+                return c < 0;
+            return a.row < b.row;
+        };
+        for (const bool reversed : {false, true}) {
+            std::vector<DuplicateEntry> entries;
+            for (qsizetype i = 0; i < keys.size(); ++i)
+                entries.push_back({keys[reversed ? keys.size() - 1 - i : i], i});
+            std::vector<DuplicateEntry> expected = entries;
+            std::stable_sort(expected.begin(), expected.end(), reference);
+            SortDuplicateEntries(entries);
+            QCOMPARE(entries.size(), expected.size());
+            for (size_t i = 0; i < entries.size(); ++i)
+                QVERIFY2(entries[i] == expected[i],
+                         qPrintable(QString("at %1: %2 instead of %3")
+                                        .arg(i)
+                                        .arg(entries[i].key, expected[i].key)));
+        }
+    }
+
     // Keys compare exactly after the order ignores case; version texts are part of the key.
     void entryOrder() {
         std::vector<DuplicateEntry> entries{{"b.txt", 0},
