@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <sys/resource.h>
@@ -107,7 +108,9 @@ public:
         Work();
         for (std::thread& t : helpers)
             t.join();
-        return !m_cancelled.load(std::memory_order_relaxed);
+        if (m_cancelled.load(std::memory_order_relaxed))
+            return false;
+        return RetryAlone();
     }
 
     // Of several links to one inode, the first in the order one thread would have met them
@@ -156,6 +159,45 @@ public:
     quint64 unreadable = 0;
 
 private:
+    // The folders that could not be opened while other threads held descriptors, read now by
+    // this thread alone, each reached again from the top without following a link and taken
+    // only when it is the folder that was listed. False when cancelled.
+    bool RetryAlone() {
+        m_alone = true;
+        m_idle.store(0, std::memory_order_relaxed); // nobody left to hand work to
+        std::vector<quint32> retry;
+        retry.swap(m_retry);
+        std::sort(retry.begin(), retry.end());
+        for (const quint32 index : retry) {
+            if (Cancelled())
+                return false;
+            std::unique_ptr<Folder> folder = Reopen(index);
+            if (!folder) {
+                m_tree.Node(index).flags |= SpaceNode::Unreadable;
+                ++unreadable;
+                continue;
+            }
+            m_open.fetch_add(1, std::memory_order_relaxed);
+            if (!WalkFrom({std::move(folder), index}))
+                return false;
+        }
+        return true;
+    }
+
+    std::unique_ptr<Folder> Reopen(quint32 index) {
+        std::vector<QByteArray> names;
+        for (quint32 i = index; i != 0 && i != SpaceNode::NoNode; i = m_tree.Node(i).parent)
+            names.push_back(m_tree.RawName(i));
+        std::unique_ptr<Folder> folder = ThePlatform().OpenFolder(m_tree.RootPath());
+        if (!folder || folder->Identity().inode != m_tree.Node(0).inode)
+            return nullptr;
+        for (auto name = names.rbegin(); folder && name != names.rend(); ++name)
+            folder = folder->OpenChildRaw(*name);
+        if (!folder || folder->Identity().inode != m_tree.Node(index).inode)
+            return nullptr;
+        return folder;
+    }
+
     struct Shared {
         quint32 index;
         quint64 device;
@@ -259,8 +301,15 @@ private:
                 Closing();
             }
             if (!child) {
-                // Not fatal: the folder stays on the map with its own blocks, marked.
+                const bool outOfDescriptors = errno == EMFILE || errno == ENFILE;
                 std::lock_guard<std::mutex> lock(m_lock);
+                // The others' descriptors were in the way, not the folder: it is read again
+                // once they are all given back.
+                if (outOfDescriptors && !m_alone) {
+                    m_retry.push_back(sub.index);
+                    continue;
+                }
+                // Not fatal: the folder stays on the map with its own blocks, marked.
                 m_tree.Node(sub.index).flags |= SpaceNode::Unreadable;
                 ++unreadable;
                 continue;
@@ -450,6 +499,8 @@ private:
     std::mutex m_lock;
     std::condition_variable m_wake;
     std::vector<Task> m_queue; // opened folders waiting for a thread
+    std::vector<quint32> m_retry; // folders not opened for want of descriptors; under m_lock
+    bool m_alone = false;         // the retry: one thread, every other descriptor given back
     std::atomic<int> m_idle{0}; // threads waiting for work; changed under m_lock
     const size_t m_budget = DescriptorBudget();
     std::atomic<size_t> m_open{1}; // folders held open, the top one included
