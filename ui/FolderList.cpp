@@ -8,6 +8,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QImage>
+#include <QtMath>
 #include <QStyle>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
@@ -44,6 +47,52 @@ QStringList Subfolders(const QString& folder) {
 
 } // namespace
 
+// The list's frame, drawn again over its viewport and scroll bar on whole device pixels. At a
+// fractional scale the list sits at half a device pixel, each child's place is rounded on its
+// own, and the style's one-pixel lines land between pixels: at 1.5x the right and bottom lines
+// were covered by the scroll bar and viewport, or fell outside the list.
+class FolderListFrame : public QWidget {
+public:
+    explicit FolderListFrame(FolderList* list) : QWidget(list), m_list(list) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const int w = width();
+        const int h = height();
+        if (w < 3 || h < 3)
+            return;
+        // The colours are the style's: its frame drawn at 1x, read off the middle of each side.
+        QImage flat(size(), QImage::Format_ARGB32_Premultiplied);
+        flat.fill(Qt::transparent);
+        {
+            QPainter p(&flat);
+            m_list->drawFrame(&p);
+        }
+        QPainter painter(this);
+        const QTransform toDevice = painter.deviceTransform();
+        const qreal ratio = toDevice.m11();
+        // The device pixels wholly inside the list, in the window's device coordinates.
+        const int left = qCeil(toDevice.dx());
+        const int top = qCeil(toDevice.dy());
+        const int right = qFloor(toDevice.dx() + w * ratio);
+        const int bottom = qFloor(toDevice.dy() + h * ratio);
+        const int line = qMax(1, qFloor(m_list->frameWidth() * ratio));
+        painter.setWorldTransform(toDevice.inverted());
+        painter.fillRect(QRect(left, top, right - left, line), flat.pixelColor(w / 2, 0));
+        painter.fillRect(QRect(left, bottom - line, right - left, line),
+                         flat.pixelColor(w / 2, h - 1));
+        painter.fillRect(QRect(left, top, line, bottom - top), flat.pixelColor(0, h / 2));
+        painter.fillRect(QRect(right - line, top, line, bottom - top), flat.pixelColor(w - 1, h / 2));
+    }
+
+private:
+    FolderList* m_list;
+};
+
 FolderList::FolderList(QWidget* parent) : QTreeWidget(parent) {
     setHeaderHidden(true);
     setRootIsDecorated(false);
@@ -55,6 +104,20 @@ FolderList::FolderList(QWidget* parent) : QTreeWidget(parent) {
     setAccessibleName(QStringLiteral("Folders"));
     connect(this, &QTreeWidget::itemClicked, this, &FolderList::OnItemClicked);
     connect(this, &QTreeWidget::currentItemChanged, this, &FolderList::OnCurrentChanged);
+    m_frame = new FolderListFrame(this);
+    m_frame->setGeometry(rect());
+}
+
+void FolderList::resizeEvent(QResizeEvent* event) {
+    QTreeWidget::resizeEvent(event);
+    m_frame->setGeometry(rect());
+    m_frame->raise();
+}
+
+void FolderList::showEvent(QShowEvent* event) {
+    QTreeWidget::showEvent(event);
+    // The scroll bars' holders are placed and raised by the list's own layout.
+    m_frame->raise();
 }
 
 QTreeWidgetItem* FolderList::ItemFor(const QString& path) const {

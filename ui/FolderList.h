@@ -32,8 +32,11 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    friend class FolderListFrame;
     void Fill();
     void OnItemClicked(QTreeWidgetItem* item);
     void OnCurrentChanged(QTreeWidgetItem* item);
@@ -44,6 +47,7 @@ private:
     QString m_path;
     bool m_filling = false;
     bool m_pressing = false;
+    QWidget* m_frame = nullptr; // the frame drawn again over the viewport and scroll bar
 };
 
 // The folder the program was started in, "/"-ended.

@@ -9,6 +9,7 @@
 #include "shell/AboutForm.h"
 #include "shell/MainWindow.h"
 #include "shell/TechnicalSupport.h"
+#include "tools/duplicates/DuplicateSearchFrame.h"
 #include "tools/duplicates/DuplicateVerification.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 #include "tools/filesearch/FileVerification.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QRegularExpression>
 
 using namespace UiFixture;
@@ -98,6 +100,14 @@ class AccessTest : public QObject {
                         w.findChild<QCheckBox*>(QStringLiteral("QuickCleanOptions%1").arg(i));
                     box && box->isChecked())
                     box->click();
+            return &w;
+        }
+        if (name == "duplicate search, span drives") {
+            w.MyIcons_Click(1);
+            auto* panel = w.findChild<DuplicateSearchFrame*>();
+            if (!panel || panel->DriveRowCount() == 0)
+                return nullptr;
+            panel->SingleOption[1]->click();
             return &w;
         }
         if (name == "results grid") {
@@ -178,7 +188,8 @@ private Q_SLOTS:
     void everyWindow_data() {
         QTest::addColumn<QString>("window");
         for (const char* name :
-             {"main window", "tool 0", "tool 1", "tool 2", "tool 3", "quick clean, remove at once",
+             {"main window", "tool 0", "tool 1", "duplicate search, span drives", "tool 2", "tool 3",
+              "quick clean, remove at once",
               "results grid", "summary", "log", "type groups", "file verification",
               "duplicate verification", "move to", "about", "technical support", "schedule",
               "space map", "properties", "message form"})
@@ -225,10 +236,6 @@ private Q_SLOTS:
             if (a->text(QAccessible::Name).trimmed().isEmpty())
                 unnamed << Describe(w);
         }
-        // The duplicate tool's panel and review dialog name their controls in their own
-        // rework, which this walk checks once it is in.
-        if (window == "tool 1" || window == "duplicate verification")
-            QEXPECT_FAIL("", "the duplicate tool's controls are named with its rework", Continue);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
     }
 };

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTreeWidgetItem>
+#include <QtMath>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
 
@@ -53,6 +55,35 @@ private Q_SLOTS:
         QCOMPARE(list.Path(), m_root + "top/.local/");
         QCOMPARE(clicked.size(), 1);
         QCOMPARE(Listed(list), QStringList({"share"}));
+    }
+
+    // Every side of the list's frame is drawn, also at a fractional scale where the list sits
+    // on half device pixels and its scroll bar and viewport are rounded over the frame (the
+    // scaled CTest entries run this at 1.25 and 1.5).
+    void frameWholeAtTheScale() {
+        QWidget top;
+        top.resize(220, 360);
+        auto* list = new FolderList(&top);
+        list->setGeometry(12, 135, 180, 199);
+        for (int i = 0; i < 40; ++i)
+            list->addTopLevelItem(new QTreeWidgetItem(QStringList(QString::number(i))));
+        top.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&top));
+        const QImage image = top.grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        const int left = qCeil(12 * ratio);
+        const int up = qCeil(135 * ratio);
+        const int right = qFloor(192 * ratio) - 1;
+        const int down = qFloor(334 * ratio) - 1;
+        const int midX = (left + right) / 2;
+        const int midY = (up + down) / 2;
+        // The left side has always been whole: the others must match it.
+        const QColor frame = image.pixelColor(left, midY);
+        QVERIFY(frame != image.pixelColor(left - 1, midY));
+        QCOMPARE(image.pixelColor(midX, up), frame);
+        QCOMPARE(image.pixelColor(right, midY), frame);
+        QCOMPARE(image.pixelColor(midX, down), frame);
+        QCOMPARE(image.pixelColor(right, down), frame);
     }
 };
 

@@ -177,9 +177,19 @@ void DuplicateSearchFrame::CreateControls() {
             const QRect r(option->x() + 20, 240, fm.horizontalAdvance(caption) + 2, 16);
             DrawCaption(p, r.topLeft() + QPoint(0, (16 - fm.height()) / 2), caption, font);
             m_captionTargets.emplace_back(r, option);
+            option->setAccessibleName(caption);
         }
     }
     DSClips[6]->setPixmap(captions6);
+
+    // The captions are pictures, so a screen reader learns each field's name from its caption
+    // label, and a box's name from the text drawn beside it.
+    DSClips[1]->setBuddy(DSTypes);
+    DSTypes->setAccessibleName(QStringLiteral("File types to compare"));
+    DSClips[2]->setBuddy(DSDir);
+    DSDir->setAccessibleName(QStringLiteral("Look in"));
+    DSDrive->setAccessibleName(QStringLiteral("Drive"));
+    SpanFrame->setAccessibleName(QStringLiteral("Drives to search"));
     // From the bottom: the shadows, the boxes over them, the captions, then the controls.
     DSClips[6]->lower();
     for (int i = 5; i >= 0; --i)
@@ -202,6 +212,9 @@ void DuplicateSearchFrame::BuildDriveRows() {
     for (int i = 0; i < n; ++i) {
         auto* check = new QCheckBox(SpoolB);
         check->setGeometry(4, i * DriveRowPixels + 1, 14, 14);
+        // The drive's name sits in the label beside the box, which a screen reader does not
+        // connect to it.
+        check->setAccessibleName(PathCodec::DisplayText(d.DriveLabel.at(i)));
         connect(check, &QCheckBox::toggled, this, [this] { StoreFields(); });
         auto* label = new QLabel(PathCodec::DisplayText(d.DriveLabel.at(i)), SpoolB);
         label->setGeometry(22, i * DriveRowPixels, labelWidth, DriveRowPixels);

@@ -103,6 +103,7 @@ void DuplicateVerification::CreateControls() {
     GridFrame->setFocusPolicy(Qt::StrongFocus);
     GridFrame->setMouseTracking(true);
     GridFrame->installEventFilter(this);
+    GridFrame->setAccessibleName(QStringLiteral("Duplicate files"));
 
     ButtonsFrame = new QFrame(MainFrame);
     ButtonsFrame->setAutoFillBackground(true);
@@ -174,7 +175,14 @@ void DuplicateVerification::CreateControls() {
         b->setGeometry(DialogWidth - 80 - i * 78, 230 + BelowGrid, 72, 26);
         b->setAutoDefault(false);
         b->installEventFilter(this);
-        ShortcutFocus::Install(b);
+        // Move, Recycle, Delete and Link act on the file at once: the dialog opens in the middle
+        // of a search, maybe just as the user presses a key meant for the panel behind it.
+        if ((i >= 2 && i <= 4) || i == 6)
+            ShortcutFocus::InstallDestructive(b);
+        else
+            ShortcutFocus::Install(b);
+        // What the pointer over it shows on the status line, for a screen reader to say.
+        b->setAccessibleDescription(QString::fromLatin1(ButtonHints[i]));
         m_buttons->addButton(b, i);
         FVButtons[size_t(i)] = b;
     }
@@ -267,6 +275,19 @@ void DuplicateVerification::Refresh() {
                           AccessLabel[i], WriteLabel[i], ContentLabel[i]})
             SetColours(l, selected ? Colour::White : Colour::Black, background);
         SetColours(IconImage[i], Qt::black, Colour::White);
+    }
+    // The grid's cells are separate labels a screen reader never reaches: the grid itself
+    // tells which member is selected, as the status line shows its path.
+    const int chosen = m_review.SelectedRow();
+    if (chosen >= 0 && chosen < int(rows.size())) {
+        const DuplicateRow& row = rows[size_t(chosen)];
+        GridFrame->setAccessibleDescription(
+            QStringLiteral("%1, %2, last written %3, %4")
+                .arg(PathCodec::DisplayText(row.FullPath()), row.size, row.lastWrite,
+                     ContentLabel[size_t(chosen)]->toolTip()));
+    } else {
+        GridFrame->setAccessibleDescription(
+            QStringLiteral("%1 files, none selected").arg(m_review.RowCount()));
     }
     // A path wider than the dialog keeps both ends in sight; the whole of it is the tooltip.
     const QString path = PathCodec::DisplayText(m_review.FileNameLabel());

@@ -10,6 +10,7 @@
 #include "ui/FolderList.h"
 #include "tools/duplicates/DuplicateVerification.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
+#include "ui/ShortcutFocus.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -30,6 +31,7 @@ class DuplicateVerificationDialogTest : public QObject {
     QString m_root;
     FakePlatform m_platform;
     DuplicateTestHost m_host;
+    const int m_destructiveDelay = ShortcutFocus::DestructiveDelay();
 
     void Fill(DuplicateVerificationLogic& review, const QStringList& rels) {
         for (const QString& rel : rels) {
@@ -58,8 +60,12 @@ private Q_SLOTS:
         m_fresh.UseHost(m_host);
         m_fresh.Renew();
         TheSearch().SearchMode = SearchModeCode::Duplicates;
+        // The keys here come at once after the dialog shows; the hold on its removing buttons
+        // is tried in its own test.
+        ShortcutFocus::SetDestructiveDelay(0);
     }
     void cleanup() {
+        ShortcutFocus::SetDestructiveDelay(m_destructiveDelay);
         m_fresh.EndTest();
         m_platform.Reset();
         QDir(m_dir.path()).removeRecursively();
@@ -127,6 +133,57 @@ private Q_SLOTS:
         QCOMPARE(Back(dialog.NameLabel[0]), QColor(255, 255, 255));
         QCOMPARE(TheSearch().RemovedCount, 1);
         QVERIFY(!dialog.FVButtons[2]->isEnabled()); // no Move To dialog installed
+    }
+
+    // Recycle, Delete and Link pressed by their Alt letters as the dialog comes up were meant
+    // for the window in front a moment before: they are not taken. Once the dialog has been
+    // up a while the same key acts on the selected member.
+    void freshDialogHoldsBackRemovals_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("removes");
+        QTest::newRow("recycle") << int(Qt::Key_R) << true;
+        QTest::newRow("delete") << int(Qt::Key_D) << true;
+        QTest::newRow("link") << int(Qt::Key_L) << false;
+    }
+    void freshDialogHoldsBackRemovals() {
+        QFETCH(int, key);
+        QFETCH(bool, removes);
+        TheSearch().ShowRemoveWarning = false;
+        TestTree tree(m_root);
+        QVERIFY(tree.File("a/f.txt", "same"));
+        QVERIFY(tree.File("b/f.txt", "same"));
+        DuplicateVerificationLogic review;
+        for (const char* folder : {"a/", "b/"})
+            review.AddInformation("f.txt", m_root + folder, "N/A", 4,
+                                  QVariant(QDate::currentDate()));
+        review.SetContentGroups({0, 0});
+        review.ShadeAll();
+        review.SetVisible(true);
+        DuplicateVerification dialog(review, nullptr);
+        dialog.Refresh();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(dialog.NameLabel[0], Qt::LeftButton);
+        QCOMPARE(review.SelectedRow(), 0);
+
+        ShortcutFocus::SetDestructiveDelay(60000);
+        QTest::keyClick(&dialog, Qt::Key(key), Qt::AltModifier);
+        QCOMPARE(review.SelectedRow(), 0);
+        QCOMPARE(review.RowCount(), 2);
+        QVERIFY(!review.Rows()[0].linked);
+        QVERIFY(QFile::exists(m_root + "a/f.txt"));
+
+        ShortcutFocus::SetDestructiveDelay(0);
+        QTest::keyClick(&dialog, Qt::Key(key), Qt::AltModifier);
+        QVERIFY2(m_host.messages.isEmpty(),
+                 qPrintable(m_host.messages.isEmpty() ? QString() : m_host.messages[0].text));
+        QCOMPARE(review.SelectedRow(), int(DuplicateVerificationLogic::NoRow));
+        if (removes) {
+            QVERIFY(!QFile::exists(m_root + "a/f.txt"));
+            QCOMPARE(review.RowCount(), 1);
+        } else {
+            QVERIFY(review.Rows()[0].linked);
+        }
     }
 
     // Three files of one name, two of them copies: by keys or by mouse, the one whose
