@@ -251,9 +251,17 @@ private Q_SLOTS:
         ::close(ready[0]);
         QCOMPARE(state, 'y');
         const QByteArray maps = "/proc/" + QByteArray::number(child) + "/map_files";
-        if (QDir(QString::fromLatin1(maps)).entryList(QDir::AllEntries | QDir::System |
-                                                      QDir::NoDotAndDotDot).isEmpty())
-            QSKIP("another process's mapped files are not readable here");
+        // The entries may be listed and still not followed: that takes more than being their
+        // owner on many kernels, and then no mapping can be known here.
+        bool followed = false;
+        for (const QString& entry : QDir(QString::fromLatin1(maps))
+                                        .entryList(QDir::AllEntries | QDir::System |
+                                                   QDir::NoDotAndDotDot)) {
+            struct stat any {};
+            followed = followed || ::stat(maps + "/" + QFile::encodeName(entry), &any) == 0;
+        }
+        if (!followed)
+            QSKIP("another process's mapped files cannot be followed here");
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
         QVERIFY(OpenFilesOfUser().Holds(st.st_dev, st.st_ino));
