@@ -9,37 +9,20 @@
 # Environment: TIDYMOOR (the program, default build/tidymoor), RUNS (default 3), DEPTH
 # (default 10000).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-tidymoor=${TIDYMOOR:-$root/build/tidymoor}
-runs=${RUNS:-3}
+stem=deep
+. "$(dirname "$0")/removal_common.sh"
 depth=${DEPTH:-10000}
-
-[ -x "$tidymoor" ] || "$root/scripts/build.sh"
-work=${1:-$(mktemp -d /tmp/tidymoor-deep-XXXXXX)}
-mkdir -p "$work"
-trap 'rm -rf "$work/run" "$work/data" "$work/home"' EXIT
-unset DISPLAY WAYLAND_DISPLAY
-export TIDYMOOR_HOME=$work/home XDG_DATA_HOME=$work/data
-mkdir -p "$TIDYMOOR_HOME"
 
 # One timed run on a fresh chain; prints nanoseconds. $1: "list" or "QK".
 run_once() {
     rm -rf "$work/run"
     python3 "$root/bench/make_deep.py" --depth "$depth" "$work/run" >/dev/null
-    local s e
     if [ "$1" = list ]; then
-        s=$(date +%s%N)
-        "$tidymoor" --list "?QK $work/run,*.tmp" >/dev/null
-        e=$(date +%s%N)
+        time_tidymoor --list "?QK $work/run,*.tmp"
     else
-        s=$(date +%s%N)
-        "$tidymoor" "?QK $work/run,*.tmp" >/dev/null
-        e=$(date +%s%N)
-        local left
-        left=$(find "$work/run" -type f | wc -l)
-        [ "$left" -eq 0 ] || { echo "?QK left $left files" >&2; exit 1; }
+        time_tidymoor "?QK $work/run,*.tmp"
+        check_all_removed "?QK"
     fi
-    echo $((e - s))
 }
 
 t_list=()

@@ -12,7 +12,7 @@ import math
 import os
 import random
 
-EXTENSIONS = ["txt", "c", "h", "png", "jpg", "pdf", "odt", "dat", "log", "json", "html", "py"]
+from make_tree import EXTENSIONS, make_folders
 
 
 def main():
@@ -24,13 +24,7 @@ def main():
     args = parser.parse_args()
 
     rng = random.Random(args.seed)
-    os.makedirs(args.root)
-    folders = [args.root]
-    for i in range(args.folders - 1):
-        parent = folders[rng.randrange(len(folders))] if i > 20 else args.root
-        path = os.path.join(parent, "dir%05d" % i)
-        os.mkdir(path)
-        folders.append(path)
+    folders = make_folders(rng, args.root, args.folders)
 
     made = []  # (path, name, size) of files with contents
     counts = {"copy": 0, "link": 0, "empty": 0, "head": 0, "middle": 0, "unique": 0}

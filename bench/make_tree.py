@@ -11,6 +11,19 @@ import random
 EXTENSIONS = ["txt", "c", "h", "png", "jpg", "pdf", "odt", "dat", "log", "json", "html", "py"]
 
 
+def make_folders(rng, root, count):
+    """Makes root and count - 1 folders under it; returns their paths, root first."""
+    os.makedirs(root)
+    folders = [root]
+    # Each new folder goes below a random earlier one, so the tree has both wide and deep parts.
+    for i in range(count - 1):
+        parent = folders[rng.randrange(len(folders))] if i > 20 else root
+        path = os.path.join(parent, "dir%05d" % i)
+        os.mkdir(path)
+        folders.append(path)
+    return folders
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("root", help="folder to create the tree in (must not exist)")
@@ -23,14 +36,7 @@ def main():
     args = parser.parse_args()
 
     rng = random.Random(args.seed)
-    os.makedirs(args.root)
-    folders = [args.root]
-    # Each new folder goes below a random earlier one, so the tree has both wide and deep parts.
-    for i in range(args.folders - 1):
-        parent = folders[rng.randrange(len(folders))] if i > 20 else args.root
-        path = os.path.join(parent, "dir%05d" % i)
-        os.mkdir(path)
-        folders.append(path)
+    folders = make_folders(rng, args.root, args.folders)
 
     counts = {"tmp": 0, "bak": 0, "empty": 0, "dup": 0}
     names = []

@@ -9,35 +9,21 @@
 # (default 100000), FOLDERS (default 10000). The tree, its copies and the trash all sit on
 # the work folder's file system, so the trash is the home trash there, as for a user.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-tidymoor=${TIDYMOOR:-$root/build/tidymoor}
-runs=${RUNS:-3}
+stem=removal
+. "$(dirname "$0")/removal_common.sh"
+trap 'rm -rf "$work/tree" "$work/run" "$work/data" "$work/home"' EXIT
 files=${FILES:-100000}
 folders=${FOLDERS:-10000}
 
-[ -x "$tidymoor" ] || "$root/scripts/build.sh"
-work=${1:-$(mktemp -d /tmp/tidymoor-removal-XXXXXX)}
-mkdir -p "$work"
-trap 'rm -rf "$work/tree" "$work/run" "$work/data" "$work/home"' EXIT
-unset DISPLAY WAYLAND_DISPLAY
-
 [ -d "$work/tree" ] || python3 "$root/bench/make_tree.py" --files "$files" --folders "$folders" "$work/tree" >/dev/null
-export TIDYMOOR_HOME=$work/home XDG_DATA_HOME=$work/data
-mkdir -p "$TIDYMOOR_HOME"
 
 # One timed run of request (QK or QR) on a fresh copy; prints nanoseconds.
 run_once() {
     rm -rf "$work/run" "$work/data"
     cp -a --sparse=always "$work/tree" "$work/run"
     sync
-    local s e
-    s=$(date +%s%N)
-    "$tidymoor" "?$1 $work/run,*.*" >/dev/null
-    e=$(date +%s%N)
-    local left
-    left=$(find "$work/run" -type f | wc -l)
-    [ "$left" -eq 0 ] || { echo "?$1 left $left files" >&2; exit 1; }
-    echo $((e - s))
+    time_tidymoor "?$1 $work/run,*.*"
+    check_all_removed "?$1"
 }
 
 t_qk=()

@@ -9,18 +9,9 @@
 # Environment: TIDYMOOR (the program, default build/tidymoor), RUNS (default 3), FILES
 # (the smaller count, default 3000; the larger is four times it).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-tidymoor=${TIDYMOOR:-$root/build/tidymoor}
-runs=${RUNS:-3}
+stem=samename
+. "$(dirname "$0")/removal_common.sh"
 files=${FILES:-3000}
-
-[ -x "$tidymoor" ] || "$root/scripts/build.sh"
-work=${1:-$(mktemp -d /tmp/tidymoor-samename-XXXXXX)}
-mkdir -p "$work"
-trap 'rm -rf "$work/run" "$work/data" "$work/home"' EXIT
-unset DISPLAY WAYLAND_DISPLAY
-export TIDYMOOR_HOME=$work/home XDG_DATA_HOME=$work/data
-mkdir -p "$TIDYMOOR_HOME"
 
 # One timed run of request (QK or QR) over count folders; prints nanoseconds.
 run_once() {
@@ -28,14 +19,8 @@ run_once() {
     mkdir -p "$work/run"
     (cd "$work/run" && seq "$2" | xargs mkdir && seq "$2" | sed 's|$|/Thumbs.db|' | xargs touch)
     sync
-    local s e
-    s=$(date +%s%N)
-    "$tidymoor" "?$1 $work/run,Thumbs.db" >/dev/null
-    e=$(date +%s%N)
-    local left
-    left=$(find "$work/run" -type f | wc -l)
-    [ "$left" -eq 0 ] || { echo "?$1 of $2 files left $left" >&2; exit 1; }
-    echo $((e - s))
+    time_tidymoor "?$1 $work/run,Thumbs.db"
+    check_all_removed "?$1 of $2 files"
 }
 
 for count in "$files" $((files * 4)); do

@@ -6,17 +6,16 @@
 //   tm_bench table FOLDER                   every file of FOLDER into the results table
 //
 // Timings go to standard error; the program folder is $TIDYMOOR_HOME (the search log).
+#include "BenchTable.h"
 #include "search/FileInfo.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
-#include "search/Walker.h"
 #include "tools/diskinfo/WasteAnalysis.h"
 #include "tools/duplicates/DuplicateSearch.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
@@ -77,18 +76,9 @@ int main(int argc, char** argv) {
     } else if (args[0] == QLatin1String("table")) {
         // A Quick Clean review of every file: each match becomes a results-table row, which is
         // what the results grid reads from.
-        s.SearchMode = SearchModeCode::QuickCleanPatterns;
-        s.Panels.quickClean.QuickCleanOptions[9] = true;
-        s.PatternText = QStringLiteral("*;");
-        s.FolderFilter = FolderFilterCode::VisitAll;
-        s.FileFilter = FileFilterCode::TakeAll;
-        s.FoldersPerBlock = 0;
-        s.SearchIdle = false;
-        RunWalk(folder);
-        struct rusage usage;
-        ::getrusage(RUSAGE_SELF, &usage);
+        FillTableWithEveryFile(folder);
         std::fprintf(stderr, "table: %d rows, peak %.1f MB, %.3f s\n", s.ResultTable.RowCount(),
-                     usage.ru_maxrss / 1024.0, clock.nsecsElapsed() / 1e9);
+                     PeakMb(), clock.nsecsElapsed() / 1e9);
     } else {
         return 2;
     }

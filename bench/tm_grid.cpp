@@ -5,15 +5,13 @@
 //
 // Run it offscreen (QT_QPA_PLATFORM=offscreen) or on a display; the program folder is
 // $TIDYMOOR_HOME (the search log).
+#include "BenchTable.h"
 #include "results/Results2Frame.h"
 #include "search/SearchHost.h"
-#include "search/SearchState.h"
-#include "search/Walker.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
@@ -21,12 +19,6 @@ class BenchHost : public SearchHost {
 public:
     void Sleep(int) override {}
 };
-
-double PeakMb() {
-    struct rusage usage;
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
 
 } // namespace
 
@@ -50,15 +42,8 @@ int main(int argc, char** argv) {
     app.processEvents();
     const double before = PeakMb();
 
-    SearchState& s = TheSearch();
-    s.SearchMode = SearchModeCode::QuickCleanPatterns;
-    s.Panels.quickClean.QuickCleanOptions[9] = true;
-    s.PatternText = QStringLiteral("*;");
-    s.FolderFilter = FolderFilterCode::VisitAll;
-    s.FileFilter = FileFilterCode::TakeAll;
-    s.FoldersPerBlock = 0;
-    s.SearchIdle = false;
-    RunWalk(folder);
+    FillTableWithEveryFile(folder);
+    const SearchState& s = TheSearch();
     frame.FillResultsGrid(GridFill::First);
     app.processEvents();
     // The last page too, so that what scrolling needs is held as well.

@@ -21,32 +21,16 @@ bool AllDigits(const char* name) {
     return true;
 }
 
-// The descriptors of one process: each is followed by fstatat on its /proc entry, which the
-// kernel resolves to the open file itself even when its name is gone or unreachable from here.
-void AddDescriptors(int procFd, const char* pid, OpenFiles& files) {
-    const QByteArray fdFolder = QByteArray(pid) + "/fd";
-    const int dirFd = ::openat(procFd, fdFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0)
-        return;
-    DIR* dir = ::fdopendir(dirFd);
-    if (!dir) {
-        ::close(dirFd);
-        return;
-    }
-    while (const dirent* e = ::readdir(dir)) {
-        if (!AllDigits(e->d_name))
-            continue;
-        struct stat st {};
-        if (::fstatat(dirFd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
-            files.Add(quint64(st.st_dev), quint64(st.st_ino));
-    }
-    ::closedir(dir);
+bool NotDotted(const char* name) {
+    return name[0] != '.';
 }
 
-// Mapped files (a program's own libraries, a database kept in memory) count as held too.
-// Lines read "start-end perms offset major:minor inode path".
-void AddMappings(int procFd, const char* pid, OpenFiles& files) {
-    const QByteArray path = QByteArray(pid) + "/map_files";
+// The regular files behind the entries of one of a process's /proc folders that take: each is
+// followed by fstatat on its /proc entry, which the kernel resolves to the open file itself even
+// when its name is gone or unreachable from here.
+void AddFilesBehind(int procFd, const char* pid, const char* folder, bool (*take)(const char*),
+                    OpenFiles& files) {
+    const QByteArray path = QByteArray(pid) + "/" + folder;
     const int dirFd = ::openat(procFd, path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
         return;
@@ -56,7 +40,7 @@ void AddMappings(int procFd, const char* pid, OpenFiles& files) {
         return;
     }
     while (const dirent* e = ::readdir(dir)) {
-        if (e->d_name[0] == '.')
+        if (!take(e->d_name))
             continue;
         struct stat st {};
         if (::fstatat(dirFd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
@@ -90,8 +74,9 @@ OpenFiles OpenFilesOfUser() {
         // clean of root's own files should still go by root's own programs.
         if (::fstatat(procFd, e->d_name, &st, 0) != 0 || st.st_uid != me)
             continue;
-        AddDescriptors(procFd, e->d_name, files);
-        AddMappings(procFd, e->d_name, files);
+        AddFilesBehind(procFd, e->d_name, "fd", AllDigits, files);
+        // Mapped files (a program's own libraries, a database kept in memory) count as held too.
+        AddFilesBehind(procFd, e->d_name, "map_files", NotDotted, files);
     }
     ::closedir(proc);
     ::close(procFd);

@@ -1,4 +1,5 @@
 #include "PlatformSwap.h"
+#include "ProgramRun.h"
 #include "Screenshot.h"
 #include "TestFixture.h"
 #include "TestTree.h"
@@ -148,6 +149,35 @@ private Q_SLOTS:
         QVERIFY(tree.File("plain", "p"));
         QEXPECT_FAIL("", "a file stands where the folder should be", Abort);
         QVERIFY(!tree.File("plain/inside", "x"));
+    }
+
+    // The program runs see no display whatever the caller has, and a run that hangs or is
+    // killed is told apart from one that ended, never left running behind the test.
+    void programRunEndsAndTells_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("ends") << "echo \"$DISPLAY|$QT_QPA_PLATFORM|$TIDYMOOR_HOME\"; exit 3" << 3;
+        QTest::newRow("killed by a signal") << "kill -9 $$" << -2;
+        QTest::newRow("hangs") << "exec sleep 60" << -1;
+    }
+    void programRunEndsAndTells() {
+        QFETCH(QString, script);
+        QFETCH(int, exitCode);
+        const QByteArray display = qgetenv("DISPLAY");
+        qputenv("DISPLAY", ":0");
+        const QProcessEnvironment headless = HeadlessEnvironment("/nowhere/program");
+        if (display.isNull())
+            qunsetenv("DISPLAY");
+        else
+            qputenv("DISPLAY", display);
+        QProcess p;
+        PrepareProgram(p, "/bin/sh", {"-c", script}, headless);
+        p.start();
+        const ProgramRun run = FinishProgram(p, 2000);
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(p.state(), QProcess::NotRunning);
+        if (exitCode == 3)
+            QCOMPARE(run.out, QByteArray("||/nowhere/program\n"));
     }
 
     void screenshotOnlyWhenAFolderIsNamed() {

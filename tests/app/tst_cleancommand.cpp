@@ -1,4 +1,5 @@
 #include "EngineFixtures.h"
+#include "ProgramRun.h"
 #include "TestTree.h"
 #include "app/CommandLine.h"
 #include "app/CommandRequests.h"
@@ -9,12 +10,6 @@
 #include <QtTest>
 
 namespace {
-
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
 
 // The words of a unit's command line as systemd hands them over, by its own quoting rules,
 // written here apart from the program's quoting so that the two check each other.
@@ -70,39 +65,23 @@ class CleanCommandTest : public QObject {
     QString m_home;
 
     QProcessEnvironment Environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TIDYMOOR_HOME", m_root + "program/");
-        env.insert("HOME", m_home);
+        QProcessEnvironment env = HeadlessEnvironment(m_root + "program/", m_home);
         for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
             env.remove(name);
         env.insert("XDG_CONFIG_HOME", m_home + "/.config");
         // No user manager to reach: a schedule made here must not reach the real one.
         env.insert("XDG_RUNTIME_DIR", m_root + "runtime");
         env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_root + "runtime/no-bus");
-        env.insert("LC_ALL", "C.UTF-8");
-        env.remove("QT_QPA_PLATFORM");
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
         return env;
     }
-    Run Tidymoor(const QString& program, const QStringList& arguments) {
+    ProgramRun Tidymoor(const QString& program, const QStringList& arguments) {
         QProcess p;
-        p.setProcessEnvironment(Environment());
-        p.setWorkingDirectory(m_root);
-        p.start(program, arguments);
-        Run run;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            return run;
-        }
-        run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-        run.out = p.readAllStandardOutput();
-        run.err = p.readAllStandardError();
-        return run;
+        PrepareProgram(p, program, arguments, Environment(), m_root);
+        p.start();
+        return FinishProgram(p);
     }
-    Run Tidymoor(const QStringList& arguments) {
-        return Tidymoor(QStringLiteral(TIDYMOOR_EXE), arguments);
+    ProgramRun Tidymoor(const QStringList& arguments) {
+        return RunProgram(arguments, Environment(), m_root);
     }
     QString Trash() const { return m_home + "/.local/share/Trash/files/"; }
     QStringList Trashed() const {
@@ -196,7 +175,7 @@ private Q_SLOTS:
         for (const char* name : {"one.tmp", "sub/two.BAK", "keep.txt", "three.old"})
             QVERIFY(t.File(folder + "/" + name, "x"));
         QVERIFY(t.File("cm/a/b.tmp", "not in the folder asked for"));
-        const Run run = Tidymoor({"--clean", folder, "*.tmp", "*.bak"});
+        const ProgramRun run = Tidymoor({"--clean", folder, "*.tmp", "*.bak"});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.out.contains("Files removed:  2"), run.out.constData());
         QCOMPARE(Trashed(), (QStringList{"one.tmp", "two.BAK"}));
@@ -210,7 +189,7 @@ private Q_SLOTS:
         TestTree t(m_root);
         QVERIFY(t.File("d/a.tmp", "x"));
         QVERIFY(t.File("d/b.bak", "x"));
-        const Run listed = Tidymoor({"--clean", "--list", "d"});
+        const ProgramRun listed = Tidymoor({"--clean", "--list", "d"});
         QCOMPARE(listed.exitCode, 0);
         QVERIFY(listed.out.endsWith("\t" + t.Path("d/a.tmp").toUtf8() + "\n"));
         QCOMPARE(listed.out.count('\n'), 1);
@@ -218,18 +197,18 @@ private Q_SLOTS:
 
         // An empty pattern asks for no pattern pass: only the empty file is listed.
         QVERIFY(t.File("d/empty.dat", ""));
-        const Run emptyOnly = Tidymoor({"--clean", "--list", "--empty-files", "d", ""});
+        const ProgramRun emptyOnly = Tidymoor({"--clean", "--list", "--empty-files", "d", ""});
         QCOMPARE(emptyOnly.exitCode, 0);
         QCOMPARE(emptyOnly.out.count('\n'), 1);
         QVERIFY(emptyOnly.out.endsWith("\t" + t.Path("d/empty.dat").toUtf8() + "\n"));
 
-        const Run deleted = Tidymoor({"--clean", "--delete", "d"});
+        const ProgramRun deleted = Tidymoor({"--clean", "--delete", "d"});
         QCOMPARE(deleted.exitCode, 0);
         QVERIFY(!QFile::exists(t.Path("d/a.tmp")));
         QVERIFY(QFile::exists(t.Path("d/b.bak")));
         QCOMPARE(Trashed(), QStringList());
 
-        const Run missing = Tidymoor({"--clean", "no such folder"});
+        const ProgramRun missing = Tidymoor({"--clean", "no such folder"});
         QCOMPARE(missing.exitCode, 1);
         QVERIFY(missing.err.startsWith("tidymoor: cannot open folder 'no such folder': "));
     }
@@ -252,7 +231,7 @@ private Q_SLOTS:
         QVERIFY(t.Link(".mozilla/firefox/p.default/lock",
                        QString("127.0.0.1:+%1").arg(holder.processId())));
 
-        const Run run = Tidymoor({"--clean", "--browser-cache", "--empty-files", m_home});
+        const ProgramRun run = Tidymoor({"--clean", "--browser-cache", "--empty-files", m_home});
         holder.kill();
         holder.waitForFinished();
         QCOMPARE(run.exitCode, 0);
@@ -275,7 +254,7 @@ private Q_SLOTS:
         const QString folder = t.Path("100% $HOME \\ \"quoted\" 'single' a;b");
         QVERIFY(t.File(folder + "/old.tmp", "x"));
         QVERIFY(t.File(folder + "/keep.txt", "x"));
-        const Run run = Tidymoor({"--schedule", folder, "--every", "week", "--older-than", "1"});
+        const ProgramRun run = Tidymoor({"--schedule", folder, "--every", "week", "--older-than", "1"});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.out.contains("starts at the next login"), run.out.constData());
         const QString units = m_home + "/.config/systemd/user/";
@@ -297,7 +276,7 @@ private Q_SLOTS:
         const QStringList words = SystemdWords(execStart);
         QVERIFY2(!words.isEmpty(), qPrintable(serviceText));
         QCOMPARE(QFileInfo(words[0]).canonicalFilePath(),
-                 QFileInfo(QStringLiteral(TIDYMOOR_EXE)).canonicalFilePath());
+                 QFileInfo(TidymoorProgram()).canonicalFilePath());
         QVERIFY(!words.contains("--delete"));
         QVERIFY(words.contains(folder));
 
@@ -306,12 +285,12 @@ private Q_SLOTS:
         // The file is old enough for the limit of one day.
         QVERIFY(t.Times(folder + "/old.tmp", std::nullopt,
                         FileTime::At(QDateTime::currentDateTime().addDays(-3))));
-        const Run scheduled = Tidymoor(words[0], words.mid(1));
+        const ProgramRun scheduled = Tidymoor(words[0], words.mid(1));
         QCOMPARE(scheduled.exitCode, 0);
         QCOMPARE(Trashed(), QStringList{"old.tmp"});
         QVERIFY(QFile::exists(folder + "/keep.txt"));
 
-        const Run off = Tidymoor({"--unschedule"});
+        const ProgramRun off = Tidymoor({"--unschedule"});
         QCOMPARE(off.exitCode, 0);
         QCOMPARE(off.out, QByteArray("Quick Clean is no longer scheduled.\n"));
         QVERIFY(!QFileInfo(units + "timers.target.wants/tidymoor-quick-clean.timer").isSymLink());

@@ -1,4 +1,5 @@
 #include "EngineFixtures.h"
+#include "ProgramRun.h"
 #include "app/CommandLine.h"
 #include "app/CommandRequests.h"
 
@@ -17,12 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
 
 const QString FailureText = QString::fromLatin1(CommandLineFailureText);
 // How a failed request begins on standard error: the program's name, then the design's text.
@@ -74,33 +69,10 @@ class CommandLineTest : public QObject {
     QString m_program;
 
     QProcessEnvironment Environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TIDYMOOR_HOME", m_program);
-        env.insert("HOME", m_home);
-        env.insert("XDG_DATA_HOME", m_home + ".local/share");
-        env.insert("LC_ALL", "C.UTF-8");
-        // No display, and nothing that tells Qt to draw off screen: an attempt to make a window
-        // ends the program with Qt's fatal error.
-        env.remove("QT_QPA_PLATFORM");
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        return env;
+        return HeadlessEnvironment(m_program, m_home, m_home + ".local/share");
     }
-    Run Tidymoor(const QStringList& arguments, const QProcessEnvironment& env = {}) {
-        QProcess p;
-        p.setProcessEnvironment(env.isEmpty() ? Environment() : env);
-        p.setWorkingDirectory(m_root);
-        p.start(QStringLiteral(TIDYMOOR_EXE), arguments);
-        Run run;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            return run;
-        }
-        run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-        run.out = p.readAllStandardOutput();
-        run.err = p.readAllStandardError();
-        return run;
+    ProgramRun Tidymoor(const QStringList& arguments, const QProcessEnvironment& env = {}) {
+        return RunProgram(arguments, env.isEmpty() ? Environment() : env, m_root);
     }
     // Only what this test trashed: the client lists every mount's trash, where tests running
     // beside this one trash too.
@@ -149,7 +121,7 @@ private Q_SLOTS:
     // "?QR": every match goes to the trash, where a trash client finds it; the log is that of
     // a removal run and stays; the settings are not rewritten.
     void recycleRun() {
-        const Run run = Tidymoor({"?QR " + m_tree + ",*.tmp;*.bak"});
+        const ProgramRun run = Tidymoor({"?QR " + m_tree + ",*.tmp;*.bak"});
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(Trashed(), (QStringList{m_tree + "/a.tmp", m_tree + "/sub/B.BAK",
@@ -226,14 +198,14 @@ private Q_SLOTS:
         QCOMPARE(Trashed().size(), 3);
         QVERIFY(tree() != before);
 
-        const Run undo = Tidymoor({"--undo"});
+        const ProgramRun undo = Tidymoor({"--undo"});
         QCOMPARE(undo.err, QByteArray());
         QCOMPARE(undo.out, QByteArray("3 file(s) restored.\n"));
         QCOMPARE(undo.exitCode, 0);
         QCOMPARE(tree(), before);
         QCOMPARE(Trashed(), QStringList());
 
-        const Run again = Tidymoor({"--undo"});
+        const ProgramRun again = Tidymoor({"--undo"});
         QCOMPARE(again.exitCode, 1);
         QCOMPARE(again.err, QByteArray("tidymoor: there is nothing to undo\n"));
     }
@@ -242,7 +214,7 @@ private Q_SLOTS:
     void undoLeavesTakenPlace() {
         QCOMPARE(Tidymoor({"?QR " + m_tree + ",*.tmp"}).exitCode, 0);
         WriteFixture(m_tree + "/a.tmp", "newer");
-        const Run undo = Tidymoor({"--undo"});
+        const ProgramRun undo = Tidymoor({"--undo"});
         QCOMPARE(undo.exitCode, 1);
         QCOMPARE(undo.out, QByteArray("1 file(s) restored.\n"));
         QCOMPARE(undo.err, "tidymoor: '" + m_tree.toUtf8() +
@@ -255,7 +227,7 @@ private Q_SLOTS:
 
     // "?qk" in lower case is a request too, and deletes; the arguments are joined by blanks.
     void lowerCaseDeletes() {
-        const Run run = Tidymoor({"?qk", m_tree + ",*.tmp"});
+        const ProgramRun run = Tidymoor({"?qk", m_tree + ",*.tmp"});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(!QFile::exists(m_tree + "/a.tmp"));
         QVERIFY(!QFile::exists(m_tree + "/sub/deeper/c.TMP"));
@@ -288,7 +260,7 @@ private Q_SLOTS:
         QStringList arguments{request.arg(m_tree)};
         if (request.startsWith("--list "))
             arguments = QStringList{"--list", request.mid(7).arg(m_tree)};
-        const Run run = Tidymoor(arguments);
+        const ProgramRun run = Tidymoor(arguments);
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err, FailureLine + "tidymoor: " + reason.arg(m_tree).toUtf8() + "\n");
         QCOMPARE(run.out, QByteArray());
@@ -366,7 +338,7 @@ private Q_SLOTS:
         for (QString& argument : arguments)
             argument = argument.replace("%1", m_tree);
         begins.replace("%1", m_tree);
-        const Run run = Tidymoor(arguments);
+        const ProgramRun run = Tidymoor(arguments);
         QCOMPARE(run.exitCode, exitCode);
         const QByteArray& text = onStdout ? run.out : run.err;
         const QByteArray& other = onStdout ? run.err : run.out;
@@ -410,7 +382,7 @@ private Q_SLOTS:
         QStringList arguments{"?QR " + m_tree + "/missing,*.tmp"};
         if (terminalFd < 0)
             arguments.prepend("--from-desktop");
-        p.start(QStringLiteral(TIDYMOOR_EXE), arguments);
+        p.start(TidymoorProgram(), arguments);
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 1);
@@ -458,7 +430,7 @@ private Q_SLOTS:
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(m_root);
         p.setStandardInputFile(QProcess::nullDevice());
-        p.start(QStringLiteral(TIDYMOOR_EXE), arguments);
+        p.start(TidymoorProgram(), arguments);
         const bool ended = p.waitForFinished(10000);
         if (!ended) {
             p.kill();
@@ -474,7 +446,7 @@ private Q_SLOTS:
         boxed.setProcessEnvironment(env);
         boxed.setWorkingDirectory(m_root);
         boxed.setStandardInputFile(QProcess::nullDevice());
-        boxed.start(QStringLiteral(TIDYMOOR_EXE), arguments);
+        boxed.start(TidymoorProgram(), arguments);
         QVERIFY(!boxed.waitForFinished(3000));
         boxed.kill();
         boxed.waitForFinished();
@@ -488,7 +460,7 @@ private Q_SLOTS:
             QSKIP("the Wayland plugin is installed here");
         QProcessEnvironment env = Environment();
         env.insert("WAYLAND_DISPLAY", "wayland-64999");
-        const Run run = Tidymoor({}, env);
+        const ProgramRun run = Tidymoor({}, env);
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.startsWith("tidymoor: no display for the main window: only "
                                     "WAYLAND_DISPLAY is set"),
@@ -535,7 +507,7 @@ private Q_SLOTS:
             p.setStandardOutputFile("/dev/full");
         else
             p.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
-        p.start(QStringLiteral(TIDYMOOR_EXE), arguments);
+        p.start(TidymoorProgram(), arguments);
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 1);
@@ -550,7 +522,7 @@ private Q_SLOTS:
     void blanksAndSemicolons() {
         WriteFixture(m_tree + " /x.tmp", "x");    // a folder whose name ends in a blank
         WriteFixture(m_tree + "/ lead.tmp", "x"); // a name that begins with a blank
-        Run run = Tidymoor({"?QK " + m_tree + " ,*.tmp;"});
+        ProgramRun run = Tidymoor({"?QK " + m_tree + " ,*.tmp;"});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(!QFile::exists(m_tree + " /x.tmp"));
         QVERIFY(QFile::exists(m_tree + "/a.tmp"));
@@ -569,7 +541,7 @@ private Q_SLOTS:
         WriteFixture(m_tree + "/sub/odd\nname\\x.tmp", "odd");
         QVERIFY(SetFileTimes(m_tree + "/a.tmp", AtLocalNoon(QDate(2024, 3, 5)),
                              QDateTime::currentDateTime()));
-        const Run run = Tidymoor({"--list", "?QK " + m_tree + ",*.tmp;*.bak"});
+        const ProgramRun run = Tidymoor({"--list", "?QK " + m_tree + ",*.tmp;*.bak"});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.err, QByteArray());
         const QStringList lines = QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts);
@@ -599,14 +571,14 @@ private Q_SLOTS:
         }
         WriteFixture(m_tree + "/s/plain \u00e9.tmp", "12");
 
-        const Run nul = Tidymoor({"--list", "-0", "?QK " + m_tree + "/s,*.tmp"});
+        const ProgramRun nul = Tidymoor({"--list", "-0", "?QK " + m_tree + "/s,*.tmp"});
         QCOMPARE(nul.exitCode, 0);
         QByteArrayList paths = nul.out.split('\0');
         QCOMPARE(paths.takeLast(), QByteArray()); // every path is ended by a NUL
         std::sort(paths.begin(), paths.end());
         QCOMPARE(paths, (QByteArrayList{odd, (m_tree + "/s/plain \u00e9.tmp").toUtf8()}));
 
-        const Run json = Tidymoor({"--list", "--json", "?QK " + m_tree + "/s,*.tmp"});
+        const ProgramRun json = Tidymoor({"--list", "--json", "?QK " + m_tree + "/s,*.tmp"});
         QCOMPARE(json.exitCode, 0);
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(json.out, &error);
@@ -631,7 +603,7 @@ private Q_SLOTS:
             }
         }
 
-        const Run usage = Tidymoor({"--usage", m_tree, "--json", "--apparent"});
+        const ProgramRun usage = Tidymoor({"--usage", m_tree, "--json", "--apparent"});
         QCOMPARE(usage.exitCode, 0);
         const QJsonDocument sizes = QJsonDocument::fromJson(usage.out, &error);
         QVERIFY2(error.error == QJsonParseError::NoError, usage.out.constData());
@@ -641,7 +613,7 @@ private Q_SLOTS:
         QCOMPARE(folders[0]["path"].toString(), m_tree);
         QVERIFY(folders[0]["bytes"].isDouble());
 
-        const Run disk = Tidymoor({"--disk-info", "--json", m_tree + "/s"});
+        const ProgramRun disk = Tidymoor({"--disk-info", "--json", m_tree + "/s"});
         QCOMPARE(disk.exitCode, 0);
         const QJsonDocument info = QJsonDocument::fromJson(disk.out, &error);
         QVERIFY2(error.error == QJsonParseError::NoError, disk.out.constData());
@@ -656,7 +628,7 @@ private Q_SLOTS:
     void diskInfoWasteAboveAHundred() {
         for (int i = 0; i < 100; ++i)
             WriteFixture(m_tree + QString("/small/f%1").arg(i), "0123456789");
-        const Run run = Tidymoor({"--disk-info", m_tree + "/small"});
+        const ProgramRun run = Tidymoor({"--disk-info", m_tree + "/small"});
         QCOMPARE(run.exitCode, 0);
         QMap<QString, QString> got;
         for (const QString& line : QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts))
@@ -688,7 +660,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, listed);
         WriteFixture(m_tree + "/e/" + name, "e");
-        const Run run = Tidymoor({"--list", "?QK " + m_tree + "/e,*.tmp"});
+        const ProgramRun run = Tidymoor({"--list", "?QK " + m_tree + "/e,*.tmp"});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(QString::fromUtf8(run.out).section('\t', 2), m_tree + "/e/" + listed + "\n");
     }
@@ -697,7 +669,7 @@ private Q_SLOTS:
     // for that folder.
     void relativeFolderAndLink() {
         QVERIFY(QFile::link(m_tree, m_root + "link"));
-        Run run = Tidymoor({"--list", "?QR link,*.bak"});
+        ProgramRun run = Tidymoor({"--list", "?QR link,*.bak"});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out.endsWith("\t" + m_tree.toUtf8() + "/sub/B.BAK\n"));
         run = Tidymoor({"?QK Tree/sub,*.bak"});
@@ -709,7 +681,7 @@ private Q_SLOTS:
 
     // The help names every request of the table and the exit codes.
     void help() {
-        const Run run = Tidymoor({"--help"});
+        const ProgramRun run = Tidymoor({"--help"});
         QCOMPARE(run.exitCode, 0);
         for (const CommandRequest& request : CommandRequests())
             if (!request.option.name.isEmpty())

@@ -1,4 +1,5 @@
 #include "EngineFixtures.h"
+#include "ProgramRun.h"
 
 #include <QDir>
 #include <QProcess>
@@ -23,47 +24,19 @@ class UndoRunTest : public QObject {
     QString m_program;
 
     QProcessEnvironment Environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TIDYMOOR_HOME", m_program);
-        env.insert("HOME", m_home);
-        env.insert("XDG_DATA_HOME", m_home + ".local/share");
-        env.insert("LC_ALL", "C.UTF-8");
-        env.remove("QT_QPA_PLATFORM");
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        return env;
+        return HeadlessEnvironment(m_program, m_home, m_home + ".local/share");
     }
     void Prepare(QProcess& p, const QStringList& arguments) const {
-        p.setProcessEnvironment(Environment());
-        p.setWorkingDirectory(m_root);
-        p.setProgram(QStringLiteral(TIDYMOOR_EXE));
-        p.setArguments(arguments);
+        PrepareProgram(p, TidymoorProgram(), arguments, Environment(), m_root);
     }
-    struct Run {
-        int exitCode = -1;
-        QByteArray out;
-        QByteArray err;
-    };
-    static Run Finish(QProcess& p) {
-        Run run;
-        if (!p.waitForFinished(120000)) {
-            p.kill();
-            p.waitForFinished();
-            return run;
-        }
-        run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-        run.out = p.readAllStandardOutput();
-        run.err = p.readAllStandardError();
-        return run;
-    }
-    Run Tidymoor(const QStringList& arguments,
-                 const std::function<void()>& inChild = std::function<void()>()) {
+    ProgramRun Tidymoor(const QStringList& arguments,
+                        const std::function<void()>& inChild = std::function<void()>()) {
         QProcess p;
         Prepare(p, arguments);
         if (inChild)
             p.setChildProcessModifier(inChild);
         p.start();
-        return Finish(p);
+        return FinishProgram(p, 120000);
     }
     QString Record() const { return m_program + "LastRecycle.dat"; }
     QString TrashFiles() const { return m_home + ".local/share/Trash/files"; }
@@ -130,7 +103,7 @@ private Q_SLOTS:
         QVERIFY2(backBefore < count, "the undo finished before it could be stopped");
         QCOMPARE(backBefore + leftBefore, qsizetype(count));
 
-        const Run resumed = Tidymoor({"--undo"});
+        const ProgramRun resumed = Tidymoor({"--undo"});
         QCOMPARE(resumed.err, QByteArray());
         QCOMPARE(resumed.exitCode, 0);
         // The file the killed undo had in hand may be counted again, never one more.
@@ -147,7 +120,7 @@ private Q_SLOTS:
         constexpr int count = 500;
         const QStringList paths = MakeFiles(count);
         QCOMPARE(Tidymoor({"?QR " + m_tree + ",*.tmp"}).exitCode, 0);
-        const Run undo = Tidymoor({"--undo"}, [] {
+        const ProgramRun undo = Tidymoor({"--undo"}, [] {
             const struct rlimit limit { 64, 64 };
             ::setrlimit(RLIMIT_NOFILE, &limit);
         });
@@ -175,14 +148,14 @@ private Q_SLOTS:
         };
         if (!othersReach(m_root))
             QSKIP("the test folder cannot be reached by another user");
-        if (!othersReach(QStringLiteral(TIDYMOOR_EXE)))
+        if (!othersReach(TidymoorProgram()))
             QSKIP("the program cannot be run by another user");
         const QStringList paths = MakeFiles(3);
         QCOMPARE(Tidymoor({"?QR " + m_tree + ",*.tmp"}).exitCode, 0);
         QVERIFY(::chmod(QFile::encodeName(m_program).constData(), 0777) == 0);
         const QByteArray record = ReadAll(Record());
 
-        const Run other = Tidymoor({"--undo"}, [] {
+        const ProgramRun other = Tidymoor({"--undo"}, [] {
             if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
                 ::_exit(99);
         });
@@ -193,7 +166,7 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(Record()), record);
         QCOMPARE(InTrash(), 3);
 
-        const Run owner = Tidymoor({"--undo"});
+        const ProgramRun owner = Tidymoor({"--undo"});
         QCOMPARE(owner.out, QByteArray("3 file(s) restored.\n"));
         QCOMPARE(owner.exitCode, 0);
         QCOMPARE(Present(paths), 3);
@@ -219,7 +192,7 @@ private Q_SLOTS:
         } else {
             QVERIFY(QFile::remove(Record()) && QDir().mkpath(Record()));
         }
-        const Run undo = Tidymoor({"--undo"});
+        const ProgramRun undo = Tidymoor({"--undo"});
         QCOMPARE(undo.exitCode, 1);
         QCOMPARE(undo.out, QByteArray("0 file(s) restored.\n"));
         QCOMPARE(undo.err, "tidymoor: The undo record '" + Record().toUtf8() + "' is damaged (" +

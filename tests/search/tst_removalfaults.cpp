@@ -1,4 +1,5 @@
 #include "EngineFixtures.h"
+#include "ProgramRun.h"
 #include "TestFixture.h"
 
 #include "app/CommandLine.h"
@@ -794,15 +795,8 @@ private Q_SLOTS:
             QVERIFY(::chown(Native(f).constData(), Nobody, Nobody) == 0);
 
         QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TIDYMOOR_HOME", home + "home");
-        env.insert("XDG_DATA_HOME", home + "xdg");
-        env.insert("HOME", home);
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        run.setProcessEnvironment(env);
-        run.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
-                              TIDYMOOR_EXE, "?QR " + usb + "u/,*.tmp"});
+        run.setProcessEnvironment(HeadlessEnvironment(home + "home", home, home + "xdg"));
+        run.start("setpriv", SetprivAsNobody({"?QR " + usb + "u/,*.tmp"}));
         QVERIFY(run.waitForFinished(60000));
         const QByteArray err = run.readAllStandardError();
         QVERIFY(!QDir(home + "xdg/Trash").exists());
@@ -813,8 +807,7 @@ private Q_SLOTS:
                 ReadAll(usb + ".Trash-65534/info/a.tmp.trashinfo").contains("\nPath=u/a.tmp\n"));
             QVERIFY(!Exists(usb + "u/a.tmp"));
             // And back out of that top-directory trash.
-            run.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
-                                  TIDYMOOR_EXE, "--undo"});
+            run.start("setpriv", SetprivAsNobody({"--undo"}));
             QVERIFY(run.waitForFinished(60000));
             QCOMPARE(run.readAllStandardOutput(), QByteArray("1 file(s) restored.\n"));
             QCOMPARE(ReadAll(usb + "u/a.tmp"), QByteArray("mine"));
@@ -829,13 +822,9 @@ private Q_SLOTS:
 
     // The program started as a user starts it, its program folder and trash in the fixture.
     void StartChild(QProcess& run, const QStringList& arguments) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TIDYMOOR_HOME", m_dir.path() + "/home");
-        env.insert("XDG_DATA_HOME", m_dir.path() + "/xdg");
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        run.setProcessEnvironment(env);
-        run.start(TIDYMOOR_EXE, arguments);
+        PrepareProgram(run, TidymoorProgram(), arguments,
+                       HeadlessEnvironment(m_dir.path() + "/home", {}, m_dir.path() + "/xdg"));
+        run.start();
     }
 
     // A run stopped from outside leaves no removed file out of the log: at its file size

@@ -1,4 +1,5 @@
 #include "EngineFixtures.h"
+#include "ProgramRun.h"
 #include "TestFixture.h"
 
 #include "app/CommandLine.h"
@@ -286,15 +287,8 @@ private Q_SLOTS:
             QVERIFY(Chown(f, Nobody));
 
         QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TIDYMOOR_HOME", home + "program");
-        env.insert("XDG_DATA_HOME", home + "xdg");
-        env.insert("HOME", home);
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        run.setProcessEnvironment(env);
-        run.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
-                              TIDYMOOR_EXE, "?QK " + home + "Downloads,*.tmp"});
+        run.setProcessEnvironment(HeadlessEnvironment(home + "program", home, home + "xdg"));
+        run.start("setpriv", SetprivAsNobody({"?QK " + home + "Downloads,*.tmp"}));
         QVERIFY(run.waitForFinished(60000));
         const QByteArray out = run.readAllStandardOutput();
         QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
@@ -329,16 +323,12 @@ private Q_SLOTS:
         ::close(attFd);
         QVERIFY(swapper > 0);
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TIDYMOOR_HOME", m_program);
-        env.insert("XDG_DATA_HOME", m_root + "xdg");
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
+        const QProcessEnvironment env = HeadlessEnvironment(m_program, {}, m_root + "xdg");
         int refusals = 0;
         for (int round = 0; round < 30; ++round) {
             QProcess run;
             run.setProcessEnvironment(env);
-            run.start(TIDYMOOR_EXE, {"?QK " + att + "cache,*.tmp"});
+            run.start(TidymoorProgram(), {"?QK " + att + "cache,*.tmp"});
             QVERIFY(run.waitForFinished(60000));
             if (run.exitCode() != 0)
                 ++refusals;
@@ -440,12 +430,8 @@ private Q_SLOTS:
             CloseSearchLog();
         } else if (via == "waste") {
             QProcess run;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("TIDYMOOR_HOME", m_program);
-            env.remove("DISPLAY");
-            env.remove("WAYLAND_DISPLAY");
-            run.setProcessEnvironment(env);
-            run.start(TIDYMOOR_EXE, {"--disk-info", m_tree});
+            run.setProcessEnvironment(HeadlessEnvironment(m_program));
+            run.start(TidymoorProgram(), {"--disk-info", m_tree});
             QVERIFY(run.waitForFinished(60000));
             const QStringList out = QString::fromUtf8(run.readAllStandardOutput()).split('\n');
             QVERIFY2(out.contains("Files checked: 1"), qPrintable(out.join('\n')));

@@ -90,6 +90,15 @@ void TabTo(QWidget* widget) {
              qPrintable(widget->objectName()));
 }
 
+// Arrow keys down the focused folder list until folder is the one chosen.
+void ArrowDownTo(FolderList* list, const QString& folder) {
+    QTreeWidgetItem* item = list->ItemFor(folder);
+    QVERIFY(item);
+    for (int i = 0; i < 10 && list->currentItem() != item; ++i)
+        Key(Qt::Key_Down);
+    QCOMPARE(list->Path(), folder);
+}
+
 // Answers the group question of a type field from the keyboard: Space on Yes (0) or No (1).
 std::function<void(QWidget*)> AnswerGroupQuestion(int button) {
     return [button](QWidget* w) {
@@ -169,11 +178,9 @@ private Q_SLOTS:
         QVERIFY(panel->FSGrid->isChecked());
         TabTo(panel->FSDir);
         // The arrow keys choose the folder: the program folder's first subfolder is "tree".
-        QTreeWidgetItem* tree = panel->FSDir->ItemFor(m_env.Work() + "tree/");
-        QVERIFY(tree);
-        for (int i = 0; i < 10 && panel->FSDir->currentItem() != tree; ++i)
-            Key(Qt::Key_Down);
-        QCOMPARE(panel->FSDir->Path(), m_env.Work() + "tree/");
+        ArrowDownTo(panel->FSDir, m_env.Work() + "tree/");
+        if (QTest::currentTestFailed())
+            return;
 
         ModalAnswer none([](QWidget* w) { w->close(); });
         Key(Qt::Key_B, Qt::AltModifier);
@@ -355,11 +362,9 @@ private Q_SLOTS:
         QVERIFY(panel->isVisible());
         Type("*.txt");
         TabTo(panel->DSDir);
-        QTreeWidgetItem* tree = panel->DSDir->ItemFor(m_env.Work() + "tree/");
-        QVERIFY(tree);
-        for (int i = 0; i < 10 && panel->DSDir->currentItem() != tree; ++i)
-            Key(Qt::Key_Down);
-        QCOMPARE(panel->DSDir->Path(), m_env.Work() + "tree/");
+        ArrowDownTo(panel->DSDir, m_env.Work() + "tree/");
+        if (QTest::currentTestFailed())
+            return;
         int sets = 0;
         ModalAnswer next([&](QWidget* w) {
             auto* review = qobject_cast<DuplicateVerification*>(w);
@@ -387,11 +392,9 @@ private Q_SLOTS:
         auto* panel = qobject_cast<QuickFrame*>(m_window->Panel(PanelId::QuickFrame));
         QVERIFY(panel->isVisible());
         TabTo(panel->QuickDir);
-        QTreeWidgetItem* tree = panel->QuickDir->ItemFor(m_env.Work() + "tree/");
-        QVERIFY(tree);
-        for (int i = 0; i < 10 && panel->QuickDir->currentItem() != tree; ++i)
-            Key(Qt::Key_Down);
-        QCOMPARE(panel->QuickDir->Path(), m_env.Work() + "tree/");
+        ArrowDownTo(panel->QuickDir, m_env.Work() + "tree/");
+        if (QTest::currentTestFailed())
+            return;
         Key(Qt::Key_S, Qt::AltModifier);
         auto* grid = qobject_cast<Results2Frame*>(m_window->Panel(PanelId::Results2Frame));
         QTRY_VERIFY(grid->isVisible());
@@ -432,11 +435,9 @@ private Q_SLOTS:
         auto* panel = qobject_cast<QuickFrame*>(m_window->Panel(PanelId::QuickFrame));
         QVERIFY(panel->isVisible());
         TabTo(panel->QuickDir);
-        QTreeWidgetItem* tree = panel->QuickDir->ItemFor(m_env.Work() + "tree/");
-        QVERIFY(tree);
-        for (int i = 0; i < 10 && panel->QuickDir->currentItem() != tree; ++i)
-            Key(Qt::Key_Down);
-        QCOMPARE(panel->QuickDir->Path(), m_env.Work() + "tree/");
+        ArrowDownTo(panel->QuickDir, m_env.Work() + "tree/");
+        if (QTest::currentTestFailed())
+            return;
         // One round of Tab from the folder list meets every box that can be chosen.
         QSet<QWidget*> met;
         for (int i = 0; i < 40; ++i) {

@@ -1,4 +1,5 @@
 #include "RealDrive.h"
+#include "ProgramRun.h"
 #include "TestFixture.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
@@ -231,14 +232,10 @@ private Q_SLOTS:
         QVERIFY(RealDrive::MakeFile(point + "inner/a.txt", 10));
 
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(name);
         // A program folder of its own: the build tree's, which the binary would take, may hold
         // the test's folders, and the program folder is never searched.
-        env.insert("TIDYMOOR_HOME", m_dir.path() + "/program");
-        p.setProcessEnvironment(env);
-        p.start(TIDYMOOR_BINARY, {"--disk-info", point + "inner"});
+        p.setProcessEnvironment(HeadlessEnvironment(m_dir.path() + "/program"));
+        p.start(TidymoorProgram(), {"--disk-info", point + "inner"});
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         // Not a terminal, so no progress either.

@@ -38,6 +38,17 @@ class FindDuplicatesTest : public QObject {
         FindDuplicateSets();
         CloseSearchLog();
     }
+    // The sets the review was shown, each as its rows' paths below the fixture root.
+    QList<QStringList> ShownSets() const {
+        QList<QStringList> shown;
+        for (const QStringList& set : m_host.sets) {
+            QStringList paths;
+            for (const QString& row : set)
+                paths << row.section(QLatin1Char('|'), 0, 0).mid(m_root.size());
+            shown << paths;
+        }
+        return shown;
+    }
 
     FreshProgram m_fresh; // last: it ends before what it installed
 
@@ -114,14 +125,7 @@ private Q_SLOTS:
         CollectAll(files);
         Run();
 
-        QList<QStringList> shown;
-        for (const QStringList& set : m_host.sets) {
-            QStringList paths;
-            for (const QString& row : set)
-                paths << row.section(QLatin1Char('|'), 0, 0).mid(m_root.size());
-            shown << paths;
-        }
-        QCOMPARE(shown, expected);
+        QCOMPARE(ShownSets(), expected);
 
         QStringList log;
         qint64 members = 0;
@@ -207,14 +211,7 @@ private Q_SLOTS:
         FindDuplicateSets(request);
         CloseSearchLog();
 
-        QList<QStringList> shown;
-        for (const QStringList& set : m_host.sets) {
-            QStringList paths;
-            for (const QString& row : set)
-                paths << row.section(QLatin1Char('|'), 0, 0).mid(m_root.size());
-            shown << paths;
-        }
-        QCOMPARE(shown, expected);
+        QCOMPARE(ShownSets(), expected);
         QCOMPARE(firstMarks, marks);
         QSet<QChar> groups;
         for (const QString& mark : marks)

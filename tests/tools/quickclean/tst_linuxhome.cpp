@@ -8,10 +8,16 @@
 #include "tools/quickclean/QuickClean.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -213,6 +219,52 @@ private Q_SLOTS:
         QCOMPARE(::stat(QFile::encodeName(dir + "free.tmp").constData(), &free), 0);
         QVERIFY(open.Holds(held.st_dev, held.st_ino));
         QVERIFY(!open.Holds(free.st_dev, free.st_ino));
+    }
+
+    // A file a process has mapped and no longer has a descriptor for (a library, a database
+    // kept in memory) is held all the same.
+    void filesHeldMapped() {
+        const QString path = m_dir.path() + "/mapped.db";
+        TestTree tree(m_dir.path() + "/");
+        QVERIFY(tree.File("mapped.db", "mapped"));
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+            void* map = fd >= 0 ? ::mmap(nullptr, 6, PROT_READ, MAP_SHARED, fd, 0) : MAP_FAILED;
+            if (fd >= 0)
+                ::close(fd);
+            const char state = map == MAP_FAILED ? 'n' : 'y';
+            (void)!::write(ready[1], &state, 1);
+            ::pause();
+            ::_exit(0);
+        }
+        QVERIFY(child > 0);
+        const auto end = qScopeGuard([child] {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        });
+        ::close(ready[1]);
+        char state = 0;
+        QCOMPARE(::read(ready[0], &state, 1), ssize_t(1));
+        ::close(ready[0]);
+        QCOMPARE(state, 'y');
+        const QByteArray maps = "/proc/" + QByteArray::number(child) + "/map_files";
+        // The entries may be listed and still not followed: that takes more than being their
+        // owner on many kernels, and then no mapping can be known here.
+        bool followed = false;
+        for (const QString& entry : QDir(QString::fromLatin1(maps))
+                                        .entryList(QDir::AllEntries | QDir::System |
+                                                   QDir::NoDotAndDotDot)) {
+            struct stat any {};
+            followed = followed || ::stat(maps + "/" + QFile::encodeName(entry), &any) == 0;
+        }
+        if (!followed)
+            QSKIP("another process's mapped files cannot be followed here");
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QVERIFY(OpenFilesOfUser().Holds(st.st_dev, st.st_ino));
     }
 
     // The whole home at once, to its removal: exactly the waste goes, and every file left

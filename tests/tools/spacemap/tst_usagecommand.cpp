@@ -1,6 +1,7 @@
 // tidymoor --usage: its arguments, exit codes and the order of its lines.
 
 #include "SpaceFixture.h"
+#include "ProgramRun.h"
 
 #include "tools/spacemap/UsageCommand.h"
 
@@ -60,12 +61,9 @@ private Q_SLOTS:
         QProcess p;
         // A program folder of its own: the build folder the program would otherwise use may
         // hold the fixture, and the program folder is never measured.
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TIDYMOOR_HOME", m_program.path());
-        env.insert("LC_ALL", "C.UTF-8");
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(HeadlessEnvironment(m_program.path()));
         p.setStandardInputFile(QProcess::nullDevice());
-        p.start(QStringLiteral(TIDYMOOR_EXE), arguments);
+        p.start(TidymoorProgram(), arguments);
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         const QString out = QString::fromUtf8(p.readAllStandardOutput());

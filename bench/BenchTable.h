@@ -1,0 +1,31 @@
+#pragma once
+
+#include "search/SearchState.h"
+#include "search/Walker.h"
+
+#include <QString>
+#include <sys/resource.h>
+
+// tm_bench's table row and tm_grid's memory row measure the same table, so both fill it here:
+// a change to how one fills it would otherwise quietly make their figures incomparable.
+
+// Every file of folder ("/"-ended) into the results table, as a Quick Clean review of every
+// name fills it.
+inline void FillTableWithEveryFile(const QString& folder) {
+    SearchState& s = TheSearch();
+    s.SearchMode = SearchModeCode::QuickCleanPatterns;
+    s.Panels.quickClean.QuickCleanOptions[9] = true;
+    s.PatternText = QStringLiteral("*;");
+    s.FolderFilter = FolderFilterCode::VisitAll;
+    s.FileFilter = FileFilterCode::TakeAll;
+    s.FoldersPerBlock = 0;
+    s.SearchIdle = false;
+    RunWalk(folder);
+}
+
+// The process's peak resident size so far, in MB.
+inline double PeakMb() {
+    struct rusage usage;
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
