@@ -352,6 +352,11 @@ private Q_SLOTS:
         const QString file = folder + "a.tmp";
         const FileIdentity id = Walked(m_tree).value(file);
         QVERIFY(id.known);
+        // Held open, the replaced file keeps its inode number: a file made later (the twin
+        // below) could otherwise be given it and pass for the same file.
+        const int replaced = ::open(Native(file).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(replaced >= 0);
+        const auto closeReplaced = qScopeGuard([replaced] { ::close(replaced); });
         WriteFixture(file + ".new", "other");
         QVERIFY(::rename(Native(file + ".new").constData(), Native(file).constData()) == 0);
         QVERIFY(OpenSearchLog({}));
