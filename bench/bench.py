@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Times Tidymoor's walks side by side with the tools that do the same work, in one run.
 
   bench/run.sh [--runs N] [--sizes 100k,200k,1m] [--skip dups,removal,...] [--cold]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times a command-line Quick Clean that deletes (?QK) in a chain of folders DEPTH deep, one
 # match in each, against the dry run (--list) of the same request, and prints the ratio of
 # the medians (?QK / --list). Removal cost must not grow with the depth: a small multiple of

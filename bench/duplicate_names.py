@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Times Duplicate Search by name against a shell pipeline on one tree, side by side.
 
   bench/duplicate_names.py TM_BENCH TREE [--runs N] [--before TM_BENCH]

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Times the search by contents against a shell pipeline, warm and cold, and checks the sets.
 
   bench/duplicates.py TIDYMOOR TREE [--runs N]

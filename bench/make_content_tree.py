@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Builds a tree with real contents for the search by contents: 200,000 files in 20,000 folders.
 
 Sizes follow a log-normal curve around 4 KiB (a few files of several MiB), the bytes come from

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Builds a chain of folders DEPTH deep (each named NAME), one small file in each.
 
 Paths past PATH_MAX are made relative to the folder above, so any depth can be built.

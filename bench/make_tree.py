@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Builds the benchmark tree: about 200,000 files in 20,000 folders.
 
 A few percent of the files are *.tmp or *.bak (some in upper case) and a few are empty;

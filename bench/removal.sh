@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times a command-line Quick Clean that deletes (?QK) against one that sends to the trash
 # (?QR), side by side on copies of the same generated tree, and prints the ratio of the
 # medians (?QR / ?QK; at most 3.0 is the goal).

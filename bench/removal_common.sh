@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the removal benchmarks (deep.sh, removal.sh, samename.sh) after they set stem to
 # their name: the program, a work folder, and a program folder and trash of the run's own, so a
 # benchmark never touches the user's or reaches for a display.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Tidymoor when needed and runs the benchmarks (bench/bench.py; --help for the rows).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

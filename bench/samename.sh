@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times ?QR on files that all have one name (a Thumbs.db in every folder), which all meet in
 # one trash, against ?QK on the same tree, at two sizes: trashing each file should cost the
 # same however many of that name the trash holds already, so the ?QR/?QK ratio stays flat and

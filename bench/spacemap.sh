@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times the Space Map on the benchmark tree: the measurement against du -x -s, memory per
 # entry, the first picture and redrawing during a resize.
 #

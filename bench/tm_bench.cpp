@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs Duplicate Search or the waste analysis without a window, for the benchmarks:
 //
 //   tm_bench duplicates FOLDER [PATTERNS]   one-folder Duplicate Search by name, Next on

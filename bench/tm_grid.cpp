@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results grid's window over every file of a folder, for the memory benchmark:
 //
 //   tm_grid FOLDER      fills the results table as a File Search review does, shows the grid

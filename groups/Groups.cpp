@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "groups/Groups.h"
 
 #include "search/DataFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/Results2Frame.h"
 
 #include "search/FileInfo.h"

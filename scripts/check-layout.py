@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Fails when the source tree's includes stop pointing one way.
 
 The layers, lowest first, are the LAYERS table below. An include may point to its own

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package, installs it with apt, checks that the installed program runs and
 # tells the package's version, and removes it again.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compares two sets of pictures from scripts/screenshots.sh picture by picture: prints
 # identical, differs (with the number of differing pixels) or missing for each, writes a diff
 # image of each that differs into AFTER_DIR/diff/, and exits 1 when any differs or is missing.

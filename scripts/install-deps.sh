@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building, running and testing Tidymoor needs on Debian 12; with --package, what
 # building its Debian package needs instead. Safe to run again: it only calls apt-get when
 # something is missing.

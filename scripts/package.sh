@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Tidymoor's Debian package on Debian 12: installs what that needs, builds the binary
 # package from a copy of the source tree (the tree itself stays clean), checks it with lintian
 # and prints the path of the .deb as its last line. The package goes into build-package/, or

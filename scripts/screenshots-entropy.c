@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into the screenshot producers by scripts/screenshots.sh: the system's randomness
 // replaced by one fixed stream, so that the temporary folders a producer makes (whose names
 // show in its pictures) come out the same on every run.

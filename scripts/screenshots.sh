@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes every picture the tree's screenshot producers draw, in one fixed environment, so that
 # the set from one build can be compared with the set from another
 # (scripts/compare-screenshots.sh). The producers: the three screenshot programs under tests/,

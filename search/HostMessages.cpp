@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/HostMessages.h"
 
 void Tell(SearchHost& host, const QString& text, MsgIcon icon, const QString& title) {

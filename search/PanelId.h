@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The panels of the main window's work area, front to back. The one numbering of panels: the

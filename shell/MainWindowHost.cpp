@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as the engine's host: everything a search shows or asks.
 
 #include "shell/MainWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A platform for one block of a test: the one installed before comes back when the block ends,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Saves what a widget shows to $TIDYMOOR_SCREENSHOTS/<name>.png when that names a folder, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws Tidymoor's artwork: the six toolbar icons, the logo, the main panel's texture tile,
 // the window background, the window icon, the folder picture and the pictures of the small
 // windows. The PNGs it writes are committed next to it, so a build never needs this program;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast the Space Map is on a large tree: the measurement against du -x -s on the same
 // tree, the memory per entry, the first picture, and redrawing while the window is resized.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A host for the File Type Groups editor tests: it counts the beeps and the refills of the

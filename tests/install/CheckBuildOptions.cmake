@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 cmake_minimum_required(VERSION 3.22)
 # Configures a second build with other values of the build options, compiles only the files
 # that use them, and finds the values in the compiled code and the configured files.

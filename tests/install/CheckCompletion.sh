@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The bash completion, run as bash runs it: options from the help, folders (and no files)
 # where a request takes a folder. Usage: CheckCompletion.sh COMPLETION_FILE PROGRAM WORK_DIR
 set -uo pipefail

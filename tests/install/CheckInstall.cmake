@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 cmake_minimum_required(VERSION 3.22)
 # Installs the build into a staging folder and checks what the package will hold.
 # In: BUILD_DIR, SOURCE_DIR, STAGE, VERSION, APPSTREAM_ID.

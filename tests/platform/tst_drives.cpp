@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/LinuxPlatform.h"
 #include "platform/MountTable.h"
 #include "tools/diskinfo/RealDrive.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlatformSwap.h"
 #include "TestFixture.h"
 #include "TestTree.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Takes the screenshots under docs/screenshots: the real main window driven by real mouse
 // events, grabbed once it has drawn. Run under Xvfb (xvfb-run) with the program folder in
 // TIDYMOOR_HOME: MakeScreenshots <output folder>.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "DiskInfoTestSupport.h"
 #include "TestFixture.h"
 #include "tools/diskinfo/DriveStatistics.h"

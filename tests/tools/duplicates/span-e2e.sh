@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the Duplicate Search end-to-end test on a real X display (Xvfb) with a Span Drives run
 # across two file systems of its own: two small tmpfs mounts, removed again at the end.
 # Needs root for the mounts. Usage: span-e2e.sh [build folder]

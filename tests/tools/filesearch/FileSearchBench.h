@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A small stand-in for the main window: the File Search panel, the summary panel and the log

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Takes the File Search screenshots under docs/screenshots: the real main window over a small
 // folder tree, driven by real clicks and keys. Run under Xvfb (xvfb-run) with the program
 // folder in TIDYMOOR_HOME: tidymoor_filesearch_screenshots <output folder>.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileSearchBench.h"
 #include "TestFixture.h"
 #include "search/ProgramFolder.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the Quick Clean end-to-end test on a real X display (Xvfb) and keeps what it draws:
 # the panel in the main window and the cache directory prompt, among others.
 # Usage: quickclean-e2e.sh [build folder] [screenshot folder]

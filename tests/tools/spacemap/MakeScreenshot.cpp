@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws docs/screenshots/space-map.png: the Space Map of a made-up home folder, measured for
 // real, with the pointer over one file. Run under Xvfb (xvfb-run) with the program folder in
 // TIDYMOOR_HOME, so that the files take their type groups' colours:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The fixture tree the space map tests measure: real data, a sparse file, hard links inside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sizes the Space Map shows.
 
 #include "tools/spacemap/SizeText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tools, Space Map... on the real main window.
 
 #include "tools/spacemap/SpaceMapWindow.h"

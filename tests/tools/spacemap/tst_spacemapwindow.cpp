@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Space Map window on a real fixture tree: measuring, zooming by mouse and keys, hover
 // texts, the size toggle and Recycle.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measurement against du, and what it passes over.
 
 #include "PlatformSwap.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recycle from the map acts only on the entry that was measured.
 
 #include "SpaceFixture.h"

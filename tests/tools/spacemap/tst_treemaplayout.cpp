@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The squarified layout on its own, and nested over a tree.
 
 #include "tools/spacemap/SpaceTree.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tidymoor --usage: its arguments, exit codes and the order of its lines.
 
 #include "SpaceFixture.h"
