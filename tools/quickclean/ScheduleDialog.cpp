@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -35,6 +36,21 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, cons
     button->setAutoDefault(false);
     ShortcutFocus::Install(button);
     return button;
+}
+
+// A long folder keeps both of its ends in view: the drive side and, whole where it fits, the
+// folder's own name, which is what tells one schedule from another.
+QString ElidedFolder(const QString& folder, const QFontMetrics& metrics, int room) {
+    if (metrics.horizontalAdvance(folder) <= room)
+        return folder;
+    const qsizetype cut = folder.lastIndexOf(QLatin1Char('/'));
+    if (cut > 0 && cut + 1 < folder.size()) {
+        const QString name = folder.mid(cut);
+        const int left = room - metrics.horizontalAdvance(name);
+        if (left > metrics.horizontalAdvance(QStringLiteral("/\u2026")))
+            return metrics.elidedText(folder.left(cut), Qt::ElideMiddle, left) + name;
+    }
+    return metrics.elidedText(folder, Qt::ElideMiddle, room);
 }
 
 } // namespace
@@ -150,13 +166,11 @@ void ScheduleDialog::ShowState() {
         StateLabel->setText(QStringLiteral("Quick Clean is not scheduled."));
         return;
     }
-    // A long folder keeps both of its ends in view: the drive side and the folder's own name.
     const QString prefix = QStringLiteral("Scheduled every %1: ").arg(EveryWord(current->every));
     const QFontMetrics metrics(StateLabel->font());
     const int room = StateLabel->contentsRect().width() - 2 * StateLabel->margin() -
                      metrics.horizontalAdvance(prefix);
-    QString text =
-        prefix + metrics.elidedText(PathCodec::DisplayText(current->folder), Qt::ElideMiddle, room);
+    QString text = prefix + ElidedFolder(PathCodec::DisplayText(current->folder), metrics, room);
     const std::optional<LastScheduledRun> last = ReadLastRun(m_files);
     if (!last) {
         text += QStringLiteral("\nIt has not run yet.");

@@ -125,10 +125,15 @@ private Q_SLOTS:
     }
 
     // Opened again, the dialog shows the schedule as written, when it last ran and what that
-    // run removed, from the log the service appends to.
+    // run removed, from the log the service appends to. A folder too long for the line keeps
+    // its own name whole, however long the path above it.
     void showsTheLastRun() {
+        const QString folder =
+            m_dir.path() +
+            "/a folder whose name alone is longer than the state line/Photos of the summer holiday";
+        QVERIFY(QDir().mkpath(folder));
         QuickCleanSchedule schedule;
-        schedule.folder = m_dir.path();
+        schedule.folder = folder;
         schedule.browserCache = true;
         schedule.every = ScheduleEvery::Day;
         QVERIFY(WriteSchedule(schedule, m_files, Manager()).ok);
@@ -149,14 +154,16 @@ private Q_SLOTS:
         dialog.show();
         dialog.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        QCOMPARE(dialog.FolderField->text(), m_dir.path());
+        QCOMPARE(dialog.FolderField->text(), folder);
         QVERIFY(dialog.BrowserCacheBox->isChecked());
         QVERIFY(!dialog.EmptyFilesBox->isChecked());
         QVERIFY(!dialog.AgeLimitBox->isChecked());
         QVERIFY(dialog.EveryOption[0]->isChecked());
         const QString state = dialog.StateLabel->text();
         QVERIFY(state.section('\n', 0, 0).startsWith("Scheduled every day: "));
-        QVERIFY(state.section('\n', 0, 0).endsWith(QFileInfo(m_dir.path()).fileName()));
+        const QString shown = state.section('\n', 0, 0);
+        QVERIFY2(shown.contains(QChar(0x2026)) && shown.endsWith("/Photos of the summer holiday"),
+                 qPrintable(shown));
         QCOMPARE(state.section('\n', 1),
                  "Last run: " +
                      QLocale().toString(QDateTime::fromSecsSinceEpoch(when.toSecsSinceEpoch()),
