@@ -328,8 +328,12 @@ private:
         if (!verify({control.Path("check.service"), control.Path("check.timer")}, &output))
             QSKIP(qPrintable("systemd-analyze cannot verify units here: " + output));
         QVERIFY2(verify({service, timer}, &output), output.constData());
-        // A unit it passes over without a word would be no check at all.
-        QVERIFY2(!output.contains("Unknown") && !output.contains("gnoring"), output.constData());
+        // A unit it passes over without a word would be no check at all. Only what it says of
+        // ours counts: the units the system ships may be faulted for the test's own paths.
+        for (const QByteArray& line : output.split('\n'))
+            if (line.contains(QFileInfo(service).fileName().toUtf8()) ||
+                line.contains(QFileInfo(timer).fileName().toUtf8()))
+                QVERIFY2(!line.contains("Unknown") && !line.contains("gnoring"), line.constData());
     }
 };
 
