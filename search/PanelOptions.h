@@ -111,8 +111,10 @@ struct SummaryFields {
 
 // What the File Verification dialog shows for the file under review. The matcher fills it
 // before each review and LogVerifiedFile logs from it, so the log holds exactly what the
-// user saw. The dialog acts on TheSearch().CurrentFilePath, the real path.
+// user saw. The dialog acts on Path, the real path.
 struct FileVerificationFields {
+    QString Path;
+    QString Folder; // the folder Path is in, "/"-ended
     QString FileNameLabel;
     QString FileTypeLabel;   // a blank and the type name
     QString IconName;        // theme icon of the file's type (IconMan)

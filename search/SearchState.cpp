@@ -96,7 +96,6 @@ void ResetSearch(PanelId panel) {
         c.Percentage2Width = 0;
         c.Percentage2Visible = false;
         s.ScannedBytes = 0;
-        s.CountedLinks.clear();
         c.ResultsDummy1.clear();
         break;
     }

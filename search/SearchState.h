@@ -89,9 +89,6 @@ struct SearchState {
     qint64 FolderMatchCount = 0;
     qint64 ScannedBytes = 0;
     qint64 ClusterSize = 0;
-    // (device, inode) of the files with more than one name that the waste analysis has
-    // counted; emptied when an analysis starts.
-    std::set<std::pair<quint64, quint64>> CountedLinks;
 
     ResultTableType ResultTable;
     DuplicateTableType DuplicateTable;

@@ -7,6 +7,9 @@
 #include "search/MatchFile.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "tools/diskinfo/ClusterScan.h"
+#include "tools/filesearch/FileSearchMatcher.h"
+#include "tools/quickclean/QuickCleanMatcher.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
@@ -55,6 +58,46 @@ class MatchFileTest : public QObject {
         return path;
     }
 
+    // One matcher of each tool for the whole test, as one run has: what they remember (a file
+    // met under another name) lasts from file to file.
+    std::optional<ClusterScanSink> m_clusterScan;
+    QuickCleanRunRequest m_quickRequest;
+    std::optional<QuickCleanMatcher> m_quickClean;
+
+    // Hands the presented file to the matcher of the search mode, as the walk would.
+    void Match() {
+        SearchState& s = TheSearch();
+        const FoundFile file{s.FindData,        s.CurrentFolder, s.CurrentFileName,
+                             s.CurrentFilePath, s.WalkRoot,      s.WalkRealRoot};
+        switch (s.SearchMode) {
+        case SearchModeCode::ClusterScan:
+            if (!m_clusterScan)
+                m_clusterScan.emplace(s.ClusterSize);
+            m_clusterScan->Take(file);
+            break;
+        case SearchModeCode::QuickCleanPatterns:
+        case SearchModeCode::QuickCleanCacheAndEmpty:
+            if (!m_quickClean) {
+                const auto& option = s.Panels.quickClean.QuickCleanOptions;
+                m_quickRequest = QuickCleanRunRequest();
+                m_quickRequest.browserCache = option[QuickOption::BrowserCache];
+                m_quickRequest.emptyFiles = option[QuickOption::EmptyFiles];
+                m_quickRequest.review = option[QuickOption::ReviewFirst];
+                m_quickRequest.recycle = option[QuickOption::Recycle];
+                m_quickRequest.cacheDirectory = s.CacheDirectory;
+                m_quickClean.emplace(m_quickRequest);
+            }
+            m_quickClean->StartPass(s.SearchMode == SearchModeCode::QuickCleanCacheAndEmpty
+                                        ? QuickCleanPass::CacheAndEmpty
+                                        : QuickCleanPass::Patterns);
+            m_quickClean->Take(file);
+            break;
+        default:
+            FileSearchMatcher(s.Panels.fileSearch, s.SearchMode).Take(file);
+            break;
+        }
+    }
+
     FreshProgram m_fresh; // last: it ends before what it installed
 
 private Q_SLOTS:
@@ -72,7 +115,11 @@ private Q_SLOTS:
         m_platform.Reset();
         m_fresh.UsePlatform(m_platform);
     }
-    void cleanup() { m_fresh.EndTest(); }
+    void cleanup() {
+        m_clusterScan.reset();
+        m_quickClean.reset();
+        m_fresh.EndTest();
+    }
 
     // Days are calendar days: the tested day itself and one day either side of it, and the
     // dates a file system does not know.
@@ -122,7 +169,7 @@ private Q_SLOTS:
             mode == 5 ? QString() : DayText(QDate::currentDate().addDays(dateOffset));
         Present(m_root + "Docs/", "Report.TXT", 1234, Day(access), Day(creation), Day(write));
 
-        MatchFile(s.CurrentFilePath);
+        Match();
 
         QCOMPARE(s.TypeMatchCount, 1);
         QCOMPARE(s.CriteriaMatchCount, kept ? 1 : 0);
@@ -161,7 +208,7 @@ private Q_SLOTS:
         s.Panels.fileSearch.FSDate = DayText(QDate::currentDate());
         s.Panels.fileSearch.FSFileSize = limit;
         Present(m_root, "big.iso", size);
-        MatchFile(s.CurrentFilePath);
+        Match();
         QCOMPARE(s.CriteriaMatchCount, kept ? 1 : 0);
         if (kept)
             QCOMPARE(s.ResultTable.Cell(0, 3), QString::number(size));
@@ -174,7 +221,7 @@ private Q_SLOTS:
         s.Panels.fileSearch.FSGrid = true;
         s.Panels.fileSearch.FSDate = "next tuesday";
         Present(m_root, "a.txt", 1);
-        MatchFile(s.CurrentFilePath);
+        Match();
         QCOMPARE(s.TypeMatchCount, 1);
         QCOMPARE(s.CriteriaMatchCount, 0);
         QCOMPARE(m_host.messages,
@@ -196,7 +243,7 @@ private Q_SLOTS:
         qint64 countDuringReview = -1;
         m_host.onReview = [&] { countDuringReview = s.CriteriaMatchCount; };
 
-        MatchFile(path);
+        Match();
 
         QCOMPARE(m_host.reviews, 1);
         QCOMPARE(countDuringReview, 0);
@@ -227,7 +274,7 @@ private Q_SLOTS:
         s.Panels.fileSearch.FSDate = DayText(QDate::currentDate().addDays(-5));
         const QString path = PresentReal("gone.txt", "x");
         QVERIFY(QFile::remove(path));
-        MatchFile(path);
+        Match();
         QCOMPARE(m_host.reviews, 0);
         QCOMPARE(s.TypeMatchCount, 1);
         QCOMPARE(s.CriteriaMatchCount, 0);
@@ -308,7 +355,7 @@ private Q_SLOTS:
         Present(m_root, "f.bin", size);
         const quint64 c = cluster > 0 ? quint64(cluster) : 4096;
         s.FindData.allocatedBlocks = blocks != quint64(-1) ? blocks : (size + c - 1) / c * c / 512;
-        MatchFile(s.CurrentFilePath);
+        Match();
         QCOMPARE(s.CriteriaMatchCount, 1);
         QCOMPARE(s.BytesReclaimed, 100 + waste);
         QCOMPARE(s.ScannedBytes, 50 + qint64(size));
@@ -327,7 +374,7 @@ private Q_SLOTS:
             s.FindData.device = device;
             s.FindData.inode = inode;
             s.FindData.linkCount = links;
-            MatchFile(s.CurrentFilePath);
+            Match();
         };
         meet("a", 1, 77, 3);
         meet("b", 1, 77, 3);
@@ -387,7 +434,7 @@ private Q_SLOTS:
         s.Panels.quickClean.QuickCleanOptions[5] = cacheOption;
         s.Panels.quickClean.QuickCleanOptions[6] = zeroOption;
         Present(folder, "entry.dat", size, DaysFromToday(-3));
-        MatchFile(s.CurrentFilePath);
+        Match();
         QCOMPARE(s.TypeMatchCount, 1);
         QCOMPARE(s.CriteriaMatchCount, candidate ? 1 : 0);
         QCOMPARE(s.ResultTable.RowCount(), candidate ? 1 : 0);
@@ -425,7 +472,7 @@ private Q_SLOTS:
         QVERIFY(OpenSearchLog({}));
         const qint64 before = QFileInfo(SearchLogPath()).size();
 
-        MatchFile(path);
+        Match();
         CloseSearchLog();
 
         QVERIFY(QFile::exists(path));
@@ -449,7 +496,7 @@ private Q_SLOTS:
         s.Panels.quickClean.QuickCleanOptions[9] = false;
         const QString path = PresentReal("unlogged.tmp", "abc");
         CloseSearchLog();
-        MatchFile(path);
+        Match();
         QVERIFY(QFile::exists(path));
         QCOMPARE(s.RemovedCount + s.IgnoredCount + s.CriteriaMatchCount, 0);
         // Not the file's fault: no "error while extraction" for it.
@@ -466,7 +513,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(path));
         QVERIFY(OpenSearchLog({}));
         const qint64 before = QFileInfo(SearchLogPath()).size();
-        MatchFile(path);
+        Match();
         CloseSearchLog();
         QCOMPARE(QFileInfo(SearchLogPath()).size(), before);
         QCOMPARE(s.TypeMatchCount, 1);

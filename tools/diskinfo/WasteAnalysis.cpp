@@ -3,11 +3,11 @@
 
 #include "results/WalkProgress.h"
 #include "search/HostMessages.h"
-#include "search/MatchFile.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 #include "search/TextFormats.h"
 #include "search/Walker.h"
+#include "tools/diskinfo/ClusterScan.h"
 #include "tools/diskinfo/DiskFigures.h"
 
 #include <cmath>
@@ -60,7 +60,6 @@ bool StartWasteAnalysis() {
     s.FolderFilter = FolderFilterCode::VisitAll;
     s.FileFilter = FileFilterCode::TakeAll;
     s.PatternText = QStringLiteral("*.*;");
-    s.CountedLinks.clear();
     s.SearchIdle = false;
     d.ShowPercent = QStringLiteral("Working...");
     return true;
@@ -72,7 +71,7 @@ void RunWasteAnalysis() {
 
 void RunWasteAnalysisOver(const QString& folder) {
     SearchState& s = TheSearch();
-    SharedRecordSink sink;
+    ClusterScanSink sink(s.ClusterSize);
     HostWalkObserver progress;
     s.FolderMatchCount +=
         RunWalk({folder, s.PatternText, s.FolderFilter, s.FileFilter}, sink, progress)

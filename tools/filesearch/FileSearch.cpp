@@ -5,13 +5,13 @@
 #include "results/WalkProgress.h"
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
-#include "search/MatchFile.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "search/TextFormats.h"
 #include "search/Walker.h"
+#include "tools/filesearch/FileSearchMatcher.h"
 
 namespace {
 
@@ -167,10 +167,11 @@ BeginResult BeginFileSearch() {
     s.PatternText = f.FSFileTypesTag + QLatin1Char(';');
     s.SearchIdle = false;
 
-    SharedRecordSink sink;
+    FileSearchMatcher matcher(f, s.SearchMode);
     HostWalkObserver progress;
     s.FolderMatchCount +=
-        RunWalk({StartFolder(f.FSDir), s.PatternText, s.FolderFilter, s.FileFilter}, sink, progress)
+        RunWalk({StartFolder(f.FSDir), s.PatternText, s.FolderFilter, s.FileFilter}, matcher,
+                progress)
             .foldersWithMatches;
     summary.AccessWarning.clear();
 

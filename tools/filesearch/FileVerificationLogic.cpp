@@ -14,7 +14,7 @@
 namespace {
 
 const QString& ReviewedPath() {
-    return TheSearch().CurrentFilePath;
+    return TheSearch().Panels.fileVerification.Path;
 }
 
 } // namespace
@@ -129,7 +129,7 @@ void FileVerificationLogic::Unload() {
 }
 
 void FileVerificationLogic::OpenFolder() {
-    const QString& folder = TheSearch().CurrentFolder;
+    const QString& folder = TheSearch().Panels.fileVerification.Folder;
     TellFolderNotOpened(folder, ThePlatform().OpenAssociated(folder));
 }
 

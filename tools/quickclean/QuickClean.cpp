@@ -6,7 +6,6 @@
 #include "platform/ProcessFiles.h"
 #include "results/WalkProgress.h"
 #include "search/HostMessages.h"
-#include "search/MatchFile.h"
 #include "search/PanelOptions.h"
 #include "search/RemoveFile.h"
 #include "search/SearchHost.h"
@@ -15,6 +14,7 @@
 #include "search/SearchTexts.h"
 #include "search/TextFormats.h"
 #include "search/Walker.h"
+#include "tools/quickclean/QuickCleanMatcher.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -26,14 +26,19 @@ namespace {
 
 const char* const BuiltInPatterns[] = {"*.tmp;", "*.$$$;", "*.bak;", "*.old;", "*.fts;"};
 
-void Walk(SearchModeCode mode, const QString& patterns, const QString& start, FileSink& sink) {
+void Walk(SearchModeCode mode, const QString& patterns, const QString& start,
+          QuickCleanMatcher& matcher) {
     SearchState& s = TheSearch();
     s.SearchMode = mode;
     s.PatternText = patterns;
     s.SearchIdle = false;
+    matcher.StartPass(mode == SearchModeCode::QuickCleanCacheAndEmpty
+                          ? QuickCleanPass::CacheAndEmpty
+                          : QuickCleanPass::Patterns);
     HostWalkObserver progress;
     s.FolderMatchCount +=
-        RunWalk({start, patterns, s.FolderFilter, s.FileFilter}, sink, progress).foldersWithMatches;
+        RunWalk({start, patterns, s.FolderFilter, s.FileFilter}, matcher, progress)
+            .foldersWithMatches;
 }
 
 // The panel's option array, as the texts shared with the other tools read it.
@@ -59,137 +64,12 @@ QStringList WithLinuxLines(QStringList lines, const QuickCleanRunRequest& reques
     return lines;
 }
 
-// What the run learns as it goes, and what it has told already.
-class QuickCleanMatcher : public FileSink {
-public:
-    explicit QuickCleanMatcher(const QuickCleanRunRequest& request)
-        : m_request(request), m_now(QDateTime::currentSecsSinceEpoch()) {}
-
-    // The removal that follows a match reads the file from the shared record.
-    void Take(const FoundFile& file) override {
-        FillSharedRecord(file);
-        Match(TheSearch().CurrentFilePath);
-    }
-
-    void Match(const QString& path) {
-        SearchState& s = TheSearch();
-        ++s.TypeMatchCount;
-        const FindData& found = s.FindData;
-        // A running browser's cache is left alone whichever kind of waste found the file.
-        const std::optional<BrowserCache> cache = CacheOf(s.CurrentFolder);
-        bool cacheFile = false;
-        if (s.SearchMode == SearchModeCode::QuickCleanCacheAndEmpty) {
-            cacheFile = m_request.browserCache &&
-                        (cache || IsBrowserCacheFolder(s.CurrentFolder, m_request.cacheDirectory));
-            const bool emptyFile = m_request.emptyFiles && found.size == 0 &&
-                                   !KeptEmptyFile(s.CurrentFolder, found.name, m_request.homes);
-            if (!cacheFile && !emptyFile)
-                return;
-        }
-        if (!OldEnough(found))
-            return;
-        if (cache && Running(*cache)) {
-            ++s.IgnoredCount;
-            TheHost().RefreshCounters();
-            return;
-        }
-        if (OpenNow().Holds(found.device, found.inode)) {
-            LeftAlone(InUseText(path));
-            return;
-        }
-        if (cache && cacheFile)
-            NoteBrowser(cache->browser);
-        TakeQuickCleanMatch(path, m_request.review,
-                            m_request.recycle ? RemoveOperation::Recycle : RemoveOperation::Delete);
-    }
-
-    // The browsers whose caches gave matches, in the order met.
-    QStringList BrowsersMet() const { return m_browsersOrder; }
-
-private:
-    std::optional<BrowserCache> CacheOf(const QString& folder) {
-        // Every file of a folder asks about the same folder.
-        if (folder != m_lastFolder) {
-            m_lastFolder = folder;
-            m_lastCache = LinuxBrowserCache(folder, m_request.homes);
-        }
-        return m_lastCache;
-    }
-
-    bool OldEnough(const FindData& found) const {
-        if (m_request.olderThanDays <= 0)
-            return true;
-        return found.lastWriteTime.known &&
-               m_now - found.lastWriteTime.sec >= qint64(m_request.olderThanDays) * 86400;
-    }
-
-    bool Running(const BrowserCache& cache) {
-        const QString key = cache.locks.join(QLatin1Char('\n'));
-        auto known = m_running.constFind(key);
-        if (known == m_running.constEnd()) {
-            bool running = false;
-            for (const QString& lock : cache.locks)
-                running = running || ProcessRunning(LockHolder(lock));
-            known = m_running.insert(key, running);
-            if (running && !m_toldRunning.contains(cache.browser)) {
-                m_toldRunning.insert(cache.browser);
-                const QString text = BrowserRunningText(cache.browser);
-                WriteLogLine(text);
-                FlushSearchLog();
-                Tell(TheHost(), text, MsgIcon::Information);
-            }
-        }
-        return *known;
-    }
-
-    void LeftAlone(const QString& text) {
-        ++TheSearch().IgnoredCount;
-        WriteLogLine(text);
-        if (m_request.leftAlone)
-            m_request.leftAlone(text);
-        else
-            TheHost().ShowMessage(text);
-        TheHost().RefreshCounters();
-    }
-
-    void NoteBrowser(const QString& browser) {
-        if (!m_browsersOrder.contains(browser))
-            m_browsersOrder << browser;
-    }
-
-    // Read from /proc at the first file that could be taken, not before the walk: a run that
-    // finds nothing has no need of it, and reading it costs more than walking a small folder.
-    const OpenFiles& OpenNow() {
-        if (!m_openFiles)
-            m_openFiles = OpenFilesOfUser();
-        return *m_openFiles;
-    }
-
-    const QuickCleanRunRequest& m_request;
-    std::optional<OpenFiles> m_openFiles;
-    const qint64 m_now;
-    QString m_lastFolder{QStringLiteral("\n")};
-    std::optional<BrowserCache> m_lastCache;
-    QHash<QString, bool> m_running;
-    QSet<QString> m_toldRunning;
-    QStringList m_browsersOrder;
-};
-
 } // namespace
 
 QString QuickCleanBuiltInPattern(int option) {
     return option >= 0 && option <= int(QuickOption::LastPattern)
                ? QLatin1String(BuiltInPatterns[option])
                : QString();
-}
-
-QString BrowserRunningText(const QString& browser) {
-    return browser + QStringLiteral(" is running: its cache was left alone.");
-}
-
-QString InUseText(const QString& path) {
-    return QLatin1Char('\'') + PathCodec::DisplayText(path) +
-           QStringLiteral("' is in use and was left alone.");
 }
 
 QString AgeLimitText(int days) {
