@@ -2,6 +2,7 @@
 #include "tools/duplicates/DuplicateSearch.h"
 
 #include "platform/PathCodec.h"
+#include "results/SearchRun.h"
 #include "results/WalkProgress.h"
 #include "search/HostMessages.h"
 #include "search/MatchFile.h"
@@ -93,15 +94,6 @@ QStringList WithMatchLine(QStringList lines, DuplicateMatch match) {
     return lines;
 }
 
-// Another run is writing the log: this one must not search without one, nor take it over.
-bool RefusedByLock() {
-    if (!SearchLogLocked())
-        return false;
-    TellSearchLogOpenFailure(TheHost());
-    TheSearch().CancelRequested = true;
-    return true;
-}
-
 QStringList CheckedDriveRoots() {
     const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
     QStringList roots;
@@ -112,29 +104,14 @@ QStringList CheckedDriveRoots() {
     return roots;
 }
 
-void RunSinglePath(DuplicateMatch match) {
-    SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
-    const DuplicateSearchFields& d = s.Panels.duplicates;
-    // Before the folder list has been shown it stands on the current folder.
-    const QString folder = DuplicateFolderText(d.DSDir.isEmpty() ? QDir::currentPath() : d.DSDir);
-
-    s.Panels.summary.CriteriaLabel = DuplicateCriteriaText(std::nullopt, match);
-    if (!OpenSearchLog(WithMatchLine(DuplicateCriteriaLines(d, folder), match)) &&
-        RefusedByLock())
-        return;
-    s.Panels.summary.SRDummy1 = QStringLiteral(
-        "Tidymoor is now searching for duplicate files in the path specified. You may cancel "
-        "the search at any time by clicking on the Cancel button.  TM will generate a log, click "
-        "on the View Log button (when the search has completed) to view it.");
-    SetWalkFilters();
-    host.SetBusyCursor(true);
-    EmptyCandidates();
-    PrepareWalk();
-    const QString start = DuplicateStartFolder(folder);
-    WalkForCandidates(start);
-    FindAndReview(QStringLiteral("Thinking..."), match, {start});
-}
+const QString SinglePathMessage = QStringLiteral(
+    "Tidymoor is now searching for duplicate files in the path specified. You may cancel the "
+    "search at any time by clicking on the Cancel button.  TM will generate a log, click on the "
+    "View Log button (when the search has completed) to view it.");
+const QString SpanDrivesMessage = QStringLiteral(
+    "Tidymoor is now searching for duplicate files in the drive(s) specified. You may cancel "
+    "the search at any time by clicking on the Cancel button.  TM will generate a log, click "
+    "on the View Log button (when the search has completed) to view it.");
 
 // "This drive is unavailable." with the drive it is about: with several drives checked the
 // user cannot tell otherwise which one was passed over.
@@ -142,11 +119,34 @@ void TellDriveUnavailable(const QString& root) {
     ::TellDriveUnavailable(TheHost(), PathCodec::DisplayText(root));
 }
 
-void RunSpanDrives(DuplicateMatch match) {
-    SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
-    const DuplicateSearchFields& d = s.Panels.duplicates;
+void ShowSummaryPanel() {
+    TheHost().ShowPanel(PanelId::ResultsFrame);
+    TheHost().HidePanel(PanelId::DuplicateSearchFrame);
+}
 
+void PlanSinglePath(SearchRunPlan& plan, DuplicateMatch match) {
+    const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    // Before the folder list has been shown it stands on the current folder.
+    const QString folder = DuplicateFolderText(d.DSDir.isEmpty() ? QDir::currentPath() : d.DSDir);
+    plan.logCriteria = WithMatchLine(DuplicateCriteriaLines(d, folder), match);
+    plan.begin = [match] {
+        ShowSummaryPanel();
+        SummaryFields& summary = TheSearch().Panels.summary;
+        summary.CriteriaLabel = DuplicateCriteriaText(std::nullopt, match);
+        summary.SRDummy1 = SinglePathMessage;
+    };
+    plan.walk = [match, folder] {
+        SetWalkFilters();
+        EmptyCandidates();
+        PrepareWalk();
+        const QString start = DuplicateStartFolder(folder);
+        WalkForCandidates(start);
+        FindAndReview(QStringLiteral("Thinking..."), match, {start});
+    };
+}
+
+void PlanSpanDrives(SearchRunPlan& plan, DuplicateMatch match) {
+    const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
     // A drive that is not ready is named once and left out: the log's search line lists only
     // the drives that are searched.
     QStringList roots;
@@ -156,45 +156,31 @@ void RunSpanDrives(DuplicateMatch match) {
         else
             TellDriveUnavailable(root);
     }
-
-    s.Panels.summary.CriteriaLabel = DuplicateCriteriaText(roots, match);
-    if (!OpenSearchLog(WithMatchLine(DuplicateSpanCriteriaLines(d, roots), match),
-                       ResultsHeading::WithoutColon) &&
-        RefusedByLock())
-        return;
-    s.Panels.summary.SRDummy1 = QStringLiteral(
-        "Tidymoor is now searching for duplicate files in the drive(s) specified. You may cancel "
-        "the search at any time by clicking on the Cancel button.  TM will generate a log, click "
-        "on the View Log button (when the search has completed) to view it.");
-    SetWalkFilters();
-    host.SetBusyCursor(true);
-    EmptyCandidates();
-
-    for (const QString& root : roots) {
-        if (s.CancelRequested)
-            break;
-        // A drive can still go away after the check above (a removed stick, a dropped network
-        // mount): say so and go on with the others.
-        if (!ThePlatform().DriveReady(root)) {
-            TellDriveUnavailable(root);
-            continue;
+    plan.logCriteria = WithMatchLine(DuplicateSpanCriteriaLines(d, roots), match);
+    plan.heading = ResultsHeading::WithoutColon;
+    plan.begin = [match, roots] {
+        ShowSummaryPanel();
+        SummaryFields& summary = TheSearch().Panels.summary;
+        summary.CriteriaLabel = DuplicateCriteriaText(roots, match);
+        summary.SRDummy1 = SpanDrivesMessage;
+    };
+    plan.walk = [match, roots] {
+        SetWalkFilters();
+        EmptyCandidates();
+        for (const QString& root : roots) {
+            if (TheSearch().CancelRequested)
+                break;
+            // A drive can still go away after the check above (a removed stick, a dropped
+            // network mount): say so and go on with the others.
+            if (!ThePlatform().DriveReady(root)) {
+                TellDriveUnavailable(root);
+                continue;
+            }
+            PrepareWalk();
+            WalkForCandidates(root);
         }
-        PrepareWalk();
-        WalkForCandidates(root);
-    }
-    FindAndReview(QStringLiteral("Checking..."), match, roots);
-}
-
-void CommonEnd() {
-    SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
-    host.ShowMessage(FoldersMatchedText());
-    host.SetBusyCursor(false);
-    s.Panels.summary.RunState = SearchRunState::Finished;
-    s.Panels.summary.SRButton0Enabled = true;
-    WriteLogSummary();
-    CloseSearchLog();
-    host.RefreshCounters();
+        FindAndReview(QStringLiteral("Checking..."), match, roots);
+    };
 }
 
 } // namespace
@@ -326,12 +312,10 @@ bool DuplicateBegin(DuplicateMatch match) {
         }
     }
 
-    host.ShowPanel(PanelId::ResultsFrame);
-    host.HidePanel(PanelId::DuplicateSearchFrame);
+    SearchRunPlan plan;
     if (d.SingleOption == 1)
-        RunSpanDrives(match);
+        PlanSpanDrives(plan, match);
     else
-        RunSinglePath(match);
-    CommonEnd();
-    return true;
+        PlanSinglePath(plan, match);
+    return RunSearch(plan) != SearchRunOutcome::LogRefused;
 }

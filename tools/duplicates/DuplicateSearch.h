@@ -39,6 +39,6 @@ QString ContentProgressText(const ContentProgress& progress, qint64 elapsedMs);
 void DuplicateCancel();
 
 // DSButton(1): checks the fields, then runs the whole search (walks, set finding and review,
-// the end), finding duplicates by match. Returns false when a check stopped it with the panel
-// still up.
+// the end), finding duplicates by match. Returns false when a check stopped it, or the log
+// could not be opened, with the panel still up.
 bool DuplicateBegin(DuplicateMatch match = DuplicateMatch::Names);

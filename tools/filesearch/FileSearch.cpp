@@ -2,6 +2,7 @@
 #include "tools/filesearch/FileSearch.h"
 
 #include "platform/PathCodec.h"
+#include "results/SearchRun.h"
 #include "results/WalkProgress.h"
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
@@ -140,56 +141,53 @@ BeginResult BeginFileSearch() {
             return BeginResult::PathDeclined;
     }
 
-    // The log is created before anything changes on the screen, so a folder that cannot take
-    // it leaves the user on the panel with the reason, not in a search that records nothing.
-    if (!OpenSearchLog(FileSearchCriteriaLines(f, FolderShown(f.FSDir)))) {
-        CloseSearchLog();
-        TellSearchLogOpenFailure(host);
-        return BeginResult::LogFailed;
-    }
-
     SummaryFields& summary = s.Panels.summary;
-    summary.CriteriaLabel = CriteriaText(f);
-    summary.SRDummy1 = QString::fromLatin1(SearchingForFilesText);
-    summary.RunState = SearchRunState::Unfinished;
-    summary.SRButton0Enabled = false;
-    // Only the drive that keeps no access dates at all is worth a word during the run: the
-    // matches it gives are then guesses.
-    const bool noAccessDates = IsLastAccessCriterion(CriterionMode(f.FSCriterion)) &&
-                               ThePlatform().AccessTimesOf(f.FSDir) == AccessTimes::NoAtime;
-    summary.AccessWarning = noAccessDates ? AccessTimesHint(AccessTimes::NoAtime) : QString();
-    host.ShowPanel(PanelId::ResultsFrame);
-    host.HidePanel(PanelId::FileSearchFrame);
-
-    s.FolderFilter = f.FSHiddenDir ? FolderFilterCode::SkipHidden : FolderFilterCode::VisitAll;
-    s.FileFilter = f.FSHiddenFiles ? FileFilterCode::SkipHiddenAndSystem : FileFilterCode::TakeAll;
-    host.SetBusyCursor(true);
-    s.PatternText = f.FSFileTypesTag + QLatin1Char(';');
-    s.SearchIdle = false;
-
-    FileSearchMatcher matcher(f, s.SearchMode);
-    HostWalkObserver progress;
-    s.FolderMatchCount +=
-        RunWalk({StartFolder(f.FSDir), s.PatternText, s.FolderFilter, s.FileFilter}, matcher,
-                progress)
-            .foldersWithMatches;
-    summary.AccessWarning.clear();
-
-    host.ShowMessage(FoldersMatchedText());
-    host.SetBusyCursor(false);
-
-    if (f.FSGrid && s.CriteriaMatchCount != 0 && host.ResultsGridAvailable()) {
+    SearchRunPlan plan;
+    plan.logCriteria = FileSearchCriteriaLines(f, FolderShown(f.FSDir));
+    plan.begin = [&] {
+        summary.CriteriaLabel = CriteriaText(f);
+        summary.SRDummy1 = QString::fromLatin1(SearchingForFilesText);
+        summary.RunState = SearchRunState::Unfinished;
+        summary.SRButton0Enabled = false;
+        // Only the drive that keeps no access dates at all is worth a word during the run:
+        // the matches it gives are then guesses.
+        const bool noAccessDates = IsLastAccessCriterion(CriterionMode(f.FSCriterion)) &&
+                                   ThePlatform().AccessTimesOf(f.FSDir) == AccessTimes::NoAtime;
+        summary.AccessWarning = noAccessDates ? AccessTimesHint(AccessTimes::NoAtime) : QString();
+        host.ShowPanel(PanelId::ResultsFrame);
+        host.HidePanel(PanelId::FileSearchFrame);
+    };
+    plan.walk = [&] {
+        s.FolderFilter = f.FSHiddenDir ? FolderFilterCode::SkipHidden : FolderFilterCode::VisitAll;
+        s.FileFilter =
+            f.FSHiddenFiles ? FileFilterCode::SkipHiddenAndSystem : FileFilterCode::TakeAll;
+        s.PatternText = f.FSFileTypesTag + QLatin1Char(';');
+        s.SearchIdle = false;
+        FileSearchMatcher matcher(f, s.SearchMode);
+        HostWalkObserver progress;
+        s.FolderMatchCount +=
+            RunWalk({StartFolder(f.FSDir), s.PatternText, s.FolderFilter, s.FileFilter}, matcher,
+                    progress)
+                .foldersWithMatches;
+        summary.AccessWarning.clear();
+    };
+    plan.finish = [&] {
+        if (!f.FSGrid || s.CriteriaMatchCount == 0 || !host.ResultsGridAvailable())
+            return false;
         summary.ResultsInfo = ResultsInfoText();
         host.ShowResultsGrid(GridFill::First);
         host.SetToolbarMode(host.ToolbarMode());
+        return true;
+    };
+    switch (RunSearch(plan)) {
+    case SearchRunOutcome::LogRefused:
+        return BeginResult::LogFailed;
+    case SearchRunOutcome::GridShown:
         return BeginResult::GridShown;
+    case SearchRunOutcome::Finished:
+    case SearchRunOutcome::SummaryNotWritten:
+        break;
     }
-
-    summary.RunState = SearchRunState::Finished;
-    summary.SRButton0Enabled = true;
-    WriteLogSummary();
-    CloseSearchLog();
-    host.RefreshCounters();
     return BeginResult::Finished;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/FoundEntry.h"
 #include "platform/PathCodec.h"
 #include "platform/ProcessFiles.h"
+#include "results/SearchRun.h"
 #include "results/WalkProgress.h"
 #include "search/HostMessages.h"
 #include "search/PanelOptions.h"
@@ -128,59 +129,52 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
     const QString& patterns = request.patterns;
     s.PatternText = patterns;
     const QuickCleanFields fields = FieldsOf(request);
-
-    // The log comes first: a folder that cannot take it leaves the user on the panel with the
-    // reason, not on a summary panel whose search never starts.
-    if (!OpenSearchLog(WithLinuxLines(QuickCleanCriteriaLines(fields, patterns, request.folder),
-                                      request, QStringLiteral(" ")))) {
-        CloseSearchLog();
-        TellSearchLogOpenFailure(host);
-        return QuickCleanOutcome::LogFailed;
-    }
-
-    QStringList criteria = QuickCleanRunCriteria(request);
-    summary.CriteriaLabel = criteria.join(QStringLiteral("\r\n"));
-    summary.SRDummy1 = QString::fromLatin1(SearchingForFilesText);
-    summary.RunState = SearchRunState::Unfinished;
-    summary.SRButton0Enabled = false;
-    host.ShowPanel(PanelId::ResultsFrame);
-    host.HidePanel(PanelId::QuickFrame);
-    host.SetBusyCursor(true);
-    s.FolderFilter = FolderFilterCode::VisitAll;
-    s.FileFilter = FileFilterCode::TakeAll;
-    const QString start = QuickCleanStartFolder(request.folder);
-
     QuickCleanMatcher matcher(request);
-    {
-        // A run that removes gives back what a killed one left held in the folders it lists;
-        // a review or a dry run changes nothing on the disk.
-        struct PutBackScope {
-            explicit PutBackScope(bool on) { FoundEntry::SetPutBackWhileListing(on); }
-            ~PutBackScope() { FoundEntry::SetPutBackWhileListing(false); }
-        } putBack(!request.review);
-        if (!patterns.trimmed().isEmpty())
-            Walk(SearchModeCode::QuickCleanPatterns, patterns, start, matcher);
-        if (!s.CancelRequested && (request.browserCache || request.emptyFiles)) {
-            host.Yield();
-            Walk(SearchModeCode::QuickCleanCacheAndEmpty, QStringLiteral("*.*;"), start, matcher);
+
+    SearchRunPlan plan;
+    plan.logCriteria = WithLinuxLines(QuickCleanCriteriaLines(fields, patterns, request.folder),
+                                      request, QStringLiteral(" "));
+    plan.begin = [&] {
+        summary.CriteriaLabel = QuickCleanRunCriteria(request).join(QStringLiteral("\r\n"));
+        summary.SRDummy1 = QString::fromLatin1(SearchingForFilesText);
+        summary.RunState = SearchRunState::Unfinished;
+        summary.SRButton0Enabled = false;
+        host.ShowPanel(PanelId::ResultsFrame);
+        host.HidePanel(PanelId::QuickFrame);
+    };
+    plan.walk = [&] {
+        s.FolderFilter = FolderFilterCode::VisitAll;
+        s.FileFilter = FileFilterCode::TakeAll;
+        const QString start = QuickCleanStartFolder(request.folder);
+        {
+            // A run that removes gives back what a killed one left held in the folders it
+            // lists; a review or a dry run changes nothing on the disk.
+            struct PutBackScope {
+                explicit PutBackScope(bool on) { FoundEntry::SetPutBackWhileListing(on); }
+                ~PutBackScope() { FoundEntry::SetPutBackWhileListing(false); }
+            } putBack(!request.review);
+            if (!patterns.trimmed().isEmpty())
+                Walk(SearchModeCode::QuickCleanPatterns, patterns, start, matcher);
+            if (!s.CancelRequested && (request.browserCache || request.emptyFiles)) {
+                host.Yield();
+                Walk(SearchModeCode::QuickCleanCacheAndEmpty, QStringLiteral("*.*;"), start,
+                     matcher);
+            }
         }
-    }
-
-    FinishRemovals();
-    host.ShowMessage(FoldersMatchedText());
-    host.SetBusyCursor(false);
-
-    // The browsers are named once their caches have been met, so that the summary, the grid
-    // and the log say whose files these are.
-    const QStringList browsers = matcher.BrowsersMet();
-    if (!browsers.isEmpty()) {
-        const QString line =
-            QStringLiteral("Browser caches: ") + browsers.join(QStringLiteral(", "));
-        summary.CriteriaLabel += QStringLiteral("\r\n") + line;
-        WriteLogLine(line);
-    }
-
-    if (request.review && s.CriteriaMatchCount > 0) {
+        FinishRemovals();
+    };
+    plan.finish = [&] {
+        // The browsers are named once their caches have been met, so that the summary, the
+        // grid and the log say whose files these are.
+        const QStringList browsers = matcher.BrowsersMet();
+        if (!browsers.isEmpty()) {
+            const QString line =
+                QStringLiteral("Browser caches: ") + browsers.join(QStringLiteral(", "));
+            summary.CriteriaLabel += QStringLiteral("\r\n") + line;
+            WriteLogLine(line);
+        }
+        if (!request.review || s.CriteriaMatchCount == 0)
+            return false;
         summary.ResultsInfo = ResultsInfoText();
         // The grid is where the user decides; it says why some empty files are not among its
         // rows.
@@ -193,12 +187,16 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
         }
         host.ShowResultsGrid(GridFill::First);
         host.SetToolbarMode(host.ToolbarMode());
+        return true;
+    };
+    switch (RunSearch(plan)) {
+    case SearchRunOutcome::LogRefused:
+    case SearchRunOutcome::SummaryNotWritten:
+        return QuickCleanOutcome::LogFailed;
+    case SearchRunOutcome::GridShown:
         return QuickCleanOutcome::GridShown;
+    case SearchRunOutcome::Finished:
+        break;
     }
-    summary.RunState = SearchRunState::Finished;
-    summary.SRButton0Enabled = true;
-    host.RefreshCounters();
-    const bool written = !SearchLogFailed() && WriteLogSummary() && FlushSearchLog();
-    CloseSearchLog();
-    return written ? QuickCleanOutcome::Finished : QuickCleanOutcome::LogFailed;
+    return QuickCleanOutcome::Finished;
 }

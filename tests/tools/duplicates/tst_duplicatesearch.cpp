@@ -151,6 +151,37 @@ private Q_SLOTS:
         QCOMPARE(DuplicateStartFolder(DuplicateFolderText(folder)), start);
     }
 
+    // A log that cannot be created stops the run before it searches, as in the other tools:
+    // the user hears why and stays on the panel, with nothing found and nothing to review.
+    void logCannotBeCreated_data() {
+        QTest::addColumn<int>("option");
+        QTest::newRow("single path") << 0;
+        QTest::newRow("span drives") << 1;
+    }
+    void logCannotBeCreated() {
+        QFETCH(int, option);
+        MakeFile(m_root + "one/readme.txt", 3);
+        MakeFile(m_root + "two/readme.txt", 3);
+        SearchState& s = TheSearch();
+        s.PathChosen = true;
+        DuplicateSearchFields& d = s.Panels.duplicates;
+        d.SingleOption = option;
+        d.DriveRoot = QStringList{m_root};
+        d.DriveCheck = {true};
+        QVERIFY(QDir().mkpath(SearchLogPath()));
+        const bool ran = DuplicateBegin();
+        QDir().rmdir(SearchLogPath());
+
+        QVERIFY(!ran);
+        QCOMPARE(m_host.MessageTexts(), QStringList{SearchLogOpenFailureText()});
+        QVERIFY(m_host.panels.isEmpty());
+        QVERIFY(m_host.sets.isEmpty());
+        QCOMPARE(s.TypeMatchCount, 0);
+        QCOMPARE(s.DuplicateCount, 0);
+        QVERIFY(s.SearchIdle);
+        QVERIFY(!SearchLogIsOpen());
+    }
+
     // A Single Path run from Begin to the common end: what the summary panel, the status line
     // and the log get.
     void singlePathRun() {

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "results/SearchRun.h"
+
+#include "search/SearchHost.h"
+#include "search/SearchState.h"
+#include "search/SearchTexts.h"
+
+SearchRunOutcome RunSearch(const SearchRunPlan& plan) {
+    SearchHost& host = TheHost();
+    if (!OpenSearchLog(plan.logCriteria, plan.heading)) {
+        CloseSearchLog();
+        TellSearchLogOpenFailure(host);
+        return SearchRunOutcome::LogRefused;
+    }
+    plan.begin();
+    host.SetBusyCursor(true);
+    plan.walk();
+    host.ShowMessage(FoldersMatchedText());
+    host.SetBusyCursor(false);
+    if (plan.finish && plan.finish())
+        return SearchRunOutcome::GridShown;
+
+    SummaryFields& summary = TheSearch().Panels.summary;
+    summary.RunState = SearchRunState::Finished;
+    summary.SRButton0Enabled = true;
+    host.RefreshCounters();
+    const bool written = !SearchLogFailed() && WriteLogSummary() && FlushSearchLog();
+    CloseSearchLog();
+    return written ? SearchRunOutcome::Finished : SearchRunOutcome::SummaryNotWritten;
+}
