@@ -60,6 +60,7 @@ class MatchFileTest : public QObject {
 
     // One matcher of each tool for the whole test, as one run has: what they remember (a file
     // met under another name) lasts from file to file.
+    ClusterScanCounts m_clusterCounts;
     std::optional<ClusterScanSink> m_clusterScan;
     QuickCleanRunRequest m_quickRequest;
     std::optional<QuickCleanMatcher> m_quickClean;
@@ -72,7 +73,7 @@ class MatchFileTest : public QObject {
         switch (s.SearchMode) {
         case SearchModeCode::ClusterScan:
             if (!m_clusterScan)
-                m_clusterScan.emplace(s.ClusterSize);
+                m_clusterScan.emplace(s.ClusterSize, m_clusterCounts);
             m_clusterScan->Take(file);
             break;
         case SearchModeCode::QuickCleanPatterns:
@@ -117,6 +118,7 @@ private Q_SLOTS:
     }
     void cleanup() {
         m_clusterScan.reset();
+        m_clusterCounts = ClusterScanCounts();
         m_quickClean.reset();
         m_fresh.EndTest();
     }
@@ -350,15 +352,13 @@ private Q_SLOTS:
         SearchState& s = TheSearch();
         s.SearchMode = SearchModeCode::ClusterScan;
         s.ClusterSize = cluster;
-        s.BytesReclaimed = 100;
-        s.ScannedBytes = 50;
         Present(m_root, "f.bin", size);
         const quint64 c = cluster > 0 ? quint64(cluster) : 4096;
         s.FindData.allocatedBlocks = blocks != quint64(-1) ? blocks : (size + c - 1) / c * c / 512;
         Match();
-        QCOMPARE(s.CriteriaMatchCount, 1);
-        QCOMPARE(s.BytesReclaimed, 100 + waste);
-        QCOMPARE(s.ScannedBytes, 50 + qint64(size));
+        QCOMPARE(m_clusterCounts.filesChecked, 1);
+        QCOMPARE(m_clusterCounts.wastedBytes, waste);
+        QCOMPARE(m_clusterCounts.scannedBytes, qint64(size));
     }
 
     // A file met again by device and inode under another name is the same clusters: it counts
@@ -381,9 +381,10 @@ private Q_SLOTS:
         meet("c", 2, 77, 2);
         meet("d", 1, 77, 3);
         meet("e", 1, 78, 1);
-        QCOMPARE(s.CriteriaMatchCount, 3);
-        QCOMPARE(s.BytesReclaimed, 3 * 3996);
-        QCOMPARE(s.ScannedBytes, 300);
+        QCOMPARE(m_clusterCounts.filesMet, 5);
+        QCOMPARE(m_clusterCounts.filesChecked, 3);
+        QCOMPARE(m_clusterCounts.wastedBytes, 3 * 3996);
+        QCOMPARE(m_clusterCounts.scannedBytes, 300);
     }
 
     // The second Quick Clean pass keeps zero-length files and the files directly inside a

@@ -6,19 +6,28 @@
 #include "search/SearchState.h"
 
 void ClusterScanSink::Take(const FoundFile& file) {
-    SearchState& s = TheSearch();
-    ++s.TypeMatchCount;
+    ++m_counts.filesMet;
     const FindData& found = file.facts;
     if (found.linkCount > 1 && !m_countedLinks.insert({found.device, found.inode}).second)
         return;
     try {
         const qint64 size = NumberFact(file.path, InfoSize, FactsOf(found));
-        ++s.CriteriaMatchCount;
+        ++m_counts.filesChecked;
         // Nothing for an exact multiple, an empty file or a file stored without blocks.
         if (m_clusterSize > 0)
-            s.BytesReclaimed += StoredSlack(size, found.allocatedBlocks, m_clusterSize);
-        s.ScannedBytes += size;
+            m_counts.wastedBytes += StoredSlack(size, found.allocatedBlocks, m_clusterSize);
+        m_counts.scannedBytes += size;
     } catch (const FactFailed&) {
         ReportFactFailure(file.path);
     }
+}
+
+ClusterScanCounts ClusterScan::Run(WalkObserver& observer) {
+    ClusterScanSink sink(m_request.clusterSize, m_counts);
+    // Nothing is passed over for its attributes: hidden files hold space like any other.
+    const WalkResult walked = RunWalk({m_request.folder, QStringLiteral("*.*;"),
+                                       FolderFilterCode::VisitAll, FileFilterCode::TakeAll},
+                                      sink, observer);
+    m_counts.foldersWithFiles += walked.foldersWithMatches;
+    return m_counts;
 }

@@ -11,6 +11,7 @@
 #include "tools/diskinfo/DiskFigures.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -34,7 +35,50 @@ QString WasteSentence(qint64 driveTotal, qint64 percent, qint64 average) {
     return lead + a + QStringLiteral(" bytes. You do not need to repartition it.");
 }
 
+// The panel draws the counters from the shared record; the scan's own counts are put there
+// each time the walk asks for them to be shown, on top of what the record held before.
+class CountsOnPanel : public HostWalkObserver {
+public:
+    explicit CountsOnPanel(const ClusterScanCounts& counts) : m_counts(counts) {
+        const SearchState& s = TheSearch();
+        m_base = {s.TypeMatchCount, s.CriteriaMatchCount, s.BytesReclaimed, s.ScannedBytes,
+                  s.FolderMatchCount};
+    }
+    void RefreshCounters() override {
+        Publish();
+        HostWalkObserver::RefreshCounters();
+    }
+    void WalkEnded() override {
+        Publish();
+        HostWalkObserver::WalkEnded();
+    }
+    void Publish() {
+        SearchState& s = TheSearch();
+        s.TypeMatchCount = m_base.filesMet + m_counts.filesMet;
+        s.CriteriaMatchCount = m_base.filesChecked + m_counts.filesChecked;
+        s.BytesReclaimed = m_base.wastedBytes + m_counts.wastedBytes;
+        s.ScannedBytes = m_base.scannedBytes + m_counts.scannedBytes;
+        s.FolderMatchCount = m_base.foldersWithFiles + m_counts.foldersWithFiles;
+    }
+
+private:
+    const ClusterScanCounts& m_counts;
+    ClusterScanCounts m_base;
+};
+
 } // namespace
+
+std::optional<qint64> WastePercent(qint64 scannedBytes, qint64 wastedBytes) {
+    // Under 100 bytes there is no hundredth to measure by.
+    const qint64 hundredth = scannedBytes / 100;
+    if (hundredth == 0)
+        return std::nullopt;
+    const qint64 percent = 100 - (scannedBytes - wastedBytes) / hundredth;
+    // Computed wide: a drive of tiny files can waste many times what they hold.
+    if (double(percent) * WasteBarTwipsPerPercent < 0)
+        return std::nullopt;
+    return percent;
+}
 
 bool StartWasteAnalysis() {
     SearchState& s = TheSearch();
@@ -70,12 +114,10 @@ void RunWasteAnalysis() {
 }
 
 void RunWasteAnalysisOver(const QString& folder) {
-    SearchState& s = TheSearch();
-    ClusterScanSink sink(s.ClusterSize);
-    HostWalkObserver progress;
-    s.FolderMatchCount +=
-        RunWalk({folder, s.PatternText, s.FolderFilter, s.FileFilter}, sink, progress)
-            .foldersWithMatches;
+    ClusterScan scan({folder, TheSearch().ClusterSize});
+    CountsOnPanel shown(scan.Counts());
+    scan.Run(shown);
+    shown.Publish();
     ShowWasteResults();
 }
 
