@@ -51,13 +51,17 @@ enum class WasteRunState {
     Reported
 };
 
-struct DiskInfoFields {
+// What the panel shows of the last waste analysis; the panel's reset makes it new.
+struct WasteRunFields {
     bool BeginEnabled = true; // COButtons(0)
     bool CODIREnabled = true;
     QString ShowPercent;
     int Percentage2Width = 0;
     bool Percentage2Visible = false;
     QString ResultsDummy1;
+};
+
+struct DiskInfoFields : WasteRunFields {
     QString CODIR; // the chosen drive's root
 
     // Drive statistics and the waste analysis; ResetSearch leaves these alone.
