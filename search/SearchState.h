@@ -61,8 +61,6 @@ struct SearchState {
     // The walk
     SearchModeCode SearchMode = SearchModeCode::None;
     QString PatternText;
-    FolderFilterCode FolderFilter = FolderFilterCode::VisitAll;
-    FileFilterCode FileFilter = FileFilterCode::TakeAll;
     bool CancelRequested = false;
     bool SearchIdle = true;
     bool PathChosen = false;

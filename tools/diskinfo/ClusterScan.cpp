@@ -22,12 +22,15 @@ void ClusterScanSink::Take(const FoundFile& file) {
     }
 }
 
+WalkRequest ClusterScanWalk(const ClusterScanRequest& request) {
+    // Nothing is passed over for its attributes: hidden files hold space like any other.
+    return {request.folder, QStringLiteral("*.*;"), FolderFilterCode::VisitAll,
+            FileFilterCode::TakeAll};
+}
+
 ClusterScanCounts ClusterScan::Run(WalkObserver& observer) {
     ClusterScanSink sink(m_request.clusterSize, m_counts);
-    // Nothing is passed over for its attributes: hidden files hold space like any other.
-    const WalkResult walked = RunWalk({m_request.folder, QStringLiteral("*.*;"),
-                                       FolderFilterCode::VisitAll, FileFilterCode::TakeAll},
-                                      sink, observer);
+    const WalkResult walked = RunWalk(ClusterScanWalk(m_request), sink, observer);
     m_counts.foldersWithFiles += walked.foldersWithMatches;
     return m_counts;
 }

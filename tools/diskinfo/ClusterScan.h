@@ -12,6 +12,9 @@ struct ClusterScanRequest {
     qint64 clusterSize = 0; // 0: unknown, so no slack is counted
 };
 
+// Every file below the folder, on its drive.
+WalkRequest ClusterScanWalk(const ClusterScanRequest& request);
+
 // What the scan has counted; the run's result once the walk is over.
 struct ClusterScanCounts {
     qint64 filesMet = 0;         // every file the walk handed over

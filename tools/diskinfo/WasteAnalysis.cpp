@@ -100,10 +100,6 @@ bool StartWasteAnalysis() {
 
     s.SearchMode = SearchModeCode::ClusterScan;
     host.SetBusyCursor(true);
-    // Nothing is passed over for its attributes: hidden files hold space like any other.
-    s.FolderFilter = FolderFilterCode::VisitAll;
-    s.FileFilter = FileFilterCode::TakeAll;
-    s.PatternText = QStringLiteral("*.*;");
     s.SearchIdle = false;
     d.ShowPercent = QStringLiteral("Working...");
     return true;

@@ -24,17 +24,9 @@ namespace {
 // The criteria lines end the way the summary panel has always received them: line feed first.
 const QString LineEnd = QStringLiteral("\n\r");
 
-void SetWalkFilters() {
-    SearchState& s = TheSearch();
-    const DuplicateSearchFields& d = s.Panels.duplicates;
-    s.FolderFilter = d.DSIgnoreDIR ? FolderFilterCode::SkipHidden : FolderFilterCode::VisitAll;
-    s.FileFilter = d.DSIgnoreFile ? FileFilterCode::SkipHiddenAndSystem : FileFilterCode::TakeAll;
-}
-
 void PrepareWalk() {
     SearchState& s = TheSearch();
     s.SearchMode = SearchModeCode::Duplicates;
-    s.PatternText = s.Panels.duplicates.DSTypesTag + QLatin1Char(';');
     s.SearchIdle = false;
 }
 
@@ -45,8 +37,7 @@ void WalkForCandidates(const QString& start) {
     SharedRecordSink sink;
     HostWalkObserver progress;
     s.FolderMatchCount +=
-        RunWalk({start, s.PatternText, s.FolderFilter, s.FileFilter}, sink, progress)
-            .foldersWithMatches;
+        RunWalk(DuplicateWalk(s.Panels.duplicates, start), sink, progress).foldersWithMatches;
 }
 
 // Every run starts from empty candidates, so a row number always names a file of this run.
@@ -136,7 +127,6 @@ void PlanSinglePath(SearchRunPlan& plan, DuplicateMatch match) {
         summary.SRDummy1 = SinglePathMessage;
     };
     plan.walk = [match, folder] {
-        SetWalkFilters();
         EmptyCandidates();
         PrepareWalk();
         const QString start = DuplicateStartFolder(folder);
@@ -165,7 +155,6 @@ void PlanSpanDrives(SearchRunPlan& plan, DuplicateMatch match) {
         summary.SRDummy1 = SpanDrivesMessage;
     };
     plan.walk = [match, roots] {
-        SetWalkFilters();
         EmptyCandidates();
         for (const QString& root : roots) {
             if (TheSearch().CancelRequested)
@@ -184,6 +173,12 @@ void PlanSpanDrives(SearchRunPlan& plan, DuplicateMatch match) {
 }
 
 } // namespace
+
+WalkRequest DuplicateWalk(const DuplicateSearchFields& d, const QString& start) {
+    return {start, d.DSTypesTag + QLatin1Char(';'),
+            d.DSIgnoreDIR ? FolderFilterCode::SkipHidden : FolderFilterCode::VisitAll,
+            d.DSIgnoreFile ? FileFilterCode::SkipHiddenAndSystem : FileFilterCode::TakeAll};
+}
 
 QString DriveLabelText(const DriveInfo& drive) {
     return drive.root + QStringLiteral("  ") + QString::fromLatin1(DriveKindText(drive.kind));

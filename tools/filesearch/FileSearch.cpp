@@ -158,17 +158,10 @@ BeginResult BeginFileSearch() {
         host.HidePanel(PanelId::FileSearchFrame);
     };
     plan.walk = [&] {
-        s.FolderFilter = f.FSHiddenDir ? FolderFilterCode::SkipHidden : FolderFilterCode::VisitAll;
-        s.FileFilter =
-            f.FSHiddenFiles ? FileFilterCode::SkipHiddenAndSystem : FileFilterCode::TakeAll;
-        s.PatternText = f.FSFileTypesTag + QLatin1Char(';');
         s.SearchIdle = false;
         FileSearchMatcher matcher(f, s.SearchMode);
         HostWalkObserver progress;
-        s.FolderMatchCount +=
-            RunWalk({StartFolder(f.FSDir), s.PatternText, s.FolderFilter, s.FileFilter}, matcher,
-                    progress)
-                .foldersWithMatches;
+        s.FolderMatchCount += RunWalk(FileSearchWalk(f), matcher, progress).foldersWithMatches;
         summary.AccessWarning.clear();
     };
     plan.finish = [&] {
@@ -189,6 +182,12 @@ BeginResult BeginFileSearch() {
         break;
     }
     return BeginResult::Finished;
+}
+
+WalkRequest FileSearchWalk(const FileSearchFields& f) {
+    return {StartFolder(f.FSDir), f.FSFileTypesTag + QLatin1Char(';'),
+            f.FSHiddenDir ? FolderFilterCode::SkipHidden : FolderFilterCode::VisitAll,
+            f.FSHiddenFiles ? FileFilterCode::SkipHiddenAndSystem : FileFilterCode::TakeAll};
 }
 
 bool IsLastAccessCriterion(SearchModeCode criterion) {

@@ -38,7 +38,8 @@ void Walk(SearchModeCode mode, const QString& patterns, const QString& start,
                           : QuickCleanPass::Patterns);
     HostWalkObserver progress;
     s.FolderMatchCount +=
-        RunWalk({start, patterns, s.FolderFilter, s.FileFilter}, matcher, progress)
+        RunWalk({start, patterns, FolderFilterCode::VisitAll, FileFilterCode::TakeAll}, matcher,
+                progress)
             .foldersWithMatches;
 }
 
@@ -143,8 +144,6 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
         host.HidePanel(PanelId::QuickFrame);
     };
     plan.walk = [&] {
-        s.FolderFilter = FolderFilterCode::VisitAll;
-        s.FileFilter = FileFilterCode::TakeAll;
         const QString start = QuickCleanStartFolder(request.folder);
         {
             // A run that removes gives back what a killed one left held in the folders it

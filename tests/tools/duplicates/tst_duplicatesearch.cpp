@@ -203,9 +203,10 @@ private Q_SLOTS:
         QVERIFY(s.Panels.summary.SRButton0Enabled);
         QVERIFY(s.SearchIdle);
         QCOMPARE(s.SearchMode, SearchModeCode::Duplicates);
-        QCOMPARE(s.PatternText, QStringLiteral("*.txt;"));
-        QCOMPARE(s.FolderFilter, FolderFilterCode::SkipHidden);
-        QCOMPARE(s.FileFilter, FileFilterCode::SkipHiddenAndSystem);
+        const WalkRequest walked = DuplicateWalk(s.Panels.duplicates, m_root);
+        QCOMPARE(walked.patterns, QStringLiteral("*.txt;"));
+        QCOMPARE(walked.folderFilter, FolderFilterCode::SkipHidden);
+        QCOMPARE(walked.fileFilter, FileFilterCode::SkipHiddenAndSystem);
         QCOMPARE(s.Panels.summary.CriteriaLabel,
                  "DUPLICATE Text files\n\rsearch in " + m_dir.path() +
                      "\n\r Ignore hidden directories\n\r Ignore hidden and system files\n\r");
@@ -281,8 +282,9 @@ private Q_SLOTS:
         QCOMPARE(m_host.sets[0][1].section('|', 0, 0), d4 + "readme.txt");
         QCOMPARE(m_host.status.first(), QStringLiteral("Checking..."));
         const SearchState& s = TheSearch();
-        QCOMPARE(s.FolderFilter, FolderFilterCode::VisitAll);
-        QCOMPARE(s.FileFilter, FileFilterCode::TakeAll);
+        const WalkRequest walked = DuplicateWalk(s.Panels.duplicates, d1);
+        QCOMPARE(walked.folderFilter, FolderFilterCode::VisitAll);
+        QCOMPARE(walked.fileFilter, FileFilterCode::TakeAll);
         QCOMPARE(s.Panels.summary.CriteriaLabel,
                  "DUPLICATE Text files\n\rsearch the following drive(s) " + d1 + "  " + d4 +
                      "  \n\r Matching file sizes\n\r");
