@@ -6,8 +6,9 @@
 #include "platform/PathCodec.h"
 #include "platform/ReplaceFile.h"
 #include "search/HostMessages.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
 #include "search/SearchState.h"
+#include "search/ToolEvents.h"
 
 namespace {
 
@@ -16,9 +17,8 @@ bool IsBlankText(const QString& text) {
 }
 
 void Refuse(const char* why) {
-    SearchHost& host = TheHost();
-    host.ShowMessage(QString::fromLatin1(why));
-    host.Beep();
+    TheMessages().ShowMessage(QString::fromLatin1(why));
+    TheMessages().Beep();
 }
 
 // Whether key may follow when the box's whole text is text, and if not, why.
@@ -60,7 +60,7 @@ QString& TypeGroupsLogic::Text(int row, Column column) {
 }
 
 bool TypeGroupsLogic::KeyPress(Column column, const QString& text, QChar key) {
-    TheHost().ShowMessage(QString());
+    TheMessages().ShowMessage(QString());
     if (const char* why = RefusalOf(column, text, key)) {
         Refuse(why);
         return false;
@@ -111,18 +111,17 @@ bool TypeGroupsLogic::WriteGroupsFile() {
 }
 
 TypeGroupsLogic::ApplyResult TypeGroupsLogic::Apply() {
-    SearchHost& host = TheHost();
     for (int i = 0; i < RowCount; ++i) {
         const Row& row = m_rows[size_t(i)];
         const bool nameBlank = IsBlankText(row.name);
         const bool patternsBlank = IsBlankText(row.patterns);
         if (!nameBlank && patternsBlank) {
-            Tell(host,
+            Tell(TheMessages(),
                  QStringLiteral("Tidymoor will not store '") + row.name +
                      QStringLiteral("' because a file pattern was not assigned to it"),
                  MsgIcon::Information);
         } else if (nameBlank && !patternsBlank) {
-            Tell(host,
+            Tell(TheMessages(),
                  QStringLiteral("One or more file patterns have not been assigned group names."),
                  MsgIcon::Critical);
             return {ApplyResult::NameMissing, i};
@@ -130,7 +129,7 @@ TypeGroupsLogic::ApplyResult TypeGroupsLogic::Apply() {
     }
 
     if (!WriteGroupsFile()) {
-        Tell(host,
+        Tell(TheMessages(),
              QStringLiteral("Tidymoor could not save the file type groups in '") +
                  PathCodec::DisplayText(m_groupsFile) +
                  QStringLiteral("'. The groups are unchanged."),
@@ -145,6 +144,6 @@ TypeGroupsLogic::ApplyResult TypeGroupsLogic::Apply() {
     p.duplicates.DSTypesTag.clear();
     p.quickClean.QuickTypes.clear();
     p.quickClean.QuickTypesTag.clear();
-    host.RefillFileTypes();
+    TheToolEvents().FileTypesChanged();
     return {ApplyResult::Written, -1};
 }

@@ -3,7 +3,7 @@
 
 #include "platform/PathCodec.h"
 #include "platform/TrashRestorer.h"
-#include "search/SearchHost.h"
+#include "search/ProgressHost.h"
 #include "search/SearchState.h"
 #include "search/UndoRecord.h"
 
@@ -104,9 +104,8 @@ UndoSummary UndoLastRecycle() {
     // What this program trashes from now on starts a record of its own.
     record.EndRun();
 
-    SearchHost& host = TheHost();
     SearchState& s = TheSearch();
-    host.ClearProgressStrip();
+    TheProgress().ClearProgressStrip();
     s.ProgressX = 0;
     // Ten blocks fill the strip, whatever the size of the record.
     const qint64 perBlock = std::max<qint64>(1, (reader.Size() + 9) / 10);
@@ -155,11 +154,11 @@ UndoSummary UndoLastRecycle() {
             }
         }
         while (reader.Position() >= nextBlock && s.ProgressX < 1500) {
-            host.DrawProgressBlock(s.ProgressX);
+            TheProgress().DrawProgressBlock(s.ProgressX);
             s.ProgressX += 150;
             nextBlock += perBlock;
         }
-        host.Yield();
+        TheProgress().Yield();
     }
     restorer.Finish();
     reader.Sync();

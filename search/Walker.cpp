@@ -6,7 +6,8 @@
 #include "search/FolderReadAhead.h"
 #include "search/HostMessages.h"
 #include "search/MatchFile.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
+#include "search/ProgressHost.h"
 #include "search/SearchState.h"
 #include "search/StartFolder.h"
 
@@ -77,7 +78,7 @@ WalkRules RulesFor(const Folder* start) {
 }
 
 bool KeepWaiting() {
-    TheHost().Yield();
+    TheProgress().Yield();
     return !TheSearch().CancelRequested;
 }
 
@@ -86,10 +87,9 @@ void ScanFiles(const QString& folder, const FolderNode& node);
 // ahead: the reader of the walk that node belongs to.
 void Walk(const QString& folder, FolderNode* node, FolderReadAhead& ahead) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
 
     ++s.WalkDepth;
-    host.Yield();
+    TheProgress().Yield();
     if (s.CancelRequested || !ahead.Acquire(node, KeepWaiting)) {
         --s.WalkDepth;
         return;
@@ -106,7 +106,7 @@ void Walk(const QString& folder, FolderNode* node, FolderReadAhead& ahead) {
         AddProgressBlock();
     }
 
-    host.RefreshCounters();
+    TheProgress().RefreshCounters();
 
     if (s.FolderFilter == FolderFilterCode::SkipHidden &&
         node->attributes == (Attr::Directory | Attr::Hidden)) {
@@ -114,8 +114,9 @@ void Walk(const QString& folder, FolderNode* node, FolderReadAhead& ahead) {
         ahead.Release(node);
         return;
     }
-    host.ShowWalkLine(QStringLiteral("Checking  ") + PathCodec::DisplayText(folder).toLower() +
-                      QString(200, QLatin1Char(' ')));
+    TheProgress().ShowWalkLine(QStringLiteral("Checking  ") +
+                               PathCodec::DisplayText(folder).toLower() +
+                               QString(200, QLatin1Char(' ')));
     s.CurrentFolder = folder;
     ScanFiles(folder, *node);
 
@@ -132,7 +133,6 @@ void Walk(const QString& folder, FolderNode* node, FolderReadAhead& ahead) {
 
 void ScanFiles(const QString& folder, const FolderNode& node) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
     if (!node.folder)
         return; // an unreadable folder counts as empty
 
@@ -142,7 +142,7 @@ void ScanFiles(const QString& folder, const FolderNode& node) {
         // Each pattern's hits are in listing order, as the facts are.
         size_t described = 0;
         for (const quint32 i : hits) {
-            host.Yield();
+            TheProgress().Yield();
             if (s.CancelRequested)
                 return;
             if (listing.Kind(i) == EntryKind::Folder)
@@ -182,7 +182,7 @@ std::unique_ptr<FolderReadAhead> StartReading(const QString& folder, int workers
         if (opened.device != expected->device || opened.inode != expected->inode) {
             handle.reset();
             NoteStartFolderReplaced();
-            Tell(TheHost(),
+            Tell(TheMessages(),
                  QStringLiteral("The folder '") + PathCodec::DisplayText(folder) +
                      QStringLiteral("' changed while the search started; nothing in it is "
                                     "looked at."),
@@ -197,7 +197,7 @@ std::unique_ptr<FolderReadAhead> StartReading(const QString& folder, int workers
 
 void AddProgressBlock() {
     SearchState& s = TheSearch();
-    TheHost().DrawProgressBlock(s.ProgressX);
+    TheProgress().DrawProgressBlock(s.ProgressX);
     s.ProgressX += 150;
 }
 
@@ -207,7 +207,6 @@ void SetMatchFileHook(MatchFileHook hook) {
 
 void RunWalk(const QString& start) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
 
     NoteWalkRoot(start);
     NoticeTimeZone();
@@ -224,7 +223,7 @@ void RunWalk(const QString& start) {
         expected = std::move(resolved.folder);
         if (!resolved.refusal.isEmpty()) {
             refused = true;
-            Tell(host, resolved.refusal, MsgIcon::Critical);
+            Tell(TheMessages(), resolved.refusal, MsgIcon::Critical);
         }
     }
     if (expected)
@@ -247,8 +246,8 @@ void RunWalk(const QString& start) {
     s.FoldersSinceBlock = 0;
     s.WalkDepth = 0;
 
-    host.Yield();
-    host.Sleep(500);
-    host.ClearProgressStrip();
+    TheProgress().Yield();
+    TheProgress().Sleep(500);
+    TheProgress().ClearProgressStrip();
     s.ProgressX = 0;
 }

@@ -10,6 +10,7 @@
 // init(), EndTest() in cleanup().
 
 #include "search/SearchHost.h"
+#include "shell/WindowPanels.h"
 
 #include <QByteArray>
 #include <QList>
@@ -19,6 +20,7 @@
 #include <optional>
 
 class Platform;
+class ToolEvents;
 
 class FreshProgram {
 public:
@@ -28,7 +30,8 @@ public:
     FreshProgram& operator=(const FreshProgram&) = delete;
 
     // Installed until the fixture ends; without one the engine keeps its silent host and the
-    // real Linux platform.
+    // real Linux platform. The window's steps go through the shell's PanelDirector to host
+    // when it is also a WindowPanels, and nowhere otherwise.
     void UseHost(SearchHost& host);
     void UsePlatform(Platform& platform);
 
@@ -59,6 +62,8 @@ private:
     };
 
     bool m_hostSet = false;
+    WindowPanels m_noWindow;
+    std::unique_ptr<ToolEvents> m_director;
     bool m_platformSet = false;
     QString m_home;
     std::unique_ptr<QTemporaryDir> m_tempHome;

@@ -2,9 +2,11 @@
 #include "tools/diskinfo/WasteAnalysis.h"
 
 #include "search/HostMessages.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
+#include "search/ProgressHost.h"
 #include "search/SearchState.h"
 #include "search/TextFormats.h"
+#include "search/ToolEvents.h"
 #include "search/Walker.h"
 #include "tools/diskinfo/DiskFigures.h"
 
@@ -14,7 +16,7 @@ namespace {
 
 void ShowUnavailable() {
     TheSearch().Panels.diskInfo.ShowPercent = QStringLiteral("Unavailable");
-    TheHost().SetBusyCursor(false);
+    TheProgress().SetBusyCursor(false);
 }
 
 QString WasteSentence(qint64 driveTotal, qint64 percent, qint64 average) {
@@ -37,13 +39,12 @@ QString WasteSentence(qint64 driveTotal, qint64 percent, qint64 average) {
 bool StartWasteAnalysis() {
     SearchState& s = TheSearch();
     DiskInfoFields& d = s.Panels.diskInfo;
-    SearchHost& host = TheHost();
     if (!s.SearchIdle)
         return false;
     // Without a cluster size every file would fail the waste rule; the drive figures have
     // already said why.
     if (s.ClusterSize <= 0 || d.CODIR.isEmpty()) {
-        TellTheDriveUnavailable(host);
+        TellTheDriveUnavailable(TheMessages());
         return false;
     }
 
@@ -53,7 +54,7 @@ bool StartWasteAnalysis() {
     d.WasteResultsDrawn = false;
 
     s.SearchMode = SearchModeCode::ClusterScan;
-    host.SetBusyCursor(true);
+    TheProgress().SetBusyCursor(true);
     // Nothing is passed over for its attributes: hidden files hold space like any other.
     s.FolderFilter = FolderFilterCode::VisitAll;
     s.FileFilter = FileFilterCode::TakeAll;
@@ -82,7 +83,6 @@ void BeginWasteAnalysis() {
 void ShowWasteResults() {
     SearchState& s = TheSearch();
     DiskInfoFields& d = s.Panels.diskInfo;
-    SearchHost& host = TheHost();
 
     const qint64 files = s.CriteriaMatchCount;
     const qint64 wasted = s.BytesReclaimed;
@@ -120,10 +120,10 @@ void ShowWasteResults() {
     }
     d.ResultsDummy1 = WasteSentence(d.DriveTotal, percent, wasted / files);
 
-    host.ShowMessage(QStringLiteral("Done.") + NumberText(s.FolderMatchCount) +
-                     QStringLiteral(" folder(s) were checked."));
+    TheMessages().ShowMessage(QStringLiteral("Done.") + NumberText(s.FolderMatchCount) +
+                              QStringLiteral(" folder(s) were checked."));
     d.WasteRun = WasteRunState::Reported;
-    host.SetBusyCursor(false);
+    TheProgress().SetBusyCursor(false);
 }
 
 QString CloseButtonCaption(WasteRunState state) {
@@ -132,22 +132,20 @@ QString CloseButtonCaption(WasteRunState state) {
 
 CloseOutcome CloseOrCancel() {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
     if (s.SearchIdle) {
         ResetSearch(PanelId::StatsFrame);
         s.Panels.diskInfo.WasteResultsDrawn = false;
-        host.SetToolbarMode(ToolbarModeCode::Idle);
-        host.HidePanel(PanelId::StatsFrame);
+        TheToolEvents().Happened({ToolStep::ToolClosed, PanelId::StatsFrame});
         return CloseOutcome::Closed;
     }
-    if (AskCancelSearch(host))
+    if (AskCancelSearch(TheMessages()))
         s.CancelRequested = true;
     return CloseOutcome::Asked;
 }
 
 void ButtonsMouseMove() {
     if (!TheSearch().SearchIdle)
-        TheHost().SetBusyCursor(false);
+        TheProgress().SetBusyCursor(false);
 }
 
 void WasteLinesRepainted() {

@@ -3,13 +3,15 @@
 
 #include "platform/PathCodec.h"
 #include "search/HostMessages.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
+#include "search/ProgressHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "search/Walker.h"
 #include "tools/duplicates/FindDuplicates.h"
 
+#include "search/ToolEvents.h"
 #include "tools/duplicates/ContentCompare.h"
 
 #include <QDir>
@@ -50,8 +52,7 @@ void FindAndReview(const QString& status, DuplicateMatch match, const QStringLis
     if (s.CancelRequested)
         return;
     s.SearchIdle = false;
-    SearchHost& host = TheHost();
-    host.ShowMessage(status);
+    TheMessages().ShowMessage(status);
     ContentProgress progress;
     QElapsedTimer clock;
     clock.start();
@@ -67,11 +68,11 @@ void FindAndReview(const QString& status, DuplicateMatch match, const QStringLis
             return;
         shown.start();
         s.Panels.summary.SRDummy1 = ContentProgressText(p, clock.elapsed());
-        host.RefreshCounters();
+        TheProgress().RefreshCounters();
     };
     FindDuplicateSets(request);
     s.Panels.summary.SRDummy1 = message;
-    host.RefreshCounters();
+    TheProgress().RefreshCounters();
     s.SearchIdle = true;
 }
 
@@ -85,7 +86,7 @@ QStringList WithMatchLine(QStringList lines, DuplicateMatch match) {
 bool RefusedByLock() {
     if (!SearchLogLocked())
         return false;
-    TellSearchLogOpenFailure(TheHost());
+    TellSearchLogOpenFailure(TheMessages());
     TheSearch().CancelRequested = true;
     return true;
 }
@@ -102,7 +103,6 @@ QStringList CheckedDriveRoots() {
 
 void RunSinglePath(DuplicateMatch match) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
     const DuplicateSearchFields& d = s.Panels.duplicates;
     // Before the folder list has been shown it stands on the current folder.
     const QString folder = DuplicateFolderText(d.DSDir.isEmpty() ? QDir::currentPath() : d.DSDir);
@@ -116,7 +116,7 @@ void RunSinglePath(DuplicateMatch match) {
         "the search at any time by clicking on the Cancel button.  TM will generate a log, click "
         "on the View Log button (when the search has completed) to view it.");
     SetWalkFilters();
-    host.SetBusyCursor(true);
+    TheProgress().SetBusyCursor(true);
     EmptyCandidates();
     PrepareWalk();
     const QString start = DuplicateStartFolder(folder);
@@ -127,12 +127,11 @@ void RunSinglePath(DuplicateMatch match) {
 // "This drive is unavailable." with the drive it is about: with several drives checked the
 // user cannot tell otherwise which one was passed over.
 void TellDriveUnavailable(const QString& root) {
-    ::TellDriveUnavailable(TheHost(), PathCodec::DisplayText(root));
+    ::TellDriveUnavailable(TheMessages(), PathCodec::DisplayText(root));
 }
 
 void RunSpanDrives(DuplicateMatch match) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
     const DuplicateSearchFields& d = s.Panels.duplicates;
 
     // A drive that is not ready is named once and left out: the log's search line lists only
@@ -155,7 +154,7 @@ void RunSpanDrives(DuplicateMatch match) {
         "the search at any time by clicking on the Cancel button.  TM will generate a log, click "
         "on the View Log button (when the search has completed) to view it.");
     SetWalkFilters();
-    host.SetBusyCursor(true);
+    TheProgress().SetBusyCursor(true);
     EmptyCandidates();
 
     for (const QString& root : roots) {
@@ -175,14 +174,13 @@ void RunSpanDrives(DuplicateMatch match) {
 
 void CommonEnd() {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
-    host.ShowMessage(FoldersMatchedText());
-    host.SetBusyCursor(false);
+    TheMessages().ShowMessage(FoldersMatchedText());
+    TheProgress().SetBusyCursor(false);
     s.Panels.summary.RunState = SearchRunState::Finished;
     s.Panels.summary.SRButton0Enabled = true;
     WriteLogSummary();
     CloseSearchLog();
-    host.RefreshCounters();
+    TheProgress().RefreshCounters();
 }
 
 } // namespace
@@ -282,30 +280,27 @@ QString DuplicateCriteriaText(const std::optional<QStringList>& searchedRoots,
 }
 
 void DuplicateCancel() {
-    SearchHost& host = TheHost();
     ResetSearch(PanelId::DuplicateSearchFrame);
-    host.SetToolbarMode(ToolbarModeCode::Idle);
-    host.HidePanel(PanelId::DuplicateSearchFrame);
+    TheToolEvents().Happened({ToolStep::ToolClosed, PanelId::DuplicateSearchFrame});
 }
 
 bool DuplicateBegin(DuplicateMatch match) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
     DuplicateSearchFields& d = s.Panels.duplicates;
 
     if (d.DSTypes.trimmed().isEmpty()) {
-        TellInformationMissing(host);
+        TellInformationMissing(TheMessages());
         return false;
     }
     if (d.SingleOption == 0 && !s.PathChosen) {
-        if (!AskUseDefaultPath(host))
+        if (!AskUseDefaultPath(TheMessages()))
             return false;
     }
     if (d.SingleOption == 1) {
         s.PathChosen =
             std::find(d.DriveCheck.begin(), d.DriveCheck.end(), true) != d.DriveCheck.end();
         if (!s.PathChosen) {
-            Tell(host,
+            Tell(TheMessages(),
                  QStringLiteral("You must select at least one drive when using the Span Drives "
                                 "option. If you do not wish to have the Duplicate Search span "
                                 "multiple drives, use the Single Path option."),
@@ -314,8 +309,7 @@ bool DuplicateBegin(DuplicateMatch match) {
         }
     }
 
-    host.ShowPanel(PanelId::ResultsFrame);
-    host.HidePanel(PanelId::DuplicateSearchFrame);
+    TheToolEvents().Happened({ToolStep::SearchStarted, PanelId::DuplicateSearchFrame});
     if (d.SingleOption == 1)
         RunSpanDrives(match);
     else

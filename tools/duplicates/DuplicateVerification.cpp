@@ -2,7 +2,8 @@
 #include "tools/duplicates/DuplicateVerification.h"
 
 #include "platform/PathCodec.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
+#include "search/ReviewHost.h"
 #include "search/SearchTexts.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 #include "ui/Artwork.h"
@@ -300,7 +301,7 @@ void DuplicateVerification::Refresh() {
     DifferLabel->setText(warning);
     DifferLabel->setVisible(!warning.isEmpty());
     FoldersIcon->setVisible(m_review.FoldersIconVisible());
-    FVButtons[2]->setEnabled(TheHost().HasMoveTo());
+    FVButtons[2]->setEnabled(TheReviews().HasMoveTo());
     PlaceGrid();
 }
 
@@ -350,7 +351,6 @@ int DuplicateVerification::RowOf(QObject* watched) const {
 }
 
 bool DuplicateVerification::eventFilter(QObject* watched, QEvent* event) {
-    SearchHost& host = TheHost();
     const QEvent::Type type = event->type();
 
     if (watched == GridFrame) {
@@ -362,7 +362,7 @@ bool DuplicateVerification::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         } else if (type == QEvent::MouseMove) {
-            host.ShowMessage(QString());
+            TheMessages().ShowMessage(QString());
         }
         return QDialog::eventFilter(watched, event);
     }
@@ -379,7 +379,7 @@ bool DuplicateVerification::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (type == QEvent::MouseMove)
-            host.ShowMessage(QString());
+            TheMessages().ShowMessage(QString());
         return QDialog::eventFilter(watched, event);
     }
     if (watched == FoldersIcon) {
@@ -397,12 +397,12 @@ bool DuplicateVerification::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (type == QEvent::MouseMove || type == QEvent::Enter)
-            host.ShowMessage(QString::fromLatin1(FolderPictureHint));
+            TheMessages().ShowMessage(QString::fromLatin1(FolderPictureHint));
         return QDialog::eventFilter(watched, event);
     }
     for (int i = 0; i < 7; ++i) {
         if (watched == FVButtons[size_t(i)] && (type == QEvent::Enter || type == QEvent::MouseMove))
-            host.ShowMessage(QString::fromLatin1(ButtonHints[i]));
+            TheMessages().ShowMessage(QString::fromLatin1(ButtonHints[i]));
     }
     const int row = RowOf(watched);
     if (row >= 0) {
@@ -418,11 +418,13 @@ bool DuplicateVerification::eventFilter(QObject* watched, QEvent* event) {
         }
         if ((type == QEvent::MouseMove || type == QEvent::Enter) &&
             watched == IconImage[size_t(row)])
-            host.ShowMessage(QStringLiteral("Double-click here to view the properties dialog."));
+            TheMessages().ShowMessage(
+                QStringLiteral("Double-click here to view the properties dialog."));
         else if ((type == QEvent::MouseMove || type == QEvent::Enter) &&
                  (watched == LocationLabel[size_t(row)] || watched == NameLabel[size_t(row)]) &&
                  row < m_review.RowCount())
-            host.ShowMessage(PathCodec::DisplayText(m_review.Rows()[size_t(row)].FullPath()));
+            TheMessages().ShowMessage(
+                PathCodec::DisplayText(m_review.Rows()[size_t(row)].FullPath()));
     }
     return QDialog::eventFilter(watched, event);
 }

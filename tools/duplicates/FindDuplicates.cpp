@@ -2,8 +2,9 @@
 #include "tools/duplicates/FindDuplicates.h"
 
 #include "search/FileInfo.h"
+#include "search/ProgressHost.h"
 #include "search/RemoveFile.h"
-#include "search/SearchHost.h"
+#include "search/ReviewHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "tools/duplicates/ContentCompare.h"
@@ -70,7 +71,6 @@ ContentFile ContentFileOf(qint64 row) {
 std::vector<int> CompareContents(const std::vector<qint64>& rows,
                                  const DuplicateSetRequest& request) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
     ContentRequest compare;
     compare.files.reserve(rows.size());
     for (qint64 row : rows)
@@ -79,7 +79,7 @@ std::vector<int> CompareContents(const std::vector<qint64>& rows,
     compare.cancel = &cancel;
     compare.progress = request.progress;
     compare.tick = [&] {
-        host.Yield();
+        TheProgress().Yield();
         if (s.CancelRequested)
             cancel = true;
         if (request.progress && request.onProgress)
@@ -276,7 +276,6 @@ void FindDuplicateSets(const DuplicateSetRequest& request) {
 
 void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateSetRequest& request) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
     review.SetSearchedTrees(request.trees);
 
     std::vector<std::vector<qint64>> sets;
@@ -300,7 +299,7 @@ void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateSetReq
     for (const std::vector<qint64>& set : sets) {
         if (stopped)
             break;
-        host.Yield();
+        TheProgress().Yield();
         if (s.CancelRequested)
             break;
         // The review tells identical members from different ones, whatever made the set; a set
@@ -321,7 +320,7 @@ void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateSetReq
         s.CriteriaMatchCount += review.RowCount();
         review.SetVisible(true);
         FlushSearchLog();
-        host.ReviewDuplicateSet(review);
+        TheReviews().ReviewDuplicateSet(review);
         review.SetVisible(false);
         WriteLogLine(QString());
         WriteLogLine(QString());

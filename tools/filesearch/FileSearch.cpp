@@ -4,11 +4,13 @@
 #include "platform/PathCodec.h"
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
+#include "search/ProgressHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "search/TextFormats.h"
+#include "search/ToolEvents.h"
 #include "search/Walker.h"
 
 namespace {
@@ -67,7 +69,7 @@ bool CheckCriterion() {
     if (neverUsed)
         f.FSDate.clear();
     if (criterion == SearchModeCode::None) {
-        Tell(TheHost(), QStringLiteral("The criterion specified is invalid."),
+        Tell(TheMessages(), QStringLiteral("The criterion specified is invalid."),
              MsgIcon::Information);
         return false;
     }
@@ -82,8 +84,8 @@ bool CheckDate() {
     const QString& date = TheSearch().Panels.fileSearch.FSDate;
     if (IsBlank(date) || ReadDateText(date).isValid())
         return true;
-    Tell(TheHost(), QStringLiteral("The date specified is not valid."), MsgIcon::Information);
-    TheHost().ShowMessage(DateExampleText());
+    Tell(TheMessages(), QStringLiteral("The date specified is not valid."), MsgIcon::Information);
+    TheMessages().ShowMessage(DateExampleText());
     return false;
 }
 
@@ -121,7 +123,6 @@ QString CriteriaText(const FileSearchFields& f) {
 
 BeginResult BeginFileSearch() {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
     FileSearchFields& f = s.Panels.fileSearch;
 
     // The criterion is taken from its text, so one typed in another case counts as chosen.
@@ -129,12 +130,12 @@ BeginResult BeginFileSearch() {
     const bool dateNeeded = s.SearchMode != SearchModeCode::NeverUsed;
     if (IsBlank(f.FSFileTypes) || IsBlank(f.FSCriterion) || s.SearchMode == SearchModeCode::None ||
         (dateNeeded && IsBlank(f.FSDate)) || f.FSDir.isEmpty()) {
-        TellInformationMissing(host);
+        TellInformationMissing(TheMessages());
         return BeginResult::MissingInformation;
     }
 
     if (!s.PathChosen) {
-        if (!AskUseDefaultPath(host))
+        if (!AskUseDefaultPath(TheMessages()))
             return BeginResult::PathDeclined;
     }
 
@@ -142,7 +143,7 @@ BeginResult BeginFileSearch() {
     // it leaves the user on the panel with the reason, not in a search that records nothing.
     if (!OpenSearchLog(FileSearchCriteriaLines(f, FolderShown(f.FSDir)))) {
         CloseSearchLog();
-        TellSearchLogOpenFailure(host);
+        TellSearchLogOpenFailure(TheMessages());
         return BeginResult::LogFailed;
     }
 
@@ -156,12 +157,11 @@ BeginResult BeginFileSearch() {
     const bool noAccessDates = IsLastAccessCriterion(CriterionMode(f.FSCriterion)) &&
                                ThePlatform().AccessTimesOf(f.FSDir) == AccessTimes::NoAtime;
     summary.AccessWarning = noAccessDates ? AccessTimesHint(AccessTimes::NoAtime) : QString();
-    host.ShowPanel(PanelId::ResultsFrame);
-    host.HidePanel(PanelId::FileSearchFrame);
+    TheToolEvents().Happened({ToolStep::SearchStarted, PanelId::FileSearchFrame});
 
     s.FolderFilter = f.FSHiddenDir ? FolderFilterCode::SkipHidden : FolderFilterCode::VisitAll;
     s.FileFilter = f.FSHiddenFiles ? FileFilterCode::SkipHiddenAndSystem : FileFilterCode::TakeAll;
-    host.SetBusyCursor(true);
+    TheProgress().SetBusyCursor(true);
     s.PatternText = f.FSFileTypesTag + QLatin1Char(';');
     s.FoldersPerBlock = 0;
     s.SearchIdle = false;
@@ -169,13 +169,12 @@ BeginResult BeginFileSearch() {
     RunWalk(StartFolder(f.FSDir));
     summary.AccessWarning.clear();
 
-    host.ShowMessage(FoldersMatchedText());
-    host.SetBusyCursor(false);
+    TheMessages().ShowMessage(FoldersMatchedText());
+    TheProgress().SetBusyCursor(false);
 
-    if (f.FSGrid && s.CriteriaMatchCount != 0 && host.ResultsGridAvailable()) {
+    if (f.FSGrid && s.CriteriaMatchCount != 0 && TheToolEvents().CanListMatches()) {
         summary.ResultsInfo = ResultsInfoText();
-        host.ShowResultsGrid(GridFill::First);
-        host.SetToolbarMode(host.ToolbarMode());
+        TheToolEvents().Happened({ToolStep::MatchesListed, PanelId::FileSearchFrame});
         return BeginResult::GridShown;
     }
 
@@ -183,7 +182,7 @@ BeginResult BeginFileSearch() {
     summary.SRButton0Enabled = true;
     WriteLogSummary();
     CloseSearchLog();
-    host.RefreshCounters();
+    TheProgress().RefreshCounters();
     return BeginResult::Finished;
 }
 
@@ -200,7 +199,5 @@ QString AccessHintFor(const FileSearchFields& f) {
 
 void CancelFileSearch() {
     ResetSearch(PanelId::FileSearchFrame);
-    SearchHost& host = TheHost();
-    host.SetToolbarMode(ToolbarModeCode::Idle);
-    host.HidePanel(PanelId::FileSearchFrame);
+    TheToolEvents().Happened({ToolStep::ToolClosed, PanelId::FileSearchFrame});
 }

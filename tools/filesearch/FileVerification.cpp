@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/filesearch/FileVerification.h"
 
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
+#include "search/ReviewHost.h"
 #include "search/SearchState.h"
 #include "ui/Artwork.h"
 #include "ui/Look.h"
@@ -184,7 +185,7 @@ void FileVerification::ShowFields() {
     IconMan->move(m_iconManHome);
     FoldersIcon->move(m_foldersIconHome);
     SetFileNameColour(Colour::Blue);
-    VWButtons[2]->setEnabled(TheHost().HasMoveTo());
+    VWButtons[2]->setEnabled(TheReviews().HasMoveTo());
 }
 
 void FileVerification::PlaceOnScreen() {
@@ -217,7 +218,7 @@ void FileVerification::Finish(FileVerificationLogic::Outcome outcome) {
     case FileVerificationLogic::Outcome::Hide:
         break;
     }
-    TheHost().ShowMessage(QString());
+    TheMessages().ShowMessage(QString());
     done(QDialog::Accepted);
 }
 
@@ -242,7 +243,6 @@ bool FileVerification::eventFilter(QObject* watched, QEvent* event) {
     // Controls send events while they are being made.
     if (!m_buttons)
         return false;
-    SearchHost& host = TheHost();
     const QEvent::Type type = event->type();
     const auto pressedHere = [&] {
         return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
@@ -251,7 +251,7 @@ bool FileVerification::eventFilter(QObject* watched, QEvent* event) {
     };
     if (watched == FileNameLabel) {
         if (type == QEvent::MouseMove)
-            host.ShowMessage(TheSearch().Panels.fileVerification.FileNameLabel);
+            TheMessages().ShowMessage(TheSearch().Panels.fileVerification.FileNameLabel);
         else if (type == QEvent::MouseButtonPress)
             SetFileNameColour(Colour::Purple);
         else if (type == QEvent::MouseButtonRelease) {
@@ -265,10 +265,10 @@ bool FileVerification::eventFilter(QObject* watched, QEvent* event) {
         const QPoint home = watched == IconMan ? m_iconManHome : m_foldersIconHome;
         auto* picture = static_cast<QLabel*>(watched);
         if (type == QEvent::MouseMove) {
-            host.ShowMessage(watched == IconMan
-                                 ? QStringLiteral("Click here to view the properties dialog.")
-                                 : QStringLiteral("Click here to view the current folder with "
-                                                  "Windows Explorer."));
+            TheMessages().ShowMessage(
+                watched == IconMan ? QStringLiteral("Click here to view the properties dialog.")
+                                   : QStringLiteral("Click here to view the current folder with "
+                                                    "Windows Explorer."));
         } else if (type == QEvent::MouseButtonPress) {
             picture->move(home + QPoint(Twips(30), Twips(30)));
         } else if (type == QEvent::MouseButtonRelease) {
@@ -285,7 +285,7 @@ bool FileVerification::eventFilter(QObject* watched, QEvent* event) {
     const int button = m_buttons->id(qobject_cast<QAbstractButton*>(watched));
     if (button >= 0) {
         if (type == QEvent::MouseMove)
-            host.ShowMessage(FileVerificationLogic::ButtonHint(button));
+            TheMessages().ShowMessage(FileVerificationLogic::ButtonHint(button));
         return false;
     }
     const auto value = std::find(m_values.begin(), m_values.end(), watched);
@@ -294,16 +294,16 @@ bool FileVerification::eventFilter(QObject* watched, QEvent* event) {
             m_logic.ShowProperties();
         // The version line says nothing in the status line, like the captions.
         else if (type == QEvent::MouseMove && watched == VersionLabel)
-            host.ShowMessage(QString());
+            TheMessages().ShowMessage(QString());
         return false;
     }
     if (type == QEvent::MouseMove)
-        host.ShowMessage(QString());
+        TheMessages().ShowMessage(QString());
     return false;
 }
 
 void FileVerification::mouseMoveEvent(QMouseEvent* event) {
-    TheHost().ShowMessage(QString());
+    TheMessages().ShowMessage(QString());
     QDialog::mouseMoveEvent(event);
 }
 

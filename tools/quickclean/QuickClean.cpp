@@ -6,13 +6,15 @@
 #include "platform/ProcessFiles.h"
 #include "search/HostMessages.h"
 #include "search/MatchFile.h"
+#include "search/MessageHost.h"
 #include "search/PanelOptions.h"
+#include "search/ProgressHost.h"
 #include "search/RemoveFile.h"
-#include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "search/TextFormats.h"
+#include "search/ToolEvents.h"
 #include "search/Walker.h"
 
 #include <QDateTime>
@@ -82,7 +84,7 @@ public:
             return;
         if (cache && Running(*cache)) {
             ++s.IgnoredCount;
-            TheHost().RefreshCounters();
+            TheProgress().RefreshCounters();
             return;
         }
         if (OpenNow().Holds(found.device, found.inode)) {
@@ -128,7 +130,7 @@ private:
                 const QString text = BrowserRunningText(cache.browser);
                 WriteLogLine(text);
                 FlushSearchLog();
-                Tell(TheHost(), text, MsgIcon::Information);
+                Tell(TheMessages(), text, MsgIcon::Information);
             }
         }
         return *known;
@@ -140,8 +142,8 @@ private:
         if (m_request.leftAlone)
             m_request.leftAlone(text);
         else
-            TheHost().ShowMessage(text);
-        TheHost().RefreshCounters();
+            TheMessages().ShowMessage(text);
+        TheProgress().RefreshCounters();
     }
 
     void NoteBrowser(const QString& browser) {
@@ -216,16 +218,16 @@ QStringList QuickCleanRunCriteria(const QuickCleanRunRequest& request) {
 
 QuickCleanOutcome RunQuickClean(int olderThanDays) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
     const QuickCleanFields& q = s.Panels.quickClean;
     const auto& option = q.QuickCleanOptions;
 
     if (!s.PathChosen) {
-        if (!AskUseDefaultPath(host))
+        if (!AskUseDefaultPath(TheMessages()))
             return QuickCleanOutcome::NotStarted;
     }
     if (option[QuickOption::TypeGroup] && q.QuickTypes.trimmed().isEmpty()) {
-        Tell(host, QStringLiteral("A File Type Group was not specified."), MsgIcon::Exclamation);
+        Tell(TheMessages(), QStringLiteral("A File Type Group was not specified."),
+             MsgIcon::Exclamation);
         return QuickCleanOutcome::NotStarted;
     }
 
@@ -248,7 +250,6 @@ QuickCleanOutcome RunQuickClean(int olderThanDays) {
 
 QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
     SummaryFields& summary = s.Panels.summary;
     const QString& patterns = request.patterns;
     s.PatternText = patterns;
@@ -259,7 +260,7 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
     if (!OpenSearchLog(WithLinuxLines(QuickCleanCriteriaLines(fields, patterns, request.folder),
                                       request, QStringLiteral(" ")))) {
         CloseSearchLog();
-        TellSearchLogOpenFailure(host);
+        TellSearchLogOpenFailure(TheMessages());
         return QuickCleanOutcome::LogFailed;
     }
 
@@ -268,9 +269,8 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
     summary.SRDummy1 = QString::fromLatin1(SearchingForFilesText);
     summary.RunState = SearchRunState::Unfinished;
     summary.SRButton0Enabled = false;
-    host.ShowPanel(PanelId::ResultsFrame);
-    host.HidePanel(PanelId::QuickFrame);
-    host.SetBusyCursor(true);
+    TheToolEvents().Happened({ToolStep::SearchStarted, PanelId::QuickFrame});
+    TheProgress().SetBusyCursor(true);
     s.FolderFilter = FolderFilterCode::VisitAll;
     s.FileFilter = FileFilterCode::TakeAll;
     const QString start = QuickCleanStartFolder(request.folder);
@@ -287,14 +287,14 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
         if (!patterns.trimmed().isEmpty())
             Walk(SearchModeCode::QuickCleanPatterns, patterns, start);
         if (!s.CancelRequested && (request.browserCache || request.emptyFiles)) {
-            host.Yield();
+            TheProgress().Yield();
             Walk(SearchModeCode::QuickCleanCacheAndEmpty, QStringLiteral("*.*;"), start);
         }
     }
 
     FinishRemovals();
-    host.ShowMessage(FoldersMatchedText());
-    host.SetBusyCursor(false);
+    TheMessages().ShowMessage(FoldersMatchedText());
+    TheProgress().SetBusyCursor(false);
 
     // The browsers are named once their caches have been met, so that the summary, the grid
     // and the log say whose files these are.
@@ -317,13 +317,12 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
                 summary.ResultsInfo.insert(at + zero.size(), QLatin1String(KeptEmptyFilesText) +
                                                                  QStringLiteral("\r\n"));
         }
-        host.ShowResultsGrid(GridFill::First);
-        host.SetToolbarMode(host.ToolbarMode());
+        TheToolEvents().Happened({ToolStep::MatchesListed, PanelId::QuickFrame});
         return QuickCleanOutcome::GridShown;
     }
     summary.RunState = SearchRunState::Finished;
     summary.SRButton0Enabled = true;
-    host.RefreshCounters();
+    TheProgress().RefreshCounters();
     const bool written = !SearchLogFailed() && WriteLogSummary() && FlushSearchLog();
     CloseSearchLog();
     return written ? QuickCleanOutcome::Finished : QuickCleanOutcome::LogFailed;
