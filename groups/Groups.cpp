@@ -48,9 +48,10 @@ void TypeFieldGotFocus() {
 }
 
 bool TypeFieldKeyPress(const QString& text, QChar key) {
-    TheMessages().ShowMessage(QString());
+    MessageHost& host = TheMessages();
+    host.ShowMessage(QString());
     if (key == QLatin1Char(' ') && (text.isEmpty() || text.endsWith(QLatin1Char(';')))) {
-        TheMessages().ShowMessage(QString::fromLatin1(TypeFieldBlankRefused));
+        host.ShowMessage(QString::fromLatin1(TypeFieldBlankRefused));
         return false;
     }
     return true;

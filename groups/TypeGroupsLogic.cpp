@@ -17,8 +17,9 @@ bool IsBlankText(const QString& text) {
 }
 
 void Refuse(const char* why) {
-    TheMessages().ShowMessage(QString::fromLatin1(why));
-    TheMessages().Beep();
+    MessageHost& host = TheMessages();
+    host.ShowMessage(QString::fromLatin1(why));
+    host.Beep();
 }
 
 // Whether key may follow when the box's whole text is text, and if not, why.
@@ -111,17 +112,18 @@ bool TypeGroupsLogic::WriteGroupsFile() {
 }
 
 TypeGroupsLogic::ApplyResult TypeGroupsLogic::Apply() {
+    MessageHost& host = TheMessages();
     for (int i = 0; i < RowCount; ++i) {
         const Row& row = m_rows[size_t(i)];
         const bool nameBlank = IsBlankText(row.name);
         const bool patternsBlank = IsBlankText(row.patterns);
         if (!nameBlank && patternsBlank) {
-            Tell(TheMessages(),
+            Tell(host,
                  QStringLiteral("Tidymoor will not store '") + row.name +
                      QStringLiteral("' because a file pattern was not assigned to it"),
                  MsgIcon::Information);
         } else if (nameBlank && !patternsBlank) {
-            Tell(TheMessages(),
+            Tell(host,
                  QStringLiteral("One or more file patterns have not been assigned group names."),
                  MsgIcon::Critical);
             return {ApplyResult::NameMissing, i};
@@ -129,7 +131,7 @@ TypeGroupsLogic::ApplyResult TypeGroupsLogic::Apply() {
     }
 
     if (!WriteGroupsFile()) {
-        Tell(TheMessages(),
+        Tell(host,
              QStringLiteral("Tidymoor could not save the file type groups in '") +
                  PathCodec::DisplayText(m_groupsFile) +
                  QStringLiteral("'. The groups are unchanged."),

@@ -304,14 +304,15 @@ void ResultsGrid::Explore() {
 }
 
 void ResultsGrid::Properties() {
+    ProgressHost& host = TheProgress();
     if (m_fullPath.isEmpty()) {
         TheMessages().Beep();
         return;
     }
-    TheProgress().SetBusyCursor(true);
-    TheProgress().Yield();
+    host.SetBusyCursor(true);
+    host.Yield();
     TheReviews().ShowProperties(SelectedPath());
-    TheProgress().SetBusyCursor(false);
+    host.SetBusyCursor(false);
 }
 
 bool ResultsGrid::BeginMove() {
@@ -340,12 +341,13 @@ void ResultsGrid::DeleteAll() {
 
 void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
     SearchState& s = TheSearch();
+    ProgressHost& host = TheProgress();
     s.Panels.summary.RunState = SearchRunState::Finished;
     s.Panels.summary.SRButton0Enabled = false;
     TheToolEvents().Happened({ToolStep::RemovalStarted});
-    TheProgress().RefreshCounters();
+    host.RefreshCounters();
     TheMessages().ShowMessage(QStringLiteral("Working..."));
-    TheProgress().Yield();
+    host.Yield();
 
     for (int r = 0; r < s.ResultTable.RowCount(); ++r) {
         const QString path = TableRowPath(r);
@@ -373,15 +375,15 @@ void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
             action = RefusalAction(status);
         }
         LogVerifiedFile(VerifiedEntry::ActionOnly, action);
-        TheProgress().RefreshCounters();
-        TheProgress().Yield();
+        host.RefreshCounters();
+        host.Yield();
     }
 
     FinishRemovals();
     WriteLogSummary();
     CloseSearchLog();
     s.Panels.summary.SRButton0Enabled = true;
-    TheProgress().RefreshCounters();
+    host.RefreshCounters();
     TheMessages().ShowMessage(QStringLiteral("Done."));
     SetScrollValue(0);
     FillResultsGrid(GridFill::Clear);

@@ -66,16 +66,16 @@ std::optional<QString> ReadSearchLogText(qint64 capacity) {
 
 ViewLogResult ViewLog(qint64 capacity) {
     SearchState& s = TheSearch();
+    MessageHost& host = TheMessages();
     if (const std::optional<QString> text = ReadSearchLogText(capacity)) {
         s.Panels.summary.LogText = *text;
         TheToolEvents().Happened({ToolStep::LogOpened});
         return ViewLogResult::Shown;
     }
     if (s.ShowLogTooLarge &&
-        TheMessages().AskMessageForm(
-            QStringLiteral("The log is too large and cannot be opened by "
-                           "Tidymoor. Would you like to view it using WordPad?"),
-            QStringLiteral("3")) == 2)
+        host.AskMessageForm(QStringLiteral("The log is too large and cannot be opened by "
+                                           "Tidymoor. Would you like to view it using WordPad?"),
+                            QStringLiteral("3")) == 2)
         return ViewLogResult::Declined;
     OpenOrTell(SearchLogPath());
     return ViewLogResult::HandedOver;

@@ -30,8 +30,9 @@ void TellFolderNotOpened(const QString& folder, int result) {
     if (result == OpenResult::NoProgram) {
         TellNotOpened(folder, result);
     } else if (result == OpenResult::NotFound) {
-        TheMessages().Beep();
-        TheMessages().ShowMessage(QStringLiteral("Tidymoor was unable to open this folder."));
+        MessageHost& host = TheMessages();
+        host.Beep();
+        host.ShowMessage(QStringLiteral("Tidymoor was unable to open this folder."));
         TheProgress().Sleep(1000);
     }
 }

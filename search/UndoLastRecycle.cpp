@@ -104,8 +104,9 @@ UndoSummary UndoLastRecycle() {
     // What this program trashes from now on starts a record of its own.
     record.EndRun();
 
+    ProgressHost& host = TheProgress();
     SearchState& s = TheSearch();
-    TheProgress().ClearProgressStrip();
+    host.ClearProgressStrip();
     s.ProgressX = 0;
     // Ten blocks fill the strip, whatever the size of the record.
     const qint64 perBlock = std::max<qint64>(1, (reader.Size() + 9) / 10);
@@ -154,11 +155,11 @@ UndoSummary UndoLastRecycle() {
             }
         }
         while (reader.Position() >= nextBlock && s.ProgressX < 1500) {
-            TheProgress().DrawProgressBlock(s.ProgressX);
+            host.DrawProgressBlock(s.ProgressX);
             s.ProgressX += 150;
             nextBlock += perBlock;
         }
-        TheProgress().Yield();
+        host.Yield();
     }
     restorer.Finish();
     reader.Sync();

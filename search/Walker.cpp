@@ -87,9 +87,10 @@ void ScanFiles(const QString& folder, const FolderNode& node);
 // ahead: the reader of the walk that node belongs to.
 void Walk(const QString& folder, FolderNode* node, FolderReadAhead& ahead) {
     SearchState& s = TheSearch();
+    ProgressHost& host = TheProgress();
 
     ++s.WalkDepth;
-    TheProgress().Yield();
+    host.Yield();
     if (s.CancelRequested || !ahead.Acquire(node, KeepWaiting)) {
         --s.WalkDepth;
         return;
@@ -106,7 +107,7 @@ void Walk(const QString& folder, FolderNode* node, FolderReadAhead& ahead) {
         AddProgressBlock();
     }
 
-    TheProgress().RefreshCounters();
+    host.RefreshCounters();
 
     if (s.FolderFilter == FolderFilterCode::SkipHidden &&
         node->attributes == (Attr::Directory | Attr::Hidden)) {
@@ -114,9 +115,8 @@ void Walk(const QString& folder, FolderNode* node, FolderReadAhead& ahead) {
         ahead.Release(node);
         return;
     }
-    TheProgress().ShowWalkLine(QStringLiteral("Checking  ") +
-                               PathCodec::DisplayText(folder).toLower() +
-                               QString(200, QLatin1Char(' ')));
+    host.ShowWalkLine(QStringLiteral("Checking  ") + PathCodec::DisplayText(folder).toLower() +
+                      QString(200, QLatin1Char(' ')));
     s.CurrentFolder = folder;
     ScanFiles(folder, *node);
 
@@ -133,6 +133,7 @@ void Walk(const QString& folder, FolderNode* node, FolderReadAhead& ahead) {
 
 void ScanFiles(const QString& folder, const FolderNode& node) {
     SearchState& s = TheSearch();
+    ProgressHost& host = TheProgress();
     if (!node.folder)
         return; // an unreadable folder counts as empty
 
@@ -142,7 +143,7 @@ void ScanFiles(const QString& folder, const FolderNode& node) {
         // Each pattern's hits are in listing order, as the facts are.
         size_t described = 0;
         for (const quint32 i : hits) {
-            TheProgress().Yield();
+            host.Yield();
             if (s.CancelRequested)
                 return;
             if (listing.Kind(i) == EntryKind::Folder)
@@ -207,6 +208,7 @@ void SetMatchFileHook(MatchFileHook hook) {
 
 void RunWalk(const QString& start) {
     SearchState& s = TheSearch();
+    ProgressHost& host = TheProgress();
 
     NoteWalkRoot(start);
     NoticeTimeZone();
@@ -246,8 +248,8 @@ void RunWalk(const QString& start) {
     s.FoldersSinceBlock = 0;
     s.WalkDepth = 0;
 
-    TheProgress().Yield();
-    TheProgress().Sleep(500);
-    TheProgress().ClearProgressStrip();
+    host.Yield();
+    host.Sleep(500);
+    host.ClearProgressStrip();
     s.ProgressX = 0;
 }

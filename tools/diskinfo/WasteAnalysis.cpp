@@ -39,6 +39,7 @@ QString WasteSentence(qint64 driveTotal, qint64 percent, qint64 average) {
 bool StartWasteAnalysis() {
     SearchState& s = TheSearch();
     DiskInfoFields& d = s.Panels.diskInfo;
+    ProgressHost& host = TheProgress();
     if (!s.SearchIdle)
         return false;
     // Without a cluster size every file would fail the waste rule; the drive figures have
@@ -54,7 +55,7 @@ bool StartWasteAnalysis() {
     d.WasteResultsDrawn = false;
 
     s.SearchMode = SearchModeCode::ClusterScan;
-    TheProgress().SetBusyCursor(true);
+    host.SetBusyCursor(true);
     // Nothing is passed over for its attributes: hidden files hold space like any other.
     s.FolderFilter = FolderFilterCode::VisitAll;
     s.FileFilter = FileFilterCode::TakeAll;
@@ -83,6 +84,7 @@ void BeginWasteAnalysis() {
 void ShowWasteResults() {
     SearchState& s = TheSearch();
     DiskInfoFields& d = s.Panels.diskInfo;
+    ProgressHost& host = TheProgress();
 
     const qint64 files = s.CriteriaMatchCount;
     const qint64 wasted = s.BytesReclaimed;
@@ -123,7 +125,7 @@ void ShowWasteResults() {
     TheMessages().ShowMessage(QStringLiteral("Done.") + NumberText(s.FolderMatchCount) +
                               QStringLiteral(" folder(s) were checked."));
     d.WasteRun = WasteRunState::Reported;
-    TheProgress().SetBusyCursor(false);
+    host.SetBusyCursor(false);
 }
 
 QString CloseButtonCaption(WasteRunState state) {
@@ -132,13 +134,14 @@ QString CloseButtonCaption(WasteRunState state) {
 
 CloseOutcome CloseOrCancel() {
     SearchState& s = TheSearch();
+    MessageHost& host = TheMessages();
     if (s.SearchIdle) {
         ResetSearch(PanelId::StatsFrame);
         s.Panels.diskInfo.WasteResultsDrawn = false;
         TheToolEvents().Happened({ToolStep::ToolClosed, PanelId::StatsFrame});
         return CloseOutcome::Closed;
     }
-    if (AskCancelSearch(TheMessages()))
+    if (AskCancelSearch(host))
         s.CancelRequested = true;
     return CloseOutcome::Asked;
 }

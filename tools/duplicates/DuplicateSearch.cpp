@@ -8,10 +8,10 @@
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
+#include "search/ToolEvents.h"
 #include "search/Walker.h"
 #include "tools/duplicates/FindDuplicates.h"
 
-#include "search/ToolEvents.h"
 #include "tools/duplicates/ContentCompare.h"
 
 #include <QDir>
@@ -52,6 +52,7 @@ void FindAndReview(const QString& status, DuplicateMatch match, const QStringLis
     if (s.CancelRequested)
         return;
     s.SearchIdle = false;
+    ProgressHost& host = TheProgress();
     TheMessages().ShowMessage(status);
     ContentProgress progress;
     QElapsedTimer clock;
@@ -68,11 +69,11 @@ void FindAndReview(const QString& status, DuplicateMatch match, const QStringLis
             return;
         shown.start();
         s.Panels.summary.SRDummy1 = ContentProgressText(p, clock.elapsed());
-        TheProgress().RefreshCounters();
+        host.RefreshCounters();
     };
     FindDuplicateSets(request);
     s.Panels.summary.SRDummy1 = message;
-    TheProgress().RefreshCounters();
+    host.RefreshCounters();
     s.SearchIdle = true;
 }
 
@@ -103,6 +104,7 @@ QStringList CheckedDriveRoots() {
 
 void RunSinglePath(DuplicateMatch match) {
     SearchState& s = TheSearch();
+    ProgressHost& host = TheProgress();
     const DuplicateSearchFields& d = s.Panels.duplicates;
     // Before the folder list has been shown it stands on the current folder.
     const QString folder = DuplicateFolderText(d.DSDir.isEmpty() ? QDir::currentPath() : d.DSDir);
@@ -116,7 +118,7 @@ void RunSinglePath(DuplicateMatch match) {
         "the search at any time by clicking on the Cancel button.  TM will generate a log, click "
         "on the View Log button (when the search has completed) to view it.");
     SetWalkFilters();
-    TheProgress().SetBusyCursor(true);
+    host.SetBusyCursor(true);
     EmptyCandidates();
     PrepareWalk();
     const QString start = DuplicateStartFolder(folder);
@@ -132,6 +134,7 @@ void TellDriveUnavailable(const QString& root) {
 
 void RunSpanDrives(DuplicateMatch match) {
     SearchState& s = TheSearch();
+    ProgressHost& host = TheProgress();
     const DuplicateSearchFields& d = s.Panels.duplicates;
 
     // A drive that is not ready is named once and left out: the log's search line lists only
@@ -154,7 +157,7 @@ void RunSpanDrives(DuplicateMatch match) {
         "the search at any time by clicking on the Cancel button.  TM will generate a log, click "
         "on the View Log button (when the search has completed) to view it.");
     SetWalkFilters();
-    TheProgress().SetBusyCursor(true);
+    host.SetBusyCursor(true);
     EmptyCandidates();
 
     for (const QString& root : roots) {
@@ -174,13 +177,14 @@ void RunSpanDrives(DuplicateMatch match) {
 
 void CommonEnd() {
     SearchState& s = TheSearch();
+    ProgressHost& host = TheProgress();
     TheMessages().ShowMessage(FoldersMatchedText());
-    TheProgress().SetBusyCursor(false);
+    host.SetBusyCursor(false);
     s.Panels.summary.RunState = SearchRunState::Finished;
     s.Panels.summary.SRButton0Enabled = true;
     WriteLogSummary();
     CloseSearchLog();
-    TheProgress().RefreshCounters();
+    host.RefreshCounters();
 }
 
 } // namespace
@@ -286,21 +290,22 @@ void DuplicateCancel() {
 
 bool DuplicateBegin(DuplicateMatch match) {
     SearchState& s = TheSearch();
+    MessageHost& host = TheMessages();
     DuplicateSearchFields& d = s.Panels.duplicates;
 
     if (d.DSTypes.trimmed().isEmpty()) {
-        TellInformationMissing(TheMessages());
+        TellInformationMissing(host);
         return false;
     }
     if (d.SingleOption == 0 && !s.PathChosen) {
-        if (!AskUseDefaultPath(TheMessages()))
+        if (!AskUseDefaultPath(host))
             return false;
     }
     if (d.SingleOption == 1) {
         s.PathChosen =
             std::find(d.DriveCheck.begin(), d.DriveCheck.end(), true) != d.DriveCheck.end();
         if (!s.PathChosen) {
-            Tell(TheMessages(),
+            Tell(host,
                  QStringLiteral("You must select at least one drive when using the Span Drives "
                                 "option. If you do not wish to have the Duplicate Search span "
                                 "multiple drives, use the Single Path option."),

@@ -351,6 +351,7 @@ int DuplicateVerification::RowOf(QObject* watched) const {
 }
 
 bool DuplicateVerification::eventFilter(QObject* watched, QEvent* event) {
+    MessageHost& host = TheMessages();
     const QEvent::Type type = event->type();
 
     if (watched == GridFrame) {
@@ -362,7 +363,7 @@ bool DuplicateVerification::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         } else if (type == QEvent::MouseMove) {
-            TheMessages().ShowMessage(QString());
+            host.ShowMessage(QString());
         }
         return QDialog::eventFilter(watched, event);
     }
@@ -379,7 +380,7 @@ bool DuplicateVerification::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (type == QEvent::MouseMove)
-            TheMessages().ShowMessage(QString());
+            host.ShowMessage(QString());
         return QDialog::eventFilter(watched, event);
     }
     if (watched == FoldersIcon) {
@@ -397,12 +398,12 @@ bool DuplicateVerification::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (type == QEvent::MouseMove || type == QEvent::Enter)
-            TheMessages().ShowMessage(QString::fromLatin1(FolderPictureHint));
+            host.ShowMessage(QString::fromLatin1(FolderPictureHint));
         return QDialog::eventFilter(watched, event);
     }
     for (int i = 0; i < 7; ++i) {
         if (watched == FVButtons[size_t(i)] && (type == QEvent::Enter || type == QEvent::MouseMove))
-            TheMessages().ShowMessage(QString::fromLatin1(ButtonHints[i]));
+            host.ShowMessage(QString::fromLatin1(ButtonHints[i]));
     }
     const int row = RowOf(watched);
     if (row >= 0) {
@@ -418,13 +419,11 @@ bool DuplicateVerification::eventFilter(QObject* watched, QEvent* event) {
         }
         if ((type == QEvent::MouseMove || type == QEvent::Enter) &&
             watched == IconImage[size_t(row)])
-            TheMessages().ShowMessage(
-                QStringLiteral("Double-click here to view the properties dialog."));
+            host.ShowMessage(QStringLiteral("Double-click here to view the properties dialog."));
         else if ((type == QEvent::MouseMove || type == QEvent::Enter) &&
                  (watched == LocationLabel[size_t(row)] || watched == NameLabel[size_t(row)]) &&
                  row < m_review.RowCount())
-            TheMessages().ShowMessage(
-                PathCodec::DisplayText(m_review.Rows()[size_t(row)].FullPath()));
+            host.ShowMessage(PathCodec::DisplayText(m_review.Rows()[size_t(row)].FullPath()));
     }
     return QDialog::eventFilter(watched, event);
 }

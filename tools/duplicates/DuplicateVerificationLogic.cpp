@@ -409,8 +409,9 @@ void DuplicateVerificationLogic::Move() {
         return;
     const int row = m_selectedRow;
     TheSearch().RestoreAccessDate = false;
-    if (TheReviews().HasMoveTo())
-        TheReviews().MoveDuplicate(*this, row, m_rows[size_t(row)].FullPath());
+    ReviewHost& host = TheReviews();
+    if (host.HasMoveTo())
+        host.MoveDuplicate(*this, row, m_rows[size_t(row)].FullPath());
     // The next press must be aimed again: the moved row must not take it by itself.
     ClearSelection();
 }

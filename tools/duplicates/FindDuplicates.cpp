@@ -71,6 +71,7 @@ ContentFile ContentFileOf(qint64 row) {
 std::vector<int> CompareContents(const std::vector<qint64>& rows,
                                  const DuplicateSetRequest& request) {
     SearchState& s = TheSearch();
+    ProgressHost& host = TheProgress();
     ContentRequest compare;
     compare.files.reserve(rows.size());
     for (qint64 row : rows)
@@ -79,7 +80,7 @@ std::vector<int> CompareContents(const std::vector<qint64>& rows,
     compare.cancel = &cancel;
     compare.progress = request.progress;
     compare.tick = [&] {
-        TheProgress().Yield();
+        host.Yield();
         if (s.CancelRequested)
             cancel = true;
         if (request.progress && request.onProgress)
@@ -276,6 +277,7 @@ void FindDuplicateSets(const DuplicateSetRequest& request) {
 
 void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateSetRequest& request) {
     SearchState& s = TheSearch();
+    ProgressHost& host = TheProgress();
     review.SetSearchedTrees(request.trees);
 
     std::vector<std::vector<qint64>> sets;
@@ -299,7 +301,7 @@ void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateSetReq
     for (const std::vector<qint64>& set : sets) {
         if (stopped)
             break;
-        TheProgress().Yield();
+        host.Yield();
         if (s.CancelRequested)
             break;
         // The review tells identical members from different ones, whatever made the set; a set

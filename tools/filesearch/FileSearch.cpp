@@ -123,6 +123,7 @@ QString CriteriaText(const FileSearchFields& f) {
 
 BeginResult BeginFileSearch() {
     SearchState& s = TheSearch();
+    MessageHost& host = TheMessages();
     FileSearchFields& f = s.Panels.fileSearch;
 
     // The criterion is taken from its text, so one typed in another case counts as chosen.
@@ -130,12 +131,12 @@ BeginResult BeginFileSearch() {
     const bool dateNeeded = s.SearchMode != SearchModeCode::NeverUsed;
     if (IsBlank(f.FSFileTypes) || IsBlank(f.FSCriterion) || s.SearchMode == SearchModeCode::None ||
         (dateNeeded && IsBlank(f.FSDate)) || f.FSDir.isEmpty()) {
-        TellInformationMissing(TheMessages());
+        TellInformationMissing(host);
         return BeginResult::MissingInformation;
     }
 
     if (!s.PathChosen) {
-        if (!AskUseDefaultPath(TheMessages()))
+        if (!AskUseDefaultPath(host))
             return BeginResult::PathDeclined;
     }
 
@@ -143,7 +144,7 @@ BeginResult BeginFileSearch() {
     // it leaves the user on the panel with the reason, not in a search that records nothing.
     if (!OpenSearchLog(FileSearchCriteriaLines(f, FolderShown(f.FSDir)))) {
         CloseSearchLog();
-        TellSearchLogOpenFailure(TheMessages());
+        TellSearchLogOpenFailure(host);
         return BeginResult::LogFailed;
     }
 
@@ -169,7 +170,7 @@ BeginResult BeginFileSearch() {
     RunWalk(StartFolder(f.FSDir));
     summary.AccessWarning.clear();
 
-    TheMessages().ShowMessage(FoldersMatchedText());
+    host.ShowMessage(FoldersMatchedText());
     TheProgress().SetBusyCursor(false);
 
     if (f.FSGrid && s.CriteriaMatchCount != 0 && TheToolEvents().CanListMatches()) {

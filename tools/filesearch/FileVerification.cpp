@@ -243,6 +243,7 @@ bool FileVerification::eventFilter(QObject* watched, QEvent* event) {
     // Controls send events while they are being made.
     if (!m_buttons)
         return false;
+    MessageHost& host = TheMessages();
     const QEvent::Type type = event->type();
     const auto pressedHere = [&] {
         return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
@@ -251,7 +252,7 @@ bool FileVerification::eventFilter(QObject* watched, QEvent* event) {
     };
     if (watched == FileNameLabel) {
         if (type == QEvent::MouseMove)
-            TheMessages().ShowMessage(TheSearch().Panels.fileVerification.FileNameLabel);
+            host.ShowMessage(TheSearch().Panels.fileVerification.FileNameLabel);
         else if (type == QEvent::MouseButtonPress)
             SetFileNameColour(Colour::Purple);
         else if (type == QEvent::MouseButtonRelease) {
@@ -265,10 +266,10 @@ bool FileVerification::eventFilter(QObject* watched, QEvent* event) {
         const QPoint home = watched == IconMan ? m_iconManHome : m_foldersIconHome;
         auto* picture = static_cast<QLabel*>(watched);
         if (type == QEvent::MouseMove) {
-            TheMessages().ShowMessage(
-                watched == IconMan ? QStringLiteral("Click here to view the properties dialog.")
-                                   : QStringLiteral("Click here to view the current folder with "
-                                                    "Windows Explorer."));
+            host.ShowMessage(watched == IconMan
+                                 ? QStringLiteral("Click here to view the properties dialog.")
+                                 : QStringLiteral("Click here to view the current folder with "
+                                                  "Windows Explorer."));
         } else if (type == QEvent::MouseButtonPress) {
             picture->move(home + QPoint(Twips(30), Twips(30)));
         } else if (type == QEvent::MouseButtonRelease) {
@@ -285,7 +286,7 @@ bool FileVerification::eventFilter(QObject* watched, QEvent* event) {
     const int button = m_buttons->id(qobject_cast<QAbstractButton*>(watched));
     if (button >= 0) {
         if (type == QEvent::MouseMove)
-            TheMessages().ShowMessage(FileVerificationLogic::ButtonHint(button));
+            host.ShowMessage(FileVerificationLogic::ButtonHint(button));
         return false;
     }
     const auto value = std::find(m_values.begin(), m_values.end(), watched);
@@ -294,11 +295,11 @@ bool FileVerification::eventFilter(QObject* watched, QEvent* event) {
             m_logic.ShowProperties();
         // The version line says nothing in the status line, like the captions.
         else if (type == QEvent::MouseMove && watched == VersionLabel)
-            TheMessages().ShowMessage(QString());
+            host.ShowMessage(QString());
         return false;
     }
     if (type == QEvent::MouseMove)
-        TheMessages().ShowMessage(QString());
+        host.ShowMessage(QString());
     return false;
 }
 

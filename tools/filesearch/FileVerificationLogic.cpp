@@ -65,9 +65,10 @@ FileVerificationLogic::Outcome FileVerificationLogic::Explore() {
 }
 
 FileVerificationLogic::Outcome FileVerificationLogic::Move() {
-    if (!TheReviews().HasMoveTo())
+    ReviewHost& host = TheReviews();
+    if (!host.HasMoveTo())
         return Outcome::Stay;
-    if (SearchLogFailed() || !TheReviews().MoveReviewedFile(ReviewedPath(), m_owner))
+    if (SearchLogFailed() || !host.MoveReviewedFile(ReviewedPath(), m_owner))
         return Outcome::Stay;
     Unload();
     return Outcome::Unload;

@@ -218,16 +218,16 @@ QStringList QuickCleanRunCriteria(const QuickCleanRunRequest& request) {
 
 QuickCleanOutcome RunQuickClean(int olderThanDays) {
     SearchState& s = TheSearch();
+    MessageHost& host = TheMessages();
     const QuickCleanFields& q = s.Panels.quickClean;
     const auto& option = q.QuickCleanOptions;
 
     if (!s.PathChosen) {
-        if (!AskUseDefaultPath(TheMessages()))
+        if (!AskUseDefaultPath(host))
             return QuickCleanOutcome::NotStarted;
     }
     if (option[QuickOption::TypeGroup] && q.QuickTypes.trimmed().isEmpty()) {
-        Tell(TheMessages(), QStringLiteral("A File Type Group was not specified."),
-             MsgIcon::Exclamation);
+        Tell(host, QStringLiteral("A File Type Group was not specified."), MsgIcon::Exclamation);
         return QuickCleanOutcome::NotStarted;
     }
 
@@ -250,6 +250,7 @@ QuickCleanOutcome RunQuickClean(int olderThanDays) {
 
 QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
     SearchState& s = TheSearch();
+    ProgressHost& host = TheProgress();
     SummaryFields& summary = s.Panels.summary;
     const QString& patterns = request.patterns;
     s.PatternText = patterns;
@@ -270,7 +271,7 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
     summary.RunState = SearchRunState::Unfinished;
     summary.SRButton0Enabled = false;
     TheToolEvents().Happened({ToolStep::SearchStarted, PanelId::QuickFrame});
-    TheProgress().SetBusyCursor(true);
+    host.SetBusyCursor(true);
     s.FolderFilter = FolderFilterCode::VisitAll;
     s.FileFilter = FileFilterCode::TakeAll;
     const QString start = QuickCleanStartFolder(request.folder);
@@ -287,14 +288,14 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
         if (!patterns.trimmed().isEmpty())
             Walk(SearchModeCode::QuickCleanPatterns, patterns, start);
         if (!s.CancelRequested && (request.browserCache || request.emptyFiles)) {
-            TheProgress().Yield();
+            host.Yield();
             Walk(SearchModeCode::QuickCleanCacheAndEmpty, QStringLiteral("*.*;"), start);
         }
     }
 
     FinishRemovals();
     TheMessages().ShowMessage(FoldersMatchedText());
-    TheProgress().SetBusyCursor(false);
+    host.SetBusyCursor(false);
 
     // The browsers are named once their caches have been met, so that the summary, the grid
     // and the log say whose files these are.
@@ -322,7 +323,7 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
     }
     summary.RunState = SearchRunState::Finished;
     summary.SRButton0Enabled = true;
-    TheProgress().RefreshCounters();
+    host.RefreshCounters();
     const bool written = !SearchLogFailed() && WriteLogSummary() && FlushSearchLog();
     CloseSearchLog();
     return written ? QuickCleanOutcome::Finished : QuickCleanOutcome::LogFailed;
