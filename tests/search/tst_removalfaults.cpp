@@ -19,6 +19,7 @@
 #include "results/ResultsGrid.h"
 #include "tools/quickclean/QuickClean.h"
 #include "results/MoveToLogic.h"
+#include "results/WalkProgress.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -73,14 +74,10 @@ bool Mount(const QString& source, const QString& target, const char* type, unsig
 // The record of every file a real walk of root hands over, by path.
 QHash<QString, FileIdentity> Walked(const QString& root, const QString& patterns = "*.*;") {
     QHash<QString, FileIdentity> found;
-    SetMatchFileHook([&](const QString& path) { found.insert(path, CurrentFileIdentity()); });
-    SearchState& s = TheSearch();
-    s.PatternText = patterns;
-    s.FolderFilter = FolderFilterCode::VisitAll;
-    s.FileFilter = FileFilterCode::TakeAll;
-    s.SearchIdle = false;
-    RunWalk(root);
-    SetMatchFileHook(nullptr);
+    CallbackSink sink([&](const FoundFile& file) { found.insert(file.path, file.Identity()); });
+    TheSearch().SearchIdle = false;
+    HostWalkObserver progress;
+    RunWalk({root, patterns, FolderFilterCode::VisitAll, FileFilterCode::TakeAll}, sink, progress);
     return found;
 }
 

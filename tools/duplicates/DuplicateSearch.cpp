@@ -2,7 +2,9 @@
 #include "tools/duplicates/DuplicateSearch.h"
 
 #include "platform/PathCodec.h"
+#include "results/WalkProgress.h"
 #include "search/HostMessages.h"
+#include "search/MatchFile.h"
 #include "search/MessageHost.h"
 #include "search/ProgressHost.h"
 #include "search/SearchLog.h"
@@ -34,8 +36,18 @@ void PrepareWalk() {
     SearchState& s = TheSearch();
     s.SearchMode = SearchModeCode::Duplicates;
     s.PatternText = s.Panels.duplicates.DSTypesTag + QLatin1Char(';');
-    s.FoldersPerBlock = 0;
     s.SearchIdle = false;
+}
+
+// Until Duplicate Search has a collector of its own, its files go through the shared record
+// to MatchFile.
+void WalkForCandidates(const QString& start) {
+    SearchState& s = TheSearch();
+    SharedRecordSink sink;
+    HostWalkObserver progress;
+    s.FolderMatchCount +=
+        RunWalk({start, s.PatternText, s.FolderFilter, s.FileFilter}, sink, progress)
+            .foldersWithMatches;
 }
 
 // Every run starts from empty candidates, so a row number always names a file of this run.
@@ -122,7 +134,7 @@ void RunSinglePath(DuplicateMatch match) {
     EmptyCandidates();
     PrepareWalk();
     const QString start = DuplicateStartFolder(folder);
-    RunWalk(start);
+    WalkForCandidates(start);
     FindAndReview(QStringLiteral("Thinking..."), match, {start});
 }
 
@@ -170,7 +182,7 @@ void RunSpanDrives(DuplicateMatch match) {
             continue;
         }
         PrepareWalk();
-        RunWalk(root);
+        WalkForCandidates(root);
     }
     FindAndReview(QStringLiteral("Checking..."), match, roots);
 }
