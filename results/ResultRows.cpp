@@ -2,7 +2,7 @@
 #include "results/ResultRows.h"
 
 #include "search/MatchFacts.h"
-#include "search/SearchHost.h"
+#include "search/ProgressHost.h"
 #include "search/SearchState.h"
 
 #include <QDate>
@@ -10,5 +10,5 @@
 void AppendResultRow(const FoundFile& file, const QVariant& day, qint64 size) {
     ResultTableType& table = TheSearch().ResultTable;
     table.Append(file.name, file.folder, day, size, file.Identity());
-    TheHost().ResultRowAdded(table.RowCount() - 1, IsDate(day) ? day.toDate() : QDate());
+    TheProgress().ResultRowAdded(table.RowCount() - 1, IsDate(day) ? day.toDate() : QDate());
 }

@@ -1,21 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/SearchRun.h"
 
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
+#include "search/ProgressHost.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
 
 SearchRunOutcome RunSearch(const SearchRunPlan& plan) {
-    SearchHost& host = TheHost();
+    ProgressHost& host = TheProgress();
     if (!OpenSearchLog(plan.logCriteria, plan.heading)) {
         CloseSearchLog();
-        TellSearchLogOpenFailure(host);
+        TellSearchLogOpenFailure(TheMessages());
         return SearchRunOutcome::LogRefused;
     }
     plan.begin();
     host.SetBusyCursor(true);
     plan.walk();
-    host.ShowMessage(FoldersMatchedText());
+    TheMessages().ShowMessage(FoldersMatchedText());
     host.SetBusyCursor(false);
     if (plan.finish && plan.finish())
         return SearchRunOutcome::GridShown;

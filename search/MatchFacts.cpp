@@ -3,7 +3,7 @@
 
 #include "platform/PathCodec.h"
 #include "search/HostMessages.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
 
 #include <QDate>
 
@@ -31,7 +31,7 @@ QString TextFact(const QString& path, FileInfoSelector selector, const FileFacts
 }
 
 void ReportFactFailure(const QString& path) {
-    Tell(TheHost(),
+    Tell(TheMessages(),
          QStringLiteral("An error occurred while extraction information from:") +
              PathCodec::DisplayText(path) + QStringLiteral(" . Tidymoor will resume search."),
          MsgIcon::Exclamation);

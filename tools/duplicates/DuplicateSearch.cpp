@@ -6,7 +6,9 @@
 #include "results/WalkProgress.h"
 #include "search/HostMessages.h"
 #include "search/MatchFile.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
+#include "search/ProgressHost.h"
+#include "search/ToolEvents.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
@@ -54,8 +56,8 @@ void FindAndReview(const QString& status, DuplicateMatch match, const QStringLis
     if (s.CancelRequested)
         return;
     s.SearchIdle = false;
-    SearchHost& host = TheHost();
-    host.ShowMessage(status);
+    ProgressHost& host = TheProgress();
+    TheMessages().ShowMessage(status);
     ContentProgress progress;
     QElapsedTimer clock;
     clock.start();
@@ -107,12 +109,11 @@ const QString SpanDrivesMessage = QStringLiteral(
 // "This drive is unavailable." with the drive it is about: with several drives checked the
 // user cannot tell otherwise which one was passed over.
 void TellDriveUnavailable(const QString& root) {
-    ::TellDriveUnavailable(TheHost(), PathCodec::DisplayText(root));
+    ::TellDriveUnavailable(TheMessages(), PathCodec::DisplayText(root));
 }
 
 void ShowSummaryPanel() {
-    TheHost().ShowPanel(PanelId::ResultsFrame);
-    TheHost().HidePanel(PanelId::DuplicateSearchFrame);
+    TheToolEvents().Happened({ToolStep::SearchStarted, PanelId::DuplicateSearchFrame});
 }
 
 void PlanSinglePath(SearchRunPlan& plan, DuplicateMatch match) {
@@ -275,15 +276,13 @@ QString DuplicateCriteriaText(const std::optional<QStringList>& searchedRoots,
 }
 
 void DuplicateCancel() {
-    SearchHost& host = TheHost();
     ResetSearch(PanelId::DuplicateSearchFrame);
-    host.SetToolbarMode(ToolbarModeCode::Idle);
-    host.HidePanel(PanelId::DuplicateSearchFrame);
+    TheToolEvents().Happened({ToolStep::ToolClosed, PanelId::DuplicateSearchFrame});
 }
 
 bool DuplicateBegin(DuplicateMatch match) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
+    MessageHost& host = TheMessages();
     DuplicateSearchFields& d = s.Panels.duplicates;
 
     if (d.DSTypes.trimmed().isEmpty()) {

@@ -6,11 +6,13 @@
 #include "results/WalkProgress.h"
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
+#include "search/ProgressHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "search/TextFormats.h"
+#include "search/ToolEvents.h"
 #include "search/Walker.h"
 #include "tools/filesearch/FileSearchMatcher.h"
 
@@ -70,7 +72,7 @@ bool CheckCriterion() {
     if (neverUsed)
         f.FSDate.clear();
     if (criterion == SearchModeCode::None) {
-        Tell(TheHost(), QStringLiteral("The criterion specified is invalid."),
+        Tell(TheMessages(), QStringLiteral("The criterion specified is invalid."),
              MsgIcon::Information);
         return false;
     }
@@ -85,8 +87,8 @@ bool CheckDate() {
     const QString& date = TheSearch().Panels.fileSearch.FSDate;
     if (IsBlank(date) || ReadDateText(date).isValid())
         return true;
-    Tell(TheHost(), QStringLiteral("The date specified is not valid."), MsgIcon::Information);
-    TheHost().ShowMessage(DateExampleText());
+    Tell(TheMessages(), QStringLiteral("The date specified is not valid."), MsgIcon::Information);
+    TheMessages().ShowMessage(DateExampleText());
     return false;
 }
 
@@ -124,7 +126,7 @@ QString CriteriaText(const FileSearchFields& f) {
 
 BeginResult BeginFileSearch() {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
+    MessageHost& host = TheMessages();
     FileSearchFields& f = s.Panels.fileSearch;
 
     // The criterion is taken from its text, so one typed in another case counts as chosen.
@@ -154,8 +156,7 @@ BeginResult BeginFileSearch() {
         const bool noAccessDates = IsLastAccessCriterion(CriterionMode(f.FSCriterion)) &&
                                    ThePlatform().AccessTimesOf(f.FSDir) == AccessTimes::NoAtime;
         summary.AccessWarning = noAccessDates ? AccessTimesHint(AccessTimes::NoAtime) : QString();
-        host.ShowPanel(PanelId::ResultsFrame);
-        host.HidePanel(PanelId::FileSearchFrame);
+        TheToolEvents().Happened({ToolStep::SearchStarted, PanelId::FileSearchFrame});
     };
     plan.walk = [&] {
         s.SearchIdle = false;
@@ -165,11 +166,10 @@ BeginResult BeginFileSearch() {
         summary.AccessWarning.clear();
     };
     plan.finish = [&] {
-        if (!f.FSGrid || s.CriteriaMatchCount == 0 || !host.ResultsGridAvailable())
+        if (!f.FSGrid || s.CriteriaMatchCount == 0 || !TheToolEvents().CanListMatches())
             return false;
         summary.ResultsInfo = ResultsInfoText();
-        host.ShowResultsGrid(GridFill::First);
-        host.SetToolbarMode(host.ToolbarMode());
+        TheToolEvents().Happened({ToolStep::MatchesListed, PanelId::FileSearchFrame});
         return true;
     };
     switch (RunSearch(plan)) {
@@ -203,7 +203,5 @@ QString AccessHintFor(const FileSearchFields& f) {
 
 void CancelFileSearch() {
     ResetSearch(PanelId::FileSearchFrame);
-    SearchHost& host = TheHost();
-    host.SetToolbarMode(ToolbarModeCode::Idle);
-    host.HidePanel(PanelId::FileSearchFrame);
+    TheToolEvents().Happened({ToolStep::ToolClosed, PanelId::FileSearchFrame});
 }

@@ -4,7 +4,7 @@
 #include "platform/PathCodec.h"
 #include "results/ResultRows.h"
 #include "search/MatchFacts.h"
-#include "search/SearchHost.h"
+#include "search/ReviewHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/TextFormats.h"
@@ -82,7 +82,7 @@ void FileSearchMatcher::Match(const FoundFile& file) {
         if (!FillFileVerification(path, file.folder, facts, file.Identity()))
             throw FactFailed{};
         FlushSearchLog();
-        TheHost().ReviewFile();
+        TheReviews().ReviewFile();
     }
     ++TheSearch().CriteriaMatchCount;
 }

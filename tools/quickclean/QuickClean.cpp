@@ -9,7 +9,9 @@
 #include "search/HostMessages.h"
 #include "search/PanelOptions.h"
 #include "search/RemoveFile.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
+#include "search/ProgressHost.h"
+#include "search/ToolEvents.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
@@ -93,7 +95,7 @@ QStringList QuickCleanRunCriteria(const QuickCleanRunRequest& request) {
 
 QuickCleanOutcome RunQuickClean(int olderThanDays) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
+    MessageHost& host = TheMessages();
     const QuickCleanFields& q = s.Panels.quickClean;
     const auto& option = q.QuickCleanOptions;
 
@@ -125,7 +127,6 @@ QuickCleanOutcome RunQuickClean(int olderThanDays) {
 
 QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
     SummaryFields& summary = s.Panels.summary;
     const QString& patterns = request.patterns;
     s.PatternText = patterns;
@@ -140,8 +141,7 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
         summary.SRDummy1 = QString::fromLatin1(SearchingForFilesText);
         summary.RunState = SearchRunState::Unfinished;
         summary.SRButton0Enabled = false;
-        host.ShowPanel(PanelId::ResultsFrame);
-        host.HidePanel(PanelId::QuickFrame);
+        TheToolEvents().Happened({ToolStep::SearchStarted, PanelId::QuickFrame});
     };
     plan.walk = [&] {
         const QString start = QuickCleanStartFolder(request.folder);
@@ -155,7 +155,7 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
             if (!patterns.trimmed().isEmpty())
                 Walk(SearchModeCode::QuickCleanPatterns, patterns, start, matcher);
             if (!s.CancelRequested && (request.browserCache || request.emptyFiles)) {
-                host.Yield();
+                TheProgress().Yield();
                 Walk(SearchModeCode::QuickCleanCacheAndEmpty, QStringLiteral("*.*;"), start,
                      matcher);
             }
@@ -184,8 +184,7 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
                 summary.ResultsInfo.insert(at + zero.size(), QLatin1String(KeptEmptyFilesText) +
                                                                  QStringLiteral("\r\n"));
         }
-        host.ShowResultsGrid(GridFill::First);
-        host.SetToolbarMode(host.ToolbarMode());
+        TheToolEvents().Happened({ToolStep::MatchesListed, PanelId::QuickFrame});
         return true;
     };
     switch (RunSearch(plan)) {

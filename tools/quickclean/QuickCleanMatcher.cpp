@@ -7,7 +7,8 @@
 #include "search/HostMessages.h"
 #include "search/MatchFacts.h"
 #include "search/RemoveFile.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
+#include "search/ProgressHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/StartFolder.h"
@@ -40,7 +41,7 @@ void QuickCleanMatcher::Take(const FoundFile& file) {
         return;
     if (cache && Running(*cache)) {
         ++s.IgnoredCount;
-        TheHost().RefreshCounters();
+        TheProgress().RefreshCounters();
         return;
     }
     if (OpenNow().Holds(found.device, found.inode)) {
@@ -85,7 +86,7 @@ bool QuickCleanMatcher::Running(const BrowserCache& cache) {
             const QString text = BrowserRunningText(cache.browser);
             WriteLogLine(text);
             FlushSearchLog();
-            Tell(TheHost(), text, MsgIcon::Information);
+            Tell(TheMessages(), text, MsgIcon::Information);
         }
     }
     return *known;
@@ -97,8 +98,8 @@ void QuickCleanMatcher::LeftAlone(const QString& text) {
     if (m_request.leftAlone)
         m_request.leftAlone(text);
     else
-        TheHost().ShowMessage(text);
-    TheHost().RefreshCounters();
+        TheMessages().ShowMessage(text);
+    TheProgress().RefreshCounters();
 }
 
 void QuickCleanMatcher::NoteBrowser(const QString& browser) {
@@ -150,7 +151,7 @@ void QuickCleanMatcher::TakeMatch(const FoundFile& file) {
                              : status == RemoveStatus::LeftAlone ? QuickCleanAction::Changed
                              : status == RemoveStatus::Gone      ? QuickCleanAction::Gone
                                                                  : QuickCleanAction::AccessDenied);
-        TheHost().RefreshCounters();
+        TheProgress().RefreshCounters();
     }
     ++s.CriteriaMatchCount;
 }
@@ -161,7 +162,7 @@ void QuickCleanMatcher::StopForReplacedStartFolder(const QString& folder) {
         return;
     s.CancelRequested = true;
     const std::optional<ResolvedStart>& guarded = GuardedStartFolder();
-    Tell(TheHost(),
+    Tell(TheMessages(),
          QStringLiteral("The folder '") + PathCodec::DisplayText(guarded ? guarded->path : folder) +
              QStringLiteral("' is no longer the folder the run started in. Tidymoor stopped; "
                             "nothing more is removed."),
