@@ -8,9 +8,10 @@
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "search/Walker.h"
-#include "tools/duplicates/FindDuplicates.h"
-
 #include "tools/duplicates/ContentCompare.h"
+#include "tools/duplicates/DuplicateCollector.h"
+#include "tools/duplicates/DuplicateStore.h"
+#include "tools/duplicates/FindDuplicates.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,16 +37,19 @@ void PrepareWalk() {
     s.SearchIdle = false;
 }
 
-// Every run starts from empty candidates, so a row number always names a file of this run.
-void EmptyCandidates() {
-    SearchState& s = TheSearch();
-    s.DuplicateTable.Clear();
-    s.DuplicateTable.EnsureRows(1);
-    s.DuplicateCount = 0;
-    s.Panels.duplicates.DuplicatesList.clear();
+DuplicateKeyParts KeyParts() {
+    const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    return {d.DSSize, d.DSVersion};
 }
 
-void FindAndReview(const QString& status, DuplicateMatch match, const QStringList& trees) {
+// Each walk hands its files to the run's own store of candidates.
+void WalkInto(const QString& start, DuplicateCollector& collector) {
+    const CollectorInstalled installed(collector);
+    RunWalk(start);
+}
+
+void FindAndReview(const QString& status, DuplicateMatch match, const QStringList& trees,
+                   const DuplicateStore& store) {
     SearchState& s = TheSearch();
     if (s.CancelRequested)
         return;
@@ -69,7 +73,7 @@ void FindAndReview(const QString& status, DuplicateMatch match, const QStringLis
         s.Panels.summary.SRDummy1 = ContentProgressText(p, clock.elapsed());
         host.RefreshCounters();
     };
-    FindDuplicateSets(request);
+    FindDuplicateSets(store, request);
     s.Panels.summary.SRDummy1 = message;
     host.RefreshCounters();
     s.SearchIdle = true;
@@ -117,11 +121,13 @@ void RunSinglePath(DuplicateMatch match) {
         "on the View Log button (when the search has completed) to view it.");
     SetWalkFilters();
     host.SetBusyCursor(true);
-    EmptyCandidates();
+    // Every run starts from empty candidates, so a row number always names a file of this run.
+    DuplicateStore store;
+    DuplicateCollector collector(store, KeyParts());
     PrepareWalk();
     const QString start = DuplicateStartFolder(folder);
-    RunWalk(start);
-    FindAndReview(QStringLiteral("Thinking..."), match, {start});
+    WalkInto(start, collector);
+    FindAndReview(QStringLiteral("Thinking..."), match, {start}, store);
 }
 
 // "This drive is unavailable." with the drive it is about: with several drives checked the
@@ -156,8 +162,8 @@ void RunSpanDrives(DuplicateMatch match) {
         "on the View Log button (when the search has completed) to view it.");
     SetWalkFilters();
     host.SetBusyCursor(true);
-    EmptyCandidates();
-
+    DuplicateStore store;
+    DuplicateCollector collector(store, KeyParts());
     for (const QString& root : roots) {
         if (s.CancelRequested)
             break;
@@ -168,9 +174,9 @@ void RunSpanDrives(DuplicateMatch match) {
             continue;
         }
         PrepareWalk();
-        RunWalk(root);
+        WalkInto(root, collector);
     }
-    FindAndReview(QStringLiteral("Checking..."), match, roots);
+    FindAndReview(QStringLiteral("Checking..."), match, roots, store);
 }
 
 void CommonEnd() {

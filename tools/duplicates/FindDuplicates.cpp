@@ -7,6 +7,7 @@
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "tools/duplicates/ContentCompare.h"
+#include "tools/duplicates/DuplicateStore.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 
 #include <QDateTime>
@@ -19,17 +20,15 @@
 
 namespace {
 
-constexpr QChar KeySeparator(0x00B2);
-
 // Reads the file afresh, so the row shows its size and date of now rather than of the walk.
-void AddMember(DuplicateVerificationLogic& review, qint64 row) {
+void AddMember(DuplicateVerificationLogic& review, const DuplicateStore& store, qint64 row) {
     SearchState& s = TheSearch();
-    if (row < 0 || row >= s.DuplicateTable.RowCount())
+    if (row < 0 || row >= store.Count())
         return;
-    const QString name = s.DuplicateTable.Cell(int(row), 1);
-    const QString folder = s.DuplicateTable.Cell(int(row), 2);
+    const QString name = store.Name(row);
+    const QString folder = store.Folder(row);
     const QString path = folder + name;
-    const FileIdentity identity = s.DuplicateTable[int(row)].Identity;
+    const FileIdentity identity = store.Identity(row);
 
     FindData fd;
     if (!ThePlatform().Describe(path, fd)) {
@@ -51,12 +50,11 @@ void AddMember(DuplicateVerificationLogic& review, qint64 row) {
                               : QStringLiteral(" Unknown"));
 }
 
-ContentFile ContentFileOf(qint64 row) {
-    const SearchState& s = TheSearch();
+ContentFile ContentFileOf(const DuplicateStore& store, qint64 row) {
     ContentFile file;
-    file.folder = s.DuplicateTable.Cell(int(row), 2);
-    file.name = s.DuplicateTable.Cell(int(row), 1);
-    FileIdentity identity = s.DuplicateTable[int(row)].Identity;
+    file.folder = store.Folder(row);
+    file.name = store.Name(row);
+    FileIdentity identity = store.Identity(row);
     if (!identity.known)
         identity = IdentityOfPath(file.Path());
     file.device = identity.device;
@@ -67,14 +65,14 @@ ContentFile ContentFileOf(qint64 row) {
 
 // The content group of each row, in order; -1 for a file that could not be compared.
 // Empty when the search was cancelled meanwhile.
-std::vector<int> CompareContents(const std::vector<qint64>& rows,
+std::vector<int> CompareContents(const DuplicateStore& store, const std::vector<qint64>& rows,
                                  const DuplicateSetRequest& request) {
     SearchState& s = TheSearch();
     SearchHost& host = TheHost();
     ContentRequest compare;
     compare.files.reserve(rows.size());
     for (qint64 row : rows)
-        compare.files.push_back(ContentFileOf(row));
+        compare.files.push_back(ContentFileOf(store, row));
     std::atomic<bool> cancel{false};
     compare.cancel = &cancel;
     compare.progress = request.progress;
@@ -93,10 +91,10 @@ std::vector<int> CompareContents(const std::vector<qint64>& rows,
     return std::move(result.group);
 }
 
-int DistinctFiles(const std::vector<qint64>& rows) {
+int DistinctFiles(const DuplicateStore& store, const std::vector<qint64>& rows) {
     std::set<std::pair<quint64, quint64>> inodes;
     for (qint64 row : rows) {
-        const ContentFile f = ContentFileOf(row);
+        const ContentFile f = ContentFileOf(store, row);
         inodes.insert({f.device, f.inode});
     }
     return int(inodes.size());
@@ -104,7 +102,8 @@ int DistinctFiles(const std::vector<qint64>& rows) {
 
 // Splits each set into its groups of identical contents, in the order of first members;
 // a group is kept when it holds two files (not two names of one file).
-std::vector<std::vector<qint64>> SplitByContents(const std::vector<std::vector<qint64>>& sets,
+std::vector<std::vector<qint64>> SplitByContents(const DuplicateStore& store,
+                                                 const std::vector<std::vector<qint64>>& sets,
                                                  const std::vector<qint64>& rows,
                                                  const std::vector<int>& groups) {
     std::map<qint64, int> groupOfRow;
@@ -123,21 +122,21 @@ std::vector<std::vector<qint64>> SplitByContents(const std::vector<std::vector<q
             byGroup[g].push_back(row);
         }
         for (int g : order)
-            if (DistinctFiles(byGroup[g]) >= 2)
+            if (DistinctFiles(store, byGroup[g]) >= 2)
                 split.push_back(byGroup[g]);
     }
     return split;
 }
 
-std::vector<std::vector<qint64>> ContentSets(const DuplicateSetRequest& request, bool& stopped) {
-    const SearchState& s = TheSearch();
+std::vector<std::vector<qint64>> ContentSets(const DuplicateStore& store,
+                                             const DuplicateSetRequest& request, bool& stopped) {
     std::vector<qint64> rows;
-    for (qint64 row = 0; row < s.DuplicateCount && row < s.DuplicateTable.RowCount(); ++row) {
+    for (qint64 row = 0; row < store.Count(); ++row) {
         // An empty file holds no space: none is a copy worth offering.
-        if (ContentFileOf(row).size > 0)
+        if (ContentFileOf(store, row).size > 0)
             rows.push_back(row);
     }
-    const std::vector<int> groups = CompareContents(rows, request);
+    const std::vector<int> groups = CompareContents(store, rows, request);
     stopped = groups.size() != rows.size();
     if (stopped)
         return {};
@@ -147,8 +146,8 @@ std::vector<std::vector<qint64>> ContentSets(const DuplicateSetRequest& request,
             byGroup[groups[i]].push_back(rows[i]);
     std::vector<std::pair<qint64, std::vector<qint64>>> sized;
     for (auto& [group, members] : byGroup)
-        if (DistinctFiles(members) >= 2)
-            sized.emplace_back(ContentFileOf(members.front()).size, std::move(members));
+        if (DistinctFiles(store, members) >= 2)
+            sized.emplace_back(ContentFileOf(store, members.front()).size, std::move(members));
     // The most space to win first; equal sizes in the order the walk met them.
     std::stable_sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) {
         if (a.first != b.first)
@@ -160,10 +159,6 @@ std::vector<std::vector<qint64>> ContentSets(const DuplicateSetRequest& request,
         sets.push_back(std::move(members));
     return sets;
 }
-
-} // namespace
-
-namespace {
 
 // QString::compare without regard to case, quicker over the ASCII most names are made of:
 // up to the first other character both fold as ASCII does, and from there Qt decides.
@@ -187,51 +182,38 @@ int CompareEntryTexts(QStringView a, QStringView b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// An entry's text up to and with the separator after its key, and its row. The text is a
-// view into DuplicatesList: the set finding makes no copy of a million keys.
-struct EntryText {
-    QStringView text;
-    qint64 row = 0;
-};
-
-// The five digits of the row compare as the number they are, so rows past 99999 (which take
-// six) still keep the walk's order. Rows are unique, so the order is total.
-bool EarlierEntry(const EntryText& a, const EntryText& b) {
-    if (const int c = CompareEntryTexts(a.text, b.text))
+// The entries are ordered by their texts (the key and the separator after it) and then by
+// row: the row number written after the separator in five or more digits compares as the
+// number it is, so rows past 99999 still keep the walk's order. Rows are unique, so the
+// order is total.
+bool EarlierEntry(QStringView a, qint64 rowA, QStringView b, qint64 rowB) {
+    if (const int c = CompareEntryTexts(a, b))
         return c < 0;
-    return a.row < b.row;
+    return rowA < rowB;
 }
 
-std::vector<EntryText> SortedEntryTexts() {
-    const QStringList& list = TheSearch().Panels.duplicates.DuplicatesList;
-    std::vector<EntryText> entries;
-    entries.reserve(size_t(list.size()));
-    for (const QString& text : list) {
-        const qsizetype at = text.lastIndexOf(KeySeparator);
-        if (at < 0)
-            continue;
-        bool ok = false;
-        const qint64 row = QStringView(text).mid(at + 1).toLongLong(&ok);
-        if (ok)
-            entries.push_back({QStringView(text).left(at + 1), row});
-    }
-    std::sort(entries.begin(), entries.end(), EarlierEntry);
-    return entries;
+// The rows in entry order. Four bytes a file: the texts stay in the store.
+std::vector<quint32> SortedRows(const DuplicateStore& store) {
+    std::vector<quint32> rows(size_t(store.Count()));
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = quint32(i);
+    std::sort(rows.begin(), rows.end(), [&](quint32 a, quint32 b) {
+        return EarlierEntry(store.EntryText(a), a, store.EntryText(b), b);
+    });
+    return rows;
 }
 
-// Runs of equal keys in the sorted entries, compared exactly, letter case included.
-std::vector<std::vector<qint64>> NameSets(const std::vector<EntryText>& entries) {
+// Runs of equal keys in the sorted rows, compared exactly, letter case included.
+std::vector<std::vector<qint64>> NameSets(const DuplicateStore& store,
+                                          const std::vector<quint32>& sorted) {
     std::vector<std::vector<qint64>> sets;
-    for (size_t i = 0; i < entries.size();) {
+    for (size_t i = 0; i < sorted.size();) {
+        const QStringView text = store.EntryText(sorted[i]);
         size_t end = i + 1;
-        while (end < entries.size() && entries[end].text == entries[i].text)
+        while (end < sorted.size() && store.EntryText(sorted[end]) == text)
             ++end;
-        if (end - i >= 2) {
-            std::vector<qint64> rows;
-            for (size_t k = i; k < end; ++k)
-                rows.push_back(entries[k].row);
-            sets.push_back(std::move(rows));
-        }
+        if (end - i >= 2)
+            sets.emplace_back(sorted.begin() + qsizetype(i), sorted.begin() + qsizetype(end));
         i = end;
     }
     return sets;
@@ -239,11 +221,10 @@ std::vector<std::vector<qint64>> NameSets(const std::vector<EntryText>& entries)
 
 } // namespace
 
-std::vector<DuplicateEntry> CollectedDuplicateEntries() {
+std::vector<DuplicateEntry> CollectedDuplicateEntries(const DuplicateStore& store) {
     std::vector<DuplicateEntry> entries;
-    for (const EntryText& entry : SortedEntryTexts())
-        entries.push_back(
-            {QString::fromRawData(entry.text.data(), entry.text.size() - 1), entry.row});
+    for (quint32 row : SortedRows(store))
+        entries.push_back({store.Key(row), row});
     return entries;
 }
 
@@ -251,17 +232,14 @@ void SortDuplicateEntries(std::vector<DuplicateEntry>& entries) {
     std::vector<QString> texts;
     texts.reserve(entries.size());
     for (const DuplicateEntry& entry : entries)
-        texts.push_back(entry.key + KeySeparator);
-    std::vector<EntryText> order;
-    order.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i)
-        order.push_back({texts[i], entries[i].row});
+        texts.push_back(entry.key + QChar(DuplicateKeySeparator));
     std::vector<size_t> index(entries.size());
     for (size_t i = 0; i < index.size(); ++i)
         index[i] = i;
     // Equal rows may come from a caller: those keep the order they came in.
-    std::stable_sort(index.begin(), index.end(),
-                     [&](size_t a, size_t b) { return EarlierEntry(order[a], order[b]); });
+    std::stable_sort(index.begin(), index.end(), [&](size_t a, size_t b) {
+        return EarlierEntry(texts[a], entries[a].row, texts[b], entries[b].row);
+    });
     std::vector<DuplicateEntry> sorted;
     sorted.reserve(entries.size());
     for (size_t i : index)
@@ -269,12 +247,13 @@ void SortDuplicateEntries(std::vector<DuplicateEntry>& entries) {
     entries = std::move(sorted);
 }
 
-void FindDuplicateSets(const DuplicateSetRequest& request) {
+void FindDuplicateSets(const DuplicateStore& store, const DuplicateSetRequest& request) {
     DuplicateVerificationLogic review;
-    FindDuplicateSets(review, request);
+    FindDuplicateSets(review, store, request);
 }
 
-void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateSetRequest& request) {
+void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateStore& store,
+                       const DuplicateSetRequest& request) {
     SearchState& s = TheSearch();
     SearchHost& host = TheHost();
     review.SetSearchedTrees(request.trees);
@@ -282,17 +261,17 @@ void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateSetReq
     std::vector<std::vector<qint64>> sets;
     bool stopped = false;
     if (request.match == DuplicateMatch::ContentsOnly) {
-        sets = ContentSets(request, stopped);
+        sets = ContentSets(store, request, stopped);
     } else {
-        sets = NameSets(SortedEntryTexts());
+        sets = NameSets(store, SortedRows(store));
         if (request.match == DuplicateMatch::NamesAndContents) {
             std::vector<qint64> rows;
             for (const std::vector<qint64>& set : sets)
                 rows.insert(rows.end(), set.begin(), set.end());
-            const std::vector<int> groups = CompareContents(rows, request);
+            const std::vector<int> groups = CompareContents(store, rows, request);
             stopped = groups.size() != rows.size();
             sets = stopped ? std::vector<std::vector<qint64>>{}
-                           : SplitByContents(sets, rows, groups);
+                           : SplitByContents(store, sets, rows, groups);
         }
     }
 
@@ -306,7 +285,7 @@ void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateSetReq
         // The review tells identical members from different ones, whatever made the set; a set
         // found by contents is one group already.
         const std::vector<int> groups = request.match == DuplicateMatch::Names
-                                            ? CompareContents(set, request)
+                                            ? CompareContents(store, set, request)
                                             : std::vector<int>(set.size(), 0);
         if (groups.size() != set.size())
             break;
@@ -315,7 +294,7 @@ void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateSetReq
         LogDuplicateGroup(setNumber);
         review.ClearGrid();
         for (qint64 row : set)
-            AddMember(review, row);
+            AddMember(review, store, row);
         review.SetContentGroups(groups);
         review.ShadeAll();
         s.CriteriaMatchCount += review.RowCount();

@@ -28,14 +28,15 @@ class DuplicateSearchTest : public QObject {
             return {};
         return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
     }
-    // The paths the walk found, in its order, from the candidates' table.
+    // The paths of the set shown that have this name: the walk's order, which a set keeps.
     QStringList WalkOrder(const QString& name) const {
         QStringList out;
-        const SearchState& s = TheSearch();
-        for (int r = 0; r < s.DuplicateTable.RowCount(); ++r) {
-            if (s.DuplicateTable.Cell(r, 1) == name)
-                out << s.DuplicateTable.Cell(r, 2) + name;
-        }
+        for (const QStringList& set : m_host.sets)
+            for (const QString& row : set) {
+                const QString path = row.section(QLatin1Char('|'), 0, 0);
+                if (QFileInfo(path).fileName() == name)
+                    out << path;
+            }
         return out;
     }
     void SetDrives(const QStringList& roots) {

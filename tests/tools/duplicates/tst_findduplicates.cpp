@@ -36,7 +36,7 @@ class FindDuplicatesTest : public QObject {
     }
     void Run() {
         QVERIFY(OpenSearchLog({QStringLiteral("DUPLICATE test")}));
-        FindDuplicateSets();
+        FindDuplicateSets(Candidates());
         CloseSearchLog();
     }
     // The sets the review was shown, each as its rows' paths below the fixture root.
@@ -62,6 +62,7 @@ private Q_SLOTS:
         m_host = DuplicateTestHost();
         m_fresh.UseHost(m_host);
         m_fresh.Renew();
+        Candidates().Clear();
     }
     void cleanup() {
         m_fresh.EndTest();
@@ -209,7 +210,7 @@ private Q_SLOTS:
         QVERIFY(OpenSearchLog({QStringLiteral("DUPLICATE test")}));
         DuplicateSetRequest request;
         request.match = DuplicateMatch(match);
-        FindDuplicateSets(request);
+        FindDuplicateSets(Candidates(), request);
         CloseSearchLog();
 
         QCOMPARE(ShownSets(), expected);
@@ -307,11 +308,10 @@ private Q_SLOTS:
 
     // Past 99,999 candidates every file keeps its own row, so no two files are confused.
     void rowsPastFiveDigits() {
-        SearchState& s = TheSearch();
-        s.DuplicateTable.EnsureRows(99999);
-        s.DuplicateCount = 99999;
+        for (int i = 0; i < 99999; ++i)
+            QVERIFY(Candidates().Add(QStringLiteral("filler%1").arg(i), m_root, {}) == i);
         CollectAll({"a/big.txt", "b/big.txt", "c/big.txt"});
-        QCOMPARE(s.DuplicateCount, 100002);
+        QCOMPARE(Candidates().Count(), 100002);
         Run();
         QCOMPARE(m_host.sets.size(), 1);
         QCOMPARE(m_host.sets[0].size(), 3);

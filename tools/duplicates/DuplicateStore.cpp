@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tools/duplicates/DuplicateStore.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+// 2 MB of text and 256 KB of records a block: large enough to be few, small enough that the
+// last, partly filled one wastes little.
+constexpr qsizetype BlockChars = qsizetype(1) << 20;
+constexpr qint64 BlockRecords = qint64(1) << 12;
+// A text's place is one 32-bit number: the block times BlockChars plus the place in it.
+constexpr size_t MaxTextBlocks = (quint64(1) << 32) / quint64(BlockChars);
+
+bool SameText(const QString& a, const QString& b) {
+    // The walk hands over the same folder text for every file of a folder: most checks end
+    // at the pointer.
+    return a.constData() == b.constData() ? a.size() == b.size() : a == b;
+}
+
+} // namespace
+
+struct DuplicateStore::Record {
+    quint32 text = 0;
+    quint16 nameLength = 0;
+    quint16 keyLength = 0; // the name and its tail, without the separator at the end
+    quint32 folder = 0;
+    quint32 anchor = 0;
+    quint64 inode = 0;
+    quint64 size = 0;
+    qint64 writeSec = 0;
+    qint64 changeSec = 0;
+    quint32 writeNsec = 0;
+    quint32 changeNsec = 0;
+    quint32 fileType = 0;
+    quint8 flags = 0;
+};
+
+namespace {
+constexpr quint8 WriteKnown = 1;
+constexpr quint8 ChangeKnown = 2;
+} // namespace
+
+// What the files of one walk over one file system share: the start folder and the device.
+struct DuplicateStore::Anchor {
+    bool known = false;
+    quint64 device = 0;
+    quint64 mountId = 0;
+    QString root;
+    QString realRoot;
+};
+
+DuplicateStore::DuplicateStore() = default;
+DuplicateStore::~DuplicateStore() = default;
+
+void DuplicateStore::Clear() {
+    m_records.clear();
+    m_records.shrink_to_fit();
+    m_texts.clear();
+    m_texts.shrink_to_fit();
+    m_textUsed = 0;
+    m_count = 0;
+    m_folders.clear();
+    m_folders.shrink_to_fit();
+    m_anchors.clear();
+    m_anchors.shrink_to_fit();
+}
+
+quint32 DuplicateStore::AnchorOf(const FileIdentity& identity) {
+    const auto same = [&](const Anchor& a) {
+        return a.known == identity.known && a.device == identity.device &&
+               a.mountId == identity.mountId && SameText(a.root, identity.root) &&
+               SameText(a.realRoot, identity.realRoot);
+    };
+    // Walks meet one file system after another: the last anchor is nearly always the one.
+    if (!m_anchors.empty() && same(m_anchors.back()))
+        return quint32(m_anchors.size() - 1);
+    const auto found = std::find_if(m_anchors.begin(), m_anchors.end(), same);
+    if (found != m_anchors.end())
+        return quint32(found - m_anchors.begin());
+    m_anchors.push_back(
+        {identity.known, identity.device, identity.mountId, identity.root, identity.realRoot});
+    return quint32(m_anchors.size() - 1);
+}
+
+quint32 DuplicateStore::FolderOf(const QString& folder) {
+    // A walk hands over a folder's files together; a folder met again later (a second walk
+    // over it) is simply kept again.
+    if (m_folders.empty() || !SameText(m_folders.back(), folder))
+        m_folders.push_back(folder);
+    return quint32(m_folders.size() - 1);
+}
+
+bool DuplicateStore::Place(QStringView name, QStringView tail, quint32& at) {
+    const qsizetype length = name.size() + tail.size() + 1;
+    if (m_texts.empty() || m_textUsed + length > BlockChars) {
+        if (m_texts.size() >= MaxTextBlocks)
+            return false;
+        m_texts.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(BlockChars)));
+        m_textUsed = 0;
+    }
+    char16_t* out = m_texts.back().get() + m_textUsed;
+    out = std::copy(name.utf16(), name.utf16() + name.size(), out);
+    out = std::copy(tail.utf16(), tail.utf16() + tail.size(), out);
+    *out = DuplicateKeySeparator;
+    at = quint32(quint64(m_texts.size() - 1) * quint64(BlockChars) + quint64(m_textUsed));
+    m_textUsed += length;
+    return true;
+}
+
+const char16_t* DuplicateStore::TextAt(quint32 at) const {
+    return m_texts[size_t(at / quint64(BlockChars))].get() + at % quint64(BlockChars);
+}
+
+qint64 DuplicateStore::Add(QStringView name, const QString& folder, const FileIdentity& identity,
+                           QStringView keyTail) {
+    if (name.size() + keyTail.size() > MaxKeyLength || m_count >= qint64(0xFFFFFFFF))
+        return -1;
+    Record r;
+    if (!Place(name, keyTail, r.text))
+        return -1;
+    r.nameLength = quint16(name.size());
+    r.keyLength = quint16(name.size() + keyTail.size());
+    r.folder = FolderOf(folder);
+    r.anchor = AnchorOf(identity);
+    r.inode = identity.inode;
+    r.size = identity.size;
+    r.writeSec = identity.lastWriteTime.sec;
+    r.writeNsec = identity.lastWriteTime.nsec;
+    r.changeSec = identity.changeTime.sec;
+    r.changeNsec = identity.changeTime.nsec;
+    r.fileType = identity.fileType;
+    r.flags = quint8((identity.lastWriteTime.known ? WriteKnown : 0) |
+                     (identity.changeTime.known ? ChangeKnown : 0));
+    if (m_count % BlockRecords == 0)
+        m_records.push_back(std::make_unique<Record[]>(size_t(BlockRecords)));
+    m_records.back()[size_t(m_count % BlockRecords)] = r;
+    return m_count++;
+}
+
+const DuplicateStore::Record& DuplicateStore::At(qint64 row) const {
+    if (row < 0 || row >= m_count)
+        throw std::out_of_range("no such duplicate candidate");
+    return m_records[size_t(row / BlockRecords)][size_t(row % BlockRecords)];
+}
+
+QString DuplicateStore::Name(qint64 row) const {
+    const Record& r = At(row);
+    return QString(reinterpret_cast<const QChar*>(TextAt(r.text)), r.nameLength);
+}
+
+QString DuplicateStore::Folder(qint64 row) const {
+    return m_folders[At(row).folder];
+}
+
+QStringView DuplicateStore::EntryText(qint64 row) const {
+    const Record& r = At(row);
+    return QStringView(TextAt(r.text), qsizetype(r.keyLength) + 1);
+}
+
+QString DuplicateStore::Key(qint64 row) const {
+    const Record& r = At(row);
+    return QString(reinterpret_cast<const QChar*>(TextAt(r.text)), r.keyLength);
+}
+
+qint64 DuplicateStore::Size(qint64 row) const {
+    return qint64(At(row).size);
+}
+
+FileIdentity DuplicateStore::Identity(qint64 row) const {
+    const Record& r = At(row);
+    const Anchor& a = m_anchors[r.anchor];
+    FileIdentity id;
+    id.known = a.known;
+    id.device = a.device;
+    id.mountId = a.mountId;
+    id.root = a.root;
+    id.realRoot = a.realRoot;
+    id.inode = r.inode;
+    id.fileType = r.fileType;
+    id.size = r.size;
+    id.lastWriteTime = {r.writeSec, r.writeNsec, (r.flags & WriteKnown) != 0};
+    id.changeTime = {r.changeSec, r.changeNsec, (r.flags & ChangeKnown) != 0};
+    return id;
+}
