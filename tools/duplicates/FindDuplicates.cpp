@@ -182,38 +182,91 @@ int CompareEntryTexts(QStringView a, QStringView b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// The entries are ordered by their texts (the key and the separator after it) and then by
-// row: the row number written after the separator in five or more digits compares as the
-// number it is, so rows past 99999 still keep the walk's order. Rows are unique, so the
-// order is total.
-bool EarlierEntry(QStringView a, qint64 rowA, QStringView b, qint64 rowB) {
-    if (const int c = CompareEntryTexts(a, b))
-        return c < 0;
-    return rowA < rowB;
+// What the sort moves about: an entry's place and the start of its text folded as
+// CompareEntryTexts folds ASCII, so most comparisons end without reading the texts (which lie
+// all over the store). Twelve bytes an entry.
+#pragma pack(push, 4)
+struct SortEntry {
+    // Up to PrefixChars leading ASCII characters, 7 bits each from the top; their number in
+    // the low four bits. The text's first other character (there is always the separator)
+    // ends it.
+    quint64 prefix = 0;
+    quint32 index = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(SortEntry) == 12);
+
+constexpr int PrefixChars = 8;
+
+quint64 PrefixOf(QStringView text) {
+    quint64 prefix = 0;
+    int n = 0;
+    for (; n < PrefixChars && n < text.size(); ++n) {
+        char16_t c = text.utf16()[n];
+        if (c >= 0x80)
+            break;
+        if (c >= u'A' && c <= u'Z')
+            c += u'a' - u'A';
+        prefix |= quint64(c) << (57 - 7 * n);
+    }
+    return prefix | quint64(n);
 }
 
-// The rows in entry order. Four bytes a file: the texts stay in the store.
-std::vector<quint32> SortedRows(const DuplicateStore& store) {
-    std::vector<quint32> rows(size_t(store.Count()));
-    for (size_t i = 0; i < rows.size(); ++i)
-        rows[i] = quint32(i);
-    std::sort(rows.begin(), rows.end(), [&](quint32 a, quint32 b) {
-        return EarlierEntry(store.EntryText(a), a, store.EntryText(b), b);
+// Negative or positive when the prefixes alone order the two texts, 0 when only the texts
+// can tell (equal as far as both go).
+int ComparePrefixes(quint64 a, quint64 b) {
+    const int shared = int(std::min(a & 0xF, b & 0xF));
+    if (shared == 0)
+        return 0;
+    const quint64 mask = ~quint64(0) << (64 - 7 * shared);
+    a &= mask;
+    b &= mask;
+    return a == b ? 0 : (a < b ? -1 : 1);
+}
+
+// Sorts entries 0 to count - 1 into entry order: by their texts (the key and the separator
+// after it), then by row. The row compares as the number it is, so rows past 99999 (six
+// digits where the walk's order once wrote five) still keep the walk's order. Entries equal in
+// text and row keep the order they came in. text(i) is entry i's text and row(i) its row.
+template <class Text, class Row>
+std::vector<SortEntry> EntryOrder(size_t count, const Text& text, const Row& row) {
+    std::vector<SortEntry> entries(count);
+    for (size_t i = 0; i < count; ++i)
+        entries[i] = {PrefixOf(text(i)), quint32(i)};
+    std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
+        if (const int c = ComparePrefixes(a.prefix, b.prefix))
+            return c < 0;
+        if (const int c = CompareEntryTexts(text(a.index), text(b.index)))
+            return c < 0;
+        const qint64 ra = row(a.index);
+        const qint64 rb = row(b.index);
+        return ra != rb ? ra < rb : a.index < b.index;
     });
-    return rows;
+    return entries;
+}
+
+// The store's rows in entry order (index).
+std::vector<SortEntry> SortedRows(const DuplicateStore& store) {
+    return EntryOrder(
+        size_t(store.Count()), [&](size_t i) { return store.EntryText(qint64(i)); },
+        [](size_t i) { return qint64(i); });
 }
 
 // Runs of equal keys in the sorted rows, compared exactly, letter case included.
 std::vector<std::vector<qint64>> NameSets(const DuplicateStore& store,
-                                          const std::vector<quint32>& sorted) {
+                                          const std::vector<SortEntry>& sorted) {
     std::vector<std::vector<qint64>> sets;
     for (size_t i = 0; i < sorted.size();) {
-        const QStringView text = store.EntryText(sorted[i]);
+        const QStringView text = store.EntryText(sorted[i].index);
         size_t end = i + 1;
-        while (end < sorted.size() && store.EntryText(sorted[end]) == text)
+        while (end < sorted.size() && store.EntryText(sorted[end].index) == text)
             ++end;
-        if (end - i >= 2)
-            sets.emplace_back(sorted.begin() + qsizetype(i), sorted.begin() + qsizetype(end));
+        if (end - i >= 2) {
+            std::vector<qint64> rows;
+            for (size_t k = i; k < end; ++k)
+                rows.push_back(sorted[k].index);
+            sets.push_back(std::move(rows));
+        }
         i = end;
     }
     return sets;
@@ -223,8 +276,8 @@ std::vector<std::vector<qint64>> NameSets(const DuplicateStore& store,
 
 std::vector<DuplicateEntry> CollectedDuplicateEntries(const DuplicateStore& store) {
     std::vector<DuplicateEntry> entries;
-    for (quint32 row : SortedRows(store))
-        entries.push_back({store.Key(row), row});
+    for (const SortEntry& entry : SortedRows(store))
+        entries.push_back({store.Key(entry.index), entry.index});
     return entries;
 }
 
@@ -233,17 +286,13 @@ void SortDuplicateEntries(std::vector<DuplicateEntry>& entries) {
     texts.reserve(entries.size());
     for (const DuplicateEntry& entry : entries)
         texts.push_back(entry.key + QChar(DuplicateKeySeparator));
-    std::vector<size_t> index(entries.size());
-    for (size_t i = 0; i < index.size(); ++i)
-        index[i] = i;
-    // Equal rows may come from a caller: those keep the order they came in.
-    std::stable_sort(index.begin(), index.end(), [&](size_t a, size_t b) {
-        return EarlierEntry(texts[a], entries[a].row, texts[b], entries[b].row);
-    });
+    const std::vector<SortEntry> order = EntryOrder(
+        entries.size(), [&](size_t i) { return QStringView(texts[i]); },
+        [&](size_t i) { return entries[i].row; });
     std::vector<DuplicateEntry> sorted;
     sorted.reserve(entries.size());
-    for (size_t i : index)
-        sorted.push_back(std::move(entries[i]));
+    for (const SortEntry& entry : order)
+        sorted.push_back(std::move(entries[entry.index]));
     entries = std::move(sorted);
 }
 

@@ -232,7 +232,8 @@ private Q_SLOTS:
             "\u03A9",    "\u03C9",        "\u0130",         "\u0131",           "i",
             "I",         "\U0001D538x",   "\U0001D552x",    "\uFF21",           "\uFF41",
             "a\u00B2",   "a",             "A",              "a\u00B2\u00B2",    "",
-            "x\u0301",   "X\u0301y",      "\u00FF",         "\u0178",           "~"};
+            "x\u0301",   "X\u0301y",      "\u00FF",         "\u0178",           "~",
+            "readme.txt.bak", "README.TXT.BAK", "readme.txu", "readme.tx\u00E9", "readme.tX"};
         const QChar separator(0x00B2);
         const auto reference = [&](const DuplicateEntry& a, const DuplicateEntry& b) {
             if (const int c = QString::compare(a.key + separator, b.key + separator,
