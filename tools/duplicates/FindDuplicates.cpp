@@ -50,18 +50,26 @@ void AddMember(DuplicateVerificationLogic& review, const DuplicateStore& store, 
                               : QStringLiteral(" Unknown"));
 }
 
-ContentFile ContentFileOf(const DuplicateStore& store, qint64 row) {
-    ContentFile file;
-    file.folder = store.Folder(row);
-    file.name = store.Name(row);
+ContentFacts FactsOf(const DuplicateStore& store, qint64 row) {
     FileIdentity identity = store.Identity(row);
     if (!identity.known)
-        identity = IdentityOfPath(file.Path());
-    file.device = identity.device;
-    file.inode = identity.inode;
-    file.size = qint64(identity.size);
-    return file;
+        identity = IdentityOfPath(store.Path(row));
+    return {identity.device, identity.inode, qint64(identity.size)};
 }
+
+// Rows of the store, compared as they stand in it: no list of a million paths is made.
+class StoreRows : public ContentSource {
+public:
+    StoreRows(const DuplicateStore& store, const std::vector<qint64>& rows)
+        : m_store(store), m_rows(rows) {}
+    size_t Count() const override { return m_rows.size(); }
+    ContentFacts Facts(size_t file) const override { return FactsOf(m_store, m_rows[file]); }
+    QString Path(size_t file) const override { return m_store.Path(m_rows[file]); }
+
+private:
+    const DuplicateStore& m_store;
+    const std::vector<qint64>& m_rows;
+};
 
 // The content group of each row, in order; -1 for a file that could not be compared.
 // Empty when the search was cancelled meanwhile.
@@ -69,10 +77,9 @@ std::vector<int> CompareContents(const DuplicateStore& store, const std::vector<
                                  const DuplicateSetRequest& request) {
     SearchState& s = TheSearch();
     SearchHost& host = TheHost();
+    const StoreRows files(store, rows);
     ContentRequest compare;
-    compare.files.reserve(rows.size());
-    for (qint64 row : rows)
-        compare.files.push_back(ContentFileOf(store, row));
+    compare.source = &files;
     std::atomic<bool> cancel{false};
     compare.cancel = &cancel;
     compare.progress = request.progress;
@@ -94,7 +101,7 @@ std::vector<int> CompareContents(const DuplicateStore& store, const std::vector<
 int DistinctFiles(const DuplicateStore& store, const std::vector<qint64>& rows) {
     std::set<std::pair<quint64, quint64>> inodes;
     for (qint64 row : rows) {
-        const ContentFile f = ContentFileOf(store, row);
+        const ContentFacts f = FactsOf(store, row);
         inodes.insert({f.device, f.inode});
     }
     return int(inodes.size());
@@ -133,7 +140,7 @@ std::vector<std::vector<qint64>> ContentSets(const DuplicateStore& store,
     std::vector<qint64> rows;
     for (qint64 row = 0; row < store.Count(); ++row) {
         // An empty file holds no space: none is a copy worth offering.
-        if (ContentFileOf(store, row).size > 0)
+        if (FactsOf(store, row).size > 0)
             rows.push_back(row);
     }
     const std::vector<int> groups = CompareContents(store, rows, request);
@@ -147,7 +154,7 @@ std::vector<std::vector<qint64>> ContentSets(const DuplicateStore& store,
     std::vector<std::pair<qint64, std::vector<qint64>>> sized;
     for (auto& [group, members] : byGroup)
         if (DistinctFiles(store, members) >= 2)
-            sized.emplace_back(ContentFileOf(store, members.front()).size, std::move(members));
+            sized.emplace_back(FactsOf(store, members.front()).size, std::move(members));
     // The most space to win first; equal sizes in the order the walk met them.
     std::stable_sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) {
         if (a.first != b.first)
