@@ -254,6 +254,24 @@ bool FillFileVerification(const QString& path) {
     }
 }
 
+void FillSharedRecord(const FoundFile& file) {
+    SearchState& s = TheSearch();
+    s.FindData = file.facts;
+    s.CurrentFolder = file.folder;
+    s.CurrentFileName = file.name;
+    // Copied into the record's own buffer: sharing the walk's would make its next path
+    // allocate afresh.
+    s.CurrentFilePath.resize(0);
+    s.CurrentFilePath.append(file.path);
+    s.WalkRoot = file.root;
+    s.WalkRealRoot = file.realRoot;
+}
+
+void SharedRecordSink::Take(const FoundFile& file) {
+    FillSharedRecord(file);
+    MatchFile(TheSearch().CurrentFilePath);
+}
+
 void MatchFile(const QString& path) {
     SearchState& s = TheSearch();
     ++s.TypeMatchCount;

@@ -8,12 +8,6 @@ SearchState& TheSearch() {
     return state;
 }
 
-void NoteWalkRoot(const QString& start) {
-    SearchState& s = TheSearch();
-    s.WalkRoot = start;
-    s.WalkRealRoot = RealFolderOf(start);
-}
-
 FileIdentity CurrentFileIdentity() {
     const SearchState& s = TheSearch();
     return IdentityOf(s.FindData, s.WalkRoot, s.WalkRealRoot);
@@ -22,6 +16,11 @@ FileIdentity CurrentFileIdentity() {
 FileFacts CurrentFileFacts() {
     SearchState& s = TheSearch();
     return {s.FindData, s.HasFreeSpaceEx, s.ClusterSizes};
+}
+
+FileFacts FactsOf(const ::FindData& found) {
+    SearchState& s = TheSearch();
+    return {found, s.HasFreeSpaceEx, s.ClusterSizes};
 }
 
 bool SmallTypeIcons() {

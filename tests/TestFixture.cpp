@@ -28,7 +28,6 @@ void FreshProgram::EndTest() {
     // The log first: closing it finishes the removals on the test's platform and may still
     // tell the test's host about a write that failed.
     CloseSearchLog();
-    SetMatchFileHook(nullptr);
     if (m_hostSet)
         SetHost(nullptr);
     if (m_platformSet)

@@ -10,15 +10,27 @@
 // init(), EndTest() in cleanup().
 
 #include "search/SearchHost.h"
+#include "search/Walker.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class Platform;
+
+// A walk's sink that hands every file to a test's function.
+class CallbackSink : public FileSink {
+public:
+    explicit CallbackSink(std::function<void(const FoundFile&)> take) : m_take(std::move(take)) {}
+    void Take(const FoundFile& file) override { m_take(file); }
+
+private:
+    std::function<void(const FoundFile&)> m_take;
+};
 
 class FreshProgram {
 public:

@@ -4,21 +4,22 @@
 #include "TestFixture.h"
 
 #include "app/CommandLine.h"
-#include "search/ProgramFolder.h"
 #include "platform/FileIdentity.h"
 #include "platform/FoundEntry.h"
 #include "platform/LinuxTrash.h"
 #include "platform/PathCodec.h"
+#include "results/MoveToLogic.h"
+#include "results/ResultsGrid.h"
+#include "results/WalkProgress.h"
 #include "search/PanelOptions.h"
+#include "search/ProgramFolder.h"
 #include "search/RemoveFile.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/Walker.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 #include "tools/filesearch/FileVerificationLogic.h"
-#include "results/ResultsGrid.h"
 #include "tools/quickclean/QuickClean.h"
-#include "results/MoveToLogic.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -73,14 +74,10 @@ bool Mount(const QString& source, const QString& target, const char* type, unsig
 // The record of every file a real walk of root hands over, by path.
 QHash<QString, FileIdentity> Walked(const QString& root, const QString& patterns = "*.*;") {
     QHash<QString, FileIdentity> found;
-    SetMatchFileHook([&](const QString& path) { found.insert(path, CurrentFileIdentity()); });
-    SearchState& s = TheSearch();
-    s.PatternText = patterns;
-    s.FolderFilter = FolderFilterCode::VisitAll;
-    s.FileFilter = FileFilterCode::TakeAll;
-    s.SearchIdle = false;
-    RunWalk(root);
-    SetMatchFileHook(nullptr);
+    CallbackSink sink([&](const FoundFile& file) { found.insert(file.path, file.Identity()); });
+    TheSearch().SearchIdle = false;
+    HostWalkObserver progress;
+    RunWalk({root, patterns, FolderFilterCode::VisitAll, FileFilterCode::TakeAll}, sink, progress);
     return found;
 }
 

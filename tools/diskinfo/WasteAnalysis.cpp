@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/diskinfo/WasteAnalysis.h"
 
+#include "results/WalkProgress.h"
 #include "search/HostMessages.h"
+#include "search/MatchFile.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 #include "search/TextFormats.h"
@@ -58,7 +60,6 @@ bool StartWasteAnalysis() {
     s.FolderFilter = FolderFilterCode::VisitAll;
     s.FileFilter = FileFilterCode::TakeAll;
     s.PatternText = QStringLiteral("*.*;");
-    s.FoldersPerBlock = 0;
     s.CountedLinks.clear();
     s.SearchIdle = false;
     d.ShowPercent = QStringLiteral("Working...");
@@ -70,7 +71,12 @@ void RunWasteAnalysis() {
 }
 
 void RunWasteAnalysisOver(const QString& folder) {
-    RunWalk(folder);
+    SearchState& s = TheSearch();
+    SharedRecordSink sink;
+    HostWalkObserver progress;
+    s.FolderMatchCount +=
+        RunWalk({folder, s.PatternText, s.FolderFilter, s.FileFilter}, sink, progress)
+            .foldersWithMatches;
     ShowWasteResults();
 }
 

@@ -2,11 +2,11 @@
 #include "tools/duplicates/DuplicateCollector.h"
 
 #include "platform/PathCodec.h"
+#include "search/FileInfo.h"
 #include "search/HostMessages.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 #include "search/TextFormats.h"
-#include "search/Walker.h"
 
 #include <QVariant>
 #include <limits>
@@ -22,41 +22,26 @@ void ReportFailure(const QString& path) {
 
 } // namespace
 
-void DuplicateCollector::Take(const QString& path, const QString& name, const QString& folder,
-                              const FileIdentity& identity, const FileFacts& facts) {
+void DuplicateCollector::Take(const FoundFile& file) {
+    ++TheSearch().TypeMatchCount;
     m_tail.clear();
     if (m_parts.size) {
-        if (facts.found.size > quint64(std::numeric_limits<qint64>::max())) {
-            ReportFailure(path);
+        if (file.facts.size > quint64(std::numeric_limits<qint64>::max())) {
+            ReportFailure(file.path);
             return;
         }
         m_tail += QChar(DuplicateKeySeparator);
-        m_tail += NumberText(qint64(facts.found.size));
+        m_tail += NumberText(qint64(file.facts.size));
     }
     if (m_parts.version) {
-        const QVariant version = FileInfo(path, InfoVersion, facts);
+        const QVariant version = FileInfo(file.path, InfoVersion, FactsOf(file.facts));
         if (version.typeId() != QMetaType::QString) {
-            ReportFailure(path);
+            ReportFailure(file.path);
             return;
         }
         m_tail += QChar(DuplicateKeySeparator);
         m_tail += version.toString();
     }
-    if (m_store.Add(name, folder, identity, m_tail) < 0)
-        ReportFailure(path);
-}
-
-void DuplicateCollector::TakeCurrentFile(const QString& path) {
-    SearchState& s = TheSearch();
-    ++s.TypeMatchCount;
-    Take(path, s.CurrentFileName, s.CurrentFolder, CurrentFileIdentity(), CurrentFileFacts());
-}
-
-CollectorInstalled::CollectorInstalled(DuplicateCollector& collector)
-    : m_previous(TheSearch().MatchHook) {
-    SetMatchFileHook([&collector](const QString& path) { collector.TakeCurrentFile(path); });
-}
-
-CollectorInstalled::~CollectorInstalled() {
-    SetMatchFileHook(m_previous);
+    if (m_store.Add(file.name, file.folder, file.Identity(), m_tail) < 0)
+        ReportFailure(file.path);
 }

@@ -2,6 +2,7 @@
 #include "tools/duplicates/DuplicateSearch.h"
 
 #include "platform/PathCodec.h"
+#include "results/WalkProgress.h"
 #include "search/HostMessages.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
@@ -33,7 +34,6 @@ void PrepareWalk() {
     SearchState& s = TheSearch();
     s.SearchMode = SearchModeCode::Duplicates;
     s.PatternText = s.Panels.duplicates.DSTypesTag + QLatin1Char(';');
-    s.FoldersPerBlock = 0;
     s.SearchIdle = false;
 }
 
@@ -44,8 +44,11 @@ DuplicateKeyParts KeyParts() {
 
 // Each walk hands its files to the run's own store of candidates.
 void WalkInto(const QString& start, DuplicateCollector& collector) {
-    const CollectorInstalled installed(collector);
-    RunWalk(start);
+    SearchState& s = TheSearch();
+    HostWalkObserver progress;
+    s.FolderMatchCount +=
+        RunWalk({start, s.PatternText, s.FolderFilter, s.FileFilter}, collector, progress)
+            .foldersWithMatches;
 }
 
 void FindAndReview(const QString& status, DuplicateMatch match, const QStringList& trees,

@@ -2,8 +2,10 @@
 #include "tools/filesearch/FileSearch.h"
 
 #include "platform/PathCodec.h"
+#include "results/WalkProgress.h"
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
+#include "search/MatchFile.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -163,10 +165,13 @@ BeginResult BeginFileSearch() {
     s.FileFilter = f.FSHiddenFiles ? FileFilterCode::SkipHiddenAndSystem : FileFilterCode::TakeAll;
     host.SetBusyCursor(true);
     s.PatternText = f.FSFileTypesTag + QLatin1Char(';');
-    s.FoldersPerBlock = 0;
     s.SearchIdle = false;
 
-    RunWalk(StartFolder(f.FSDir));
+    SharedRecordSink sink;
+    HostWalkObserver progress;
+    s.FolderMatchCount +=
+        RunWalk({StartFolder(f.FSDir), s.PatternText, s.FolderFilter, s.FileFilter}, sink, progress)
+            .foldersWithMatches;
     summary.AccessWarning.clear();
 
     host.ShowMessage(FoldersMatchedText());

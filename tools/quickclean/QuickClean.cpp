@@ -4,6 +4,7 @@
 #include "platform/FoundEntry.h"
 #include "platform/PathCodec.h"
 #include "platform/ProcessFiles.h"
+#include "results/WalkProgress.h"
 #include "search/HostMessages.h"
 #include "search/MatchFile.h"
 #include "search/PanelOptions.h"
@@ -25,13 +26,14 @@ namespace {
 
 const char* const BuiltInPatterns[] = {"*.tmp;", "*.$$$;", "*.bak;", "*.old;", "*.fts;"};
 
-void Walk(SearchModeCode mode, const QString& patterns, const QString& start) {
+void Walk(SearchModeCode mode, const QString& patterns, const QString& start, FileSink& sink) {
     SearchState& s = TheSearch();
     s.SearchMode = mode;
     s.PatternText = patterns;
-    s.FoldersPerBlock = 0;
     s.SearchIdle = false;
-    RunWalk(start);
+    HostWalkObserver progress;
+    s.FolderMatchCount +=
+        RunWalk({start, patterns, s.FolderFilter, s.FileFilter}, sink, progress).foldersWithMatches;
 }
 
 // The panel's option array, as the texts shared with the other tools read it.
@@ -58,10 +60,16 @@ QStringList WithLinuxLines(QStringList lines, const QuickCleanRunRequest& reques
 }
 
 // What the run learns as it goes, and what it has told already.
-class QuickCleanMatcher {
+class QuickCleanMatcher : public FileSink {
 public:
     explicit QuickCleanMatcher(const QuickCleanRunRequest& request)
         : m_request(request), m_now(QDateTime::currentSecsSinceEpoch()) {}
+
+    // The removal that follows a match reads the file from the shared record.
+    void Take(const FoundFile& file) override {
+        FillSharedRecord(file);
+        Match(TheSearch().CurrentFilePath);
+    }
 
     void Match(const QString& path) {
         SearchState& s = TheSearch();
@@ -167,19 +175,6 @@ private:
     QStringList m_browsersOrder;
 };
 
-// The walk hands its files to the matcher for as long as the run lasts; a watcher that was
-// there before (a test's) comes back afterwards.
-class MatcherInstalled {
-public:
-    explicit MatcherInstalled(QuickCleanMatcher& matcher) : m_previous(TheSearch().MatchHook) {
-        SetMatchFileHook([&matcher](const QString& path) { matcher.Match(path); });
-    }
-    ~MatcherInstalled() { SetMatchFileHook(m_previous); }
-
-private:
-    MatchFileHook m_previous;
-};
-
 } // namespace
 
 QString QuickCleanBuiltInPattern(int option) {
@@ -277,7 +272,6 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
 
     QuickCleanMatcher matcher(request);
     {
-        MatcherInstalled installed(matcher);
         // A run that removes gives back what a killed one left held in the folders it lists;
         // a review or a dry run changes nothing on the disk.
         struct PutBackScope {
@@ -285,10 +279,10 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
             ~PutBackScope() { FoundEntry::SetPutBackWhileListing(false); }
         } putBack(!request.review);
         if (!patterns.trimmed().isEmpty())
-            Walk(SearchModeCode::QuickCleanPatterns, patterns, start);
+            Walk(SearchModeCode::QuickCleanPatterns, patterns, start, matcher);
         if (!s.CancelRequested && (request.browserCache || request.emptyFiles)) {
             host.Yield();
-            Walk(SearchModeCode::QuickCleanCacheAndEmpty, QStringLiteral("*.*;"), start);
+            Walk(SearchModeCode::QuickCleanCacheAndEmpty, QStringLiteral("*.*;"), start, matcher);
         }
     }
 

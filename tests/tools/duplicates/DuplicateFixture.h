@@ -32,13 +32,15 @@ inline void Collect(const QString& path) {
     SearchState& s = TheSearch();
     s.SearchMode = SearchModeCode::Duplicates;
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    s.CurrentFolder = path.left(slash + 1);
-    s.CurrentFileName = path.mid(slash + 1);
-    s.CurrentFilePath = path;
-    QVERIFY(ThePlatform().Describe(path, s.FindData));
-    s.FindData.name = s.CurrentFileName;
+    const QString folder = path.left(slash + 1);
+    const QString name = path.mid(slash + 1);
+    FindData facts;
+    QVERIFY(ThePlatform().Describe(path, facts));
+    facts.name = name;
+    const QString root; // no walk root: the record names the file by its path alone
     const DuplicateSearchFields& d = s.Panels.duplicates;
-    DuplicateCollector(Candidates(), {d.DSSize, d.DSVersion}).TakeCurrentFile(path);
+    DuplicateCollector(Candidates(), {d.DSSize, d.DSVersion})
+        .Take(FoundFile{facts, folder, name, path, root, root});
 }
 
 // The lines of the log between the results heading and the summary.
