@@ -4,22 +4,22 @@
 #include "TestFixture.h"
 
 #include "app/CommandLine.h"
+#include "search/ProgramFolder.h"
 #include "platform/FileIdentity.h"
 #include "platform/FoundEntry.h"
 #include "platform/LinuxTrash.h"
 #include "platform/PathCodec.h"
-#include "results/MoveToLogic.h"
-#include "results/ResultsGrid.h"
-#include "results/WalkProgress.h"
 #include "search/PanelOptions.h"
-#include "search/ProgramFolder.h"
 #include "search/RemoveFile.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/Walker.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 #include "tools/filesearch/FileVerificationLogic.h"
+#include "results/ResultsGrid.h"
 #include "tools/quickclean/QuickClean.h"
+#include "results/MoveToLogic.h"
+#include "results/WalkProgress.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
