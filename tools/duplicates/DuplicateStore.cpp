@@ -26,20 +26,23 @@ struct DuplicateStore::Record {
     quint16 nameLength = 0;
     quint16 keyLength = 0; // the name and its tail, without the separator at the end
     quint32 folder = 0;
-    quint32 anchor = 0;
+    quint16 anchor = 0;
+    quint8 flags = 0;
+    quint8 fileType = 0; // the S_IFMT bits, shifted down
     quint64 inode = 0;
     quint64 size = 0;
     qint64 writeSec = 0;
     qint64 changeSec = 0;
     quint32 writeNsec = 0;
     quint32 changeNsec = 0;
-    quint32 fileType = 0;
-    quint8 flags = 0;
 };
 
 namespace {
 constexpr quint8 WriteKnown = 1;
 constexpr quint8 ChangeKnown = 2;
+constexpr quint32 FileTypeBits = 0170000;
+constexpr int FileTypeShift = 12;
+constexpr size_t MaxAnchors = 0x10000;
 } // namespace
 
 // What the files of one walk over one file system share: the start folder and the device.
@@ -79,6 +82,8 @@ quint32 DuplicateStore::AnchorOf(const FileIdentity& identity) {
     const auto found = std::find_if(m_anchors.begin(), m_anchors.end(), same);
     if (found != m_anchors.end())
         return quint32(found - m_anchors.begin());
+    if (m_anchors.size() >= MaxAnchors)
+        return quint32(MaxAnchors);
     m_anchors.push_back(
         {identity.known, identity.device, identity.mountId, identity.root, identity.realRoot});
     return quint32(m_anchors.size() - 1);
@@ -115,7 +120,12 @@ const char16_t* DuplicateStore::TextAt(quint32 at) const {
 
 qint64 DuplicateStore::Add(QStringView name, const QString& folder, const FileIdentity& identity,
                            QStringView keyTail) {
-    if (name.size() + keyTail.size() > MaxKeyLength || m_count >= qint64(0xFFFFFFFF))
+    static_assert(sizeof(Record) == 56, "a record a file: keep it small");
+    if (name.size() + keyTail.size() > MaxKeyLength || m_count >= qint64(0xFFFFFFFF) ||
+        (identity.fileType & ~FileTypeBits) != 0)
+        return -1;
+    const quint32 anchor = AnchorOf(identity);
+    if (anchor >= MaxAnchors)
         return -1;
     Record r;
     if (!Place(name, keyTail, r.text))
@@ -123,14 +133,14 @@ qint64 DuplicateStore::Add(QStringView name, const QString& folder, const FileId
     r.nameLength = quint16(name.size());
     r.keyLength = quint16(name.size() + keyTail.size());
     r.folder = FolderOf(folder);
-    r.anchor = AnchorOf(identity);
+    r.anchor = quint16(anchor);
     r.inode = identity.inode;
     r.size = identity.size;
     r.writeSec = identity.lastWriteTime.sec;
     r.writeNsec = identity.lastWriteTime.nsec;
     r.changeSec = identity.changeTime.sec;
     r.changeNsec = identity.changeTime.nsec;
-    r.fileType = identity.fileType;
+    r.fileType = quint8(identity.fileType >> FileTypeShift);
     r.flags = quint8((identity.lastWriteTime.known ? WriteKnown : 0) |
                      (identity.changeTime.known ? ChangeKnown : 0));
     if (m_count % BlockRecords == 0)
@@ -178,7 +188,7 @@ FileIdentity DuplicateStore::Identity(qint64 row) const {
     id.root = a.root;
     id.realRoot = a.realRoot;
     id.inode = r.inode;
-    id.fileType = r.fileType;
+    id.fileType = quint32(r.fileType) << FileTypeShift;
     id.size = r.size;
     id.lastWriteTime = {r.writeSec, r.writeNsec, (r.flags & WriteKnown) != 0};
     id.changeTime = {r.changeSec, r.changeNsec, (r.flags & ChangeKnown) != 0};

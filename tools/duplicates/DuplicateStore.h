@@ -26,8 +26,9 @@ public:
 
     // Adds a file: its name, its folder ("/"-ended), what the walk saw of it, and the parts
     // of its key after the name, each already led by the separator (empty for a search by
-    // names alone). Returns the file's row, or -1 when the key is longer than a record can
-    // say (MaxKeyLength) or the store is full: that file is not collected.
+    // names alone). Returns the file's row, or -1 when a record cannot hold the file (a key
+    // longer than MaxKeyLength, a file type beyond the S_IFMT bits, more than 65,536 start
+    // folders and devices) or the store is full: that file is not collected.
     static constexpr qsizetype MaxKeyLength = 0xFFFF;
     qint64 Add(QStringView name, const QString& folder, const FileIdentity& identity,
                QStringView keyTail = {});

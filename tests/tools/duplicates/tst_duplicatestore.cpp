@@ -145,8 +145,8 @@ private Q_SLOTS:
         QCOMPARE(store.Path(0), "/a/again");
     }
 
-    // A key too long for a record is refused whole rather than cut short.
-    void overlongKeyRefused() {
+    // What a record cannot hold is refused whole rather than cut short.
+    void unfitFilesRefused() {
         DuplicateStore store;
         const QString tail =
             QChar(DuplicateKeySeparator) + QString(DuplicateStore::MaxKeyLength, 'v');
@@ -154,6 +154,10 @@ private Q_SLOTS:
         QCOMPARE(store.Count(), 0);
         QCOMPARE(store.Add(QStringLiteral("x"), QStringLiteral("/f/"), {}, tail.chopped(2)), 0);
         QCOMPARE(store.Key(0).size(), DuplicateStore::MaxKeyLength);
+        FileIdentity odd;
+        odd.fileType = 0100644; // permission bits are no file type
+        QCOMPARE(store.Add(QStringLiteral("y"), QStringLiteral("/f/"), odd), -1);
+        QCOMPARE(store.Count(), 1);
     }
 };
 
