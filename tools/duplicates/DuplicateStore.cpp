@@ -6,12 +6,19 @@
 
 namespace {
 
-// 2 MB of text and 256 KB of records a block: large enough to be few, small enough that the
+// 1 MB of text and 224 KB of records a block: large enough to be few, small enough that the
 // last, partly filled one wastes little.
-constexpr qsizetype BlockChars = qsizetype(1) << 20;
+constexpr qsizetype BlockBytes = qsizetype(1) << 20;
 constexpr qint64 BlockRecords = qint64(1) << 12;
-// A text's place is one 32-bit number: the block times BlockChars plus the place in it.
-constexpr size_t MaxTextBlocks = (quint64(1) << 32) / quint64(BlockChars);
+// A text's place is one 32-bit number: the block times BlockBytes plus the place in it.
+constexpr size_t MaxTextBlocks = (quint64(1) << 32) / quint64(BlockBytes);
+
+bool FitsLatin1(QStringView text) {
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF)
+            return false;
+    return true;
+}
 
 bool SameText(const QString& a, const QString& b) {
     // The walk hands over the same folder text for every file of a folder: most checks end
@@ -40,6 +47,7 @@ struct DuplicateStore::Record {
 namespace {
 constexpr quint8 WriteKnown = 1;
 constexpr quint8 ChangeKnown = 2;
+constexpr quint8 WideText = 4;
 constexpr quint32 FileTypeBits = 0170000;
 constexpr int FileTypeShift = 12;
 constexpr size_t MaxAnchors = 0x10000;
@@ -97,25 +105,39 @@ quint32 DuplicateStore::FolderOf(const QString& folder) {
     return quint32(m_folders.size() - 1);
 }
 
-bool DuplicateStore::Place(QStringView name, QStringView tail, quint32& at) {
-    const qsizetype length = name.size() + tail.size() + 1;
-    if (m_texts.empty() || m_textUsed + length > BlockChars) {
+bool DuplicateStore::Place(QStringView name, QStringView tail, bool wide, quint32& at) {
+    const qsizetype bytes = (name.size() + tail.size() + 1) * (wide ? 2 : 1);
+    // A wide text starts on an even byte.
+    qsizetype place = wide ? (m_textUsed + 1) & ~qsizetype(1) : m_textUsed;
+    if (m_texts.empty() || place + bytes > BlockBytes) {
         if (m_texts.size() >= MaxTextBlocks)
             return false;
-        m_texts.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(BlockChars)));
-        m_textUsed = 0;
+        m_texts.push_back(std::make_unique_for_overwrite<char[]>(size_t(BlockBytes)));
+        place = 0;
     }
-    char16_t* out = m_texts.back().get() + m_textUsed;
-    out = std::copy(name.utf16(), name.utf16() + name.size(), out);
-    out = std::copy(tail.utf16(), tail.utf16() + tail.size(), out);
-    *out = DuplicateKeySeparator;
-    at = quint32(quint64(m_texts.size() - 1) * quint64(BlockChars) + quint64(m_textUsed));
-    m_textUsed += length;
+    char* out = m_texts.back().get() + place;
+    const auto put = [&](QStringView part) {
+        for (const QChar c : part) {
+            const char16_t unit = c.unicode();
+            if (wide) {
+                std::memcpy(out, &unit, 2);
+                out += 2;
+            } else {
+                *out++ = char(uchar(unit));
+            }
+        }
+    };
+    put(name);
+    put(tail);
+    const QChar separator(DuplicateKeySeparator);
+    put(QStringView(&separator, 1));
+    at = quint32(quint64(m_texts.size() - 1) * quint64(BlockBytes) + quint64(place));
+    m_textUsed = place + bytes;
     return true;
 }
 
-const char16_t* DuplicateStore::TextAt(quint32 at) const {
-    return m_texts[size_t(at / quint64(BlockChars))].get() + at % quint64(BlockChars);
+const char* DuplicateStore::TextAt(quint32 at) const {
+    return m_texts[size_t(at / quint64(BlockBytes))].get() + at % quint64(BlockBytes);
 }
 
 qint64 DuplicateStore::Add(QStringView name, const QString& folder, const FileIdentity& identity,
@@ -128,7 +150,8 @@ qint64 DuplicateStore::Add(QStringView name, const QString& folder, const FileId
     if (anchor >= MaxAnchors)
         return -1;
     Record r;
-    if (!Place(name, keyTail, r.text))
+    const bool wide = !FitsLatin1(name) || !FitsLatin1(keyTail);
+    if (!Place(name, keyTail, wide, r.text))
         return -1;
     r.nameLength = quint16(name.size());
     r.keyLength = quint16(name.size() + keyTail.size());
@@ -142,7 +165,7 @@ qint64 DuplicateStore::Add(QStringView name, const QString& folder, const FileId
     r.changeNsec = identity.changeTime.nsec;
     r.fileType = quint8(identity.fileType >> FileTypeShift);
     r.flags = quint8((identity.lastWriteTime.known ? WriteKnown : 0) |
-                     (identity.changeTime.known ? ChangeKnown : 0));
+                     (identity.changeTime.known ? ChangeKnown : 0) | (wide ? WideText : 0));
     if (m_count % BlockRecords == 0)
         m_records.push_back(std::make_unique<Record[]>(size_t(BlockRecords)));
     m_records.back()[size_t(m_count % BlockRecords)] = r;
@@ -155,23 +178,31 @@ const DuplicateStore::Record& DuplicateStore::At(qint64 row) const {
     return m_records[size_t(row / BlockRecords)][size_t(row % BlockRecords)];
 }
 
+QString StoredText::ToString() const {
+    if (!wide)
+        return QString::fromLatin1(bytes, size);
+    QString text(size, Qt::Uninitialized);
+    std::memcpy(text.data(), bytes, size_t(size) * 2);
+    return text;
+}
+
 QString DuplicateStore::Name(qint64 row) const {
     const Record& r = At(row);
-    return QString(reinterpret_cast<const QChar*>(TextAt(r.text)), r.nameLength);
+    return StoredText{TextAt(r.text), r.nameLength, (r.flags & WideText) != 0}.ToString();
 }
 
 QString DuplicateStore::Folder(qint64 row) const {
     return m_folders[At(row).folder];
 }
 
-QStringView DuplicateStore::EntryText(qint64 row) const {
+StoredText DuplicateStore::EntryText(qint64 row) const {
     const Record& r = At(row);
-    return QStringView(TextAt(r.text), qsizetype(r.keyLength) + 1);
+    return {TextAt(r.text), qsizetype(r.keyLength) + 1, (r.flags & WideText) != 0};
 }
 
 QString DuplicateStore::Key(qint64 row) const {
     const Record& r = At(row);
-    return QString(reinterpret_cast<const QChar*>(TextAt(r.text)), r.keyLength);
+    return StoredText{TextAt(r.text), r.keyLength, (r.flags & WideText) != 0}.ToString();
 }
 
 qint64 DuplicateStore::Size(qint64 row) const {

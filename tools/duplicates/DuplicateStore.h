@@ -6,15 +6,38 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 // The character between the parts of a duplicate key (178 in the Western code page).
 inline constexpr char16_t DuplicateKeySeparator = u'\u00B2';
 
+// A text as the store keeps it: one byte a character when every character is Latin-1 (most
+// names are), else UTF-16. A text is kept narrow whenever it can be, so two stored texts are
+// equal exactly when their bytes are.
+struct StoredText {
+    const char* bytes = nullptr;
+    qsizetype size = 0; // in characters
+    bool wide = false;
+
+    char16_t At(qsizetype i) const {
+        if (!wide)
+            return char16_t(uchar(bytes[i]));
+        char16_t c;
+        std::memcpy(&c, bytes + 2 * i, sizeof c);
+        return c;
+    }
+    QString ToString() const;
+    friend bool operator==(const StoredText& a, const StoredText& b) {
+        return a.wide == b.wide && a.size == b.size &&
+               std::memcmp(a.bytes, b.bytes, size_t(a.size) * (a.wide ? 2 : 1)) == 0;
+    }
+};
+
 // The files a Duplicate Search has collected, kept small enough for a walk over millions:
-// every file is one fixed record, its key text lives in one shared arena, and the folder
-// texts and the walk's anchors (start folder, device) are kept once each, however many files
+// every file is one fixed record, its key text lives in one shared arena (StoredText), and the
+// folder texts and the walk's anchors (start folder, device) are kept once each, however many files
 // share them. Rows are numbered from 0 in the order the files were added; a row's texts are
 // never moved, so views of them hold for as long as the store is not cleared.
 class DuplicateStore {
@@ -46,7 +69,7 @@ public:
     qint64 Size(qint64 row) const;
     // The key (the name, and the size and version when they must match) and the separator
     // after it: the text the entries are ordered by. A view into the store.
-    QStringView EntryText(qint64 row) const;
+    StoredText EntryText(qint64 row) const;
     // The key alone.
     QString Key(qint64 row) const;
 
@@ -56,13 +79,13 @@ private:
     const Record& At(qint64 row) const;
     quint32 AnchorOf(const FileIdentity& identity);
     quint32 FolderOf(const QString& folder);
-    bool Place(QStringView name, QStringView tail, quint32& at);
-    const char16_t* TextAt(quint32 at) const;
+    bool Place(QStringView name, QStringView tail, bool wide, quint32& at);
+    const char* TextAt(quint32 at) const;
 
     // Records and texts are kept in blocks that never move, so a walk that grows them does
     // not copy (nor, for a moment, hold twice) what it has collected so far.
     std::vector<std::unique_ptr<Record[]>> m_records;
-    std::vector<std::unique_ptr<char16_t[]>> m_texts;
+    std::vector<std::unique_ptr<char[]>> m_texts;
     qsizetype m_textUsed = 0; // in the last text block
     qint64 m_count = 0;
     std::vector<QString> m_folders;

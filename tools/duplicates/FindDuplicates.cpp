@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <map>
@@ -167,18 +168,36 @@ std::vector<std::vector<qint64>> ContentSets(const DuplicateStore& store,
     return sets;
 }
 
+// A stored text from character from on, as UTF-16 for Qt's comparison.
+class WideRest {
+public:
+    WideRest(const StoredText& text, qsizetype from) {
+        if (text.wide) {
+            m_view = QStringView(reinterpret_cast<const char16_t*>(text.bytes) + from,
+                                 text.size - from);
+            return;
+        }
+        m_units.resize(text.size - from);
+        for (qsizetype i = from; i < text.size; ++i)
+            m_units[i - from] = text.At(i);
+        m_view = QStringView(m_units.constData(), m_units.size());
+    }
+    QStringView View() const { return m_view; }
+
+private:
+    QVarLengthArray<char16_t, 256> m_units;
+    QStringView m_view;
+};
+
 // QString::compare without regard to case, quicker over the ASCII most names are made of:
 // up to the first other character both fold as ASCII does, and from there Qt decides.
-int CompareEntryTexts(QStringView a, QStringView b) {
-    const qsizetype n = std::min(a.size(), b.size());
-    const char16_t* pa = a.utf16();
-    const char16_t* pb = b.utf16();
-    qsizetype i = 0;
-    for (; i < n; ++i) {
-        char16_t ca = pa[i];
-        char16_t cb = pb[i];
+int CompareEntryTexts(const StoredText& a, const StoredText& b) {
+    const qsizetype n = std::min(a.size, b.size);
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t ca = a.At(i);
+        char16_t cb = b.At(i);
         if (ca >= 0x80 || cb >= 0x80)
-            return a.mid(i).compare(b.mid(i), Qt::CaseInsensitive);
+            return WideRest(a, i).View().compare(WideRest(b, i).View(), Qt::CaseInsensitive);
         if (ca >= u'A' && ca <= u'Z')
             ca += u'a' - u'A';
         if (cb >= u'A' && cb <= u'Z')
@@ -186,7 +205,7 @@ int CompareEntryTexts(QStringView a, QStringView b) {
         if (ca != cb)
             return ca < cb ? -1 : 1;
     }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    return a.size == b.size ? 0 : (a.size < b.size ? -1 : 1);
 }
 
 // What the sort moves about: an entry's place and the start of its text folded as
@@ -205,11 +224,11 @@ static_assert(sizeof(SortEntry) == 12);
 
 constexpr int PrefixChars = 8;
 
-quint64 PrefixOf(QStringView text) {
+quint64 PrefixOf(const StoredText& text) {
     quint64 prefix = 0;
     int n = 0;
-    for (; n < PrefixChars && n < text.size(); ++n) {
-        char16_t c = text.utf16()[n];
+    for (; n < PrefixChars && n < text.size; ++n) {
+        char16_t c = text.At(n);
         if (c >= 0x80)
             break;
         if (c >= u'A' && c <= u'Z')
@@ -264,7 +283,7 @@ std::vector<std::vector<qint64>> NameSets(const DuplicateStore& store,
                                           const std::vector<SortEntry>& sorted) {
     std::vector<std::vector<qint64>> sets;
     for (size_t i = 0; i < sorted.size();) {
-        const QStringView text = store.EntryText(sorted[i].index);
+        const StoredText text = store.EntryText(sorted[i].index);
         size_t end = i + 1;
         while (end < sorted.size() && store.EntryText(sorted[end].index) == text)
             ++end;
@@ -294,7 +313,11 @@ void SortDuplicateEntries(std::vector<DuplicateEntry>& entries) {
     for (const DuplicateEntry& entry : entries)
         texts.push_back(entry.key + QChar(DuplicateKeySeparator));
     const std::vector<SortEntry> order = EntryOrder(
-        entries.size(), [&](size_t i) { return QStringView(texts[i]); },
+        entries.size(),
+        [&](size_t i) {
+            return StoredText{reinterpret_cast<const char*>(texts[i].utf16()), texts[i].size(),
+                              true};
+        },
         [&](size_t i) { return entries[i].row; });
     std::vector<DuplicateEntry> sorted;
     sorted.reserve(entries.size());

@@ -81,7 +81,7 @@ private Q_SLOTS:
         const DuplicateStore& store = Candidates();
         QCOMPARE(store.Count(), 13);
         QCOMPARE(store.Key(12), key);
-        QCOMPARE(store.EntryText(12), key + QChar(DuplicateKeySeparator));
+        QCOMPARE(store.EntryText(12).ToString(), key + QChar(DuplicateKeySeparator));
         QCOMPARE(store.Name(12), "a.txt");
         QCOMPARE(store.Folder(12), m_root + "d12/");
         QCOMPARE(store.Folder(0), m_root + "d0/");
@@ -118,14 +118,20 @@ private Q_SLOTS:
             id.realRoot = realRoots[i % 2];
             return id;
         };
+        // Names in ASCII, in Latin-1 and beyond it; tails that take a Latin-1 name beyond.
         const auto nameOf = [](int i) {
-            QString name = QString::number(i) + QChar(0x4E00 + i % 50) + QLatin1Char('.');
+            const QChar marks[] = {QChar(u'.'), QChar(0x00E9), QChar(0x00FF),
+                                   QChar(0x4E00 + i % 50)};
+            QString name = QString::number(i) + marks[i % 4];
             return name + QString(i % 250, QChar(u'a' + i % 26));
         };
         const auto tailOf = [](int i) {
-            return i % 3 ? QString() : QChar(DuplicateKeySeparator) + QString::number(i);
+            if (i % 3)
+                return QString();
+            return QChar(DuplicateKeySeparator) + QString::number(i) +
+                   (i % 5 == 0 ? QString(QChar(0x0416)) : QString());
         };
-        constexpr int Files = 12000; // about 1.6 million characters of names
+        constexpr int Files = 12000; // about 1.6 million characters of names, 2 MB of texts
         DuplicateStore store;
         for (int i = 0; i < Files; ++i)
             QCOMPARE(store.Add(nameOf(i), folders[(i / 3) % 4], identityOf(i), tailOf(i)), i);

@@ -5,6 +5,7 @@
 
 #include "platform/FakePlatform.h"
 #include "search/SearchLog.h"
+#include "tools/duplicates/DuplicateStore.h"
 #include "tools/duplicates/FindDuplicates.h"
 
 #include "TestTree.h"
@@ -222,7 +223,9 @@ private Q_SLOTS:
     }
 
     // The order is QString's comparison without regard to case of the whole entry text, also
-    // where names leave ASCII, one is the start of another or signs sit between the letters.
+    // where names leave ASCII, one is the start of another or signs sit between the letters;
+    // both for a list of entries and for the collected store, which keeps Latin-1 texts one
+    // byte a character and the others in UTF-16.
     void entryOrderMatchesQtCompare() {
         const QStringList keys{
             "readme",    "readme.txt",    "README.TXT",     "readme\u00B2100",  "readme\u00B299",
@@ -233,7 +236,8 @@ private Q_SLOTS:
             "I",         "\U0001D538x",   "\U0001D552x",    "\uFF21",           "\uFF41",
             "a\u00B2",   "a",             "A",              "a\u00B2\u00B2",    "",
             "x\u0301",   "X\u0301y",      "\u00FF",         "\u0178",           "~",
-            "readme.txt.bak", "README.TXT.BAK", "readme.txu", "readme.tx\u00E9", "readme.tX"};
+            "readme.txt.bak", "README.TXT.BAK", "readme.txu", "readme.tx\u00E9", "readme.tX",
+            "\u00B5x",   "\u03BCx",        "\u039Cx",         "\u00B5\u4E00", "\u00FF\u00FF"};
         const QChar separator(0x00B2);
         const auto reference = [&](const DuplicateEntry& a, const DuplicateEntry& b) {
             if (const int c = QString::compare(a.key + separator, b.key + separator,
@@ -247,13 +251,18 @@ private Q_SLOTS:
                 entries.push_back({keys[reversed ? keys.size() - 1 - i : i], i});
             std::vector<DuplicateEntry> expected = entries;
             std::stable_sort(expected.begin(), expected.end(), reference);
+            DuplicateStore store;
+            for (const DuplicateEntry& entry : entries)
+                QCOMPARE(store.Add(entry.key, QStringLiteral("/f/"), {}), entry.row);
             SortDuplicateEntries(entries);
-            QCOMPARE(entries.size(), expected.size());
-            for (size_t i = 0; i < entries.size(); ++i)
-                QVERIFY2(entries[i] == expected[i],
-                         qPrintable(QString("at %1: %2 instead of %3")
-                                        .arg(i)
-                                        .arg(entries[i].key, expected[i].key)));
+            for (const auto& sorted : {entries, CollectedDuplicateEntries(store)}) {
+                QCOMPARE(sorted.size(), expected.size());
+                for (size_t i = 0; i < sorted.size(); ++i)
+                    QVERIFY2(sorted[i] == expected[i],
+                             qPrintable(QString("at %1: %2 instead of %3")
+                                            .arg(i)
+                                            .arg(sorted[i].key, expected[i].key)));
+            }
         }
     }
 
