@@ -251,9 +251,9 @@ int ComparePrefixes(quint64 a, quint64 b) {
 }
 
 // Sorts entries 0 to count - 1 into entry order: by their texts (the key and the separator
-// after it), then by row. The row compares as the number it is, so rows past 99999 (six
-// digits where the walk's order once wrote five) still keep the walk's order. Entries equal in
-// text and row keep the order they came in. text(i) is entry i's text and row(i) its row.
+// after it), then by row as a number, so equal keys keep the walk's order however many files
+// there are. Entries equal in text and row keep the order they came in. text(i) is entry i's
+// text and row(i) its row.
 template <class Text, class Row>
 std::vector<SortEntry> EntryOrder(size_t count, const Text& text, const Row& row) {
     std::vector<SortEntry> entries(count);
