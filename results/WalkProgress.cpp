@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/WalkProgress.h"
 
-#include "search/SearchHost.h"
+#include "search/ProgressHost.h"
 #include "search/SearchState.h"
 
 void HostWalkObserver::Yield() {
-    TheHost().Yield();
+    TheProgress().Yield();
 }
 
 bool HostWalkObserver::CancelRequested() {
@@ -13,7 +13,7 @@ bool HostWalkObserver::CancelRequested() {
 }
 
 void HostWalkObserver::ShowWalkLine(const QString& text) {
-    TheHost().ShowWalkLine(text);
+    TheProgress().ShowWalkLine(text);
 }
 
 void HostWalkObserver::AddProgressBlock() {
@@ -21,7 +21,7 @@ void HostWalkObserver::AddProgressBlock() {
 }
 
 void HostWalkObserver::RefreshCounters() {
-    TheHost().RefreshCounters();
+    TheProgress().RefreshCounters();
 }
 
 void HostWalkObserver::WalkEnded() {
@@ -29,7 +29,7 @@ void HostWalkObserver::WalkEnded() {
 }
 
 void HostWalkObserver::Sleep(int milliseconds) {
-    TheHost().Sleep(milliseconds);
+    TheProgress().Sleep(milliseconds);
 }
 
 void HostWalkObserver::ClearProgressStrip() {

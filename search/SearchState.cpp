@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/SearchState.h"
 
-#include "search/SearchHost.h"
+#include "search/ToolEvents.h"
 
 SearchState& TheSearch() {
     static SearchState state;
@@ -111,5 +111,5 @@ void ResetSearch(PanelId panel) {
     default:
         break;
     }
-    TheHost().PanelReset(panel);
+    TheToolEvents().FieldsReset(panel);
 }

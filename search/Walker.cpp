@@ -5,7 +5,8 @@
 #include "search/FileInfo.h"
 #include "search/FolderReadAhead.h"
 #include "search/HostMessages.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
+#include "search/ProgressHost.h"
 #include "search/SearchState.h"
 #include "search/StartFolder.h"
 
@@ -182,7 +183,7 @@ std::unique_ptr<FolderReadAhead> StartReading(const WalkRequest& request, int wo
         if (opened.device != expected->device || opened.inode != expected->inode) {
             handle.reset();
             NoteStartFolderReplaced();
-            Tell(TheHost(),
+            Tell(TheMessages(),
                  QStringLiteral("The folder '") + PathCodec::DisplayText(folder) +
                      QStringLiteral("' changed while the search started; nothing in it is "
                                     "looked at."),
@@ -197,12 +198,12 @@ std::unique_ptr<FolderReadAhead> StartReading(const WalkRequest& request, int wo
 
 void AddProgressBlock() {
     SearchState& s = TheSearch();
-    TheHost().DrawProgressBlock(s.ProgressX);
+    TheProgress().DrawProgressBlock(s.ProgressX);
     s.ProgressX += 150;
 }
 
 void ResetProgressStrip() {
-    TheHost().ClearProgressStrip();
+    TheProgress().ClearProgressStrip();
     TheSearch().ProgressX = 0;
 }
 
@@ -222,7 +223,7 @@ WalkResult RunWalk(const WalkRequest& request, FileSink& sink, WalkObserver& obs
         expected = std::move(resolved.folder);
         if (!resolved.refusal.isEmpty()) {
             refused = true;
-            Tell(TheHost(), resolved.refusal, MsgIcon::Critical);
+            Tell(TheMessages(), resolved.refusal, MsgIcon::Critical);
         }
     }
     OneWalk walk(request, sink, observer, expected ? expected->path : RealFolderOf(start));

@@ -11,6 +11,7 @@
 
 #include "search/SearchHost.h"
 #include "search/Walker.h"
+#include "shell/WindowPanels.h"
 
 #include <QByteArray>
 #include <QList>
@@ -21,6 +22,7 @@
 #include <optional>
 
 class Platform;
+class ToolEvents;
 
 // A walk's sink that hands every file to a test's function.
 class CallbackSink : public FileSink {
@@ -40,7 +42,8 @@ public:
     FreshProgram& operator=(const FreshProgram&) = delete;
 
     // Installed until the fixture ends; without one the engine keeps its silent host and the
-    // real Linux platform.
+    // real Linux platform. The window's steps go through the shell's PanelDirector to host
+    // when it is also a WindowPanels, and nowhere otherwise.
     void UseHost(SearchHost& host);
     void UsePlatform(Platform& platform);
 
@@ -71,6 +74,8 @@ private:
     };
 
     bool m_hostSet = false;
+    WindowPanels m_noWindow;
+    std::unique_ptr<ToolEvents> m_director;
     bool m_platformSet = false;
     QString m_home;
     std::unique_ptr<QTemporaryDir> m_tempHome;

@@ -4,7 +4,7 @@
 #include "platform/PathCodec.h"
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
 #include "search/SearchState.h"
 #include "search/TextFormats.h"
 
@@ -14,7 +14,7 @@
 namespace {
 
 void ReportFailure(const QString& path) {
-    Tell(TheHost(),
+    Tell(TheMessages(),
          QStringLiteral("An error occurred while extraction information from:") +
              PathCodec::DisplayText(path) + QStringLiteral(" . Tidymoor will resume search."),
          MsgIcon::Exclamation);

@@ -4,10 +4,12 @@
 #include "platform/PathCodec.h"
 #include "results/WalkProgress.h"
 #include "search/HostMessages.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
+#include "search/ProgressHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
+#include "search/ToolEvents.h"
 #include "search/Walker.h"
 #include "tools/duplicates/ContentCompare.h"
 #include "tools/duplicates/DuplicateCollector.h"
@@ -57,8 +59,8 @@ void FindAndReview(const QString& status, DuplicateMatch match, const QStringLis
     if (s.CancelRequested)
         return;
     s.SearchIdle = false;
-    SearchHost& host = TheHost();
-    host.ShowMessage(status);
+    ProgressHost& host = TheProgress();
+    TheMessages().ShowMessage(status);
     ContentProgress progress;
     QElapsedTimer clock;
     clock.start();
@@ -92,7 +94,7 @@ QStringList WithMatchLine(QStringList lines, DuplicateMatch match) {
 bool RefusedByLock() {
     if (!SearchLogLocked())
         return false;
-    TellSearchLogOpenFailure(TheHost());
+    TellSearchLogOpenFailure(TheMessages());
     TheSearch().CancelRequested = true;
     return true;
 }
@@ -109,7 +111,7 @@ QStringList CheckedDriveRoots() {
 
 void RunSinglePath(DuplicateMatch match) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
+    ProgressHost& host = TheProgress();
     const DuplicateSearchFields& d = s.Panels.duplicates;
     // Before the folder list has been shown it stands on the current folder.
     const QString folder = DuplicateFolderText(d.DSDir.isEmpty() ? QDir::currentPath() : d.DSDir);
@@ -136,12 +138,12 @@ void RunSinglePath(DuplicateMatch match) {
 // "This drive is unavailable." with the drive it is about: with several drives checked the
 // user cannot tell otherwise which one was passed over.
 void TellDriveUnavailable(const QString& root) {
-    ::TellDriveUnavailable(TheHost(), PathCodec::DisplayText(root));
+    ::TellDriveUnavailable(TheMessages(), PathCodec::DisplayText(root));
 }
 
 void RunSpanDrives(DuplicateMatch match) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
+    ProgressHost& host = TheProgress();
     const DuplicateSearchFields& d = s.Panels.duplicates;
 
     // A drive that is not ready is named once and left out: the log's search line lists only
@@ -184,8 +186,8 @@ void RunSpanDrives(DuplicateMatch match) {
 
 void CommonEnd() {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
-    host.ShowMessage(FoldersMatchedText());
+    ProgressHost& host = TheProgress();
+    TheMessages().ShowMessage(FoldersMatchedText());
     host.SetBusyCursor(false);
     s.Panels.summary.RunState = SearchRunState::Finished;
     s.Panels.summary.SRButton0Enabled = true;
@@ -291,15 +293,13 @@ QString DuplicateCriteriaText(const std::optional<QStringList>& searchedRoots,
 }
 
 void DuplicateCancel() {
-    SearchHost& host = TheHost();
     ResetSearch(PanelId::DuplicateSearchFrame);
-    host.SetToolbarMode(ToolbarModeCode::Idle);
-    host.HidePanel(PanelId::DuplicateSearchFrame);
+    TheToolEvents().Happened({ToolStep::ToolClosed, PanelId::DuplicateSearchFrame});
 }
 
 bool DuplicateBegin(DuplicateMatch match) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
+    MessageHost& host = TheMessages();
     DuplicateSearchFields& d = s.Panels.duplicates;
 
     if (d.DSTypes.trimmed().isEmpty()) {
@@ -323,8 +323,7 @@ bool DuplicateBegin(DuplicateMatch match) {
         }
     }
 
-    host.ShowPanel(PanelId::ResultsFrame);
-    host.HidePanel(PanelId::DuplicateSearchFrame);
+    TheToolEvents().Happened({ToolStep::SearchStarted, PanelId::DuplicateSearchFrame});
     if (d.SingleOption == 1)
         RunSpanDrives(match);
     else

@@ -2,8 +2,9 @@
 #include "tools/duplicates/FindDuplicates.h"
 
 #include "search/FileInfo.h"
+#include "search/ProgressHost.h"
 #include "search/RemoveFile.h"
-#include "search/SearchHost.h"
+#include "search/ReviewHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "tools/duplicates/ContentCompare.h"
@@ -77,7 +78,7 @@ private:
 std::vector<int> CompareContents(const DuplicateStore& store, const std::vector<qint64>& rows,
                                  const DuplicateSetRequest& request) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
+    ProgressHost& host = TheProgress();
     const StoreRows files(store, rows);
     ContentRequest compare;
     compare.source = &files;
@@ -334,7 +335,7 @@ void FindDuplicateSets(const DuplicateStore& store, const DuplicateSetRequest& r
 void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateStore& store,
                        const DuplicateSetRequest& request) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
+    ProgressHost& host = TheProgress();
     review.SetSearchedTrees(request.trees);
 
     std::vector<std::vector<qint64>> sets;
@@ -379,7 +380,7 @@ void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateStore&
         s.CriteriaMatchCount += review.RowCount();
         review.SetVisible(true);
         FlushSearchLog();
-        host.ReviewDuplicateSet(review);
+        TheReviews().ReviewDuplicateSet(review);
         review.SetVisible(false);
         WriteLogLine(QString());
         WriteLogLine(QString());

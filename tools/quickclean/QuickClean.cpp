@@ -7,13 +7,15 @@
 #include "results/WalkProgress.h"
 #include "search/HostMessages.h"
 #include "search/MatchFile.h"
+#include "search/MessageHost.h"
 #include "search/PanelOptions.h"
+#include "search/ProgressHost.h"
 #include "search/RemoveFile.h"
-#include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "search/TextFormats.h"
+#include "search/ToolEvents.h"
 #include "search/Walker.h"
 
 #include <QDateTime>
@@ -90,7 +92,7 @@ public:
             return;
         if (cache && Running(*cache)) {
             ++s.IgnoredCount;
-            TheHost().RefreshCounters();
+            TheProgress().RefreshCounters();
             return;
         }
         if (OpenNow().Holds(found.device, found.inode)) {
@@ -136,7 +138,7 @@ private:
                 const QString text = BrowserRunningText(cache.browser);
                 WriteLogLine(text);
                 FlushSearchLog();
-                Tell(TheHost(), text, MsgIcon::Information);
+                Tell(TheMessages(), text, MsgIcon::Information);
             }
         }
         return *known;
@@ -148,8 +150,8 @@ private:
         if (m_request.leftAlone)
             m_request.leftAlone(text);
         else
-            TheHost().ShowMessage(text);
-        TheHost().RefreshCounters();
+            TheMessages().ShowMessage(text);
+        TheProgress().RefreshCounters();
     }
 
     void NoteBrowser(const QString& browser) {
@@ -211,7 +213,7 @@ QStringList QuickCleanRunCriteria(const QuickCleanRunRequest& request) {
 
 QuickCleanOutcome RunQuickClean(int olderThanDays) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
+    MessageHost& host = TheMessages();
     const QuickCleanFields& q = s.Panels.quickClean;
     const auto& option = q.QuickCleanOptions;
 
@@ -243,7 +245,7 @@ QuickCleanOutcome RunQuickClean(int olderThanDays) {
 
 QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
+    ProgressHost& host = TheProgress();
     SummaryFields& summary = s.Panels.summary;
     const QString& patterns = request.patterns;
     s.PatternText = patterns;
@@ -254,7 +256,7 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
     if (!OpenSearchLog(WithLinuxLines(QuickCleanCriteriaLines(fields, patterns, request.folder),
                                       request, QStringLiteral(" ")))) {
         CloseSearchLog();
-        TellSearchLogOpenFailure(host);
+        TellSearchLogOpenFailure(TheMessages());
         return QuickCleanOutcome::LogFailed;
     }
 
@@ -263,8 +265,7 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
     summary.SRDummy1 = QString::fromLatin1(SearchingForFilesText);
     summary.RunState = SearchRunState::Unfinished;
     summary.SRButton0Enabled = false;
-    host.ShowPanel(PanelId::ResultsFrame);
-    host.HidePanel(PanelId::QuickFrame);
+    TheToolEvents().Happened({ToolStep::SearchStarted, PanelId::QuickFrame});
     host.SetBusyCursor(true);
     s.FolderFilter = FolderFilterCode::VisitAll;
     s.FileFilter = FileFilterCode::TakeAll;
@@ -287,7 +288,7 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
     }
 
     FinishRemovals();
-    host.ShowMessage(FoldersMatchedText());
+    TheMessages().ShowMessage(FoldersMatchedText());
     host.SetBusyCursor(false);
 
     // The browsers are named once their caches have been met, so that the summary, the grid
@@ -311,8 +312,7 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
                 summary.ResultsInfo.insert(at + zero.size(), QLatin1String(KeptEmptyFilesText) +
                                                                  QStringLiteral("\r\n"));
         }
-        host.ShowResultsGrid(GridFill::First);
-        host.SetToolbarMode(host.ToolbarMode());
+        TheToolEvents().Happened({ToolStep::MatchesListed, PanelId::QuickFrame});
         return QuickCleanOutcome::GridShown;
     }
     summary.RunState = SearchRunState::Finished;
