@@ -39,10 +39,12 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const int row = index.row();
-    if (role == PathRole || role == Qt::ToolTipRole || role == Qt::StatusTipRole) {
-        const QString path = m_table.Cell(row, 1) + m_table.Cell(row, 0);
-        return role == PathRole ? path : PathCodec::DisplayText(path);
-    }
+    if (role == PathRole)
+        return m_table.Cell(row, 1) + m_table.Cell(row, 0);
+    if (role == Qt::StatusTipRole)
+        return index.column() == CheckColumn
+                   ? QStringLiteral("Place a check next to all the files you would like removed.")
+                   : QStringLiteral("Click here for more information on this file.");
     switch (index.column()) {
     case CheckColumn:
         if (role == Qt::CheckStateRole)

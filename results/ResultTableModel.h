@@ -18,7 +18,8 @@ public:
     // Numbers for size and day, the texts for name and folder; a row without a known size or
     // day sorts first.
     static constexpr int SortRole = Qt::UserRole + 1;
-    // The row's path as it is on disk.
+    // The row's path as it is on disk. Qt::StatusTipRole holds the status-line hint of the
+    // box and of the texts.
     static constexpr int PathRole = Qt::UserRole + 2;
 
     explicit ResultTableModel(ResultTable& table, QObject* parent = nullptr);

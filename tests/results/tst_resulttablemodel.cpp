@@ -83,6 +83,10 @@ private Q_SLOTS:
         QCOMPARE(model.index(0, ResultTableModel::DateColumn).data().toString(), table.Cell(0, 2));
         QCOMPARE(model.index(0, ResultTableModel::SizeColumn).data(ResultTableModel::PathRole).toString(),
                  QStringLiteral("/data/B/Ten.TXT"));
+        QCOMPARE(model.index(3, ResultTableModel::CheckColumn).data(Qt::StatusTipRole).toString(),
+                 QStringLiteral("Place a check next to all the files you would like removed."));
+        QCOMPARE(model.index(3, ResultTableModel::DateColumn).data(Qt::StatusTipRole).toString(),
+                 QStringLiteral("Click here for more information on this file."));
         // A size written by hand is shown as written and sorts with the unknown ones.
         table.SetCell(1, 3, QStringLiteral("n/a"));
         QCOMPARE(model.index(1, ResultTableModel::SizeColumn).data().toString(), QStringLiteral("n/a"));
