@@ -92,8 +92,10 @@ public:
         if (index.column() == GridWindowModel::CheckColumn) {
             QStyleOptionButton box;
             box.initFrom(widget);
-            box.rect = option.rect.adjusted(1, 0, 0, 0);
-            box.state = QStyle::State_None;
+            box.rect = option.rect;
+            // The focus frame is drawn as the style draws it on a check box: only after a key
+            // moved the focus.
+            box.state = option.state & QStyle::State_KeyboardFocusChange;
             if (index.flags() & Qt::ItemIsEnabled)
                 box.state |= QStyle::State_Enabled;
             else
@@ -124,6 +126,27 @@ public:
     bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&,
                      const QModelIndex&) override {
         return false;
+    }
+};
+
+// The column headers drawn as the grid's header buttons always were; the box column has none,
+// the check-all picture standing on the grid area's ground there.
+class GridHeader : public QHeaderView {
+public:
+    GridHeader() : QHeaderView(Qt::Horizontal) {}
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int section) const override {
+        // The buttons' rounded corners show the grid area's ground.
+        painter->fillRect(rect, QColor(Colour::LightGrey));
+        if (section == GridWindowModel::CheckColumn)
+            return;
+        QStyleOptionButton button;
+        button.initFrom(this);
+        button.rect = rect;
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        button.text = model()->headerData(section, orientation()).toString();
+        style()->drawControl(QStyle::CE_PushButton, &button, painter, this);
     }
 };
 
@@ -289,7 +312,8 @@ void Results2Frame::CreateGrid() {
     rows->setMinimumSectionSize(RowHeight);
     rows->setDefaultSectionSize(RowHeight);
     rows->setSectionResizeMode(QHeaderView::Fixed);
-    QHeaderView* header = view->horizontalHeader();
+    auto* header = new GridHeader;
+    view->setHorizontalHeader(header);
     header->setFixedHeight(HeaderHeight);
     header->setMinimumSectionSize(0);
     header->setStretchLastSection(false);

@@ -89,12 +89,12 @@ inline bool Checked(const Results2Frame& frame, int row) {
 inline bool CheckEnabled(const Results2Frame& frame, int row) {
     return Cell(frame, row, GridWindowModel::CheckColumn).flags().testFlag(Qt::ItemIsEnabled);
 }
-// The ground of a cell as drawn on the screen: its top left corner, which no text or box
+// The ground of a cell as drawn on the screen: its top right corner, which no text or box
 // reaches.
 inline QColor Back(const Results2Frame& frame, int row, int column) {
     const QRect place = CellRect(frame, row, column);
     const QImage drawn = Cells(frame)->grab(place).toImage();
-    return drawn.pixelColor(0, 0);
+    return drawn.pixelColor(drawn.width() - 1, 0);
 }
 inline QColor Fore(const Results2Frame& frame, int row, int column) {
     return Cell(frame, row, column).data(Qt::ForegroundRole).value<QColor>();
