@@ -35,6 +35,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTreeView>
 #include <QTreeWidgetItem>
 
 using namespace UiFixture;
@@ -531,8 +532,7 @@ private Q_SLOTS:
 
         tabTo(map->LargestFiles);
         press(Qt::Key_Down);
-        QTreeWidgetItem* row = map->LargestFiles->currentItem();
-        QVERIFY(row);
+        QVERIFY(map->LargestFiles->currentIndex().isValid());
         QVERIFY(map->SelectedNode() != SpaceNode::NoNode);
         const QString file = tree->Path(map->SelectedNode());
         QVERIFY(file.endsWith(".tmp") || file.endsWith(".txt"));
