@@ -46,8 +46,6 @@ QVariant GridWindowModel::data(const QModelIndex& index, int role) const {
         return column == CheckColumn
                    ? QStringLiteral("Place a check next to all the files you would like removed.")
                    : QStringLiteral("Click here for more information on this file.");
-    case PathRole:
-        return filled ? row.locationTag + row.fileNameTag : QString();
     default:
         break;
     }

@@ -21,9 +21,6 @@ public:
         SizeColumn,
         ColumnCount
     };
-    // The row's file as it is on disk, empty for a row past the end of the table.
-    static constexpr int PathRole = Qt::UserRole + 2;
-
     // `check` carries a check mark set through the model (a screen reader's toggle) to
     // whoever owns the grid, which applies it as a click on the box would.
     using CheckRequest = std::function<void(int visibleRow, bool checked)>;

@@ -27,6 +27,7 @@
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <functional>
 
 namespace {
 

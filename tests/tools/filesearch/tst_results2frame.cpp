@@ -11,6 +11,7 @@
 #include "search/SearchTexts.h"
 #include "search/TextFormats.h"
 
+#include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QHeaderView>
 #include <QIcon>
@@ -124,6 +125,10 @@ private Q_SLOTS:
         m_fresh.Renew();
         TheSearch().SearchIdle = true;
         m_frame = std::make_unique<Results2Frame>(nullptr);
+        // Every fill, scroll and check below keeps to the item models' rules.
+        new QAbstractItemModelTester(m_frame->ResultsView->model(),
+                                     QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                     m_frame.get());
         m_frame->PrepareAtLoad();
     }
     void cleanup() {
