@@ -161,17 +161,21 @@ public:
                           const DuplicateVerification& dialog, QObject* parent)
         : QAbstractTableModel(parent), m_review(review), m_dialog(dialog) {}
 
+    // The rows are counted here and only here, so the view never meets a count that changed
+    // behind its back while a removal runs.
     void Reset() {
         beginResetModel();
+        m_rows = m_review.RowCount();
         endResetModel();
     }
+    bool RowsChanged() const { return m_rows != m_review.RowCount(); }
     void Changed() {
         if (rowCount() > 0)
             Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
     }
 
     int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : m_review.RowCount();
+        return parent.isValid() ? 0 : m_rows;
     }
     int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : DuplicateVerification::ColumnCount;
@@ -185,7 +189,9 @@ public:
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        if (!checkIndex(index,
+                        CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) ||
+            index.row() >= m_review.RowCount())
             return {};
         const int i = index.row();
         const DuplicateRow& row = m_review.Rows()[size_t(i)];
@@ -275,6 +281,7 @@ public:
 private:
     const DuplicateVerificationLogic& m_review;
     const DuplicateVerification& m_dialog;
+    int m_rows = 0;
 };
 
 DuplicateVerification::DuplicateVerification(DuplicateVerificationLogic& review, QWidget* parent)
@@ -448,8 +455,7 @@ QString DuplicateVerification::Shorten(const QString& text, int width) const {
 void DuplicateVerification::Refresh() {
     const auto& rows = m_review.Rows();
     // A member gone or a new set: the rows are laid out again; otherwise only redrawn.
-    if (m_shownRows != int(rows.size())) {
-        m_shownRows = int(rows.size());
+    if (m_model->RowsChanged()) {
         m_model->Reset();
     } else {
         m_model->Changed();

@@ -76,7 +76,6 @@ protected:
 private:
     DuplicateVerificationLogic& m_review;
     DuplicateMembersModel* m_model = nullptr;
-    int m_shownRows = 0;
     QButtonGroup* m_buttons = nullptr;
     QPoint m_foldersIconHome;
 };

@@ -14,6 +14,7 @@
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 #include "ui/ShortcutFocus.h"
 
+#include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QComboBox>
 #include <QHeaderView>
@@ -137,6 +138,9 @@ private Q_SLOTS:
         DuplicateVerificationLogic review;
         Fill(review, {"a/f.txt", "b/f.txt", "c/f.txt"});
         DuplicateVerification dialog(review, nullptr);
+        // The removal below keeps to the item models' rules.
+        QAbstractItemModelTester tester(dialog.Members->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         dialog.Refresh();
         dialog.show();
         Press(dialog, 0, DuplicateVerification::NameColumn);
