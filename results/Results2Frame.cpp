@@ -2,10 +2,9 @@
 #include "results/Results2Frame.h"
 
 #include "results/GridWindowModel.h"
-
 #include "results/DIRForm.h"
 #include "search/FileInfo.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "ui/Artwork.h"
@@ -550,7 +549,7 @@ void Results2Frame::ToggleSelectedCheck() {
 // --- Events -----------------------------------------------------------------------------
 
 void Results2Frame::Hint(const QString& text) {
-    TheHost().ShowMessage(text);
+    TheMessages().ShowMessage(text);
 }
 
 void Results2Frame::Press(QWidget* picture, bool down) {
@@ -738,7 +737,7 @@ void Results2Frame::paintEvent(QPaintEvent* event) {
         painter.drawImage(QPoint(0, 0), m_background);
     // The status line is another window's; it is written once this paint is over.
     QMetaObject::invokeMethod(
-        this, [] { TheHost().ShowMessage(FoldersMatchedText()); }, Qt::QueuedConnection);
+        this, [] { TheMessages().ShowMessage(FoldersMatchedText()); }, Qt::QueuedConnection);
 }
 
 // --- The buttons ------------------------------------------------------------------------

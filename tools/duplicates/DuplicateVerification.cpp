@@ -2,7 +2,8 @@
 #include "tools/duplicates/DuplicateVerification.h"
 
 #include "platform/PathCodec.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
+#include "search/ReviewHost.h"
 #include "search/SearchTexts.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 #include "ui/Artwork.h"
@@ -489,7 +490,7 @@ void DuplicateVerification::Refresh() {
     DifferLabel->setText(warning);
     DifferLabel->setVisible(!warning.isEmpty());
     FoldersIcon->setVisible(m_review.FoldersIconVisible());
-    FVButtons[2]->setEnabled(TheHost().HasMoveTo());
+    FVButtons[2]->setEnabled(TheReviews().HasMoveTo());
     PlaceGrid();
 }
 
@@ -537,14 +538,14 @@ void DuplicateVerification::MemberPressed(int row) {
 bool DuplicateVerification::event(QEvent* event) {
     // The members' status tips: the whole path, or what a double-click on the icon does.
     if (event->type() == QEvent::StatusTip) {
-        TheHost().ShowMessage(static_cast<QStatusTipEvent*>(event)->tip());
+        TheMessages().ShowMessage(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
     return QDialog::event(event);
 }
 
 bool DuplicateVerification::eventFilter(QObject* watched, QEvent* event) {
-    SearchHost& host = TheHost();
+    MessageHost& host = TheMessages();
     const QEvent::Type type = event->type();
 
     if (watched == FileNameLabel) {
