@@ -128,25 +128,6 @@ void MatchFileSearch(const QString& path, SearchModeCode mode) {
     ++s.CriteriaMatchCount;
 }
 
-void MatchDuplicate(const QString& path) {
-    SearchState& s = TheSearch();
-    const DuplicateSearchFields& d = s.Panels.duplicates;
-    QString key = s.CurrentFileName;
-    if (d.DSSize)
-        key += QChar(DuplicateSeparator) + NumberText(Number(path, InfoSize));
-    if (d.DSVersion)
-        key += QChar(DuplicateSeparator) + Text(path, InfoVersion);
-    key += QChar(DuplicateSeparator) +
-           QStringLiteral("%1").arg(s.DuplicateCount, 5, 10, QLatin1Char('0'));
-    // Entries are kept in walk order, entry i beside table row i; the set finding orders them.
-    s.Panels.duplicates.DuplicatesList << key;
-    s.DuplicateTable.EnsureRows(int(s.DuplicateCount + 1));
-    s.DuplicateTable.Cell(int(s.DuplicateCount), 1) = s.CurrentFileName;
-    s.DuplicateTable.Cell(int(s.DuplicateCount), 2) = s.CurrentFolder;
-    s.DuplicateTable[int(s.DuplicateCount)].Identity = CurrentFileIdentity();
-    ++s.DuplicateCount;
-}
-
 void MatchClusterScan(const QString& path) {
     SearchState& s = TheSearch();
     const FindData& found = s.FindData;
@@ -305,9 +286,6 @@ void MatchFile(const QString& path) {
         case SearchModeCode::NeverUsed:
             MatchFileSearch(path, s.SearchMode);
             break;
-        case SearchModeCode::Duplicates:
-            MatchDuplicate(path);
-            break;
         case SearchModeCode::ClusterScan:
             MatchClusterScan(path);
             break;
@@ -315,6 +293,7 @@ void MatchFile(const QString& path) {
         case SearchModeCode::QuickCleanCacheAndEmpty:
             MatchQuickClean(path, s.SearchMode);
             break;
+        case SearchModeCode::Duplicates: // the duplicate tool collects its own files
         case SearchModeCode::None:
             break;
         }

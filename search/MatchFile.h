@@ -19,9 +19,6 @@ public:
     void Take(const FoundFile& file) override;
 };
 
-// The character between the parts of a duplicate entry (178 in the Western code page).
-inline constexpr char16_t DuplicateSeparator = u'\u00B2';
-
 // Fills TheSearch().Panels.fileVerification for the file at path (FindData describes it).
 // False when a fact could not be read.
 bool FillFileVerification(const QString& path);

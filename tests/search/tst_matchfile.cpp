@@ -236,43 +236,6 @@ private Q_SLOTS:
                                              path + " . Tidymoor will resume search.");
     }
 
-    void duplicateKey_data() {
-        QTest::addColumn<bool>("bySize");
-        QTest::addColumn<bool>("byVersion");
-        QTest::addColumn<QString>("key");
-        QTest::newRow("name only") << false << false << QString("a.txt\u00B200012");
-        QTest::newRow("with size") << true << false << QString("a.txt\u00B2 1000\u00B200012");
-        QTest::newRow("with version") << false << true << QString("a.txt\u00B2N/A\u00B200012");
-        QTest::newRow("with both")
-            << true << true << QString("a.txt\u00B2 1000\u00B2N/A\u00B200012");
-    }
-    void duplicateKey() {
-        QFETCH(bool, bySize);
-        QFETCH(bool, byVersion);
-        QFETCH(QString, key);
-        SearchState& s = TheSearch();
-        s.SearchMode = SearchModeCode::Duplicates;
-        s.Panels.duplicates.DSSize = bySize;
-        s.Panels.duplicates.DSVersion = byVersion;
-        s.DuplicateTable.AppendRow(); // the launch starts the table with one empty row
-        for (int i = 0; i < 12; ++i) {
-            Present(m_root + QString("d%1/").arg(i), "other.txt", 7);
-            MatchFile(s.CurrentFilePath);
-        }
-        const QString path = PresentReal("d12/a.txt", QByteArray(1000, 'a'));
-        MatchFile(path);
-
-        QCOMPARE(s.DuplicateCount, 13);
-        QCOMPARE(s.Panels.duplicates.DuplicatesList.size(), 13);
-        QCOMPARE(s.Panels.duplicates.DuplicatesList.last(), key);
-        QCOMPARE(s.DuplicateTable.RowCount(), 13);
-        QCOMPARE(s.DuplicateTable.Cell(12, 1), "a.txt");
-        QCOMPARE(s.DuplicateTable.Cell(12, 2), m_root + "d12/");
-        QCOMPARE(s.DuplicateTable.Cell(0, 2), m_root + "d0/");
-        QCOMPARE(s.CriteriaMatchCount, 0);
-        QCOMPARE(s.TypeMatchCount, 13);
-    }
-
     // The slack of the last cluster; a whole number of clusters (an empty file too) wastes
     // nothing, and neither does a file that holds no blocks beyond its length.
     void clusterWaste_data() {

@@ -4,7 +4,6 @@
 #include "platform/PathCodec.h"
 #include "results/WalkProgress.h"
 #include "search/HostMessages.h"
-#include "search/MatchFile.h"
 #include "search/MessageHost.h"
 #include "search/ProgressHost.h"
 #include "search/SearchLog.h"
@@ -12,9 +11,10 @@
 #include "search/SearchTexts.h"
 #include "search/ToolEvents.h"
 #include "search/Walker.h"
-#include "tools/duplicates/FindDuplicates.h"
-
 #include "tools/duplicates/ContentCompare.h"
+#include "tools/duplicates/DuplicateCollector.h"
+#include "tools/duplicates/DuplicateStore.h"
+#include "tools/duplicates/FindDuplicates.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,27 +39,22 @@ void PrepareWalk() {
     s.SearchIdle = false;
 }
 
-// Until Duplicate Search has a collector of its own, its files go through the shared record
-// to MatchFile.
-void WalkForCandidates(const QString& start) {
+DuplicateKeyParts KeyParts() {
+    const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    return {d.DSSize, d.DSVersion};
+}
+
+// Each walk hands its files to the run's own store of candidates.
+void WalkInto(const QString& start, DuplicateCollector& collector) {
     SearchState& s = TheSearch();
-    SharedRecordSink sink;
     HostWalkObserver progress;
     s.FolderMatchCount +=
-        RunWalk({start, s.PatternText, s.FolderFilter, s.FileFilter}, sink, progress)
+        RunWalk({start, s.PatternText, s.FolderFilter, s.FileFilter}, collector, progress)
             .foldersWithMatches;
 }
 
-// Every run starts from empty candidates, so a row number always names a file of this run.
-void EmptyCandidates() {
-    SearchState& s = TheSearch();
-    s.DuplicateTable.Clear();
-    s.DuplicateTable.EnsureRows(1);
-    s.DuplicateCount = 0;
-    s.Panels.duplicates.DuplicatesList.clear();
-}
-
-void FindAndReview(const QString& status, DuplicateMatch match, const QStringList& trees) {
+void FindAndReview(const QString& status, DuplicateMatch match, const QStringList& trees,
+                   const DuplicateStore& store) {
     SearchState& s = TheSearch();
     if (s.CancelRequested)
         return;
@@ -83,7 +78,7 @@ void FindAndReview(const QString& status, DuplicateMatch match, const QStringLis
         s.Panels.summary.SRDummy1 = ContentProgressText(p, clock.elapsed());
         host.RefreshCounters();
     };
-    FindDuplicateSets(request);
+    FindDuplicateSets(store, request);
     s.Panels.summary.SRDummy1 = message;
     host.RefreshCounters();
     s.SearchIdle = true;
@@ -131,11 +126,13 @@ void RunSinglePath(DuplicateMatch match) {
         "on the View Log button (when the search has completed) to view it.");
     SetWalkFilters();
     host.SetBusyCursor(true);
-    EmptyCandidates();
+    // Every run starts from empty candidates, so a row number always names a file of this run.
+    DuplicateStore store;
+    DuplicateCollector collector(store, KeyParts());
     PrepareWalk();
     const QString start = DuplicateStartFolder(folder);
-    WalkForCandidates(start);
-    FindAndReview(QStringLiteral("Thinking..."), match, {start});
+    WalkInto(start, collector);
+    FindAndReview(QStringLiteral("Thinking..."), match, {start}, store);
 }
 
 // "This drive is unavailable." with the drive it is about: with several drives checked the
@@ -170,8 +167,8 @@ void RunSpanDrives(DuplicateMatch match) {
         "on the View Log button (when the search has completed) to view it.");
     SetWalkFilters();
     host.SetBusyCursor(true);
-    EmptyCandidates();
-
+    DuplicateStore store;
+    DuplicateCollector collector(store, KeyParts());
     for (const QString& root : roots) {
         if (s.CancelRequested)
             break;
@@ -182,9 +179,9 @@ void RunSpanDrives(DuplicateMatch match) {
             continue;
         }
         PrepareWalk();
-        WalkForCandidates(root);
+        WalkInto(root, collector);
     }
-    FindAndReview(QStringLiteral("Checking..."), match, roots);
+    FindAndReview(QStringLiteral("Checking..."), match, roots, store);
 }
 
 void CommonEnd() {
