@@ -38,7 +38,6 @@ struct DuplicateSearchFields {
     std::vector<bool> DriveCheck;
     QStringList DriveRoot;  // the drive rows' roots, "/"-ended
     QStringList DriveLabel; // their captions: root, two blanks, kind text
-    QStringList DuplicatesList;
     QString DSDir;
 };
 

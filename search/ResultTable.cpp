@@ -173,6 +173,17 @@ QString ResultTable::CellText(int row, int column) const {
     }
 }
 
+qint64 ResultTable::SizeValue(int row) const {
+    const qint64 size = m_rows.at(size_t(row)).size;
+    return size == NoSize || size == WrittenSize ? -1 : size;
+}
+
+QDate ResultTable::DayValue(int row) const {
+    const qint32 day = m_rows.at(size_t(row)).day;
+    return day == NoText || day == UnknownDay || day == WrittenText ? QDate()
+                                                                    : QDate::fromJulianDay(day);
+}
+
 void ResultTable::SetCell(int row, int column, const QString& text) {
     Entry& e = m_rows.at(size_t(row));
     m_written.remove(Key(row, column));

@@ -8,11 +8,6 @@ SearchState& TheSearch() {
     return state;
 }
 
-FileIdentity CurrentFileIdentity() {
-    const SearchState& s = TheSearch();
-    return IdentityOf(s.FindData, s.WalkRoot, s.WalkRealRoot);
-}
-
 FileFacts CurrentFileFacts() {
     SearchState& s = TheSearch();
     return {s.FindData, s.HasFreeSpaceEx, s.ClusterSizes};
@@ -40,11 +35,9 @@ void ResetSearch(PanelId panel) {
     SearchState& s = TheSearch();
     PanelFields& p = s.Panels;
 
-    s.DuplicateTable.Clear();
     s.ResultTable.Clear();
     s.CancelRequested = false;
     s.FolderMatchCount = 0;
-    s.DuplicateCount = 0;
     s.TypeMatchCount = 0;
     s.CriteriaMatchCount = 0;
     s.BytesReclaimed = 0;
@@ -76,7 +69,6 @@ void ResetSearch(PanelId panel) {
         d.DSVersion = false;
         p.summary.RunState = SearchRunState::Unfinished;
         p.summary.SRButton0Enabled = false;
-        d.DuplicatesList.clear();
         std::fill(d.DriveCheck.begin(), d.DriveCheck.end(), false);
         d.SingleOption = 0;
         break;

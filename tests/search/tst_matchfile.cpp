@@ -4,7 +4,6 @@
 #include "search/ProgramFolder.h"
 #include "platform/FakePlatform.h"
 #include "search/FileInfo.h"
-#include "search/MatchFile.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "tools/diskinfo/ClusterScan.h"
@@ -38,9 +37,9 @@ class MatchFileTest : public QObject {
                  RawTime access = DaysFromToday(-1), RawTime creation = DaysFromToday(-1),
                  RawTime write = DaysFromToday(-1)) {
         SearchState& s = TheSearch();
-        s.CurrentFolder = folder;
-        s.CurrentFileName = name;
-        s.CurrentFilePath = folder + name;
+        m_folder = folder;
+        m_name = name;
+        m_path = folder + name;
         s.FindData = ::FindData();
         s.FindData.name = name;
         s.FindData.size = size;
@@ -58,6 +57,9 @@ class MatchFileTest : public QObject {
         return path;
     }
 
+    // The file presented, as the walk would hand it over.
+    QString m_folder, m_name, m_path;
+
     // One matcher of each tool for the whole test, as one run has: what they remember (a file
     // met under another name) lasts from file to file.
     ClusterScanCounts m_clusterCounts;
@@ -68,8 +70,8 @@ class MatchFileTest : public QObject {
     // Hands the presented file to the matcher of the search mode, as the walk would.
     void Match() {
         SearchState& s = TheSearch();
-        const FoundFile file{s.FindData,        s.CurrentFolder, s.CurrentFileName,
-                             s.CurrentFilePath, s.WalkRoot,      s.WalkRealRoot};
+        const QString root;
+        const FoundFile file{s.FindData, m_folder, m_name, m_path, root, root};
         switch (s.SearchMode) {
         case SearchModeCode::ClusterScan:
             if (!m_clusterScan)
@@ -283,43 +285,6 @@ private Q_SLOTS:
         QVERIFY(!m_host.messages.isEmpty());
         QCOMPARE(m_host.messages.last(), "An error occurred while extraction information from:" +
                                              path + " . Tidymoor will resume search.");
-    }
-
-    void duplicateKey_data() {
-        QTest::addColumn<bool>("bySize");
-        QTest::addColumn<bool>("byVersion");
-        QTest::addColumn<QString>("key");
-        QTest::newRow("name only") << false << false << QString("a.txt\u00B200012");
-        QTest::newRow("with size") << true << false << QString("a.txt\u00B2 1000\u00B200012");
-        QTest::newRow("with version") << false << true << QString("a.txt\u00B2N/A\u00B200012");
-        QTest::newRow("with both")
-            << true << true << QString("a.txt\u00B2 1000\u00B2N/A\u00B200012");
-    }
-    void duplicateKey() {
-        QFETCH(bool, bySize);
-        QFETCH(bool, byVersion);
-        QFETCH(QString, key);
-        SearchState& s = TheSearch();
-        s.SearchMode = SearchModeCode::Duplicates;
-        s.Panels.duplicates.DSSize = bySize;
-        s.Panels.duplicates.DSVersion = byVersion;
-        s.DuplicateTable.AppendRow(); // the launch starts the table with one empty row
-        for (int i = 0; i < 12; ++i) {
-            Present(m_root + QString("d%1/").arg(i), "other.txt", 7);
-            MatchFile(s.CurrentFilePath);
-        }
-        const QString path = PresentReal("d12/a.txt", QByteArray(1000, 'a'));
-        MatchFile(path);
-
-        QCOMPARE(s.DuplicateCount, 13);
-        QCOMPARE(s.Panels.duplicates.DuplicatesList.size(), 13);
-        QCOMPARE(s.Panels.duplicates.DuplicatesList.last(), key);
-        QCOMPARE(s.DuplicateTable.RowCount(), 13);
-        QCOMPARE(s.DuplicateTable.Cell(12, 1), "a.txt");
-        QCOMPARE(s.DuplicateTable.Cell(12, 2), m_root + "d12/");
-        QCOMPARE(s.DuplicateTable.Cell(0, 2), m_root + "d0/");
-        QCOMPARE(s.CriteriaMatchCount, 0);
-        QCOMPARE(s.TypeMatchCount, 13);
     }
 
     // The slack of the last cluster; a whole number of clusters (an empty file too) wastes

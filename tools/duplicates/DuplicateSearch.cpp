@@ -5,17 +5,17 @@
 #include "results/SearchRun.h"
 #include "results/WalkProgress.h"
 #include "search/HostMessages.h"
-#include "search/MatchFile.h"
 #include "search/MessageHost.h"
 #include "search/ProgressHost.h"
-#include "search/ToolEvents.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
+#include "search/ToolEvents.h"
 #include "search/Walker.h"
-#include "tools/duplicates/FindDuplicates.h"
-
 #include "tools/duplicates/ContentCompare.h"
+#include "tools/duplicates/DuplicateCollector.h"
+#include "tools/duplicates/DuplicateStore.h"
+#include "tools/duplicates/FindDuplicates.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,26 +32,22 @@ void PrepareWalk() {
     s.SearchIdle = false;
 }
 
-// Until Duplicate Search has a collector of its own, its files go through the shared record
-// to MatchFile.
-void WalkForCandidates(const QString& start) {
+DuplicateKeyParts KeyParts() {
+    const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    return {d.DSSize, d.DSVersion};
+}
+
+// Each walk hands its files to the run's own store of candidates.
+void WalkInto(const QString& start, DuplicateCollector& collector) {
     SearchState& s = TheSearch();
-    SharedRecordSink sink;
     HostWalkObserver progress;
     s.FolderMatchCount +=
-        RunWalk(DuplicateWalk(s.Panels.duplicates, start), sink, progress).foldersWithMatches;
+        RunWalk(DuplicateWalk(s.Panels.duplicates, start), collector, progress)
+            .foldersWithMatches;
 }
 
-// Every run starts from empty candidates, so a row number always names a file of this run.
-void EmptyCandidates() {
-    SearchState& s = TheSearch();
-    s.DuplicateTable.Clear();
-    s.DuplicateTable.EnsureRows(1);
-    s.DuplicateCount = 0;
-    s.Panels.duplicates.DuplicatesList.clear();
-}
-
-void FindAndReview(const QString& status, DuplicateMatch match, const QStringList& trees) {
+void FindAndReview(const QString& status, DuplicateMatch match, const QStringList& trees,
+                   const DuplicateStore& store) {
     SearchState& s = TheSearch();
     if (s.CancelRequested)
         return;
@@ -75,7 +71,7 @@ void FindAndReview(const QString& status, DuplicateMatch match, const QStringLis
         s.Panels.summary.SRDummy1 = ContentProgressText(p, clock.elapsed());
         host.RefreshCounters();
     };
-    FindDuplicateSets(request);
+    FindDuplicateSets(store, request);
     s.Panels.summary.SRDummy1 = message;
     host.RefreshCounters();
     s.SearchIdle = true;
@@ -112,27 +108,26 @@ void TellDriveUnavailable(const QString& root) {
     ::TellDriveUnavailable(TheMessages(), PathCodec::DisplayText(root));
 }
 
-void ShowSummaryPanel() {
-    TheToolEvents().Happened({ToolStep::SearchStarted, PanelId::DuplicateSearchFrame});
-}
-
 void PlanSinglePath(SearchRunPlan& plan, DuplicateMatch match) {
     const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
     // Before the folder list has been shown it stands on the current folder.
     const QString folder = DuplicateFolderText(d.DSDir.isEmpty() ? QDir::currentPath() : d.DSDir);
     plan.logCriteria = WithMatchLine(DuplicateCriteriaLines(d, folder), match);
     plan.begin = [match] {
-        ShowSummaryPanel();
+        TheToolEvents().Happened({ToolStep::SearchStarted, PanelId::DuplicateSearchFrame});
         SummaryFields& summary = TheSearch().Panels.summary;
         summary.CriteriaLabel = DuplicateCriteriaText(std::nullopt, match);
         summary.SRDummy1 = SinglePathMessage;
     };
     plan.walk = [match, folder] {
-        EmptyCandidates();
+        // Every run starts from empty candidates, so a row number always names a file of this
+        // run.
+        DuplicateStore store;
+        DuplicateCollector collector(store, KeyParts());
         PrepareWalk();
         const QString start = DuplicateStartFolder(folder);
-        WalkForCandidates(start);
-        FindAndReview(QStringLiteral("Thinking..."), match, {start});
+        WalkInto(start, collector);
+        FindAndReview(QStringLiteral("Thinking..."), match, {start}, store);
     };
 }
 
@@ -150,13 +145,14 @@ void PlanSpanDrives(SearchRunPlan& plan, DuplicateMatch match) {
     plan.logCriteria = WithMatchLine(DuplicateSpanCriteriaLines(d, roots), match);
     plan.heading = ResultsHeading::WithoutColon;
     plan.begin = [match, roots] {
-        ShowSummaryPanel();
+        TheToolEvents().Happened({ToolStep::SearchStarted, PanelId::DuplicateSearchFrame});
         SummaryFields& summary = TheSearch().Panels.summary;
         summary.CriteriaLabel = DuplicateCriteriaText(roots, match);
         summary.SRDummy1 = SpanDrivesMessage;
     };
     plan.walk = [match, roots] {
-        EmptyCandidates();
+        DuplicateStore store;
+        DuplicateCollector collector(store, KeyParts());
         for (const QString& root : roots) {
             if (TheSearch().CancelRequested)
                 break;
@@ -167,9 +163,9 @@ void PlanSpanDrives(SearchRunPlan& plan, DuplicateMatch match) {
                 continue;
             }
             PrepareWalk();
-            WalkForCandidates(root);
+            WalkInto(root, collector);
         }
-        FindAndReview(QStringLiteral("Checking..."), match, roots);
+        FindAndReview(QStringLiteral("Checking..."), match, roots, store);
     };
 }
 

@@ -6,6 +6,7 @@
 #include "platform/FakePlatform.h"
 #include "results/SearchSummary.h"
 #include "search/SearchLog.h"
+#include "search/Walker.h"
 #include "tools/duplicates/DuplicateSearch.h"
 
 #include <QTemporaryDir>
@@ -28,14 +29,26 @@ class DuplicateSearchTest : public QObject {
             return {};
         return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
     }
-    // The paths the walk found, in its order, from the candidates' table.
+    // The paths a walk like the search's finds with this name, in its order.
     QStringList WalkOrder(const QString& name) const {
+        struct Quiet : WalkObserver {
+            void Yield() override {}
+            bool CancelRequested() override { return false; }
+            void ShowWalkLine(const QString&) override {}
+            void AddProgressBlock() override {}
+            void RefreshCounters() override {}
+            void WalkEnded() override {}
+            void Sleep(int) override {}
+            void ClearProgressStrip() override {}
+        } quiet;
         QStringList out;
-        const SearchState& s = TheSearch();
-        for (int r = 0; r < s.DuplicateTable.RowCount(); ++r) {
-            if (s.DuplicateTable.Cell(r, 1) == name)
-                out << s.DuplicateTable.Cell(r, 2) + name;
-        }
+        CallbackSink sink([&](const FoundFile& file) {
+            if (file.name == name)
+                out << file.path;
+        });
+        RunWalk({m_root, QStringLiteral("*.txt;"), FolderFilterCode::SkipHidden,
+                 FileFilterCode::SkipHiddenAndSystem},
+                sink, quiet);
         return out;
     }
     void SetDrives(const QStringList& roots) {
@@ -177,7 +190,6 @@ private Q_SLOTS:
         QVERIFY(m_host.panels.isEmpty());
         QVERIFY(m_host.sets.isEmpty());
         QCOMPARE(s.TypeMatchCount, 0);
-        QCOMPARE(s.DuplicateCount, 0);
         QVERIFY(s.SearchIdle);
         QVERIFY(!SearchLogIsOpen());
     }

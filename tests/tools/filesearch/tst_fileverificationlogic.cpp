@@ -36,11 +36,10 @@ class FileVerificationLogicTest : public QObject {
                      QDateTime::currentDateTime().addDays(-40));
         SearchState& s = TheSearch();
         const int slash = int(path.lastIndexOf(QLatin1Char('/')));
-        s.CurrentFolder = path.left(slash + 1);
-        s.CurrentFileName = path.mid(slash + 1);
-        s.CurrentFilePath = path;
+        const QString folder = path.left(slash + 1);
         ThePlatform().Describe(path, s.FindData);
-        if (!FillFileVerification(path, s.CurrentFolder, CurrentFileFacts(), CurrentFileIdentity()))
+        if (!FillFileVerification(path, folder, CurrentFileFacts(),
+                                  IdentityOf(s.FindData, QString(), QString())))
             return {};
         return path;
     }
