@@ -253,6 +253,5 @@ bool StatEntry(int dirfd, const char* path, QByteArrayView shownName, FindData& 
 }
 
 bool StatEntryUnnamed(int dirfd, const char* name, FindData& out) {
-    return StatFacts(dirfd, name, name[0] ? QByteArrayView(name) : QByteArrayView("/"), out,
-                     false);
+    return StatFacts(dirfd, name, name[0] ? QByteArrayView(name) : QByteArrayView("/"), out, false);
 }

@@ -34,8 +34,7 @@ bool DescribePath(const QString& path, FindData& out) {
     // looking at the name in it, tripled the system calls of every file a removal logs.
     const qsizetype slash = bytes.lastIndexOf('/');
     if (!bytes.isEmpty() && bytes.size() < PATH_MAX)
-        return StatEntry(AT_FDCWD, bytes.constData(), QByteArrayView(bytes).sliced(slash + 1),
-                         out);
+        return StatEntry(AT_FDCWD, bytes.constData(), QByteArrayView(bytes).sliced(slash + 1), out);
     Fd parent = OpenParent(path, leaf);
     return parent.valid() && StatEntry(parent.get(), leaf.constData(), out);
 }
