@@ -136,7 +136,6 @@ private:
 std::optional<MountLine> MountHolding(const QString& path) {
     const QByteArray bytes = AbsolutePath(StripSlashes(PathCodec::Encode(path)));
     const QString absolute = PathCodec::Decode(bytes);
-    const std::optional<dev_t> device = DeviceOfNearest(bytes);
     const auto [lines, generation] = TheMountTable().Current();
 
     std::vector<size_t> candidates;
@@ -150,7 +149,12 @@ std::optional<MountLine> MountHolding(const QString& path) {
         const qsizetype la = (*lines)[a].mountPoint.size(), lb = (*lines)[b].mountPoint.size();
         return la != lb ? la > lb : a > b;
     });
+    // Only one mount above it: that one, whatever the device says. Asking it costs a stat of
+    // the whole path, for every file a removal logs.
+    if (candidates.size() == 1)
+        return (*lines)[candidates.front()];
     // A mount hidden under a later one, or a path reached through a link, shows in the device.
+    const std::optional<dev_t> device = candidates.empty() ? std::nullopt : DeviceOfNearest(bytes);
     for (const size_t i : candidates) {
         const QString& point = (*lines)[i].mountPoint;
         if (!device)
