@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "results/WalkProgress.h"
+#include "search/MatchFile.h"
 #include "search/SearchState.h"
 #include "search/Walker.h"
 
@@ -19,9 +21,10 @@ inline void FillTableWithEveryFile(const QString& folder) {
     s.PatternText = QStringLiteral("*;");
     s.FolderFilter = FolderFilterCode::VisitAll;
     s.FileFilter = FileFilterCode::TakeAll;
-    s.FoldersPerBlock = 0;
     s.SearchIdle = false;
-    RunWalk(folder);
+    SharedRecordSink sink;
+    HostWalkObserver progress;
+    RunWalk({folder, s.PatternText, s.FolderFilter, s.FileFilter}, sink, progress);
 }
 
 // The process's peak resident size so far, in MB.

@@ -2,10 +2,9 @@
 #include "groups/Groups.h"
 
 #include "search/DataFile.h"
+#include "search/MessageHost.h"
 #include "search/ProgramFolder.h"
-#include "search/SearchHost.h"
 #include "search/SearchState.h"
-
 
 namespace {
 
@@ -45,11 +44,11 @@ std::optional<QStringList> AddFileTypes(const QString& path) {
 }
 
 void TypeFieldGotFocus() {
-    TheHost().ShowMessage(QString::fromLatin1(TypeFieldHint));
+    TheMessages().ShowMessage(QString::fromLatin1(TypeFieldHint));
 }
 
 bool TypeFieldKeyPress(const QString& text, QChar key) {
-    SearchHost& host = TheHost();
+    MessageHost& host = TheMessages();
     host.ShowMessage(QString());
     if (key == QLatin1Char(' ') && (text.isEmpty() || text.endsWith(QLatin1Char(';')))) {
         host.ShowMessage(QString::fromLatin1(TypeFieldBlankRefused));
@@ -86,8 +85,9 @@ TypeFieldResolution ResolveTypeField(const QString& text, QString& tag, const QS
     } else {
         bool takeAsPatterns = true;
         if (s.ShowGroupNotFound)
-            takeAsPatterns = TheHost().AskMessageForm(QString::fromLatin1(GroupNotFoundQuestion),
-                                                      QStringLiteral("1")) != 2;
+            takeAsPatterns =
+                TheMessages().AskMessageForm(QString::fromLatin1(GroupNotFoundQuestion),
+                                             QStringLiteral("1")) != 2;
         if (takeAsPatterns) {
             tag = text;
             result = TypeFieldResolution::Resolved;

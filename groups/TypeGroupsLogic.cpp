@@ -6,8 +6,9 @@
 #include "platform/PathCodec.h"
 #include "platform/ReplaceFile.h"
 #include "search/HostMessages.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
 #include "search/SearchState.h"
+#include "search/ToolEvents.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ bool IsBlankText(const QString& text) {
 }
 
 void Refuse(const char* why) {
-    SearchHost& host = TheHost();
+    MessageHost& host = TheMessages();
     host.ShowMessage(QString::fromLatin1(why));
     host.Beep();
 }
@@ -60,7 +61,7 @@ QString& TypeGroupsLogic::Text(int row, Column column) {
 }
 
 bool TypeGroupsLogic::KeyPress(Column column, const QString& text, QChar key) {
-    TheHost().ShowMessage(QString());
+    TheMessages().ShowMessage(QString());
     if (const char* why = RefusalOf(column, text, key)) {
         Refuse(why);
         return false;
@@ -111,7 +112,7 @@ bool TypeGroupsLogic::WriteGroupsFile() {
 }
 
 TypeGroupsLogic::ApplyResult TypeGroupsLogic::Apply() {
-    SearchHost& host = TheHost();
+    MessageHost& host = TheMessages();
     for (int i = 0; i < RowCount; ++i) {
         const Row& row = m_rows[size_t(i)];
         const bool nameBlank = IsBlankText(row.name);
@@ -145,6 +146,6 @@ TypeGroupsLogic::ApplyResult TypeGroupsLogic::Apply() {
     p.duplicates.DSTypesTag.clear();
     p.quickClean.QuickTypes.clear();
     p.quickClean.QuickTypesTag.clear();
-    host.RefillFileTypes();
+    TheToolEvents().FileTypesChanged();
     return {ApplyResult::Written, -1};
 }

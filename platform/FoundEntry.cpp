@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FoundEntry.h"
 
+#include "platform/FoundEntrySeam.h"
 #include "platform/PathCodec.h"
 
 #include <algorithm>
@@ -24,16 +25,10 @@ namespace FoundEntry {
 
 namespace {
 
-bool g_noOpenat2 = false;
-
-#ifdef TIDYMOOR_TEST_HOOKS
-std::function<void()> g_beforeHold;
-#endif
-
 // -1 with errno ENOSYS when the kernel (or a test) has none.
 int Openat2(int dirfd, const char* path, int flags, quint64 resolve) {
 #ifdef SYS_openat2
-    if (!g_noOpenat2) {
+    if (!Seam::Openat2Refused()) {
         struct open_how how;
         std::memset(&how, 0, sizeof how);
         how.flags = quint64(flags);
@@ -510,11 +505,7 @@ FileOpResult Hold(Entry& entry, const FileIdentity& expected, const QString& fai
     const int folder = entry.folder.get();
     PutBackOnce(folder);
     ClaimFolder(folder);
-#ifdef TIDYMOOR_TEST_HOOKS
-    // A copy: the hook may take itself away.
-    if (const std::function<void()> hook = g_beforeHold)
-        hook();
-#endif
+    Seam::BeforeHold();
     for (int attempt = 0;; ++attempt) {
         const QByteArray name = HeldName(entry.leaf, attempt);
         if (RenameNoReplace(folder, entry.leaf.constData(), folder, name.constData()) == 0) {
@@ -661,15 +652,5 @@ bool WriteAll(int fd, const char* data, size_t size) {
     }
     return true;
 }
-
-void SetOpenat2Disabled(bool disabled) {
-    g_noOpenat2 = disabled;
-}
-
-#ifdef TIDYMOOR_TEST_HOOKS
-void SetBeforeHoldHook(std::function<void()> hook) {
-    g_beforeHold = std::move(hook);
-}
-#endif
 
 } // namespace FoundEntry

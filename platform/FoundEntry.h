@@ -9,7 +9,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <fcntl.h>
-#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <vector>
@@ -104,14 +103,5 @@ bool SameFile(const struct stat& st, quint64 mountId, const FileIdentity& expect
 int RenameNoReplace(int fromDir, const char* from, int toDir, const char* to);
 
 bool WriteAll(int fd, const char* data, size_t size);
-
-// Tests: pretend the kernel has no openat2, to exercise the folder-by-folder way.
-void SetOpenat2Disabled(bool disabled);
-
-#ifdef TIDYMOOR_TEST_HOOKS
-// Test builds only: called between the first look at an entry and Hold's rename, where
-// another program's rename can land.
-void SetBeforeHoldHook(std::function<void()> hook);
-#endif
 
 } // namespace FoundEntry

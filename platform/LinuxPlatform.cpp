@@ -77,8 +77,9 @@ bool LinuxPlatform::IsFolder(const QString& path) {
            S_ISDIR(st.st_mode);
 }
 
-FileOpResult LinuxPlatform::MoveToTrash(const QString& path, const FileIdentity& expected) {
-    return LinuxTrash::MoveToTrash(*this, path, expected);
+FileOpResult LinuxPlatform::MoveToTrash(const QString& path, const FileIdentity& expected,
+                                        TrashRecord* record) {
+    return LinuxTrash::MoveToTrash(*this, path, expected, record);
 }
 
 FileOpResult LinuxPlatform::DeleteFile(const QString& path, const FileIdentity& expected) {

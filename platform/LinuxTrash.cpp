@@ -196,17 +196,10 @@ qint64 NowMs() {
 // at the end of a batch.
 constexpr qint64 SyncInterval = 200;
 
-TrashRecorder*& Recorder() {
-    static TrashRecorder* recorder = nullptr;
-    return recorder;
-}
-
 // The entry as it lies in the trash now: a later restore puts back only this very file.
-void Record(const TrashCan& can, TrashedEntry& made) {
-    TrashRecorder* recorder = Recorder();
+void Record(const TrashCan& can, TrashedEntry& made, TrashRecord* record) {
     struct stat st;
-    if (!recorder ||
-        ::fstatat(can.files.get(), made.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (!record || ::fstatat(can.files.get(), made.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return;
     made.device = st.st_dev;
     made.inode = st.st_ino;
@@ -214,7 +207,7 @@ void Record(const TrashCan& can, TrashedEntry& made) {
     made.size = quint64(st.st_size);
     made.lastWriteTime = {st.st_mtim.tv_sec, quint32(st.st_mtim.tv_nsec), true};
     made.changeTime = {st.st_ctim.tv_sec, quint32(st.st_ctim.tv_nsec), true};
-    recorder->Trashed(made);
+    record->made = made;
 }
 
 void SyncDirty() {
@@ -234,8 +227,6 @@ void SyncDirty() {
     // The source folder needs no sync of its own: a rename is one change of the file system,
     // made durable with the trash folder it went into.
     s.lastFolderPath.clear();
-    if (TrashRecorder* recorder = Recorder())
-        recorder->Synced();
 }
 
 // A can kept from earlier must still be the one at its path: a trash emptied by deleting its
@@ -440,21 +431,24 @@ FileOpResult IntoCan(TrashCan& can, FoundEntry::Entry& entry, const FolderId& fo
 
 namespace LinuxTrash {
 
-FileOpResult MoveToTrash(Platform& platform, const QString& path, const FileIdentity& expected) {
+FileOpResult MoveToTrash(Platform& platform, const QString& path, const FileIdentity& expected,
+                         TrashRecord* record) {
     FoundEntry::Entry entry;
     const FileOpResult opened = FoundEntry::Open(path, expected, entry);
     if (!opened.ok())
         return opened;
     // A file trashed beyond what the undo record can hold could not be put back by an undo.
-    if (TrashRecorder* recorder = Recorder())
-        if (const QString full = recorder->NoRoom(); !full.isEmpty())
-            return FoundEntry::Fail(full);
+    if (record && !record->noRoom.isEmpty())
+        return FoundEntry::Fail(record->noRoom);
 
     TrashState& s = State();
     const bool newFolder = entry.folderPath != s.lastFolderPath;
     if (newFolder) {
-        if (NowMs() - s.lastSync >= SyncInterval)
+        if (NowMs() - s.lastSync >= SyncInterval) {
             SyncDirty();
+            if (record)
+                record->synced = true;
+        }
         s.lastFolderId = IdOf(entry.folder.get());
     }
 
@@ -489,7 +483,7 @@ FileOpResult MoveToTrash(Platform& platform, const QString& path, const FileIden
         result = IntoCan(*can, entry, s.lastFolderId, real, crossDevice, made);
     }
     if (result.ok())
-        Record(*can, made);
+        Record(*can, made, record);
     else if (result.code != FileOpResult::Gone)
         result = FoundEntry::PutBackAfter(entry, result);
     s.lastFolderPath = entry.folderPath;
@@ -498,10 +492,6 @@ FileOpResult MoveToTrash(Platform& platform, const QString& path, const FileIden
 
 void Finish() {
     SyncDirty();
-}
-
-void SetRecorder(TrashRecorder* recorder) {
-    Recorder() = recorder;
 }
 
 void ForgetTrashCans() {

@@ -10,16 +10,15 @@
 // once per folder of files and at the end of a batch, not once per file.
 namespace LinuxTrash {
 
-FileOpResult MoveToTrash(Platform& platform, const QString& path, const FileIdentity& expected);
+// record, when given, says whether the file may go in and is told what it became.
+FileOpResult MoveToTrash(Platform& platform, const QString& path, const FileIdentity& expected,
+                         TrashRecord* record = nullptr);
 
 // Syncs the trash cans and the source folder written since the last call.
 void Finish();
 
 // Forgets the trash cans opened so far (a test that changes XDG_DATA_HOME).
 void ForgetTrashCans();
-
-// Who is told of each entry made from now on (nullptr: nobody). Not owned.
-void SetRecorder(TrashRecorder* recorder);
 
 } // namespace LinuxTrash
 

@@ -33,8 +33,12 @@ std::optional<FileOwnership> Platform::Ownership(const QString& path) {
     return out;
 }
 
+FileOpResult Platform::MoveToTrash(const QString& path, const FileIdentity& expected) {
+    return MoveToTrash(path, expected, nullptr);
+}
+
 FileOpResult Platform::MoveToTrash(const QString& path) {
-    return MoveToTrash(path, FileIdentity());
+    return MoveToTrash(path, FileIdentity(), nullptr);
 }
 
 FileOpResult Platform::DeleteFile(const QString& path) {

@@ -22,6 +22,8 @@ enum : int {
 };
 } // namespace OpenResult
 
+struct TrashRecord;
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -48,7 +50,9 @@ public:
     // Changes to files
     // expected is what the search saw of the file: an entry that no longer matches it is left
     // alone (Changed, Gone). Without a record (known false) the path alone decides.
-    virtual FileOpResult MoveToTrash(const QString& path, const FileIdentity& expected) = 0;
+    // record, when given, is filled in with what the move made (see TrashRecord).
+    virtual FileOpResult MoveToTrash(const QString& path, const FileIdentity& expected,
+                                     TrashRecord* record) = 0;
     virtual FileOpResult DeleteFile(const QString& path, const FileIdentity& expected) = 0;
     // Across file systems the copy reports its progress; a cancelled copy leaves nothing in the
     // target folder, keeps the source and gives Declined.
@@ -56,7 +60,8 @@ public:
                                   const ReplaceQuestion& askReplace,
                                   const FileIdentity& expected,
                                   const CopyProgress& progress = {}) = 0;
-    // The same without a record of the file.
+    // The same without a record of the file, or of what the move made.
+    FileOpResult MoveToTrash(const QString& path, const FileIdentity& expected);
     FileOpResult MoveToTrash(const QString& path);
     FileOpResult DeleteFile(const QString& path);
     FileOpResult MoveFile(const QString& path, const QString& destinationFolder,

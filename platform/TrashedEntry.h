@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 // One entry the trash writer made, with what the file was once it lay in the trash: enough to
 // find it again, to tell whether it is still that file, and to put it back.
@@ -21,13 +22,15 @@ struct TrashedEntry {
     RawTime changeTime; // after the move into the trash, which itself changes it
 };
 
-// Told of every entry the trash writer makes, right after the file is in the trash.
-class TrashRecorder {
-public:
-    virtual ~TrashRecorder() = default;
-    virtual void Trashed(const TrashedEntry& entry) = 0;
-    // The trash cans were just made durable; what was recorded should be too.
-    virtual void Synced() {}
-    // Why no further entry could be recorded, or empty: asked before each file goes in.
-    virtual QString NoRoom() const { return {}; }
+// What passes between the trash writer and whoever keeps a record of what it trashed (the
+// undo record), for one file: the writer calls nobody, it fills this in.
+struct TrashRecord {
+    // In: why no further entry could be recorded, or empty. A file that is still there is
+    // then refused with this reason rather than trashed beyond what the record can put back.
+    QString noRoom;
+    // Out: the entry the file became, once it lies in the trash.
+    std::optional<TrashedEntry> made;
+    // Out: the trash cans were made durable before this file went in; what was recorded so
+    // far should be made durable too.
+    bool synced = false;
 };

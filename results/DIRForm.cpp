@@ -4,7 +4,7 @@
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
 #include "search/HostMessages.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
 #include "search/TextFormats.h"
 #include "ui/Artwork.h"
 #include "ui/FolderList.h"
@@ -112,7 +112,7 @@ void DIRForm::Drive1_Change() {
         m_root = root;
         return;
     }
-    TellDriveUnavailable(TheHost());
+    TellDriveUnavailable(TheMessages());
     Drive1->setCurrentIndex(DriveIndexOf(m_root));
 }
 

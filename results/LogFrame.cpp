@@ -2,10 +2,10 @@
 #include "results/LogFrame.h"
 
 #include "platform/PathCodec.h"
-#include "search/HostMessages.h"
-#include "search/SearchHost.h"
-#include "search/SearchState.h"
 #include "results/SearchSummary.h"
+#include "search/HostMessages.h"
+#include "search/MessageHost.h"
+#include "search/SearchState.h"
 #include "ui/Artwork.h"
 #include "ui/Look.h"
 #include "ui/ShortcutFocus.h"
@@ -93,7 +93,7 @@ void LogFrame::SaveLog() {
     const QString target = dialog.selectedFiles().first().trimmed();
     if (target.isEmpty() || SaveSearchLogAs(target))
         return;
-    Tell(TheHost(),
+    Tell(TheMessages(),
          QStringLiteral("Tidymoor could not save the log as '") + PathCodec::DisplayText(target) +
              QStringLiteral("'."),
          MsgIcon::Critical);
@@ -104,18 +104,18 @@ bool LogFrame::eventFilter(QObject* watched, QEvent* event) {
         if (watched == LogText->viewport()) {
             Q_EMIT PointerOverText();
         } else if (watched == LFButton[1]) {
-            TheHost().ShowMessage(QStringLiteral("Click here to print the current log."));
+            TheMessages().ShowMessage(QStringLiteral("Click here to print the current log."));
         } else if (watched == LFButton[2]) {
-            TheHost().ShowMessage(QStringLiteral("Click here to save the current log."));
+            TheMessages().ShowMessage(QStringLiteral("Click here to save the current log."));
         } else if (watched == LFButton[0]) {
-            TheHost().ShowMessage(QString());
+            TheMessages().ShowMessage(QString());
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void LogFrame::mouseMoveEvent(QMouseEvent* event) {
-    TheHost().ShowMessage(QString());
+    TheMessages().ShowMessage(QString());
     QWidget::mouseMoveEvent(event);
 }
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/Results2Frame.h"
 
+#include "results/DIRForm.h"
 #include "search/FileInfo.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "ui/Artwork.h"
-#include "results/DIRForm.h"
 #include "ui/Look.h"
 #include "ui/PanelArt.h"
 #include "ui/ShortcutFocus.h"
@@ -450,7 +450,7 @@ void Results2Frame::ToggleSelectedCheck() {
 // --- Events -----------------------------------------------------------------------------
 
 void Results2Frame::Hint(const QString& text) {
-    TheHost().ShowMessage(text);
+    TheMessages().ShowMessage(text);
 }
 
 int Results2Frame::RowOf(QObject* watched) const {
@@ -655,7 +655,7 @@ void Results2Frame::paintEvent(QPaintEvent* event) {
         painter.drawImage(QPoint(0, 0), m_background);
     // The status line is another window's; it is written once this paint is over.
     QMetaObject::invokeMethod(
-        this, [] { TheHost().ShowMessage(FoldersMatchedText()); }, Qt::QueuedConnection);
+        this, [] { TheMessages().ShowMessage(FoldersMatchedText()); }, Qt::QueuedConnection);
 }
 
 // --- The buttons ------------------------------------------------------------------------

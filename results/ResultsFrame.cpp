@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/ResultsFrame.h"
 
-#include "search/SearchHost.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "search/TextFormats.h"

@@ -6,13 +6,16 @@
 #include "results/RefusalAction.h"
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
+#include "search/MessageHost.h"
 #include "search/OpenNotice.h"
+#include "search/ProgressHost.h"
 #include "search/RemoveFile.h"
-#include "search/SearchHost.h"
+#include "search/ReviewHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "search/TextFormats.h"
+#include "search/ToolEvents.h"
 
 #include <QLocale>
 #include <QVariant>
@@ -272,17 +275,14 @@ void ResultsGrid::Close() {
     CarryOutPendingRestore();
     SetScrollValue(0);
     FillResultsGrid(GridFill::Clear);
-    SearchHost& host = TheHost();
-    host.HidePanel(PanelId::ResultsFrame);
-    host.HidePanel(PanelId::Results2Frame);
+    TheToolEvents().Happened({ToolStep::GridClosed});
     ResetSearch(PanelId::FileSearchFrame);
     ResetSearch(PanelId::QuickFrame);
-    host.SetToolbarMode(ToolbarModeCode::Idle);
 }
 
 void ResultsGrid::Explore() {
     if (m_fullPath.isEmpty()) {
-        TheHost().Beep();
+        TheMessages().Beep();
         return;
     }
     CarryOutPendingRestore();
@@ -292,7 +292,7 @@ void ResultsGrid::Explore() {
     const QString day = row >= 0 ? TheSearch().ResultTable.Cell(row, 6) : QString();
     SearchState& s = TheSearch();
     if (ThePlatform().OpenAssociated(path) == OpenResult::NoProgram) {
-        TheHost().ShowOpenWith(path);
+        TheReviews().ShowOpenWith(path);
         if (!DayFromText(day).isValid()) {
             s.RestoreAccessDate = false;
             return;
@@ -304,20 +304,20 @@ void ResultsGrid::Explore() {
 }
 
 void ResultsGrid::Properties() {
-    SearchHost& host = TheHost();
+    ProgressHost& host = TheProgress();
     if (m_fullPath.isEmpty()) {
-        host.Beep();
+        TheMessages().Beep();
         return;
     }
     host.SetBusyCursor(true);
     host.Yield();
-    host.ShowProperties(SelectedPath());
+    TheReviews().ShowProperties(SelectedPath());
     host.SetBusyCursor(false);
 }
 
 bool ResultsGrid::BeginMove() {
     if (m_fullPath.isEmpty()) {
-        TheHost().Beep();
+        TheMessages().Beep();
         return false;
     }
     return true;
@@ -331,22 +331,22 @@ void ResultsGrid::RecycleAll() {
 void ResultsGrid::DeleteAll() {
     CarryOutPendingRestore();
     SearchState& s = TheSearch();
-    if (s.ShowRemoveWarning &&
-        TheHost().AskMessageForm(QStringLiteral("This will permanently remove the files you have "
-                                                "checked. Do you wish to continue?"),
-                                 QStringLiteral("2")) == 2)
+    if (s.ShowRemoveWarning && TheMessages().AskMessageForm(
+                                   QStringLiteral("This will permanently remove the files you have "
+                                                  "checked. Do you wish to continue?"),
+                                   QStringLiteral("2")) == 2)
         return;
     RemoveCheckedFiles(RemoveOperation::Delete);
 }
 
 void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
+    ProgressHost& host = TheProgress();
     s.Panels.summary.RunState = SearchRunState::Finished;
     s.Panels.summary.SRButton0Enabled = false;
-    host.HidePanel(PanelId::Results2Frame);
+    TheToolEvents().Happened({ToolStep::RemovalStarted});
     host.RefreshCounters();
-    host.ShowMessage(QStringLiteral("Working..."));
+    TheMessages().ShowMessage(QStringLiteral("Working..."));
     host.Yield();
 
     for (int r = 0; r < s.ResultTable.RowCount(); ++r) {
@@ -361,7 +361,7 @@ void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
         // user why, once, and the rows after it stay as they are.
         if (!LogGridRow(r, path, s.ResultTable.Cell(r, 3), actual))
             break;
-        host.ShowMessage(PathCodec::DisplayText(path));
+        TheMessages().ShowMessage(PathCodec::DisplayText(path));
         VerifiedAction action = ActionIgnored;
         const RemoveStatus status =
             s.ResultTable.IsChecked(r) ? RemoveFile(path, QString(), how, s.ResultTable.Identity(r))
@@ -384,7 +384,7 @@ void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
     CloseSearchLog();
     s.Panels.summary.SRButton0Enabled = true;
     host.RefreshCounters();
-    host.ShowMessage(QStringLiteral("Done."));
+    TheMessages().ShowMessage(QStringLiteral("Done."));
     SetScrollValue(0);
     FillResultsGrid(GridFill::Clear);
 }
@@ -403,7 +403,7 @@ bool ResultsGrid::ShowFileDetails(DetailsMode mode) {
     // fact that cannot be read.
     if (!ThePlatform().Describe(path, s.FindData)) {
         s.FindData = ::FindData();
-        Tell(TheHost(), AlreadyGoneText(path), MsgIcon::Information);
+        Tell(TheMessages(), AlreadyGoneText(path), MsgIcon::Information);
         m_resultsInfo = ResultsInfoText();
         return false;
     }

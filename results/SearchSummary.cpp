@@ -3,10 +3,11 @@
 
 #include "platform/Platform.h"
 #include "search/HostMessages.h"
+#include "search/MessageHost.h"
 #include "search/OpenNotice.h"
-#include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/ToolEvents.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -27,7 +28,7 @@ QString SummaryButtonCaption(SearchRunState state) {
 void SummaryButtonClick() {
     SearchState& s = TheSearch();
     if (!s.SearchIdle) {
-        if (!AskCancelSearch(TheHost()))
+        if (!AskCancelSearch(TheMessages()))
             return;
         // The walk may have ended while the question was up: then there is nothing to cancel
         // and the log must not claim it.
@@ -45,12 +46,10 @@ void SummaryButtonClick() {
 }
 
 void SummaryDone() {
-    SearchHost& host = TheHost();
-    host.HidePanel(PanelId::ResultsFrame);
+    TheToolEvents().Happened({ToolStep::SummaryClosed});
     ResetSearch(PanelId::FileSearchFrame);
     ResetSearch(PanelId::DuplicateSearchFrame);
     ResetSearch(PanelId::QuickFrame);
-    host.SetToolbarMode(ToolbarModeCode::Idle);
 }
 
 std::optional<QString> ReadSearchLogText(qint64 capacity) {
@@ -67,11 +66,10 @@ std::optional<QString> ReadSearchLogText(qint64 capacity) {
 
 ViewLogResult ViewLog(qint64 capacity) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
+    MessageHost& host = TheMessages();
     if (const std::optional<QString> text = ReadSearchLogText(capacity)) {
         s.Panels.summary.LogText = *text;
-        host.SetToolbarMode(ToolbarModeCode::LogView);
-        host.ShowPanel(PanelId::LogFrame);
+        TheToolEvents().Happened({ToolStep::LogOpened});
         return ViewLogResult::Shown;
     }
     if (s.ShowLogTooLarge &&
@@ -84,10 +82,8 @@ ViewLogResult ViewLog(qint64 capacity) {
 }
 
 void CloseLogView() {
-    SearchHost& host = TheHost();
     TheSearch().Panels.summary.LogText.clear();
-    host.HidePanel(PanelId::LogFrame);
-    host.SetToolbarMode(ToolbarModeCode::Busy);
+    TheToolEvents().Happened({ToolStep::LogClosed});
 }
 
 bool SaveSearchLogAs(const QString& target) {

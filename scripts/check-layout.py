@@ -5,9 +5,14 @@
 The layers, lowest first, are the LAYERS table below. An include may point to its own
 folder or to a lower layer, never up and never sideways between two tool folders. No two
 units (a .h with its .cpp) may include each other, directly or round a circle. A file built
-into the engine libraries (tidymoor_platform, tidymoor_engine: read from each folder's
-CMakeLists.txt) includes only engine files and no Qt Widgets header, so the command line and
-the engine tests never need a display.
+into an engine library (tidymoor_platform, tidymoor_search, tidymoor_app and every
+tidymoor_*_engine: read from each folder's CMakeLists.txt) includes only engine files and no
+Qt Widgets header, so the command line and the engine tests never need a display.
+
+The libraries (tidymoor_library() in each folder's CMakeLists.txt) link the same way: only
+libraries of lower layers, or a widget half its own folder's engine half; an engine library
+links no widget library and no Qt module with widgets. The linker then refuses a call that
+the includes hide (a function declared low and defined high).
 
     scripts/check-layout.py [SOURCE_DIR]    checks the tree (default: the one it lives in)
     scripts/check-layout.py --self-test     shows that each rule fails on a tree that breaks it
@@ -30,7 +35,8 @@ LAYERS = [
     ("shell", "the main window, its toolbar and menus, the start-up, the Help windows"),
     ("app", "main() and the command-line requests"),
 ]
-ENGINE_TARGETS = ("tidymoor_platform", "tidymoor_engine")
+ENGINE_TARGETS = ("tidymoor_platform", "tidymoor_search", "tidymoor_app")
+WIDGET_MODULES = ("Qt6::Widgets", "Qt6::PrintSupport", "Qt6::Gui", "Qt6::OpenGLWidgets")
 SKIPPED = ("tests", "bench", "build", "debian", "docs", "assets", "scripts", ".git", ".ci")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -56,6 +62,52 @@ def source_files(root):
     return sorted(found)
 
 
+def is_engine(target):
+    return target in ENGINE_TARGETS or target.endswith("_engine")
+
+
+def libraries(root, files):
+    """{library: (folder, [linked names])} from the tidymoor_library() calls."""
+    found = {}
+    call = re.compile(r"tidymoor_library\(\s*(\w+)(.*?)\)", re.S)
+    for folder in sorted({os.path.dirname(f) for f in files}):
+        lists = os.path.join(root, folder, "CMakeLists.txt")
+        if not os.path.exists(lists):
+            continue
+        text = re.sub(r"#[^\n]*", "", open(lists, encoding="utf-8").read())
+        for name, linked in call.findall(text):
+            found[name] = (folder, linked.split())
+    return found
+
+
+def link_problems(root, files):
+    problems = []
+    found = libraries(root, files)
+    for name, (folder, linked) in sorted(found.items()):
+        rank = layer_of(folder)
+        for other in linked:
+            where = f"{folder}/CMakeLists.txt: {name} links {other}"
+            if other in WIDGET_MODULES:
+                if is_engine(name):
+                    problems.append(f"{where}, a widget module, from an engine library")
+                continue
+            if other not in found:
+                continue
+            other_folder = found[other][0]
+            other_rank = layer_of(other_folder)
+            if is_engine(name) and not is_engine(other):
+                problems.append(f"{where}, which is not engine")
+            if other_folder == folder:
+                if is_engine(other) and not is_engine(name):
+                    continue
+                problems.append(f"{where}, of its own folder")
+            elif rank is not None and other_rank is not None and other_rank > rank:
+                problems.append(f"{where}, a layer above it")
+            elif rank is not None and other_rank == rank:
+                problems.append(f"{where}, from another tool")
+    return problems
+
+
 def engine_files(root, files):
     """The files a folder's CMakeLists.txt adds to an engine library."""
     engine = set()
@@ -66,7 +118,7 @@ def engine_files(root, files):
             continue
         text = re.sub(r"#[^\n]*", "", open(lists, encoding="utf-8").read())
         for target, names in block.findall(text):
-            if target in ENGINE_TARGETS:
+            if is_engine(target):
                 engine.update(f"{folder}/{n}" for n in names.split())
     return engine
 
@@ -183,6 +235,7 @@ def check(root):
             target_unit = os.path.splitext(target)[0]
             if target_unit != unit:
                 units[unit].add(target_unit)
+    problems += link_problems(root, files)
     for component in cycles(units):
         problems.append("units include each other in a circle: " + " -> ".join(component))
     return problems
@@ -198,16 +251,35 @@ def self_test():
                         "search/B.h": "", "search/B.cpp": '#include "search/A.h"\n'},
         "engine includes widgets": {"search/A.cpp": "#include <QWidget>\n",
                                     "search/CMakeLists.txt":
-                                        "target_sources(tidymoor_engine PRIVATE A.cpp)\n"},
+                                        "target_sources(tidymoor_search PRIVATE A.cpp)\n"},
         "engine includes widget half": {
             "tools/one/A.cpp": '#include "tools/one/B.h"\n', "tools/one/B.h": "",
-            "tools/one/CMakeLists.txt": "target_sources(tidymoor_engine PRIVATE A.cpp)\n"
-                                        "target_sources(tidymoor_ui PRIVATE B.h)\n"},
+            "tools/one/CMakeLists.txt": "target_sources(tidymoor_one_engine PRIVATE A.cpp)\n"
+                                        "target_sources(tidymoor_one_ui PRIVATE B.h)\n"},
+        "library links up": {"search/S.h": "", "shell/W.h": "",
+                             "search/CMakeLists.txt": "tidymoor_library(tidymoor_search tidymoor_shell)\n",
+                             "shell/CMakeLists.txt": "tidymoor_library(tidymoor_shell)\n"},
+        "tool links tool": {"tools/one/A.h": "", "tools/two/B.h": "",
+                            "tools/one/CMakeLists.txt": "tidymoor_library(tidymoor_one_ui tidymoor_two_ui)\n",
+                            "tools/two/CMakeLists.txt": "tidymoor_library(tidymoor_two_ui)\n"},
+        "engine links widgets": {"tools/one/A.h": "",
+                                 "tools/one/CMakeLists.txt":
+                                     "tidymoor_library(tidymoor_one_engine Qt6::Widgets)\n"},
+        "engine half links widget half": {
+            "tools/one/A.h": "",
+            "tools/one/CMakeLists.txt": "tidymoor_library(tidymoor_one_engine tidymoor_one_ui)\n"
+                                        "tidymoor_library(tidymoor_one_ui)\n"},
     }
     clean = {"platform/P.h": "",
-             "platform/CMakeLists.txt": "target_sources(tidymoor_platform PRIVATE P.h)\n", "search/S.h": '#include "platform/P.h"\n',
+             "platform/CMakeLists.txt": "tidymoor_library(tidymoor_platform Qt6::Core)\n"
+                                        "target_sources(tidymoor_platform PRIVATE P.h)\n",
+             "search/S.h": '#include "platform/P.h"\n',
              "search/S.cpp": '#include "search/S.h"\n#include <QString>\n',
-             "search/CMakeLists.txt": "target_sources(tidymoor_engine PRIVATE S.h S.cpp)\n",
+             "search/CMakeLists.txt": "tidymoor_library(tidymoor_search tidymoor_platform)\n"
+                                      "target_sources(tidymoor_search PRIVATE S.h S.cpp)\n",
+             "tools/one/O.h": "",
+             "tools/one/CMakeLists.txt": "tidymoor_library(tidymoor_one_engine tidymoor_search)\n"
+                                         "tidymoor_library(tidymoor_one_ui tidymoor_one_engine Qt6::Widgets)\n",
              "shell/W.cpp": '#include "search/S.h"\n#include <QWidget>\n'}
     failed = []
     for name, tree in list(cases.items()) + [("clean", clean)]:

@@ -4,7 +4,7 @@
 #include "platform/PathCodec.h"
 #include "platform/PeVersion.h"
 #include "search/HostMessages.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -47,7 +47,7 @@ std::optional<qint64> MeasureClusterSize(const QString& root) {
 }
 
 void ReportFailure(const QString& path) {
-    Tell(TheHost(),
+    Tell(TheMessages(),
          QStringLiteral("An unexpected error occurred while extracting information from:") +
              PathCodec::DisplayText(path) + QStringLiteral(" ."),
          MsgIcon::Exclamation);

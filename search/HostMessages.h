@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
 
 #include <QString>
 
@@ -10,22 +10,22 @@
 // unless a box says otherwise.
 
 // A box with only OK.
-void Tell(SearchHost& host, const QString& text, MsgIcon icon,
+void Tell(MessageHost& host, const QString& text, MsgIcon icon,
           const QString& title = QStringLiteral("Tidymoor"));
 // A Yes/No question with the question icon; true when the answer is Yes.
-bool AskYesNo(SearchHost& host, const QString& text, MsgResult defaultButton);
+bool AskYesNo(MessageHost& host, const QString& text, MsgResult defaultButton);
 
 // Asked before a search starts in the folder its list showed by itself; Yes is the default.
-bool AskUseDefaultPath(SearchHost& host);
+bool AskUseDefaultPath(MessageHost& host);
 // Asked before a running search is given up; No is the default.
-bool AskCancelSearch(SearchHost& host);
+bool AskCancelSearch(MessageHost& host);
 // A drive list's drive that cannot be read, titled "Error.". `detail`, when given, follows
 // after an empty line: the drive, where the user could not tell otherwise which one it was.
-void TellDriveUnavailable(SearchHost& host, const QString& detail = QString());
+void TellDriveUnavailable(MessageHost& host, const QString& detail = QString());
 // Disk Information's own wording of it, "The drive is unavailable.", also titled "Error.".
-void TellTheDriveUnavailable(SearchHost& host);
+void TellTheDriveUnavailable(MessageHost& host);
 // A launch refused because a field it needs is empty.
-void TellInformationMissing(SearchHost& host);
+void TellInformationMissing(MessageHost& host);
 // The message form's warning before a reviewed file is removed for good (its tag "2", which
 // the user may switch off); returns the answer, 2 for No.
-int AskRemoveFilePermanently(SearchHost& host);
+int AskRemoveFilePermanently(MessageHost& host);

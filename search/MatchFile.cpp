@@ -4,8 +4,10 @@
 #include "platform/PathCodec.h"
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
+#include "search/MessageHost.h"
+#include "search/ProgressHost.h"
 #include "search/RemoveFile.h"
-#include "search/SearchHost.h"
+#include "search/ReviewHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/StartFolder.h"
@@ -47,7 +49,7 @@ bool IsDate(const QVariant& day) {
 }
 
 void ReportFailure(const QString& path) {
-    Tell(TheHost(),
+    Tell(TheMessages(),
          QStringLiteral("An error occurred while extraction information from:") +
              PathCodec::DisplayText(path) + QStringLiteral(" . Tidymoor will resume search."),
          MsgIcon::Exclamation);
@@ -56,12 +58,12 @@ void ReportFailure(const QString& path) {
 void AppendResultRow(const QVariant& day, qint64 size) {
     SearchState& s = TheSearch();
     const QDate shownDay = IsDate(day) ? day.toDate() : QDate();
-    if (TheHost().StreamsResultRows()) {
-        TheHost().ResultRowAdded(-1, shownDay);
+    if (TheProgress().StreamsResultRows()) {
+        TheProgress().ResultRowAdded(-1, shownDay);
         return;
     }
     s.ResultTable.Append(s.CurrentFileName, s.CurrentFolder, day, size, CurrentFileIdentity());
-    TheHost().ResultRowAdded(s.ResultTable.RowCount() - 1, shownDay);
+    TheProgress().ResultRowAdded(s.ResultTable.RowCount() - 1, shownDay);
 }
 
 // The date criterion of File Search; the day it examined goes into `examined`.
@@ -121,7 +123,7 @@ void MatchFileSearch(const QString& path, SearchModeCode mode) {
         if (!FillFileVerification(path))
             throw Failed{};
         FlushSearchLog();
-        TheHost().ReviewFile();
+        TheReviews().ReviewFile();
     }
     ++s.CriteriaMatchCount;
 }
@@ -166,7 +168,7 @@ void StopForReplacedStartFolder() {
         return;
     s.CancelRequested = true;
     const std::optional<ResolvedStart>& guarded = GuardedStartFolder();
-    Tell(TheHost(),
+    Tell(TheMessages(),
          QStringLiteral("The folder '") +
              PathCodec::DisplayText(guarded ? guarded->path : s.CurrentFolder) +
              QStringLiteral("' is no longer the folder the run started in. Tidymoor stopped; "
@@ -202,7 +204,7 @@ void TakeMatch(const QString& path, bool review, RemoveOperation operation) {
                              : status == RemoveStatus::LeftAlone ? QuickCleanAction::Changed
                              : status == RemoveStatus::Gone      ? QuickCleanAction::Gone
                                                                  : QuickCleanAction::AccessDenied);
-        TheHost().RefreshCounters();
+        TheProgress().RefreshCounters();
     }
     ++s.CriteriaMatchCount;
 }
@@ -271,6 +273,24 @@ bool FillFileVerification(const QString& path) {
     } catch (const Failed&) {
         return false;
     }
+}
+
+void FillSharedRecord(const FoundFile& file) {
+    SearchState& s = TheSearch();
+    s.FindData = file.facts;
+    s.CurrentFolder = file.folder;
+    s.CurrentFileName = file.name;
+    // Copied into the record's own buffer: sharing the walk's would make its next path
+    // allocate afresh.
+    s.CurrentFilePath.resize(0);
+    s.CurrentFilePath.append(file.path);
+    s.WalkRoot = file.root;
+    s.WalkRealRoot = file.realRoot;
+}
+
+void SharedRecordSink::Take(const FoundFile& file) {
+    FillSharedRecord(file);
+    MatchFile(TheSearch().CurrentFilePath);
 }
 
 void MatchFile(const QString& path) {

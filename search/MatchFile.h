@@ -2,11 +2,22 @@
 #pragma once
 
 #include "search/RemoveFile.h"
+#include "search/Walker.h"
 
 #include <QString>
 
 // Decides, by SearchMode, what happens to the file the walk is looking at.
 void MatchFile(const QString& path);
+
+// Puts a file the walk found into the shared record (CurrentFolder, CurrentFileName,
+// CurrentFilePath, FindData and the walk's roots), for the matchers that read it from there.
+void FillSharedRecord(const FoundFile& file);
+
+// Hands each file the walk finds to MatchFile through the shared record.
+class SharedRecordSink : public FileSink {
+public:
+    void Take(const FoundFile& file) override;
+};
 
 // The character between the parts of a duplicate entry (178 in the Western code page).
 inline constexpr char16_t DuplicateSeparator = u'\u00B2';

@@ -4,7 +4,8 @@
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
 #include "search/HostMessages.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
+#include "search/ProgressHost.h"
 
 int OpenOrTell(const QString& path) {
     const int result = ThePlatform().OpenAssociated(path);
@@ -15,7 +16,7 @@ int OpenOrTell(const QString& path) {
 
 void TellNotOpened(const QString& path, int result) {
     const QString shown = PathCodec::DisplayText(path);
-    Tell(TheHost(),
+    Tell(TheMessages(),
          result == OpenResult::NotFound
              ? QStringLiteral("Tidymoor could not find %1.").arg(shown)
              : QStringLiteral("No program on this computer opens %1. Install one "
@@ -29,9 +30,9 @@ void TellFolderNotOpened(const QString& folder, int result) {
     if (result == OpenResult::NoProgram) {
         TellNotOpened(folder, result);
     } else if (result == OpenResult::NotFound) {
-        SearchHost& host = TheHost();
+        MessageHost& host = TheMessages();
         host.Beep();
         host.ShowMessage(QStringLiteral("Tidymoor was unable to open this folder."));
-        host.Sleep(1000);
+        TheProgress().Sleep(1000);
     }
 }

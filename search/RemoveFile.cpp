@@ -5,9 +5,11 @@
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
 #include "search/HostMessages.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
+#include "search/ReviewHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/UndoRecord.h"
 
 #include <optional>
 
@@ -16,7 +18,7 @@ namespace {
 void Tell(const QString& text, MsgIcon icon, const QString& title = QStringLiteral("Tidymoor")) {
     // Whatever the log holds so far is on the disk before the user is asked to look.
     FlushSearchLog();
-    ::Tell(TheHost(), text, icon, title);
+    ::Tell(TheMessages(), text, icon, title);
 }
 
 // The desktop tells the user when a trash or a move fails; without it the user would see the
@@ -77,7 +79,7 @@ RemoveStatus RemoveFile(const QString& path, const QString& destination, RemoveO
     }
     switch (operation) {
     case RemoveOperation::Recycle: {
-        const FileOpResult result = platform.MoveToTrash(path, identity);
+        const FileOpResult result = MoveToTrashRecorded(path, identity);
         if (result.ok())
             return RemoveStatus::Done;
         if (const auto status = NotTheFoundFile(path, result))
@@ -101,12 +103,13 @@ RemoveStatus RemoveFile(const QString& path, const QString& destination, RemoveO
     case RemoveOperation::Move: {
         const ReplaceQuestion ask = [](const QString& existing, const QString& source) {
             FlushSearchLog();
-            return TheHost().AskReplace(existing, source);
+            return TheMessages().AskReplace(existing, source);
         };
         // A copy to another drive runs where the host can show its progress and a Cancel.
-        const FileOpResult result = TheHost().RunFileMove(path, [&](const CopyProgress& progress) {
-            return platform.MoveFile(path, destination, ask, identity, progress);
-        });
+        const FileOpResult result =
+            TheReviews().RunFileMove(path, [&](const CopyProgress& progress) {
+                return platform.MoveFile(path, destination, ask, identity, progress);
+            });
         if (result.ok()) {
             // Moved whole, but an extended attribute or ACL the target cannot hold is lost:
             // the user should know which.
@@ -130,4 +133,5 @@ RemoveStatus RemoveFile(const QString& path, const QString& destination, RemoveO
 
 void FinishRemovals() {
     ThePlatform().FinishRemovals();
+    SyncUndoRecord();
 }

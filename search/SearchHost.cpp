@@ -1,27 +1,83 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/SearchHost.h"
 
+#include "search/ToolEvents.h"
+
 #include <QThread>
 
-void SearchHost::Sleep(int milliseconds) {
+void ProgressHost::Sleep(int milliseconds) {
     QThread::msleep(ulong(milliseconds));
 }
 
-int SearchHost::AskMessageForm(const QString& text, const QString& tag) {
+int MessageHost::AskMessageForm(const QString& text, const QString& tag) {
     (void)text;
     (void)tag;
     return 1;
 }
 
 namespace {
-SearchHost g_silentHost;
-SearchHost* g_host = &g_silentHost;
+
+// Each part falls back to a silent one of its own kind, so a run without a window needs
+// nothing installed.
+template <typename Part> struct Installed {
+    Part silent;
+    Part* current = &silent;
+    void Set(Part* part) { current = part ? part : &silent; }
+};
+
+Installed<ProgressHost>& Progress() {
+    static Installed<ProgressHost> part;
+    return part;
+}
+Installed<MessageHost>& Messages() {
+    static Installed<MessageHost> part;
+    return part;
+}
+Installed<ReviewHost>& Reviews() {
+    static Installed<ReviewHost> part;
+    return part;
+}
+Installed<ToolEvents>& Events() {
+    static Installed<ToolEvents> part;
+    return part;
+}
+
 } // namespace
 
-SearchHost& TheHost() {
-    return *g_host;
+ProgressHost& TheProgress() {
+    return *Progress().current;
+}
+
+void SetProgressHost(ProgressHost* host) {
+    Progress().Set(host);
+}
+
+MessageHost& TheMessages() {
+    return *Messages().current;
+}
+
+void SetMessageHost(MessageHost* host) {
+    Messages().Set(host);
+}
+
+ReviewHost& TheReviews() {
+    return *Reviews().current;
+}
+
+void SetReviewHost(ReviewHost* host) {
+    Reviews().Set(host);
+}
+
+ToolEvents& TheToolEvents() {
+    return *Events().current;
+}
+
+void SetToolEvents(ToolEvents* events) {
+    Events().Set(events);
 }
 
 void SetHost(SearchHost* host) {
-    g_host = host ? host : &g_silentHost;
+    SetProgressHost(host);
+    SetMessageHost(host);
+    SetReviewHost(host);
 }

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/SearchLog.h"
 
-#include "search/ProgramFolder.h"
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
+#include "search/MessageHost.h"
 #include "search/PanelOptions.h"
-#include "search/SearchHost.h"
+#include "search/ProgramFolder.h"
 #include "search/SearchLogWriter.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
@@ -23,7 +23,7 @@ namespace {
 // not record.
 void StopOnLogFailure(int error) {
     TheSearch().CancelRequested = true;
-    Tell(TheHost(),
+    Tell(TheMessages(),
          QStringLiteral("Tidymoor could not write the search log '") +
              PathCodec::DisplayText(SearchLogPath()) + QStringLiteral("': ") +
              QString::fromLocal8Bit(std::strerror(error)) +
@@ -224,7 +224,7 @@ QString SearchLogOpenFailureText() {
            PathCodec::DisplayText(SearchLogPath()) + QStringLiteral("'.");
 }
 
-void TellSearchLogOpenFailure(SearchHost& host) {
+void TellSearchLogOpenFailure(MessageHost& host) {
     Tell(host, SearchLogOpenFailureText(), MsgIcon::Critical);
 }
 
@@ -251,6 +251,7 @@ void CloseSearchLog() {
     // (The platform is asked itself: the removals flush this log, so the log must not depend
     // on them.)
     ThePlatform().FinishRemovals();
+    SyncUndoRecord();
     Log().Close();
 }
 

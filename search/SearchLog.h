@@ -9,7 +9,7 @@
 struct FileSearchFields;
 struct DuplicateSearchFields;
 struct QuickCleanFields;
-class SearchHost;
+class MessageHost;
 
 // The search log temp.doc in the program folder: one log, the one of the last search. Each
 // search creates it afresh and appends line by line (CR LF, UTF-8); nothing is ever
@@ -63,7 +63,7 @@ QString SearchLogLockedText();
 // What a failed OpenSearchLog tells the user.
 QString SearchLogOpenFailureText();
 // That text in a critical box: the one message of every launch whose log could not be made.
-void TellSearchLogOpenFailure(SearchHost& host);
+void TellSearchLogOpenFailure(MessageHost& host);
 // The log line form of a text: control characters escaped.
 QString EscapedLogText(const QString& text);
 // The five counters of TheSearch() as the summary block gives them.

@@ -1,17 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/SearchState.h"
 
-#include "search/SearchHost.h"
+#include "search/ToolEvents.h"
 
 SearchState& TheSearch() {
     static SearchState state;
     return state;
-}
-
-void NoteWalkRoot(const QString& start) {
-    SearchState& s = TheSearch();
-    s.WalkRoot = start;
-    s.WalkRealRoot = RealFolderOf(start);
 }
 
 FileIdentity CurrentFileIdentity() {
@@ -22,6 +16,11 @@ FileIdentity CurrentFileIdentity() {
 FileFacts CurrentFileFacts() {
     SearchState& s = TheSearch();
     return {s.FindData, s.HasFreeSpaceEx, s.ClusterSizes};
+}
+
+FileFacts FactsOf(const ::FindData& found) {
+    SearchState& s = TheSearch();
+    return {found, s.HasFreeSpaceEx, s.ClusterSizes};
 }
 
 bool SmallTypeIcons() {
@@ -115,5 +114,5 @@ void ResetSearch(PanelId panel) {
     default:
         break;
     }
-    TheHost().PanelReset(panel);
+    TheToolEvents().FieldsReset(panel);
 }

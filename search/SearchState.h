@@ -74,12 +74,8 @@ struct SearchState {
     // anchor of every found file's record.
     QString WalkRoot;
     QString WalkRealRoot;
-    qint32 WalkDepth = 0;
-    qint64 FoldersPerBlock = 0;
-    qint64 FoldersSinceBlock = 0;
+    // Where the progress strip's next block goes.
     qint32 ProgressX = 0;
-    // Tests watch what the walk hands over (SetMatchFileHook); empty hands files to MatchFile.
-    std::function<void(const QString& path)> MatchHook;
 
     // Counters
     qint64 TypeMatchCount = 0;
@@ -118,13 +114,13 @@ struct SearchState {
 
 SearchState& TheSearch();
 
-// The walk about to start at start ("/"-ended): the anchor of the records taken from now on.
-void NoteWalkRoot(const QString& start);
 // The record of the file the walk is at (FindData below WalkRoot).
 FileIdentity CurrentFileIdentity();
 // What FileInfo is to know of the file the walk is at: FindData, the free-space flag and the
 // drives' cluster sizes measured so far.
 FileFacts CurrentFileFacts();
+// The same for any file the walk handed over: its facts with the drives' figures.
+FileFacts FactsOf(const ::FindData& found);
 // Whether type icons are the small ones: they are for Duplicate Search rows.
 bool SmallTypeIcons();
 

@@ -3,7 +3,7 @@
 
 #include "platform/PathCodec.h"
 #include "platform/TrashRestorer.h"
-#include "search/SearchHost.h"
+#include "search/ProgressHost.h"
 #include "search/SearchState.h"
 #include "search/UndoRecord.h"
 
@@ -104,7 +104,7 @@ UndoSummary UndoLastRecycle() {
     // What this program trashes from now on starts a record of its own.
     record.EndRun();
 
-    SearchHost& host = TheHost();
+    ProgressHost& host = TheProgress();
     SearchState& s = TheSearch();
     host.ClearProgressStrip();
     s.ProgressX = 0;

@@ -2,8 +2,8 @@
 #include "search/UndoRecord.h"
 
 #include "platform/FoundEntry.h"
-#include "platform/LinuxTrash.h"
 #include "platform/PathCodec.h"
+#include "platform/Platform.h"
 #include "search/ProgramFolder.h"
 
 #include <QFileInfo>
@@ -391,9 +391,36 @@ UndoRecord& TheUndoRecord() {
     return record;
 }
 
+namespace {
+bool g_undoRecordInstalled = false;
+} // namespace
+
 void InstallUndoRecord() {
-    LinuxTrash::SetRecorder(&TheUndoRecord());
+    g_undoRecordInstalled = true;
     UndoRecord::RemoveStaleDrafts(QFileInfo(TheUndoRecord().Path()).path());
+}
+
+void UninstallUndoRecord() {
+    g_undoRecordInstalled = false;
+}
+
+FileOpResult MoveToTrashRecorded(const QString& path, const FileIdentity& expected) {
+    if (!g_undoRecordInstalled)
+        return ThePlatform().MoveToTrash(path, expected);
+    UndoRecord& undo = TheUndoRecord();
+    TrashRecord record;
+    record.noRoom = undo.NoRoom();
+    const FileOpResult result = ThePlatform().MoveToTrash(path, expected, &record);
+    if (record.synced)
+        undo.Synced();
+    if (record.made)
+        undo.Trashed(*record.made);
+    return result;
+}
+
+void SyncUndoRecord() {
+    if (g_undoRecordInstalled)
+        TheUndoRecord().Synced();
 }
 
 void BeginRemovalRun() {

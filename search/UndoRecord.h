@@ -17,7 +17,7 @@
 // The record is only a list of candidates: every line carries its own check, and the restore
 // compares each entry with the trash itself. An undo marks each line it has dealt with in
 // place, so an undo that is stopped halfway can be taken up again where it stopped.
-class UndoRecord : public TrashRecorder {
+class UndoRecord {
 public:
     // No run writes a record larger than this; a larger file is not one of ours.
     static constexpr qint64 SizeLimit = qint64(1) << 30;
@@ -26,11 +26,14 @@ public:
 
     // path: the record file; empty means the program folder's, decided when a run starts.
     explicit UndoRecord(QString path = {});
-    ~UndoRecord() override;
+    ~UndoRecord();
 
-    void Trashed(const TrashedEntry& entry) override;
-    void Synced() override;
-    QString NoRoom() const override;
+    // An entry the trash writer made.
+    void Trashed(const TrashedEntry& entry);
+    // The trash cans were just made durable; what was recorded is made durable too.
+    void Synced();
+    // Why no further entry could be recorded, or empty: asked before each file goes in.
+    QString NoRoom() const;
 
     // The next entry starts a new record.
     void BeginRun();
@@ -122,9 +125,16 @@ private:
     bool m_resuming = false;
 };
 
-// The program's own record, which the trash writer tells of every entry once installed.
+// The program's own record, which keeps every entry the removals make once installed.
 UndoRecord& TheUndoRecord();
 // Installs the record and removes what a killed program left of an earlier one.
 void InstallUndoRecord();
+// From now on nothing trashed is recorded (a test that installed the record is over).
+void UninstallUndoRecord();
+// Sends path to the trash through the platform; with the record installed, what the file
+// became is recorded, and a file the record has no room for is refused.
+FileOpResult MoveToTrashRecorded(const QString& path, const FileIdentity& expected);
+// The removals were just made durable (the platform's FinishRemovals): the record follows.
+void SyncUndoRecord();
 // A search or another removal run starts: its trashed files replace the record.
 void BeginRemovalRun();

@@ -5,8 +5,8 @@
 #include "search/FileInfo.h"
 #include "search/FolderReadAhead.h"
 #include "search/HostMessages.h"
-#include "search/MatchFile.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
+#include "search/ProgressHost.h"
 #include "search/SearchState.h"
 #include "search/StartFolder.h"
 
@@ -15,14 +15,6 @@
 
 namespace {
 
-void HandOver(const QString& path) {
-    const MatchFileHook& hook = TheSearch().MatchHook;
-    if (hook)
-        hook(path);
-    else
-        MatchFile(path);
-}
-
 // Halves go to the even neighbour: 5 gives 0, 15 gives 2, 25 gives 2.
 qint64 RoundHalfEven(qint64 n, qint64 d) {
     qint64 q = n / d;
@@ -30,23 +22,6 @@ qint64 RoundHalfEven(qint64 n, qint64 d) {
     if (r * 2 > d || (r * 2 == d && (q % 2) != 0))
         ++q;
     return q;
-}
-
-void ProgressStep() {
-    SearchState& s = TheSearch();
-    ++s.FoldersSinceBlock;
-    if (s.FoldersSinceBlock == s.FoldersPerBlock) {
-        s.FoldersSinceBlock = 0;
-        AddProgressBlock();
-    }
-}
-
-void LeaveFolder() {
-    SearchState& s = TheSearch();
-    const bool directChild = s.WalkDepth == 2;
-    --s.WalkDepth;
-    if (directChild)
-        ProgressStep();
 }
 
 // Only text ended by ";" is a pattern; the rest is ignored. Kept as bytes, as names are.
@@ -62,11 +37,10 @@ std::vector<QByteArray> SplitPatterns(const QString& text) {
     return out;
 }
 
-WalkRules RulesFor(const Folder* start) {
-    const SearchState& s = TheSearch();
+WalkRules RulesFor(const WalkRequest& request, const Folder* start) {
     WalkRules rules;
-    rules.patterns = SplitPatterns(s.PatternText);
-    rules.skipHiddenFolders = s.FolderFilter == FolderFilterCode::SkipHidden;
+    rules.patterns = SplitPatterns(request.patterns);
+    rules.skipHiddenFolders = request.folderFilter == FolderFilterCode::SkipHidden;
     if (start) {
         const FolderIdentity identity = start->Identity();
         rules.startDevice = identity.device;
@@ -76,74 +50,104 @@ WalkRules RulesFor(const Folder* start) {
     return rules;
 }
 
-bool KeepWaiting() {
-    TheHost().Yield();
-    return !TheSearch().CancelRequested;
-}
+// One walk in progress: what it was asked, where it is, and whom it tells.
+class OneWalk {
+public:
+    OneWalk(const WalkRequest& request, FileSink& sink, WalkObserver& observer, QString realRoot)
+        : m_request(request), m_sink(sink), m_observer(observer), m_realRoot(std::move(realRoot)) {}
 
-void ScanFiles(const QString& folder, const FolderNode& node);
+    void Visit(const QString& folder, FolderNode* node, FolderReadAhead& ahead);
+    const WalkResult& Result() const { return m_result; }
+
+private:
+    void ScanFiles(const QString& folder, const FolderNode& node);
+    void ProgressStep() {
+        ++m_foldersSinceBlock;
+        if (m_foldersSinceBlock == m_result.foldersPerBlock) {
+            m_foldersSinceBlock = 0;
+            m_observer.AddProgressBlock();
+        }
+    }
+    void LeaveFolder() {
+        const bool directChild = m_depth == 2;
+        --m_depth;
+        if (directChild)
+            ProgressStep();
+    }
+    bool Cancelled() { return m_observer.CancelRequested(); }
+
+    const WalkRequest& m_request;
+    FileSink& m_sink;
+    WalkObserver& m_observer;
+    const QString m_realRoot;
+    WalkResult m_result;
+    qint32 m_depth = 0;
+    qint64 m_foldersSinceBlock = 0;
+    // Built in place: the last file's path is rarely kept by anyone, so its buffer serves
+    // again rather than one allocation per file.
+    QString m_path;
+};
 
 // ahead: the reader of the walk that node belongs to.
-void Walk(const QString& folder, FolderNode* node, FolderReadAhead& ahead) {
-    SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
-
-    ++s.WalkDepth;
-    host.Yield();
-    if (s.CancelRequested || !ahead.Acquire(node, KeepWaiting)) {
-        --s.WalkDepth;
+// ahead: the reader of the walk that node belongs to.
+void OneWalk::Visit(const QString& folder, FolderNode* node, FolderReadAhead& ahead) {
+    ++m_depth;
+    m_observer.Yield();
+    if (Cancelled() || !ahead.Acquire(node, [this] {
+            m_observer.Yield();
+            return !Cancelled();
+        })) {
+        --m_depth;
         return;
     }
     // Another mount or a trash can: not a folder of this walk at all.
     if (node->passedOver) {
-        --s.WalkDepth;
+        --m_depth;
         ahead.Release(node);
         return;
     }
 
-    if (s.WalkDepth == 1) {
-        s.FoldersPerBlock = RoundHalfEven(qint64(node->subfolders.size()), 10);
-        AddProgressBlock();
+    if (m_depth == 1) {
+        m_result.foldersPerBlock = RoundHalfEven(qint64(node->subfolders.size()), 10);
+        m_observer.AddProgressBlock();
     }
 
-    host.RefreshCounters();
+    m_observer.RefreshCounters();
 
-    if (s.FolderFilter == FolderFilterCode::SkipHidden &&
+    if (m_request.folderFilter == FolderFilterCode::SkipHidden &&
         node->attributes == (Attr::Directory | Attr::Hidden)) {
         LeaveFolder();
         ahead.Release(node);
         return;
     }
-    host.ShowWalkLine(QStringLiteral("Checking  ") + PathCodec::DisplayText(folder).toLower() +
-                      QString(200, QLatin1Char(' ')));
-    s.CurrentFolder = folder;
+    m_observer.ShowWalkLine(QStringLiteral("Checking  ") +
+                            PathCodec::DisplayText(folder).toLower() +
+                            QString(200, QLatin1Char(' ')));
     ScanFiles(folder, *node);
 
     for (size_t j = 0; j < node->children.size(); ++j) {
-        if (s.CancelRequested)
+        if (Cancelled())
             break;
         FolderNode* child = node->children[j].get();
-        Walk(folder + child->Name() + QLatin1Char('/'), child, ahead);
+        Visit(folder + child->Name() + QLatin1Char('/'), child, ahead);
     }
 
     LeaveFolder();
     ahead.Release(node);
 }
 
-void ScanFiles(const QString& folder, const FolderNode& node) {
-    SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
+void OneWalk::ScanFiles(const QString& folder, const FolderNode& node) {
     if (!node.folder)
         return; // an unreadable folder counts as empty
 
-    const Folder& listing = *node.folder;
+    const ::Folder& listing = *node.folder;
     bool found = false;
     for (const std::vector<quint32>& hits : node.matches) {
         // Each pattern's hits are in listing order, as the facts are.
         size_t described = 0;
         for (const quint32 i : hits) {
-            host.Yield();
-            if (s.CancelRequested)
+            m_observer.Yield();
+            if (Cancelled())
                 return;
             if (listing.Kind(i) == EntryKind::Folder)
                 continue;
@@ -152,44 +156,41 @@ void ScanFiles(const QString& folder, const FolderNode& node) {
                 continue; // vanished since the listing, or not a file at all
             if (fd->attributes & Attr::Directory)
                 continue;
-            if (s.FileFilter == FileFilterCode::SkipHiddenAndSystem &&
+            if (m_request.fileFilter == FileFilterCode::SkipHiddenAndSystem &&
                 (fd->attributes == Attr::Hidden || fd->attributes == Attr::System))
                 continue;
-            s.FindData = *fd;
-            s.CurrentFileName = fd->name;
-            // Built in place: the last file's path is rarely kept by anyone, so its buffer
-            // serves again rather than one allocation per file.
-            s.CurrentFilePath.resize(0);
-            s.CurrentFilePath.append(folder);
-            s.CurrentFilePath.append(fd->name);
+            m_path.resize(0);
+            m_path.append(folder);
+            m_path.append(fd->name);
             found = true;
-            HandOver(s.CurrentFilePath);
+            m_sink.Take(FoundFile{*fd, folder, fd->name, m_path, m_request.start, m_realRoot});
         }
     }
     if (found)
-        ++s.FolderMatchCount;
+        ++m_result.foldersWithMatches;
 }
 
 // One walk's reader, the way RunWalk sets it up. With expected, the start folder is walked only
 // when the folder opened is that one: one swapped for a link since would lead the walk
 // somewhere else.
-std::unique_ptr<FolderReadAhead> StartReading(const QString& folder, int workers,
+std::unique_ptr<FolderReadAhead> StartReading(const WalkRequest& request, int workers,
                                               const ResolvedStart* expected = nullptr,
                                               bool refused = false) {
+    const QString& folder = request.start;
     std::unique_ptr<Folder> handle = refused ? nullptr : ThePlatform().OpenFolder(folder);
     if (handle && expected) {
         const FolderIdentity opened = handle->Identity();
         if (opened.device != expected->device || opened.inode != expected->inode) {
             handle.reset();
             NoteStartFolderReplaced();
-            Tell(TheHost(),
+            Tell(TheMessages(),
                  QStringLiteral("The folder '") + PathCodec::DisplayText(folder) +
                      QStringLiteral("' changed while the search started; nothing in it is "
                                     "looked at."),
                  MsgIcon::Critical);
         }
     }
-    WalkRules rules = RulesFor(handle.get());
+    WalkRules rules = RulesFor(request, handle.get());
     return std::make_unique<FolderReadAhead>(std::move(rules), folder, std::move(handle), workers);
 }
 
@@ -197,19 +198,17 @@ std::unique_ptr<FolderReadAhead> StartReading(const QString& folder, int workers
 
 void AddProgressBlock() {
     SearchState& s = TheSearch();
-    TheHost().DrawProgressBlock(s.ProgressX);
+    TheProgress().DrawProgressBlock(s.ProgressX);
     s.ProgressX += 150;
 }
 
-void SetMatchFileHook(MatchFileHook hook) {
-    TheSearch().MatchHook = std::move(hook);
+void ResetProgressStrip() {
+    TheProgress().ClearProgressStrip();
+    TheSearch().ProgressX = 0;
 }
 
-void RunWalk(const QString& start) {
-    SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
-
-    NoteWalkRoot(start);
+WalkResult RunWalk(const WalkRequest& request, FileSink& sink, WalkObserver& observer) {
+    const QString& start = request.start;
     NoticeTimeZone();
     // The start folder is resolved once, by the rules for links, and the walk and every later
     // removal go by that one resolution: resolving it again could meet a link swapped in
@@ -224,31 +223,28 @@ void RunWalk(const QString& start) {
         expected = std::move(resolved.folder);
         if (!resolved.refusal.isEmpty()) {
             refused = true;
-            Tell(host, resolved.refusal, MsgIcon::Critical);
+            Tell(TheMessages(), resolved.refusal, MsgIcon::Critical);
         }
     }
-    if (expected)
-        s.WalkRealRoot = expected->path;
+    OneWalk walk(request, sink, observer, expected ? expected->path : RealFolderOf(start));
     // A removal run in the window checks its start folder before each folder's removals too.
     const bool ownGuard = expected && !GuardedStartFolder();
     if (ownGuard)
         GuardStartFolder(expected);
     {
         std::unique_ptr<FolderReadAhead> ahead = StartReading(
-            start, FolderReadAhead::DefaultWorkers(), expected ? &*expected : nullptr, refused);
-        Walk(start, ahead->Root(), *ahead);
+            request, FolderReadAhead::DefaultWorkers(), expected ? &*expected : nullptr, refused);
+        walk.Visit(start, ahead->Root(), *ahead);
     }
     if (ownGuard)
         GuardStartFolder(std::nullopt);
 
-    s.SearchIdle = true;
+    observer.WalkEnded();
     for (int i = 0; i < 10; ++i)
-        AddProgressBlock();
-    s.FoldersSinceBlock = 0;
-    s.WalkDepth = 0;
+        observer.AddProgressBlock();
 
-    host.Yield();
-    host.Sleep(500);
-    host.ClearProgressStrip();
-    s.ProgressX = 0;
+    observer.Yield();
+    observer.Sleep(500);
+    observer.ClearProgressStrip();
+    return walk.Result();
 }

@@ -2,6 +2,7 @@
 #include "shell/ColourCheck.h"
 
 #include "search/SearchState.h"
+#include "shell/ColourSeam.h"
 #include "ui/MessageForm.h"
 
 #include <QGuiApplication>
@@ -9,20 +10,12 @@
 #include <QWidget>
 #include <cmath>
 
-namespace {
-std::function<double()> g_colourDepthSource;
-} // namespace
-
 double ColourDepth(const QWidget* window) {
-    if (g_colourDepthSource)
-        return g_colourDepthSource();
+    if (const std::optional<double> told = ColourDepthOverride())
+        return *told;
     QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
     const int bits = screen ? screen->depth() : 24;
     return std::pow(2.0, bits);
-}
-
-void SetColourDepthSource(std::function<double()> source) {
-    g_colourDepthSource = std::move(source);
 }
 
 bool PassColourWarning() {

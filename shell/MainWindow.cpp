@@ -1,32 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/MainWindow.h"
 
-#include "search/HostMessages.h"
-#include "search/Settings.h"
 #include "groups/Groups.h"
 #include "groups/TypeGroups.h"
 #include "platform/Platform.h"
+#include "results/DIRForm.h"
+#include "results/LogFrame.h"
+#include "results/LogPrinter.h"
+#include "results/Results2Frame.h"
+#include "results/ResultsFrame.h"
+#include "search/HostMessages.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/Settings.h"
 #include "search/UndoLastRecycle.h"
+#include "shell/ColourCheck.h"
+#include "shell/HelpCommands.h"
+#include "shell/PanelDirector.h"
 #include "tools/diskinfo/StatsFrame.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
 #include "tools/filesearch/FileSearchFrame.h"
-#include "results/Results2Frame.h"
 #include "tools/quickclean/CacheDirectoryPrompt.h"
-#include "tools/quickclean/ScheduleDialog.h"
 #include "tools/quickclean/QuickFrame.h"
+#include "tools/quickclean/ScheduleDialog.h"
 #include "tools/spacemap/SpaceMapWindow.h"
 #include "ui/Artwork.h"
-#include "results/DIRForm.h"
 #include "ui/FolderList.h"
 #include "ui/Look.h"
-#include "shell/HelpCommands.h"
-#include "results/LogFrame.h"
-#include "results/LogPrinter.h"
 #include "ui/PictureBox.h"
-#include "results/ResultsFrame.h"
-#include "shell/ColourCheck.h"
 #include "ui/StatusStrip.h"
 #include "ui/WorkPanel.h"
 
@@ -146,13 +147,25 @@ MainWindow::MainWindow(QWidget* parent)
     m_timer1.setInterval(25);
     connect(&m_timer1, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
 
-    SetHost(this);
+    m_host = std::make_unique<WindowHost>(*this);
+    m_director = std::make_unique<PanelDirector>(*this);
+    SetProgressHost(m_host.get());
+    SetMessageHost(m_host.get());
+    SetReviewHost(m_host.get());
+    SetToolEvents(m_director.get());
     Load();
 }
 
 MainWindow::~MainWindow() {
-    if (&TheHost() == this)
-        SetHost(nullptr);
+    // A window made after this one has installed its own.
+    if (&TheProgress() == m_host.get())
+        SetProgressHost(nullptr);
+    if (&TheMessages() == m_host.get())
+        SetMessageHost(nullptr);
+    if (&TheReviews() == m_host.get())
+        SetReviewHost(nullptr);
+    if (&TheToolEvents() == m_director.get())
+        SetToolEvents(nullptr);
 }
 
 QRect MainWindow::IconPlaceTwips(int index) {
@@ -513,7 +526,7 @@ void MainWindow::UndoRecycleOption_Click() {
     SetBusyCursor(false);
     ShowMessage(summary.Text(0).section(QLatin1Char('\n'), 0, 0));
     // Thousands of names would make a box taller than the screen; the first ones tell enough.
-    Tell(*this, summary.Text(20),
+    Tell(*m_host, summary.Text(20),
          summary.Complete() ? MsgIcon::Information : MsgIcon::Exclamation);
     UpdateUndoRecycleOption();
     if (auto* map = findChild<SpaceMapWindow*>(QString(), Qt::FindDirectChildrenOnly))
@@ -769,7 +782,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     SearchState& s = TheSearch();
     if (!s.SearchIdle) {
         if (!AskYesNo(
-                *this,
+                *m_host,
                 QStringLiteral("A search is currently in process. Do you really want to exit?"),
                 MsgResult::No)) {
             event->ignore();
@@ -786,7 +799,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     const bool saved = m_settingsSaved;
     if (!saved) {
         // The user has to know both that the settings are lost and where the log still is.
-        Tell(*this,
+        Tell(*m_host,
              QStringLiteral("Tidymoor could not save its settings to %1. The search log has been "
                             "kept in %2.")
                  .arg(QDir::toNativeSeparators(SettingsFilePath()),

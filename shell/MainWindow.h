@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "search/SearchHost.h"
+#include "shell/WindowHost.h"
+#include "shell/WindowPanels.h"
 #include "ui/ToolbarDrawing.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
-#include <QPointer>
 #include <QRect>
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <memory>
 
-class FileVerification;
+class PanelDirector;
 class PictureBox;
 class ProgressStrip;
 class QAction;
@@ -22,9 +22,9 @@ class StatusLine;
 class WorkPanel;
 
 // The main window "Tidymoor": a drawn toolbar of six icons, the work area where one panel at
-// a time is in front, the status line and the progress strip. It is the program's host: the
-// engine shows and asks everything through it.
-class MainWindow : public QMainWindow, public SearchHost {
+// a time is in front, the status line and the progress strip. It follows the tools through
+// its PanelDirector; what the engine shows and asks goes to its WindowHost.
+class MainWindow : public QMainWindow, public WindowPanels, public HostWindow {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
@@ -43,18 +43,13 @@ public:
     // A repaint of the whole window.
     void Refresh();
 
-    // SearchHost
-    void Yield() override;
-    void Sleep(int milliseconds) override;
-    void Beep() override;
+    // HostWindow
+    QWidget& HostWidget() override { return *this; }
     void ShowMessage(const QString& text) override;
-    void ShowWalkLine(const QString& text) override;
-    void DrawProgressBlock(int x) override;
-    void ClearProgressStrip() override;
-    void RefreshCounters() override;
     void SetBusyCursor(bool busy) override;
-    MsgResult MessageBox(const MessageRequest& request) override;
-    int AskMessageForm(const QString& text, const QString& tag) override;
+    void RefreshCounters() override;
+
+    // WindowPanels
     void PanelReset(PanelId panel) override;
     void ShowPanel(PanelId panel) override;
     void HidePanel(PanelId panel) override;
@@ -62,17 +57,7 @@ public:
     ToolbarModeCode ToolbarMode() const override { return m_toolbarMode; }
     void ShowResultsGrid(GridFill fillMode) override;
     bool ResultsGridAvailable() override;
-    void ReviewDuplicateSet(DuplicateVerificationLogic& review) override;
-    void ReviewFile() override;
     void RefillFileTypes() override;
-    void ShowProperties(const QString& path) override;
-    void ShowOpenWith(const QString& path) override;
-    bool HasMoveTo() override { return true; }
-    bool MoveReviewedFile(const QString& path, QObject* owner) override;
-    void MoveDuplicate(DuplicateVerificationLogic& review, int row, const QString& path) override;
-    bool AskReplace(const QString& existingTarget, const QString& source) override;
-    FileOpResult RunFileMove(const QString& path,
-                             const std::function<FileOpResult(const CopyProgress&)>& move) override;
 
     // The logo reveal's timer tick, every 25 ms from the end of the load until it has run.
     void Timer1_Timer();
@@ -82,8 +67,8 @@ public:
     QWidget* MyIcons(int index) const { return m_myIcons[size_t(index)]; }
     QAction* Option(const char* name) const;
     QMenu* Menu(const char* name) const;
-    StatusLine* Picture1() const { return m_picture1; }
-    ProgressStrip* FloodFrame() const { return m_floodFrame; }
+    StatusLine* Picture1() const override { return m_picture1; }
+    ProgressStrip* FloodFrame() const override { return m_floodFrame; }
     PictureBox* Form() const { return m_form; }
     PictureBox* MainFrame() const { return m_mainFrame; }
     PictureBox* Logo() const { return m_logo; }
@@ -107,8 +92,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The window that owns what a command opens: a review dialog when one is up.
-    QWidget* WindowInFront();
     void CreateMenus();
     void CreatePanels();
     void CreateToolbar();
@@ -163,9 +146,6 @@ private:
     // Which icons and menu entries are usable: 1 idle, 2 busy, 3 log view, 44 while a tool
     // opens (the icons are not drawn again then).
     ToolbarModeCode m_toolbarMode = ToolbarModeCode::Idle;
-    // The File Verification dialog of the last file reviewed, until it unloads itself.
-    QPointer<FileVerification> m_fileVerification;
-    QElapsedTimer m_sinceYield;
     bool m_busyCursor = false;
     bool m_shutdownDone = false;
     bool m_settingsSaved = false;
@@ -174,4 +154,7 @@ private:
     // The focus the window gives a panel's first field is no user entering it: the field's
     // got-focus hint stays out of the status line the toolbar has just cleared.
     bool m_quietFocus = false;
+
+    std::unique_ptr<WindowHost> m_host;
+    std::unique_ptr<PanelDirector> m_director;
 };

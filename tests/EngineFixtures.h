@@ -2,10 +2,12 @@
 #pragma once
 
 // Small helpers shared by the engine tests: a host that records what the engine shows and
-// answers as scripted, fixture files, and file times built from days relative to today.
+// answers as scripted (and, through the shell's own PanelDirector, what the window would show),
+// fixture files, and file times built from days relative to today.
 
 #include "platform/Platform.h"
 #include "search/SearchHost.h"
+#include "shell/WindowPanels.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -16,7 +18,7 @@
 #include <QTest>
 #include <functional>
 
-class RecordingHost : public SearchHost {
+class RecordingHost : public SearchHost, public WindowPanels {
 public:
     QStringList messages; // the texts of every message box, in order
     QList<MessageRequest> requests;

@@ -6,6 +6,7 @@
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/Walker.h"
+#include "shell/PanelDirector.h"
 
 #include <QFile>
 #include <algorithm>
@@ -28,9 +29,11 @@ void FreshProgram::EndTest() {
     // The log first: closing it finishes the removals on the test's platform and may still
     // tell the test's host about a write that failed.
     CloseSearchLog();
-    SetMatchFileHook(nullptr);
-    if (m_hostSet)
+    if (m_hostSet) {
         SetHost(nullptr);
+        SetToolEvents(nullptr);
+        m_director.reset();
+    }
     if (m_platformSet)
         SetPlatform(nullptr);
     m_hostSet = m_platformSet = false;
@@ -42,6 +45,9 @@ void FreshProgram::Renew() {
 
 void FreshProgram::UseHost(SearchHost& host) {
     SetHost(&host);
+    auto* window = dynamic_cast<WindowPanels*>(&host);
+    m_director = std::make_unique<PanelDirector>(window ? *window : m_noWindow);
+    SetToolEvents(m_director.get());
     m_hostSet = true;
 }
 

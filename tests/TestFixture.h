@@ -10,15 +10,29 @@
 // init(), EndTest() in cleanup().
 
 #include "search/SearchHost.h"
+#include "search/Walker.h"
+#include "shell/WindowPanels.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class Platform;
+class ToolEvents;
+
+// A walk's sink that hands every file to a test's function.
+class CallbackSink : public FileSink {
+public:
+    explicit CallbackSink(std::function<void(const FoundFile&)> take) : m_take(std::move(take)) {}
+    void Take(const FoundFile& file) override { m_take(file); }
+
+private:
+    std::function<void(const FoundFile&)> m_take;
+};
 
 class FreshProgram {
 public:
@@ -28,7 +42,8 @@ public:
     FreshProgram& operator=(const FreshProgram&) = delete;
 
     // Installed until the fixture ends; without one the engine keeps its silent host and the
-    // real Linux platform.
+    // real Linux platform. The window's steps go through the shell's PanelDirector to host
+    // when it is also a WindowPanels, and nowhere otherwise.
     void UseHost(SearchHost& host);
     void UsePlatform(Platform& platform);
 
@@ -59,6 +74,8 @@ private:
     };
 
     bool m_hostSet = false;
+    WindowPanels m_noWindow;
+    std::unique_ptr<ToolEvents> m_director;
     bool m_platformSet = false;
     QString m_home;
     std::unique_ptr<QTemporaryDir> m_tempHome;

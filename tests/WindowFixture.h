@@ -9,7 +9,7 @@
 #include "TestFixture.h"
 #include "TestTree.h"
 #include "groups/Groups.h"
-#include "shell/ColourCheck.h"
+#include "shell/ColourDepthHooks.h"
 
 #include <QByteArray>
 #include <QString>

@@ -8,6 +8,7 @@
 #include "platform/PathCodec.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchState.h"
+#include "search/ToolEvents.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -34,7 +35,10 @@ private Q_SLOTS:
     void freshProgramPutsEverythingBack() {
         qputenv("TIDYMOOR_HOME", "/before");
         qunsetenv("TIDYMOOR_TEST_EXTRA");
-        SearchHost* const silentHost = &TheHost();
+        ProgressHost* const silentProgress = &TheProgress();
+        MessageHost* const silentMessages = &TheMessages();
+        ReviewHost* const silentReviews = &TheReviews();
+        ToolEvents* const silentEvents = &TheToolEvents();
         Platform* const linux = &ThePlatform();
         TheSearch().TypeMatchCount = 7;
         SearchHost host;
@@ -50,14 +54,20 @@ private Q_SLOTS:
             fresh.SetEnv("TIDYMOOR_TEST_EXTRA", "second");
             home = fresh.Home();
             QVERIFY(home.endsWith(QLatin1Char('/')));
-            QCOMPARE(&TheHost(), &host);
+            QCOMPARE(&TheProgress(), static_cast<ProgressHost*>(&host));
+            QCOMPARE(&TheMessages(), static_cast<MessageHost*>(&host));
+            QCOMPARE(&TheReviews(), static_cast<ReviewHost*>(&host));
+            QVERIFY(&TheToolEvents() != silentEvents);
             QCOMPARE(&ThePlatform(), static_cast<Platform*>(&platform));
             QCOMPARE(qgetenv("TIDYMOOR_TEST_EXTRA"), QByteArray("second"));
             QVERIFY(fresh.PrepareHome());
             QCOMPARE(ProgramFolder(), home);
             QVERIFY(QFileInfo(home).isDir());
         }
-        QCOMPARE(&TheHost(), silentHost);
+        QCOMPARE(&TheProgress(), silentProgress);
+        QCOMPARE(&TheMessages(), silentMessages);
+        QCOMPARE(&TheReviews(), silentReviews);
+        QCOMPARE(&TheToolEvents(), silentEvents);
         QCOMPARE(&ThePlatform(), linux);
         QCOMPARE(qgetenv("TIDYMOOR_HOME"), QByteArray("/before"));
         QVERIFY(!qEnvironmentVariableIsSet("TIDYMOOR_TEST_EXTRA"));
@@ -75,7 +85,9 @@ private Q_SLOTS:
         fresh.UsePlatform(platform);
         TheSearch().TypeMatchCount = 3;
         fresh.EndTest();
-        QVERIFY(&TheHost() != &host);
+        QVERIFY(&TheProgress() != static_cast<ProgressHost*>(&host));
+        QVERIFY(&TheMessages() != static_cast<MessageHost*>(&host));
+        QVERIFY(&TheReviews() != static_cast<ReviewHost*>(&host));
         QVERIFY(&ThePlatform() != static_cast<Platform*>(&platform));
         QCOMPARE(qgetenv("TIDYMOOR_HOME"), QFile::encodeName(m_dir.path()));
         QCOMPARE(TheSearch().TypeMatchCount, qint64(3));

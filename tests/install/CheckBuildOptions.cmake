@@ -18,8 +18,8 @@ if(NOT rc EQUAL 0)
     message(FATAL_ERROR "configuring the probe build failed:\n${out}${err}")
 endif()
 
-set(help_object CMakeFiles/tidymoor_ui.dir/shell/ProductInfo.cpp.o)
-set(folder_object CMakeFiles/tidymoor_engine.dir/search/ProgramFolder.cpp.o)
+set(help_object shell/CMakeFiles/tidymoor_shell.dir/ProductInfo.cpp.o)
+set(folder_object search/CMakeFiles/tidymoor_search.dir/ProgramFolder.cpp.o)
 execute_process(COMMAND ${CMAKE_COMMAND} --build "${PROBE_DIR}" --target ${help_object}
                         ${folder_object}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -2,6 +2,7 @@
 #include "TestTree.h"
 #include "platform/LinuxPlatform.h"
 #include "platform/PathCodec.h"
+#include "platform/TrashedEntry.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -193,6 +194,40 @@ private Q_SLOTS:
         const QByteArray listed = TrashListOutput();
         QVERIFY(listed.contains(" " + first + "\n"));
         QVERIFY(listed.contains(" " + second + "\n"));
+    }
+
+    // The writer hands back what the file became, so the undo record can find it again; a
+    // record with no room refuses a file that is there and leaves it, yet a file already gone
+    // is still reported gone.
+    void recordTellsWhatWasMade() {
+        QVERIFY(QDir().mkpath(m_dir.path() + "/docs"));
+        const QByteArray kept = m_root + "docs/kept.txt";
+        const QByteArray sent = m_root + "docs/sent.txt";
+        QVERIFY(WriteFile(kept, "kept"));
+        QVERIFY(WriteFile(sent, "sent"));
+
+        TrashRecord full;
+        full.noRoom = QStringLiteral("the undo record is full");
+        const FileOpResult refused =
+            LinuxPlatform().MoveToTrash(PathCodec::Decode(kept), FileIdentity(), &full);
+        QCOMPARE(refused.code, FileOpResult::Failed);
+        QVERIFY(refused.message.contains(full.noRoom));
+        QVERIFY(!full.made);
+        QVERIFY(Exists(kept));
+        QCOMPARE(
+            LinuxPlatform().MoveToTrash(m_dir.path() + "/docs/none", FileIdentity(), &full).code,
+            FileOpResult::Gone);
+
+        TrashRecord record;
+        QVERIFY(LinuxPlatform().MoveToTrash(PathCodec::Decode(sent), FileIdentity(), &record).ok());
+        QVERIFY(record.made);
+        QCOMPARE(record.made->original, sent);
+        struct stat st;
+        const QByteArray inTrash = record.made->can + "/files/" + record.made->name;
+        QCOMPARE(::lstat(inTrash.constData(), &st), 0);
+        QCOMPARE(record.made->inode, quint64(st.st_ino));
+        QCOMPARE(record.made->size, quint64(4));
+        QCOMPARE(ReadFile(inTrash), QByteArray("sent"));
     }
 
     void missingFileIsGone() {

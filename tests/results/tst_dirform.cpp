@@ -207,7 +207,7 @@ private Q_SLOTS:
             ClickFolder(form, m_root + "TARGET Folder/Inner/");
             Press(form, 0);
         });
-        QVERIFY(TheHost().HasMoveTo());
+        QVERIFY(TheReviews().HasMoveTo());
         FileVerificationLogic review;
         QCOMPARE(review.PressButton(2), FileVerificationLogic::Outcome::Unload);
         QCOMPARE(TheSearch().IgnoredCount, 1);
@@ -368,7 +368,7 @@ private Q_SLOTS:
         review.SetContentGroups({0, 0});
         review.SetVisible(true);
         review.SelectRow(1);
-        QVERIFY(TheHost().HasMoveTo());
+        QVERIFY(TheReviews().HasMoveTo());
         QVERIFY(OpenSearchLog({" *.JPG"}, ResultsHeading::WithColon, LaunchTime));
 
         m_platform.ForceMoveFile(FileOpResult{FileOpResult::Failed, "no room"});

@@ -78,7 +78,7 @@ private Q_SLOTS:
             QTest::mouseClick(progress->CancelButton, Qt::LeftButton);
         });
         const FileOpResult result =
-            TheHost().RunFileMove("/data/videos/holiday 2024.mkv", SlowCopy(20, &chunks));
+            TheReviews().RunFileMove("/data/videos/holiday 2024.mkv", SlowCopy(20, &chunks));
         QVERIFY(answer.seen);
         QCOMPARE(result.code, FileOpResult::Declined);
         QCOMPARE(fileLine, QString("Moving holiday 2024.mkv"));
@@ -91,7 +91,7 @@ private Q_SLOTS:
     void shortMoveShowsNothing() {
         int chunks = 0;
         ProgressWatch answer([](MoveProgress* progress) { progress->CancelButton->click(); });
-        const FileOpResult result = TheHost().RunFileMove("/data/a.txt", SlowCopy(0, &chunks));
+        const FileOpResult result = TheReviews().RunFileMove("/data/a.txt", SlowCopy(0, &chunks));
         QVERIFY(result.ok());
         QCOMPARE(chunks, 100);
         QVERIFY(!answer.seen);

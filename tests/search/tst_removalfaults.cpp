@@ -7,6 +7,7 @@
 #include "search/ProgramFolder.h"
 #include "platform/FileIdentity.h"
 #include "platform/FoundEntry.h"
+#include "platform/FoundEntryHooks.h"
 #include "platform/LinuxTrash.h"
 #include "platform/PathCodec.h"
 #include "search/PanelOptions.h"
@@ -19,6 +20,7 @@
 #include "results/ResultsGrid.h"
 #include "tools/quickclean/QuickClean.h"
 #include "results/MoveToLogic.h"
+#include "results/WalkProgress.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -73,14 +75,10 @@ bool Mount(const QString& source, const QString& target, const char* type, unsig
 // The record of every file a real walk of root hands over, by path.
 QHash<QString, FileIdentity> Walked(const QString& root, const QString& patterns = "*.*;") {
     QHash<QString, FileIdentity> found;
-    SetMatchFileHook([&](const QString& path) { found.insert(path, CurrentFileIdentity()); });
-    SearchState& s = TheSearch();
-    s.PatternText = patterns;
-    s.FolderFilter = FolderFilterCode::VisitAll;
-    s.FileFilter = FileFilterCode::TakeAll;
-    s.SearchIdle = false;
-    RunWalk(root);
-    SetMatchFileHook(nullptr);
+    CallbackSink sink([&](const FoundFile& file) { found.insert(file.path, file.Identity()); });
+    TheSearch().SearchIdle = false;
+    HostWalkObserver progress;
+    RunWalk({root, patterns, FolderFilterCode::VisitAll, FileFilterCode::TakeAll}, sink, progress);
     return found;
 }
 
@@ -182,9 +180,7 @@ private Q_SLOTS:
     void cleanup() {
         qputenv("HOME", m_home);
         Unmount();
-#ifdef TIDYMOOR_TEST_HOOKS
         FoundEntry::SetBeforeHoldHook({});
-#endif
         // A tree past PATH_MAX is beyond QDir; rm walks it by descriptors.
         QProcess::execute("rm", {"-rf", "--", m_dir.path() + "/deep"});
         m_fresh.EndTest();
@@ -906,7 +902,6 @@ private Q_SLOTS:
         }
     }
 
-#ifdef TIDYMOOR_TEST_HOOKS
     // Between the look at a file and its removal or move, another program renames a new file
     // into its place (an editor saving) or removes it. The new file keeps its name and content,
     // nothing of the program's is left in the folder, and the log says what happened in its
@@ -1026,7 +1021,6 @@ private Q_SLOTS:
         QCOMPARE(Names(m_tree + "sub"), QStringList());
         QCOMPARE(ReadAll(logPath).count(action), 3);
     }
-#endif
 
     // Far past PATH_MAX every file is still removed, into the trash too, and logged. The
     // speed at depth is bench/deep.sh's.

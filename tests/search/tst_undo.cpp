@@ -130,7 +130,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase() {
         m_fresh.EndTest();
-        LinuxTrash::SetRecorder(nullptr);
+        UninstallUndoRecord();
     }
     void init() {
         m_tree = m_dir.path() + "/tree/";
@@ -249,7 +249,7 @@ private Q_SLOTS:
         MakeFile(m_tree + "big/inner/two.bin", "22", 0600, 1400000000);
         const auto before = Snapshot(m_tree);
         BeginRemovalRun();
-        QVERIFY(ThePlatform().MoveToTrash(m_tree + "big").ok());
+        QVERIFY(MoveToTrashRecorded(m_tree + "big", FileIdentity()).ok());
         FinishRemovals();
         QVERIFY(!QFile::exists(m_tree + "big"));
         QCOMPARE(UndoLastRecycle().Text(), QStringLiteral("1 file(s) restored."));

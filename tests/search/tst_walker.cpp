@@ -2,6 +2,7 @@
 #include "TestFixture.h"
 #include "TestTree.h"
 #include "platform/FakePlatform.h"
+#include "results/WalkProgress.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 #include "search/Walker.h"
@@ -48,6 +49,8 @@ class WalkerTest : public QObject {
     FakePlatform m_platform;
     RecordingHost m_host;
     QStringList m_handed;
+    QString m_lastFolder; // of the last file handed over
+    WalkResult m_result;
     QStringList m_mounts; // made by the test, undone innermost first
 
     // A tmpfs (source empty) or a bind mount of source at point; the reason when it cannot be.
@@ -68,14 +71,18 @@ class WalkerTest : public QObject {
 
     QStringList Walk(const QString& start, const QString& patterns, int folderFilter = 55,
                      int fileFilter = 39) {
-        SearchState& s = TheSearch();
-        s.PatternText = patterns;
-        s.FolderFilter = FolderFilterCode(folderFilter);
-        s.FileFilter = FileFilterCode(fileFilter);
-        s.FoldersPerBlock = 0;
-        s.SearchIdle = false;
+        TheSearch().SearchIdle = false;
         m_handed.clear();
-        RunWalk(start);
+        CallbackSink sink([this](const FoundFile& file) {
+            m_handed << file.path;
+            m_lastFolder = file.folder;
+            QCOMPARE(file.path, file.folder + file.name);
+            QCOMPARE(file.name, file.facts.name);
+        });
+        HostWalkObserver progress;
+        m_result =
+            RunWalk({start, patterns, FolderFilterCode(folderFilter), FileFilterCode(fileFilter)},
+                    sink, progress);
         return m_handed;
     }
     QStringList Relative(const QStringList& paths) const {
@@ -97,7 +104,6 @@ private Q_SLOTS:
         m_host = RecordingHost();
         m_fresh.UseHost(m_host);
         m_fresh.Renew();
-        SetMatchFileHook([this](const QString& path) { m_handed << path; });
     }
     void cleanup() {
         for (auto it = m_mounts.crbegin(); it != m_mounts.crend(); ++it)
@@ -121,8 +127,8 @@ private Q_SLOTS:
 
         const QStringList got = Relative(Walk(m_root, "*.bak;*.tmp;*.t*;"));
         QCOMPARE(got, QStringList({"b.bak", "a.tmp", "c.txt", "sub/d.tmp", "sub/deeper/e.bak"}));
-        QCOMPARE(TheSearch().FolderMatchCount, 3);
-        QCOMPARE(TheSearch().CurrentFolder, m_root + "sub/deeper/");
+        QCOMPARE(m_result.foldersWithMatches, 3);
+        QCOMPARE(m_lastFolder, m_root + "sub/deeper/");
         QVERIFY(TheSearch().SearchIdle);
         QVERIFY(m_host.walkLines.contains("Checking  " + (m_root + "sub/").toLower()));
     }
@@ -195,7 +201,7 @@ private Q_SLOTS:
         m_tree->File(hidden + "a.tmp");
         m_tree->File(hidden + "sub/b.tmp");
         QCOMPARE(Walk(hidden, "*.tmp;", 16).size(), 0);
-        QCOMPARE(TheSearch().FolderMatchCount, 0);
+        QCOMPARE(m_result.foldersWithMatches, 0);
         QCOMPARE(Walk(hidden, "*.tmp;", 55).size(), 2);
 
         QFile::setPermissions(hidden, QFile::ReadOwner | QFile::ExeOwner);
@@ -331,8 +337,14 @@ private Q_SLOTS:
         QCOMPARE(m_host.clears, 1);
         QCOMPARE(m_host.sleeps, 1);
         QCOMPARE(TheSearch().ProgressX, 0);
-        QCOMPARE(TheSearch().WalkDepth, 0);
         QVERIFY(TheSearch().SearchIdle);
+        // Nothing of the cancelled walk is left to the next: it finds everything and draws
+        // its strip from the start.
+        m_host = RecordingHost();
+        TheSearch().CancelRequested = false;
+        QCOMPARE(Walk(m_root, "*.tmp;").size(), 20);
+        QCOMPARE(m_host.blocks.size(), 1 + 20 / 2 + 10);
+        QCOMPARE(m_host.blocks.first(), 0);
     }
 
     // Ten blocks at the end; during the walk one for the start folder and one for every
@@ -354,7 +366,7 @@ private Q_SLOTS:
         for (int i = 0; i < subfolders; ++i)
             QVERIFY(QDir().mkpath(m_root + QString("d%1/inner").arg(i)));
         Walk(m_root, "*.tmp;");
-        QCOMPARE(TheSearch().FoldersPerBlock, perBlock);
+        QCOMPARE(m_result.foldersPerBlock, perBlock);
         QCOMPARE(m_host.blocks.size(), blocksDuringWalk + 10);
         for (int i = 0; i < m_host.blocks.size(); ++i)
             QCOMPARE(m_host.blocks[i], i * 150);
@@ -394,9 +406,8 @@ private Q_SLOTS:
             seen.handed = Walk(m_root, "*.tmp;*.bak;*.t*;", folderFilter);
             seen.lines = m_host.walkLines;
             seen.blocks = m_host.blocks;
-            seen.folders = TheSearch().FolderMatchCount;
+            seen.folders = m_result.foldersWithMatches;
             m_fresh.Renew();
-            SetMatchFileHook([this](const QString& path) { m_handed << path; });
             return seen;
         };
         for (const int folderFilter : {55, 16}) {

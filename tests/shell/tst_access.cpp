@@ -87,7 +87,7 @@ class AccessTest : public QObject {
         MainWindow& w = *m_window;
         const QString file = m_env.Work() + "tree/a.tmp";
         if (name == "main window") {
-            TheHost().ShowMessage(MainWindow::IconHint(0));
+            TheMessages().ShowMessage(MainWindow::IconHint(0));
             return &w;
         }
         if (name.startsWith("tool ")) {

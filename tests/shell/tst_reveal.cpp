@@ -115,7 +115,7 @@ private Q_SLOTS:
         QVERIFY(TheSearch().HasFreeSpaceEx);
         window.Timer1_Timer();
         QCOMPARE(window.Picture1()->Shown(), Detected);
-        TheHost().ShowMessage("Other");
+        TheMessages().ShowMessage("Other");
         window.Timer1_Timer();
         QCOMPARE(window.Picture1()->Shown(), Detected);
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/UiFixture.h"
 
+#include "results/WalkProgress.h"
 #include "search/Walker.h"
 #include "shell/MainWindow.h"
 #include "ui/MessageForm.h"
@@ -45,10 +46,7 @@ class ShutdownTest : public QObject {
 
 private Q_SLOTS:
     void init() { m_env.SetUp(); }
-    void cleanup() {
-        SetMatchFileHook({});
-        m_env.TearDown();
-    }
+    void cleanup() { m_env.TearDown(); }
 
     void exitWhileAWalkRuns() {
         const QString tree = m_env.Work() + "tree/";
@@ -63,7 +61,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         int handed = 0;
-        SetMatchFileHook([&](const QString&) {
+        CallbackSink sink([&](const FoundFile&) {
             ++handed;
             if (handed == 1) {
                 ModalAnswer no(AnswerExit(QMessageBox::No));
@@ -79,11 +77,10 @@ private Q_SLOTS:
             }
         });
         SearchState& s = TheSearch();
-        s.PatternText = "*.tmp;";
-        s.FoldersPerBlock = 0;
         s.SearchIdle = false;
         s.ResultTable.AppendRow();
-        RunWalk(tree);
+        HostWalkObserver progress;
+        RunWalk({tree, "*.tmp;"}, sink, progress);
 
         // The walk stopped at its next test; the window is gone, its log too.
         QCOMPARE(handed, 2);

@@ -4,7 +4,6 @@
 #include "TestFixture.h"
 #include "WindowFixture.h"
 
-#include "platform/LinuxTrash.h"
 #include "results/Results2Frame.h"
 #include "search/SearchState.h"
 #include "search/UndoRecord.h"
@@ -43,7 +42,7 @@ private Q_SLOTS:
         m_tree = m_data.path() + "/Home TREE/";
         InstallUndoRecord();
     }
-    void cleanupTestCase() { LinuxTrash::SetRecorder(nullptr); }
+    void cleanupTestCase() { UninstallUndoRecord(); }
 
     void undoesRecycleAll() {
         for (const char* rel : {"Work/OLD REPORT.TMP", "Letters/TO BANK.TMP", "Work/REPORT.DOC"})

@@ -10,6 +10,7 @@
 #include "TestTree.h"
 #include "platform/FakePlatform.h"
 #include "search/SearchState.h"
+#include "shell/ColourDepthHooks.h"
 #include "shell/Startup.h"
 #include "ui/ToolbarDrawing.h"
 

@@ -52,32 +52,32 @@ private Q_SLOTS:
 
     void aRepeatedTextIsPrintedOnce() {
         StatusLine* line = m_window->Picture1();
-        TheHost().ShowMessage("Thinking...");
+        TheMessages().ShowMessage("Thinking...");
         QCOMPARE(line->Shown(), QString("Thinking..."));
         QVERIFY(!Blank(line->Picture()));
         // The walk writes over it directly; the same text again is not printed.
-        TheHost().ShowWalkLine("Checking  /tmp/" + QString(200, QLatin1Char(' ')));
+        TheProgress().ShowWalkLine("Checking  /tmp/" + QString(200, QLatin1Char(' ')));
         const QImage walking = line->Picture().copy();
-        TheHost().ShowMessage("Thinking...");
+        TheMessages().ShowMessage("Thinking...");
         QVERIFY(line->Shown().startsWith("Checking  /tmp/"));
         QCOMPARE(line->Picture(), walking);
         QCOMPARE(line->LastMessage(), QString("Thinking..."));
         // Any other text is printed, and an empty one empties the line.
-        TheHost().ShowMessage("Done.");
+        TheMessages().ShowMessage("Done.");
         QCOMPARE(line->Shown(), QString("Done."));
-        TheHost().ShowMessage(QString());
+        TheMessages().ShowMessage(QString());
         QCOMPARE(line->Shown(), QString());
         QVERIFY(Blank(line->Picture()));
     }
 
     void comparisonIsExactAndCaseSensitive() {
         StatusLine* line = m_window->Picture1();
-        TheHost().ShowMessage("Done.");
-        TheHost().ShowWalkLine("Checking  /");
-        TheHost().ShowMessage("done.");
+        TheMessages().ShowMessage("Done.");
+        TheProgress().ShowWalkLine("Checking  /");
+        TheMessages().ShowMessage("done.");
         QCOMPARE(line->Shown(), QString("done."));
-        TheHost().ShowWalkLine("Checking  /");
-        TheHost().ShowMessage("done. ");
+        TheProgress().ShowWalkLine("Checking  /");
+        TheMessages().ShowMessage("done. ");
         QCOMPARE(line->Shown(), QString("done. "));
     }
 
@@ -90,10 +90,10 @@ private Q_SLOTS:
         QTest::mouseClick(m_window->MyIcons(0), Qt::LeftButton, {}, QPoint(10, 10));
         QCOMPARE(m_window->Picture1()->Shown(), QString());
         QVERIFY(Blank(m_window->Picture1()->Picture()));
-        TheHost().ShowMessage(hint);
+        TheMessages().ShowMessage(hint);
         QCOMPARE(m_window->Picture1()->Shown(), QString());
-        TheHost().ShowMessage("Other");
-        TheHost().ShowMessage(hint);
+        TheMessages().ShowMessage("Other");
+        TheMessages().ShowMessage(hint);
         QCOMPARE(m_window->Picture1()->Shown(), hint);
     }
 
@@ -106,7 +106,7 @@ private Q_SLOTS:
         const QByteArray factor = qgetenv("QT_SCALE_FACTOR");
         if (!factor.isEmpty())
             QCOMPARE(line->devicePixelRatioF(), factor.toDouble());
-        TheHost().ShowMessage("Thinking...");
+        TheMessages().ShowMessage("Thinking...");
         QCOMPARE(line->Picture().devicePixelRatio(), line->devicePixelRatioF());
         QCOMPARE(line->Picture().size(), line->size() * line->devicePixelRatioF());
         QVERIFY(!Blank(line->Picture()));
@@ -119,14 +119,14 @@ private Q_SLOTS:
 
     void elevenBlocksShowTen() {
         SearchState& s = TheSearch();
-        TheHost().ClearProgressStrip();
+        TheProgress().ClearProgressStrip();
         s.ProgressX = 0;
         for (int i = 1; i <= 11; ++i) {
             AddProgressBlock();
             QCOMPARE(VisibleBlocks(m_window->FloodFrame()->Picture()), std::min(i, 10));
         }
         QCOMPARE(s.ProgressX, 11 * 150);
-        TheHost().ClearProgressStrip();
+        TheProgress().ClearProgressStrip();
         QVERIFY(Blank(m_window->FloodFrame()->Picture()));
     }
 };

@@ -3,7 +3,7 @@
 
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
 #include "search/SearchState.h"
 #include "tools/diskinfo/DiskFigures.h"
 
@@ -14,7 +14,7 @@
 namespace {
 
 void DriveUnavailable() {
-    TellTheDriveUnavailable(TheHost());
+    TellTheDriveUnavailable(TheMessages());
 }
 
 // FileInfo has already told the user when it failed; here a failure only ends the figures.

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/diskinfo/WasteAnalysis.h"
 
+#include "results/WalkProgress.h"
 #include "search/HostMessages.h"
-#include "search/SearchHost.h"
+#include "search/MatchFile.h"
+#include "search/MessageHost.h"
+#include "search/ProgressHost.h"
 #include "search/SearchState.h"
 #include "search/TextFormats.h"
+#include "search/ToolEvents.h"
 #include "search/Walker.h"
 #include "tools/diskinfo/DiskFigures.h"
 
@@ -14,7 +18,7 @@ namespace {
 
 void ShowUnavailable() {
     TheSearch().Panels.diskInfo.ShowPercent = QStringLiteral("Unavailable");
-    TheHost().SetBusyCursor(false);
+    TheProgress().SetBusyCursor(false);
 }
 
 QString WasteSentence(qint64 driveTotal, qint64 percent, qint64 average) {
@@ -37,13 +41,13 @@ QString WasteSentence(qint64 driveTotal, qint64 percent, qint64 average) {
 bool StartWasteAnalysis() {
     SearchState& s = TheSearch();
     DiskInfoFields& d = s.Panels.diskInfo;
-    SearchHost& host = TheHost();
+    ProgressHost& host = TheProgress();
     if (!s.SearchIdle)
         return false;
     // Without a cluster size every file would fail the waste rule; the drive figures have
     // already said why.
     if (s.ClusterSize <= 0 || d.CODIR.isEmpty()) {
-        TellTheDriveUnavailable(host);
+        TellTheDriveUnavailable(TheMessages());
         return false;
     }
 
@@ -58,7 +62,6 @@ bool StartWasteAnalysis() {
     s.FolderFilter = FolderFilterCode::VisitAll;
     s.FileFilter = FileFilterCode::TakeAll;
     s.PatternText = QStringLiteral("*.*;");
-    s.FoldersPerBlock = 0;
     s.CountedLinks.clear();
     s.SearchIdle = false;
     d.ShowPercent = QStringLiteral("Working...");
@@ -70,7 +73,12 @@ void RunWasteAnalysis() {
 }
 
 void RunWasteAnalysisOver(const QString& folder) {
-    RunWalk(folder);
+    SearchState& s = TheSearch();
+    SharedRecordSink sink;
+    HostWalkObserver progress;
+    s.FolderMatchCount +=
+        RunWalk({folder, s.PatternText, s.FolderFilter, s.FileFilter}, sink, progress)
+            .foldersWithMatches;
     ShowWasteResults();
 }
 
@@ -82,7 +90,7 @@ void BeginWasteAnalysis() {
 void ShowWasteResults() {
     SearchState& s = TheSearch();
     DiskInfoFields& d = s.Panels.diskInfo;
-    SearchHost& host = TheHost();
+    ProgressHost& host = TheProgress();
 
     const qint64 files = s.CriteriaMatchCount;
     const qint64 wasted = s.BytesReclaimed;
@@ -120,8 +128,8 @@ void ShowWasteResults() {
     }
     d.ResultsDummy1 = WasteSentence(d.DriveTotal, percent, wasted / files);
 
-    host.ShowMessage(QStringLiteral("Done.") + NumberText(s.FolderMatchCount) +
-                     QStringLiteral(" folder(s) were checked."));
+    TheMessages().ShowMessage(QStringLiteral("Done.") + NumberText(s.FolderMatchCount) +
+                              QStringLiteral(" folder(s) were checked."));
     d.WasteRun = WasteRunState::Reported;
     host.SetBusyCursor(false);
 }
@@ -132,12 +140,11 @@ QString CloseButtonCaption(WasteRunState state) {
 
 CloseOutcome CloseOrCancel() {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
+    MessageHost& host = TheMessages();
     if (s.SearchIdle) {
         ResetSearch(PanelId::StatsFrame);
         s.Panels.diskInfo.WasteResultsDrawn = false;
-        host.SetToolbarMode(ToolbarModeCode::Idle);
-        host.HidePanel(PanelId::StatsFrame);
+        TheToolEvents().Happened({ToolStep::ToolClosed, PanelId::StatsFrame});
         return CloseOutcome::Closed;
     }
     if (AskCancelSearch(host))
@@ -147,7 +154,7 @@ CloseOutcome CloseOrCancel() {
 
 void ButtonsMouseMove() {
     if (!TheSearch().SearchIdle)
-        TheHost().SetBusyCursor(false);
+        TheProgress().SetBusyCursor(false);
 }
 
 void WasteLinesRepainted() {

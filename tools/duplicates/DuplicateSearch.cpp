@@ -2,11 +2,15 @@
 #include "tools/duplicates/DuplicateSearch.h"
 
 #include "platform/PathCodec.h"
+#include "results/WalkProgress.h"
 #include "search/HostMessages.h"
-#include "search/SearchHost.h"
+#include "search/MatchFile.h"
+#include "search/MessageHost.h"
+#include "search/ProgressHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
+#include "search/ToolEvents.h"
 #include "search/Walker.h"
 #include "tools/duplicates/FindDuplicates.h"
 
@@ -32,8 +36,18 @@ void PrepareWalk() {
     SearchState& s = TheSearch();
     s.SearchMode = SearchModeCode::Duplicates;
     s.PatternText = s.Panels.duplicates.DSTypesTag + QLatin1Char(';');
-    s.FoldersPerBlock = 0;
     s.SearchIdle = false;
+}
+
+// Until Duplicate Search has a collector of its own, its files go through the shared record
+// to MatchFile.
+void WalkForCandidates(const QString& start) {
+    SearchState& s = TheSearch();
+    SharedRecordSink sink;
+    HostWalkObserver progress;
+    s.FolderMatchCount +=
+        RunWalk({start, s.PatternText, s.FolderFilter, s.FileFilter}, sink, progress)
+            .foldersWithMatches;
 }
 
 // Every run starts from empty candidates, so a row number always names a file of this run.
@@ -50,8 +64,8 @@ void FindAndReview(const QString& status, DuplicateMatch match, const QStringLis
     if (s.CancelRequested)
         return;
     s.SearchIdle = false;
-    SearchHost& host = TheHost();
-    host.ShowMessage(status);
+    ProgressHost& host = TheProgress();
+    TheMessages().ShowMessage(status);
     ContentProgress progress;
     QElapsedTimer clock;
     clock.start();
@@ -85,7 +99,7 @@ QStringList WithMatchLine(QStringList lines, DuplicateMatch match) {
 bool RefusedByLock() {
     if (!SearchLogLocked())
         return false;
-    TellSearchLogOpenFailure(TheHost());
+    TellSearchLogOpenFailure(TheMessages());
     TheSearch().CancelRequested = true;
     return true;
 }
@@ -102,7 +116,7 @@ QStringList CheckedDriveRoots() {
 
 void RunSinglePath(DuplicateMatch match) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
+    ProgressHost& host = TheProgress();
     const DuplicateSearchFields& d = s.Panels.duplicates;
     // Before the folder list has been shown it stands on the current folder.
     const QString folder = DuplicateFolderText(d.DSDir.isEmpty() ? QDir::currentPath() : d.DSDir);
@@ -120,19 +134,19 @@ void RunSinglePath(DuplicateMatch match) {
     EmptyCandidates();
     PrepareWalk();
     const QString start = DuplicateStartFolder(folder);
-    RunWalk(start);
+    WalkForCandidates(start);
     FindAndReview(QStringLiteral("Thinking..."), match, {start});
 }
 
 // "This drive is unavailable." with the drive it is about: with several drives checked the
 // user cannot tell otherwise which one was passed over.
 void TellDriveUnavailable(const QString& root) {
-    ::TellDriveUnavailable(TheHost(), PathCodec::DisplayText(root));
+    ::TellDriveUnavailable(TheMessages(), PathCodec::DisplayText(root));
 }
 
 void RunSpanDrives(DuplicateMatch match) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
+    ProgressHost& host = TheProgress();
     const DuplicateSearchFields& d = s.Panels.duplicates;
 
     // A drive that is not ready is named once and left out: the log's search line lists only
@@ -168,15 +182,15 @@ void RunSpanDrives(DuplicateMatch match) {
             continue;
         }
         PrepareWalk();
-        RunWalk(root);
+        WalkForCandidates(root);
     }
     FindAndReview(QStringLiteral("Checking..."), match, roots);
 }
 
 void CommonEnd() {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
-    host.ShowMessage(FoldersMatchedText());
+    ProgressHost& host = TheProgress();
+    TheMessages().ShowMessage(FoldersMatchedText());
     host.SetBusyCursor(false);
     s.Panels.summary.RunState = SearchRunState::Finished;
     s.Panels.summary.SRButton0Enabled = true;
@@ -282,15 +296,13 @@ QString DuplicateCriteriaText(const std::optional<QStringList>& searchedRoots,
 }
 
 void DuplicateCancel() {
-    SearchHost& host = TheHost();
     ResetSearch(PanelId::DuplicateSearchFrame);
-    host.SetToolbarMode(ToolbarModeCode::Idle);
-    host.HidePanel(PanelId::DuplicateSearchFrame);
+    TheToolEvents().Happened({ToolStep::ToolClosed, PanelId::DuplicateSearchFrame});
 }
 
 bool DuplicateBegin(DuplicateMatch match) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
+    MessageHost& host = TheMessages();
     DuplicateSearchFields& d = s.Panels.duplicates;
 
     if (d.DSTypes.trimmed().isEmpty()) {
@@ -314,8 +326,7 @@ bool DuplicateBegin(DuplicateMatch match) {
         }
     }
 
-    host.ShowPanel(PanelId::ResultsFrame);
-    host.HidePanel(PanelId::DuplicateSearchFrame);
+    TheToolEvents().Happened({ToolStep::SearchStarted, PanelId::DuplicateSearchFrame});
     if (d.SingleOption == 1)
         RunSpanDrives(match);
     else

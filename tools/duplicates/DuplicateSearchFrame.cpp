@@ -5,7 +5,7 @@
 #include "groups/Groups.h"
 #include "platform/PathCodec.h"
 #include "search/HostMessages.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "tools/duplicates/DuplicateSearch.h"
@@ -315,7 +315,7 @@ void DuplicateSearchFrame::OnDriveChanged(int index) {
         StoreFields();
         return;
     }
-    TellDriveUnavailable(TheHost());
+    TellDriveUnavailable(TheMessages());
     const QString back = ThePlatform().MountRootOf(DSDir->Path());
     const QSignalBlocker block(DSDrive);
     const int at = DSDrive->findData(back);
@@ -385,7 +385,7 @@ bool DuplicateSearchFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DuplicateSearchFrame::mouseMoveEvent(QMouseEvent* event) {
-    TheHost().ShowMessage(QString());
+    TheMessages().ShowMessage(QString());
     QWidget::mouseMoveEvent(event);
 }
 

@@ -2,7 +2,8 @@
 #include "tools/duplicates/DuplicateVerification.h"
 
 #include "platform/PathCodec.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
+#include "search/ReviewHost.h"
 #include "search/SearchTexts.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 #include "ui/Artwork.h"
@@ -300,7 +301,7 @@ void DuplicateVerification::Refresh() {
     DifferLabel->setText(warning);
     DifferLabel->setVisible(!warning.isEmpty());
     FoldersIcon->setVisible(m_review.FoldersIconVisible());
-    FVButtons[2]->setEnabled(TheHost().HasMoveTo());
+    FVButtons[2]->setEnabled(TheReviews().HasMoveTo());
     PlaceGrid();
 }
 
@@ -350,7 +351,7 @@ int DuplicateVerification::RowOf(QObject* watched) const {
 }
 
 bool DuplicateVerification::eventFilter(QObject* watched, QEvent* event) {
-    SearchHost& host = TheHost();
+    MessageHost& host = TheMessages();
     const QEvent::Type type = event->type();
 
     if (watched == GridFrame) {

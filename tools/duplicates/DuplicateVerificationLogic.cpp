@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 
+#include "platform/PathCodec.h"
 #include "search/HostMessages.h"
+#include "search/MessageHost.h"
 #include "search/OpenNotice.h"
+#include "search/ProgressHost.h"
 #include "search/RemoveFile.h"
-#include "search/SearchHost.h"
+#include "search/ReviewHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
-#include "platform/PathCodec.h"
 #include "tools/duplicates/ContentCompare.h"
 #include "tools/duplicates/LinkReplace.h"
 
@@ -35,7 +37,7 @@ void DuplicateVerificationLogic::AddInformation(const QString& aName, const QStr
     row.date = DayValueText(aDate);
     if (aDate.typeId() == QMetaType::QDate)
         row.day = aDate.toDate();
-    TheHost().Yield();
+    TheProgress().Yield();
     m_rows.push_back(row);
     m_icons.emplace_back();
     LogDuplicateMember(row.FullPath(), row.version, aSize, aDate);
@@ -151,7 +153,7 @@ int DuplicateVerificationLogic::FindStayingCopy(int index, const QString& moveTa
         }
         sameGroup = true;
         // The hash made the groups; only the bytes of now decide that a copy stays.
-        if (SameBytes(row.FullPath(), other.FullPath(), [] { TheHost().Yield(); }))
+        if (SameBytes(row.FullPath(), other.FullPath(), [] { TheProgress().Yield(); }))
             return k;
     }
     if (sameGroup)
@@ -210,7 +212,7 @@ bool DuplicateVerificationLogic::MayMoveTo(int index, const QString& folder) {
     if (StayingCopyInTree(index, folder, why) >= 0)
         return true;
     LogDuplicateRefusal(QStringLiteral("Refused"), m_rows[size_t(index)].FullPath());
-    Tell(TheHost(), why, MsgIcon::Critical);
+    Tell(TheMessages(), why, MsgIcon::Critical);
     return false;
 }
 
@@ -232,7 +234,7 @@ void DuplicateVerificationLogic::ReplaceByLink() {
     const int stay = StayingCopy(index, why);
     if (stay < 0) {
         LogDuplicateRefusal(QStringLiteral("Refused"), path);
-        Tell(TheHost(), why, MsgIcon::Critical);
+        Tell(TheMessages(), why, MsgIcon::Critical);
         ClearSelection();
         return;
     }
@@ -241,7 +243,7 @@ void DuplicateVerificationLogic::ReplaceByLink() {
     const LinkOutcome outcome = ::ReplaceByLink(path, m_rows[size_t(index)].identity, keep);
     if (outcome.code == LinkOutcome::Changed) {
         LogDuplicateRefusal(QStringLiteral("Left alone"), path);
-        Tell(TheHost(),
+        Tell(TheMessages(),
              QStringLiteral("'%1' has changed since the search, so it was left alone.")
                  .arg(PathCodec::DisplayText(path)),
              MsgIcon::Critical);
@@ -249,7 +251,7 @@ void DuplicateVerificationLogic::ReplaceByLink() {
         return;
     }
     if (!outcome.ok()) {
-        Tell(TheHost(),
+        Tell(TheMessages(),
              QStringLiteral("Could not replace '%1' by a link to '%2': %3.")
                  .arg(PathCodec::DisplayText(path), PathCodec::DisplayText(keep), outcome.message),
              MsgIcon::Critical);
@@ -316,8 +318,8 @@ void DuplicateVerificationLogic::ClearSelection() {
 bool DuplicateVerificationLogic::NeedSelection() {
     if (!m_fileNameLabel.isEmpty() && RowSelected())
         return true;
-    TheHost().Beep();
-    TheHost().ShowMessage(NoSelectionText);
+    TheMessages().Beep();
+    TheMessages().ShowMessage(NoSelectionText);
     return false;
 }
 
@@ -360,7 +362,7 @@ void DuplicateVerificationLogic::PressButton(int index) {
 
 void DuplicateVerificationLogic::Next() {
     ClearGrid();
-    TheHost().ShowMessage(QStringLiteral("Checking..."));
+    TheMessages().ShowMessage(QStringLiteral("Checking..."));
     m_visible = false;
 }
 
@@ -392,7 +394,7 @@ void DuplicateVerificationLogic::Explore() {
     const DuplicateRow& row = m_rows[size_t(m_selectedRow)];
     const QString path = row.FullPath();
     if (ThePlatform().OpenAssociated(path) == OpenResult::NoProgram) {
-        TheHost().ShowOpenWith(path);
+        TheReviews().ShowOpenWith(path);
         if (row.day.isValid())
             Remember(row);
         else
@@ -407,7 +409,7 @@ void DuplicateVerificationLogic::Move() {
         return;
     const int row = m_selectedRow;
     TheSearch().RestoreAccessDate = false;
-    SearchHost& host = TheHost();
+    ReviewHost& host = TheReviews();
     if (host.HasMoveTo())
         host.MoveDuplicate(*this, row, m_rows[size_t(row)].FullPath());
     // The next press must be aimed again: the moved row must not take it by itself.
@@ -426,7 +428,7 @@ void DuplicateVerificationLogic::Delete() {
     SearchState& s = TheSearch();
     if (s.ShowRemoveWarning) {
         FlushSearchLog();
-        if (AskRemoveFilePermanently(TheHost()) == 2)
+        if (AskRemoveFilePermanently(TheMessages()) == 2)
             return;
     }
     Remove(RemoveOperation::Delete);
@@ -441,7 +443,7 @@ void DuplicateVerificationLogic::Remove(RemoveOperation operation) {
     const QString path = row.FullPath();
     if (const QString why = WhyKeep(m_selectedRow); !why.isEmpty()) {
         LogDuplicateRefusal(QStringLiteral("Refused"), path);
-        Tell(TheHost(), why, MsgIcon::Critical);
+        Tell(TheMessages(), why, MsgIcon::Critical);
         ClearSelection();
         return;
     }
@@ -469,7 +471,7 @@ void DuplicateVerificationLogic::Remove(RemoveOperation operation) {
 
 void DuplicateVerificationLogic::RemoveSelectedRow() {
     if (!RowSelected()) {
-        TheHost().Beep();
+        TheMessages().Beep();
         return;
     }
     if (LastRow() == 0) {
@@ -486,7 +488,7 @@ void DuplicateVerificationLogic::RemoveSelectedRow() {
 
 void DuplicateVerificationLogic::Cancel() {
     FlushSearchLog();
-    if (!AskCancelSearch(TheHost()))
+    if (!AskCancelSearch(TheMessages()))
         return;
     ClearGrid();
     LogVerifiedFile(VerifiedEntry::ActionOnly, ActionCancelSearch);
@@ -505,5 +507,5 @@ void DuplicateVerificationLogic::OpenFolder() {
 void DuplicateVerificationLogic::ShowProperties() {
     if (m_fileNameLabel.isEmpty() || !RowSelected())
         return;
-    TheHost().ShowProperties(m_rows[size_t(m_selectedRow)].FullPath());
+    TheReviews().ShowProperties(m_rows[size_t(m_selectedRow)].FullPath());
 }

@@ -60,7 +60,8 @@ public:
     // 6 Link.
     void Next();
     void Explore();
-    // Through the host's Move To dialog (SearchHost::MoveDuplicate); without one it does nothing.
+    // Through the Move To dialog of the reviews (ReviewHost::MoveDuplicate); without one it does
+    // nothing.
     void Move();
     void Recycle();
     void Delete();

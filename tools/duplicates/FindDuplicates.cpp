@@ -2,8 +2,9 @@
 #include "tools/duplicates/FindDuplicates.h"
 
 #include "search/FileInfo.h"
+#include "search/ProgressHost.h"
 #include "search/RemoveFile.h"
-#include "search/SearchHost.h"
+#include "search/ReviewHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "tools/duplicates/ContentCompare.h"
@@ -70,7 +71,7 @@ ContentFile ContentFileOf(qint64 row) {
 std::vector<int> CompareContents(const std::vector<qint64>& rows,
                                  const DuplicateSetRequest& request) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
+    ProgressHost& host = TheProgress();
     ContentRequest compare;
     compare.files.reserve(rows.size());
     for (qint64 row : rows)
@@ -276,7 +277,7 @@ void FindDuplicateSets(const DuplicateSetRequest& request) {
 
 void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateSetRequest& request) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
+    ProgressHost& host = TheProgress();
     review.SetSearchedTrees(request.trees);
 
     std::vector<std::vector<qint64>> sets;
@@ -321,7 +322,7 @@ void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateSetReq
         s.CriteriaMatchCount += review.RowCount();
         review.SetVisible(true);
         FlushSearchLog();
-        host.ReviewDuplicateSet(review);
+        TheReviews().ReviewDuplicateSet(review);
         review.SetVisible(false);
         WriteLogLine(QString());
         WriteLogLine(QString());

@@ -2,13 +2,17 @@
 #include "tools/filesearch/FileSearch.h"
 
 #include "platform/PathCodec.h"
+#include "results/WalkProgress.h"
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
-#include "search/SearchHost.h"
+#include "search/MatchFile.h"
+#include "search/MessageHost.h"
+#include "search/ProgressHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "search/TextFormats.h"
+#include "search/ToolEvents.h"
 #include "search/Walker.h"
 
 namespace {
@@ -67,7 +71,7 @@ bool CheckCriterion() {
     if (neverUsed)
         f.FSDate.clear();
     if (criterion == SearchModeCode::None) {
-        Tell(TheHost(), QStringLiteral("The criterion specified is invalid."),
+        Tell(TheMessages(), QStringLiteral("The criterion specified is invalid."),
              MsgIcon::Information);
         return false;
     }
@@ -82,8 +86,8 @@ bool CheckDate() {
     const QString& date = TheSearch().Panels.fileSearch.FSDate;
     if (IsBlank(date) || ReadDateText(date).isValid())
         return true;
-    Tell(TheHost(), QStringLiteral("The date specified is not valid."), MsgIcon::Information);
-    TheHost().ShowMessage(DateExampleText());
+    Tell(TheMessages(), QStringLiteral("The date specified is not valid."), MsgIcon::Information);
+    TheMessages().ShowMessage(DateExampleText());
     return false;
 }
 
@@ -121,7 +125,7 @@ QString CriteriaText(const FileSearchFields& f) {
 
 BeginResult BeginFileSearch() {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
+    MessageHost& host = TheMessages();
     FileSearchFields& f = s.Panels.fileSearch;
 
     // The criterion is taken from its text, so one typed in another case counts as chosen.
@@ -156,26 +160,27 @@ BeginResult BeginFileSearch() {
     const bool noAccessDates = IsLastAccessCriterion(CriterionMode(f.FSCriterion)) &&
                                ThePlatform().AccessTimesOf(f.FSDir) == AccessTimes::NoAtime;
     summary.AccessWarning = noAccessDates ? AccessTimesHint(AccessTimes::NoAtime) : QString();
-    host.ShowPanel(PanelId::ResultsFrame);
-    host.HidePanel(PanelId::FileSearchFrame);
+    TheToolEvents().Happened({ToolStep::SearchStarted, PanelId::FileSearchFrame});
 
     s.FolderFilter = f.FSHiddenDir ? FolderFilterCode::SkipHidden : FolderFilterCode::VisitAll;
     s.FileFilter = f.FSHiddenFiles ? FileFilterCode::SkipHiddenAndSystem : FileFilterCode::TakeAll;
-    host.SetBusyCursor(true);
+    TheProgress().SetBusyCursor(true);
     s.PatternText = f.FSFileTypesTag + QLatin1Char(';');
-    s.FoldersPerBlock = 0;
     s.SearchIdle = false;
 
-    RunWalk(StartFolder(f.FSDir));
+    SharedRecordSink sink;
+    HostWalkObserver progress;
+    s.FolderMatchCount +=
+        RunWalk({StartFolder(f.FSDir), s.PatternText, s.FolderFilter, s.FileFilter}, sink, progress)
+            .foldersWithMatches;
     summary.AccessWarning.clear();
 
     host.ShowMessage(FoldersMatchedText());
-    host.SetBusyCursor(false);
+    TheProgress().SetBusyCursor(false);
 
-    if (f.FSGrid && s.CriteriaMatchCount != 0 && host.ResultsGridAvailable()) {
+    if (f.FSGrid && s.CriteriaMatchCount != 0 && TheToolEvents().CanListMatches()) {
         summary.ResultsInfo = ResultsInfoText();
-        host.ShowResultsGrid(GridFill::First);
-        host.SetToolbarMode(host.ToolbarMode());
+        TheToolEvents().Happened({ToolStep::MatchesListed, PanelId::FileSearchFrame});
         return BeginResult::GridShown;
     }
 
@@ -183,7 +188,7 @@ BeginResult BeginFileSearch() {
     summary.SRButton0Enabled = true;
     WriteLogSummary();
     CloseSearchLog();
-    host.RefreshCounters();
+    TheProgress().RefreshCounters();
     return BeginResult::Finished;
 }
 
@@ -200,7 +205,5 @@ QString AccessHintFor(const FileSearchFields& f) {
 
 void CancelFileSearch() {
     ResetSearch(PanelId::FileSearchFrame);
-    SearchHost& host = TheHost();
-    host.SetToolbarMode(ToolbarModeCode::Idle);
-    host.HidePanel(PanelId::FileSearchFrame);
+    TheToolEvents().Happened({ToolStep::ToolClosed, PanelId::FileSearchFrame});
 }

@@ -4,7 +4,7 @@
 #include "groups/FileTypeField.h"
 #include "groups/TypeGroups.h"
 #include "search/HostMessages.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "tools/filesearch/FileSearch.h"
@@ -338,7 +338,7 @@ void FileSearchFrame::OnDriveChanged(int index) {
         StoreFields();
         return;
     }
-    TellDriveUnavailable(TheHost());
+    TellDriveUnavailable(TheMessages());
     const QSignalBlocker blocker(FSDrive);
     const int at = FSDrive->findData(ThePlatform().MountRootOf(FSDir->Path()));
     if (at >= 0)
@@ -388,7 +388,7 @@ bool FileSearchFrame::eventFilter(QObject* watched, QEvent* event) {
             return true;
     } else if (event->type() == QEvent::MouseMove &&
                std::find(FSDummy.begin(), FSDummy.end(), watched) != FSDummy.end()) {
-        TheHost().ShowMessage(QString());
+        TheMessages().ShowMessage(QString());
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/filesearch/FileVerification.h"
 
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
+#include "search/ReviewHost.h"
 #include "search/SearchState.h"
 #include "ui/Artwork.h"
 #include "ui/Look.h"
@@ -184,7 +185,7 @@ void FileVerification::ShowFields() {
     IconMan->move(m_iconManHome);
     FoldersIcon->move(m_foldersIconHome);
     SetFileNameColour(Colour::Blue);
-    VWButtons[2]->setEnabled(TheHost().HasMoveTo());
+    VWButtons[2]->setEnabled(TheReviews().HasMoveTo());
 }
 
 void FileVerification::PlaceOnScreen() {
@@ -217,7 +218,7 @@ void FileVerification::Finish(FileVerificationLogic::Outcome outcome) {
     case FileVerificationLogic::Outcome::Hide:
         break;
     }
-    TheHost().ShowMessage(QString());
+    TheMessages().ShowMessage(QString());
     done(QDialog::Accepted);
 }
 
@@ -242,7 +243,7 @@ bool FileVerification::eventFilter(QObject* watched, QEvent* event) {
     // Controls send events while they are being made.
     if (!m_buttons)
         return false;
-    SearchHost& host = TheHost();
+    MessageHost& host = TheMessages();
     const QEvent::Type type = event->type();
     const auto pressedHere = [&] {
         return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
@@ -303,7 +304,7 @@ bool FileVerification::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FileVerification::mouseMoveEvent(QMouseEvent* event) {
-    TheHost().ShowMessage(QString());
+    TheMessages().ShowMessage(QString());
     QDialog::mouseMoveEvent(event);
 }
 

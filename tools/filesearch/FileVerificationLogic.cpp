@@ -5,9 +5,10 @@
 #include "results/RefusalAction.h"
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
+#include "search/MessageHost.h"
 #include "search/OpenNotice.h"
 #include "search/RemoveFile.h"
-#include "search/SearchHost.h"
+#include "search/ReviewHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 
@@ -58,13 +59,13 @@ FileVerificationLogic::Outcome FileVerificationLogic::Ignore() {
 FileVerificationLogic::Outcome FileVerificationLogic::Explore() {
     const QString& path = ReviewedPath();
     if (ThePlatform().OpenAssociated(path) == OpenResult::NoProgram)
-        TheHost().ShowOpenWith(path);
+        TheReviews().ShowOpenWith(path);
     TheSearch().RestoreAccessDate = true;
     return Outcome::Stay;
 }
 
 FileVerificationLogic::Outcome FileVerificationLogic::Move() {
-    SearchHost& host = TheHost();
+    ReviewHost& host = TheReviews();
     if (!host.HasMoveTo())
         return Outcome::Stay;
     if (SearchLogFailed() || !host.MoveReviewedFile(ReviewedPath(), m_owner))
@@ -108,14 +109,14 @@ FileVerificationLogic::Outcome FileVerificationLogic::Recycle() {
 
 FileVerificationLogic::Outcome FileVerificationLogic::Delete() {
     FlushSearchLog();
-    if (TheSearch().ShowRemoveWarning && AskRemoveFilePermanently(TheHost()) == 2)
+    if (TheSearch().ShowRemoveWarning && AskRemoveFilePermanently(TheMessages()) == 2)
         return Outcome::Stay;
     return Remove(RemoveOperation::Delete);
 }
 
 FileVerificationLogic::Outcome FileVerificationLogic::Cancel() {
     FlushSearchLog();
-    if (!AskCancelSearch(TheHost()))
+    if (!AskCancelSearch(TheMessages()))
         return Outcome::Stay;
     LogVerifiedFile(VerifiedEntry::Whole, ActionCancelSearch);
     TheSearch().CancelRequested = true;
@@ -134,7 +135,7 @@ void FileVerificationLogic::OpenFolder() {
 }
 
 void FileVerificationLogic::ShowProperties() {
-    TheHost().ShowProperties(ReviewedPath());
+    TheReviews().ShowProperties(ReviewedPath());
 }
 
 QString FileVerificationLogic::ButtonHint(int index) {

@@ -4,15 +4,18 @@
 #include "platform/FoundEntry.h"
 #include "platform/PathCodec.h"
 #include "platform/ProcessFiles.h"
+#include "results/WalkProgress.h"
 #include "search/HostMessages.h"
 #include "search/MatchFile.h"
+#include "search/MessageHost.h"
 #include "search/PanelOptions.h"
+#include "search/ProgressHost.h"
 #include "search/RemoveFile.h"
-#include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "search/TextFormats.h"
+#include "search/ToolEvents.h"
 #include "search/Walker.h"
 
 #include <QDateTime>
@@ -25,13 +28,14 @@ namespace {
 
 const char* const BuiltInPatterns[] = {"*.tmp;", "*.$$$;", "*.bak;", "*.old;", "*.fts;"};
 
-void Walk(SearchModeCode mode, const QString& patterns, const QString& start) {
+void Walk(SearchModeCode mode, const QString& patterns, const QString& start, FileSink& sink) {
     SearchState& s = TheSearch();
     s.SearchMode = mode;
     s.PatternText = patterns;
-    s.FoldersPerBlock = 0;
     s.SearchIdle = false;
-    RunWalk(start);
+    HostWalkObserver progress;
+    s.FolderMatchCount +=
+        RunWalk({start, patterns, s.FolderFilter, s.FileFilter}, sink, progress).foldersWithMatches;
 }
 
 // The panel's option array, as the texts shared with the other tools read it.
@@ -58,10 +62,16 @@ QStringList WithLinuxLines(QStringList lines, const QuickCleanRunRequest& reques
 }
 
 // What the run learns as it goes, and what it has told already.
-class QuickCleanMatcher {
+class QuickCleanMatcher : public FileSink {
 public:
     explicit QuickCleanMatcher(const QuickCleanRunRequest& request)
         : m_request(request), m_now(QDateTime::currentSecsSinceEpoch()) {}
+
+    // The removal that follows a match reads the file from the shared record.
+    void Take(const FoundFile& file) override {
+        FillSharedRecord(file);
+        Match(TheSearch().CurrentFilePath);
+    }
 
     void Match(const QString& path) {
         SearchState& s = TheSearch();
@@ -82,7 +92,7 @@ public:
             return;
         if (cache && Running(*cache)) {
             ++s.IgnoredCount;
-            TheHost().RefreshCounters();
+            TheProgress().RefreshCounters();
             return;
         }
         if (OpenNow().Holds(found.device, found.inode)) {
@@ -128,7 +138,7 @@ private:
                 const QString text = BrowserRunningText(cache.browser);
                 WriteLogLine(text);
                 FlushSearchLog();
-                Tell(TheHost(), text, MsgIcon::Information);
+                Tell(TheMessages(), text, MsgIcon::Information);
             }
         }
         return *known;
@@ -140,8 +150,8 @@ private:
         if (m_request.leftAlone)
             m_request.leftAlone(text);
         else
-            TheHost().ShowMessage(text);
-        TheHost().RefreshCounters();
+            TheMessages().ShowMessage(text);
+        TheProgress().RefreshCounters();
     }
 
     void NoteBrowser(const QString& browser) {
@@ -165,19 +175,6 @@ private:
     QHash<QString, bool> m_running;
     QSet<QString> m_toldRunning;
     QStringList m_browsersOrder;
-};
-
-// The walk hands its files to the matcher for as long as the run lasts; a watcher that was
-// there before (a test's) comes back afterwards.
-class MatcherInstalled {
-public:
-    explicit MatcherInstalled(QuickCleanMatcher& matcher) : m_previous(TheSearch().MatchHook) {
-        SetMatchFileHook([&matcher](const QString& path) { matcher.Match(path); });
-    }
-    ~MatcherInstalled() { SetMatchFileHook(m_previous); }
-
-private:
-    MatchFileHook m_previous;
 };
 
 } // namespace
@@ -216,7 +213,7 @@ QStringList QuickCleanRunCriteria(const QuickCleanRunRequest& request) {
 
 QuickCleanOutcome RunQuickClean(int olderThanDays) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
+    MessageHost& host = TheMessages();
     const QuickCleanFields& q = s.Panels.quickClean;
     const auto& option = q.QuickCleanOptions;
 
@@ -248,7 +245,7 @@ QuickCleanOutcome RunQuickClean(int olderThanDays) {
 
 QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
     SearchState& s = TheSearch();
-    SearchHost& host = TheHost();
+    ProgressHost& host = TheProgress();
     SummaryFields& summary = s.Panels.summary;
     const QString& patterns = request.patterns;
     s.PatternText = patterns;
@@ -259,7 +256,7 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
     if (!OpenSearchLog(WithLinuxLines(QuickCleanCriteriaLines(fields, patterns, request.folder),
                                       request, QStringLiteral(" ")))) {
         CloseSearchLog();
-        TellSearchLogOpenFailure(host);
+        TellSearchLogOpenFailure(TheMessages());
         return QuickCleanOutcome::LogFailed;
     }
 
@@ -268,8 +265,7 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
     summary.SRDummy1 = QString::fromLatin1(SearchingForFilesText);
     summary.RunState = SearchRunState::Unfinished;
     summary.SRButton0Enabled = false;
-    host.ShowPanel(PanelId::ResultsFrame);
-    host.HidePanel(PanelId::QuickFrame);
+    TheToolEvents().Happened({ToolStep::SearchStarted, PanelId::QuickFrame});
     host.SetBusyCursor(true);
     s.FolderFilter = FolderFilterCode::VisitAll;
     s.FileFilter = FileFilterCode::TakeAll;
@@ -277,7 +273,6 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
 
     QuickCleanMatcher matcher(request);
     {
-        MatcherInstalled installed(matcher);
         // A run that removes gives back what a killed one left held in the folders it lists;
         // a review or a dry run changes nothing on the disk.
         struct PutBackScope {
@@ -285,15 +280,15 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
             ~PutBackScope() { FoundEntry::SetPutBackWhileListing(false); }
         } putBack(!request.review);
         if (!patterns.trimmed().isEmpty())
-            Walk(SearchModeCode::QuickCleanPatterns, patterns, start);
+            Walk(SearchModeCode::QuickCleanPatterns, patterns, start, matcher);
         if (!s.CancelRequested && (request.browserCache || request.emptyFiles)) {
             host.Yield();
-            Walk(SearchModeCode::QuickCleanCacheAndEmpty, QStringLiteral("*.*;"), start);
+            Walk(SearchModeCode::QuickCleanCacheAndEmpty, QStringLiteral("*.*;"), start, matcher);
         }
     }
 
     FinishRemovals();
-    host.ShowMessage(FoldersMatchedText());
+    TheMessages().ShowMessage(FoldersMatchedText());
     host.SetBusyCursor(false);
 
     // The browsers are named once their caches have been met, so that the summary, the grid
@@ -317,8 +312,7 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
                 summary.ResultsInfo.insert(at + zero.size(), QLatin1String(KeptEmptyFilesText) +
                                                                  QStringLiteral("\r\n"));
         }
-        host.ShowResultsGrid(GridFill::First);
-        host.SetToolbarMode(host.ToolbarMode());
+        TheToolEvents().Happened({ToolStep::MatchesListed, PanelId::QuickFrame});
         return QuickCleanOutcome::GridShown;
     }
     summary.RunState = SearchRunState::Finished;

@@ -4,7 +4,7 @@
 #include "groups/FileTypeField.h"
 #include "groups/TypeGroups.h"
 #include "platform/Platform.h"
-#include "search/SearchHost.h"
+#include "search/MessageHost.h"
 #include "search/SearchState.h"
 #include "tools/quickclean/QuickClean.h"
 #include "tools/quickclean/QuickFrameLogic.h"
@@ -294,9 +294,9 @@ int QuickFrame::CaptionAt(const QPoint& pos) const {
 bool QuickFrame::eventFilter(QObject* watched, QEvent* event) {
     // The list takes its mouse moves for itself, so they are watched on their way to it.
     if (watched == QuickDir->viewport() && event->type() == QEvent::MouseMove)
-        TheHost().ShowMessage(QString::fromLatin1(QuickDirHint));
+        TheMessages().ShowMessage(QString::fromLatin1(QuickDirHint));
     if (watched == QuickAgeDays && event->type() == QEvent::Enter)
-        TheHost().ShowMessage(QString::fromLatin1(QuickAgeHint));
+        TheMessages().ShowMessage(QString::fromLatin1(QuickAgeHint));
     return QWidget::eventFilter(watched, event);
 }
 
@@ -308,14 +308,14 @@ void QuickFrame::mouseMoveEvent(QMouseEvent* event) {
     QWidget* child = childAt(pos);
     if (!child) {
         const int caption = CaptionAt(pos);
-        TheHost().ShowMessage(caption == AgeCaptionId ? QString::fromLatin1(QuickAgeHint)
-                                                      : QuickOptionHint(caption));
+        TheMessages().ShowMessage(caption == AgeCaptionId ? QString::fromLatin1(QuickAgeHint)
+                                                          : QuickOptionHint(caption));
     } else if (child == QuickAgeLimit) {
-        TheHost().ShowMessage(QString::fromLatin1(QuickAgeHint));
+        TheMessages().ShowMessage(QString::fromLatin1(QuickAgeHint));
     } else if (const auto box =
                    std::find(QuickCleanOptions.begin(), QuickCleanOptions.end(), child);
                box != QuickCleanOptions.end())
-        TheHost().ShowMessage(QuickOptionHint(int(box - QuickCleanOptions.begin())));
+        TheMessages().ShowMessage(QuickOptionHint(int(box - QuickCleanOptions.begin())));
     QWidget::mouseMoveEvent(event);
 }
 

@@ -2,9 +2,10 @@
 #include "tools/quickclean/QuickFrameLogic.h"
 
 #include "search/HostMessages.h"
+#include "search/MessageHost.h"
 #include "search/PanelOptions.h"
-#include "search/SearchHost.h"
 #include "search/SearchState.h"
+#include "search/ToolEvents.h"
 
 QString QuickOptionHint(int index) {
     switch (index) {
@@ -34,14 +35,12 @@ QString QuickMainButtonCaption(const QuickCleanFields& q) {
 }
 
 void QuickDriveUnavailable() {
-    TellDriveUnavailable(TheHost());
+    TellDriveUnavailable(TheMessages());
 }
 
 void QuickCleanCancel() {
     ResetSearch(PanelId::QuickFrame);
-    SearchHost& host = TheHost();
-    host.SetToolbarMode(ToolbarModeCode::Idle);
-    host.HidePanel(PanelId::QuickFrame);
+    TheToolEvents().Happened({ToolStep::ToolClosed, PanelId::QuickFrame});
 }
 
 QString CacheDirectoryPrompt() {
@@ -59,7 +58,7 @@ CacheDirectoryAnswer StoreCacheDirectory(const std::optional<QString>& answer) {
     // files would then be cleaned.
     for (const QChar c : *answer) {
         if (c == QLatin1Char(',') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            Tell(TheHost(),
+            Tell(TheMessages(),
                  QStringLiteral("Tidymoor cannot store a cache directory that contains a comma "
                                 "or a line break."),
                  MsgIcon::Exclamation);

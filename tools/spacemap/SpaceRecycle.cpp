@@ -135,7 +135,7 @@ SpaceRecycleResult RecycleFromMap(SpaceTree& tree, quint32 node) {
     // One Recycle of the map is a run of its own: an undo puts back just that.
     BeginRemovalRun();
     const FileOpResult done =
-        ThePlatform().MoveToTrash(path, IdentityOf(tree.Identity(node), root, RealFolderOf(root)));
+        MoveToTrashRecorded(path, IdentityOf(tree.Identity(node), root, RealFolderOf(root)));
     if (done.code == FileOpResult::Gone) {
         tree.Remove(node);
         return {SpaceRecycleResult::Gone, AlreadyGoneText(path)};

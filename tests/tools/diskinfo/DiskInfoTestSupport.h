@@ -4,6 +4,7 @@
 #include "platform/FakePlatform.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
+#include "shell/WindowPanels.h"
 
 #include <QList>
 #include <QStringList>
@@ -42,7 +43,7 @@ private:
 };
 
 // Records what the engine shows and answers message boxes as scripted.
-class ScriptedHost : public SearchHost {
+class ScriptedHost : public SearchHost, public WindowPanels {
 public:
     QList<MessageRequest> boxes;
     QStringList messages;

@@ -4,6 +4,7 @@
 #include "platform/PathCodec.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
+#include "shell/WindowPanels.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 
 #include <QList>
@@ -11,7 +12,7 @@
 #include <functional>
 
 // A host that records what the duplicate tool shows and answers from a script.
-class DuplicateTestHost : public SearchHost {
+class DuplicateTestHost : public SearchHost, public WindowPanels {
 public:
     // One set as it stood when the review began: "location+name|version|size|date" per row.
     QList<QStringList> sets;

@@ -159,9 +159,10 @@ FileIdentity FakePlatform::RealRecord(const QString& path, const FileIdentity& e
     return real;
 }
 
-FileOpResult FakePlatform::MoveToTrash(const QString& path, const FileIdentity& expected) {
+FileOpResult FakePlatform::MoveToTrash(const QString& path, const FileIdentity& expected,
+                                       TrashRecord* record) {
     return m_trashResult ? *m_trashResult
-                         : LinuxPlatform::MoveToTrash(path, RealRecord(path, expected));
+                         : LinuxPlatform::MoveToTrash(path, RealRecord(path, expected), record);
 }
 
 FileOpResult FakePlatform::DeleteFile(const QString& path, const FileIdentity& expected) {

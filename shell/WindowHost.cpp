@@ -1,21 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window as the engine's host: everything a search shows or asks.
+#include "shell/WindowHost.h"
 
-#include "shell/MainWindow.h"
-
+#include "results/DIRForm.h"
 #include "results/MoveProgress.h"
-
-#include "search/SearchState.h"
 #include "shell/MoveToHooks.h"
 #include "tools/duplicates/DuplicateVerification.h"
 #include "tools/filesearch/FileVerification.h"
-#include "results/Results2Frame.h"
-#include "results/DIRForm.h"
 #include "ui/MessageForm.h"
 #include "ui/OpenWithDialog.h"
 #include "ui/PropertiesWindow.h"
 #include "ui/StatusStrip.h"
-#include "ui/WorkPanel.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -103,141 +97,108 @@ MsgResult ResultOf(int button) {
 
 } // namespace
 
-void MainWindow::Yield() {
+void WindowHost::Yield() {
     if (m_sinceYield.isValid() && m_sinceYield.elapsed() < YieldIntervalMs)
         return;
     QCoreApplication::processEvents();
     m_sinceYield.start();
 }
 
-void MainWindow::Sleep(int milliseconds) {
+void WindowHost::Sleep(int milliseconds) {
     // What was drawn just before the pause (a full progress strip) is seen during it.
     QCoreApplication::processEvents();
     m_sinceYield.start();
     QThread::msleep(ulong(milliseconds));
 }
 
-void MainWindow::Beep() {
+void WindowHost::Beep() {
     QApplication::beep();
 }
 
-void MainWindow::ShowMessage(const QString& text) {
-    if (m_quietFocus)
-        return;
-    m_picture1->ShowMessage(text);
+void WindowHost::ShowMessage(const QString& text) {
+    m_window.ShowMessage(text);
 }
 
-void MainWindow::ShowWalkLine(const QString& text) {
-    m_picture1->WriteDirect(text);
+void WindowHost::ShowWalkLine(const QString& text) {
+    m_window.Picture1()->WriteDirect(text);
 }
 
-void MainWindow::DrawProgressBlock(int x) {
-    m_floodFrame->AddBlock(x);
+void WindowHost::DrawProgressBlock(int x) {
+    m_window.FloodFrame()->AddBlock(x);
 }
 
-void MainWindow::ClearProgressStrip() {
-    m_floodFrame->Clear();
+void WindowHost::ClearProgressStrip() {
+    m_window.FloodFrame()->Clear();
 }
 
-void MainWindow::RefreshCounters() {
-    ForEachWorkPanel([](WorkPanel& p) { p.RefreshCounters(); });
+void WindowHost::RefreshCounters() {
+    m_window.RefreshCounters();
 }
 
-void MainWindow::SetBusyCursor(bool busy) {
-    m_busyCursor = busy;
-    if (busy)
-        setCursor(Qt::WaitCursor);
-    else
-        unsetCursor();
+void WindowHost::SetBusyCursor(bool busy) {
+    m_window.SetBusyCursor(busy);
 }
 
-MsgResult MainWindow::MessageBox(const MessageRequest& request) {
+MsgResult WindowHost::MessageBox(const MessageRequest& request) {
     QMessageBox box(IconOf(request.icon), request.title, request.text, ButtonsOf(request.buttons),
-                    isVisible() ? this : nullptr);
+                    BoxParent());
     box.setDefaultButton(StandardButtonOf(request.defaultButton));
     return ResultOf(box.exec());
 }
 
-int MainWindow::AskMessageForm(const QString& text, const QString& tag) {
-    return AskMessage(isVisible() ? this : nullptr, text, tag);
+int WindowHost::AskMessageForm(const QString& text, const QString& tag) {
+    return AskMessage(BoxParent(), text, tag);
 }
 
-void MainWindow::PanelReset(PanelId panel) {
-    ForEachWorkPanel([panel](WorkPanel& p) { p.PanelReset(panel); });
+void WindowHost::ReviewDuplicateSet(DuplicateVerificationLogic& review) {
+    ShowDuplicateVerification(review, &m_window.HostWidget());
 }
 
-void MainWindow::ShowPanel(PanelId panel) {
-    if (QWidget* w = Panel(panel))
-        w->show();
-}
-
-void MainWindow::HidePanel(PanelId panel) {
-    // MainFrame lies beneath everything and is never hidden.
-    if (panel == PanelId::MainFrame)
-        return;
-    if (QWidget* w = Panel(panel))
-        w->hide();
-}
-
-void MainWindow::ShowResultsGrid(GridFill fillMode) {
-    if (auto* grid = dynamic_cast<WorkPanel*>(Panel(PanelId::Results2Frame)))
-        grid->FillResultsGrid(fillMode);
-    ShowPanel(PanelId::Results2Frame);
-}
-
-bool MainWindow::ResultsGridAvailable() {
-    return qobject_cast<Results2Frame*>(Panel(PanelId::Results2Frame)) != nullptr;
-}
-
-void MainWindow::ReviewDuplicateSet(DuplicateVerificationLogic& review) {
-    ShowDuplicateVerification(review, this);
-}
-
-bool MainWindow::MoveReviewedFile(const QString& path, QObject* owner) {
+bool WindowHost::MoveReviewedFile(const QString& path, QObject* owner) {
     return MoveReviewedFileWithDialog(path, owner);
 }
 
-void MainWindow::MoveDuplicate(DuplicateVerificationLogic& review, int row, const QString& path) {
+void WindowHost::MoveDuplicate(DuplicateVerificationLogic& review, int row, const QString& path) {
     MoveDuplicateWithDialog(review, row, path);
 }
 
-void MainWindow::ReviewFile() {
-    ShowFileVerification(this, m_fileVerification);
+void WindowHost::ReviewFile() {
+    ShowFileVerification(&m_window.HostWidget(), m_fileVerification);
 }
 
-void MainWindow::RefillFileTypes() {
-    AddFileTypes();
+QWidget* WindowHost::BoxParent() {
+    return m_window.HostWidget().isVisible() ? &m_window.HostWidget() : nullptr;
 }
 
-QWidget* MainWindow::WindowInFront() {
+QWidget* WindowHost::WindowInFront() {
     // A review dialog is in front while it runs; what it opens belongs over it.
     QWidget* front = QApplication::activeModalWidget();
     if (!front)
         front = QApplication::activeWindow();
-    return front ? front : this;
+    return front ? front : &m_window.HostWidget();
 }
 
-void MainWindow::ShowProperties(const QString& path) {
+void WindowHost::ShowProperties(const QString& path) {
     ShowFileProperties(path, WindowInFront());
 }
 
-void MainWindow::ShowOpenWith(const QString& path) {
+void WindowHost::ShowOpenWith(const QString& path) {
     ShowOpenWithDialog(path, WindowInFront());
 }
 
-bool MainWindow::AskReplace(const QString& existingTarget, const QString& source) {
+bool WindowHost::AskReplace(const QString& existingTarget, const QString& source) {
     // A move runs on its worker thread and asks from there; the question is the window's.
-    if (QThread::currentThread() != thread()) {
+    if (QThread::currentThread() != m_window.HostWidget().thread()) {
         bool replace = false;
         QMetaObject::invokeMethod(
-            this, [&] { replace = AskReplace(existingTarget, source); },
+            &m_window.HostWidget(), [&] { replace = AskReplace(existingTarget, source); },
             Qt::BlockingQueuedConnection);
         return replace;
     }
     return AskReplaceFile(WindowInFront(), existingTarget, source);
 }
 
-FileOpResult MainWindow::RunFileMove(const QString& path,
+FileOpResult WindowHost::RunFileMove(const QString& path,
                                      const std::function<FileOpResult(const CopyProgress&)>& move) {
     CopyState state;
     FileOpResult result{FileOpResult::Failed, {}};
@@ -251,14 +212,14 @@ FileOpResult MainWindow::RunFileMove(const QString& path,
     // A move inside one file system is over at once: the window only paints meanwhile, and
     // no click reaches the dialog that started the move.
     QEventLoop wait;
-    connect(worker.get(), &QThread::finished, &wait, &QEventLoop::quit);
+    QObject::connect(worker.get(), &QThread::finished, &wait, &QEventLoop::quit);
     QTimer::singleShot(500, &wait, &QEventLoop::quit);
     worker->start();
     if (!worker->isFinished())
         wait.exec(QEventLoop::ExcludeUserInputEvents);
     if (!worker->isFinished()) {
         MoveProgress progress(path, state, WindowInFront());
-        connect(worker.get(), &QThread::finished, &progress, &QDialog::accept);
+        QObject::connect(worker.get(), &QThread::finished, &progress, &QDialog::accept);
         if (!worker->isFinished())
             progress.exec();
     }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FileSearchBench.h"
+#include "tools/filesearch/FileSearchBench.h"
 #include "TestFixture.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"

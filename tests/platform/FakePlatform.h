@@ -82,7 +82,8 @@ public:
     using Platform::DeleteFile;
     using Platform::MoveFile;
     using Platform::MoveToTrash;
-    FileOpResult MoveToTrash(const QString& path, const FileIdentity& expected) override;
+    FileOpResult MoveToTrash(const QString& path, const FileIdentity& expected,
+                             TrashRecord* record) override;
     FileOpResult DeleteFile(const QString& path, const FileIdentity& expected) override;
     FileOpResult MoveFile(const QString& path, const QString& destinationFolder,
                           const ReplaceQuestion& askReplace, const FileIdentity& expected,

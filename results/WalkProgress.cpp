@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "results/WalkProgress.h"
+
+#include "search/ProgressHost.h"
+#include "search/SearchState.h"
+
+void HostWalkObserver::Yield() {
+    TheProgress().Yield();
+}
+
+bool HostWalkObserver::CancelRequested() {
+    return TheSearch().CancelRequested;
+}
+
+void HostWalkObserver::ShowWalkLine(const QString& text) {
+    TheProgress().ShowWalkLine(text);
+}
+
+void HostWalkObserver::AddProgressBlock() {
+    ::AddProgressBlock();
+}
+
+void HostWalkObserver::RefreshCounters() {
+    TheProgress().RefreshCounters();
+}
+
+void HostWalkObserver::WalkEnded() {
+    TheSearch().SearchIdle = true;
+}
+
+void HostWalkObserver::Sleep(int milliseconds) {
+    TheProgress().Sleep(milliseconds);
+}
+
+void HostWalkObserver::ClearProgressStrip() {
+    ResetProgressStrip();
+}

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "search/Walker.h"
+
+// A walk's progress shown through the host: the status strip, the counters, the event loop,
+// and the Cancel the window's button sets. The run counts as idle again from the moment its
+// last folder is done, while the strip still fills.
+class HostWalkObserver : public WalkObserver {
+public:
+    void Yield() override;
+    bool CancelRequested() override;
+    void ShowWalkLine(const QString& text) override;
+    void AddProgressBlock() override;
+    void RefreshCounters() override;
+    void WalkEnded() override;
+    void Sleep(int milliseconds) override;
+    void ClearProgressStrip() override;
+};

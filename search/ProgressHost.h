@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// What a run shows of itself while it walks and works: the event loop's turns, the walk line,
+// the progress strip, the live counters, the busy cursor and the matches as they come. The
+// defaults show nothing, so a host overrides only what it can show.
+class ProgressHost {
+public:
+    virtual ~ProgressHost() = default;
+
+    // Lets the event loop run. Called often during a walk: implementations decide how often
+    // it is really worth a pass of the event loop.
+    virtual void Yield() {}
+    virtual void Sleep(int milliseconds);
+
+    // The walk's "Checking" line, written straight onto the status strip.
+    virtual void ShowWalkLine(const QString& text) { (void)text; }
+    virtual void DrawProgressBlock(int x) { (void)x; }
+    virtual void ClearProgressStrip() {}
+    // The live counters of the summary and Disk Information panels.
+    virtual void RefreshCounters() {}
+    virtual void SetBusyCursor(bool busy) { (void)busy; }
+
+    // A match was appended to ResultTable as row `row`, with `day` the day its date column
+    // shows (invalid when unknown); FindData and the current-file fields still describe it.
+    // The command line's dry run prints it at once.
+    virtual void ResultRowAdded(int row, const QDate& day) {
+        (void)row;
+        (void)day;
+    }
+    // A host that only passes the matches on (the command line's dry run) keeps no table: the
+    // matcher then calls ResultRowAdded with row -1 and appends nothing.
+    virtual bool StreamsResultRows() { return false; }
+};
+
+ProgressHost& TheProgress();
+void SetProgressHost(ProgressHost* host); // nullptr restores the silent default
