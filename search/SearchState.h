@@ -28,19 +28,11 @@ struct SearchState {
     // The walk
     SearchModeCode SearchMode = SearchModeCode::None;
     QString PatternText;
-    FolderFilterCode FolderFilter = FolderFilterCode::VisitAll;
-    FileFilterCode FileFilter = FileFilterCode::TakeAll;
     bool CancelRequested = false;
     bool SearchIdle = true;
     bool PathChosen = false;
-    QString CurrentFolder;
-    QString CurrentFileName;
-    QString CurrentFilePath;
+    // The facts that CurrentFileFacts() hands FileInfo for a file named by path alone.
     ::FindData FindData;
-    // The folder the running walk started at, as given and with its links resolved: the
-    // anchor of every found file's record.
-    QString WalkRoot;
-    QString WalkRealRoot;
     // Where the progress strip's next block goes.
     qint32 ProgressX = 0;
 
@@ -56,9 +48,6 @@ struct SearchState {
     qint64 FolderMatchCount = 0;
     qint64 ScannedBytes = 0;
     qint64 ClusterSize = 0;
-    // (device, inode) of the files with more than one name that the waste analysis has
-    // counted; emptied when an analysis starts.
-    std::set<std::pair<quint64, quint64>> CountedLinks;
 
     ResultTableType ResultTable;
 
@@ -79,8 +68,6 @@ struct SearchState {
 
 SearchState& TheSearch();
 
-// The record of the file the walk is at (FindData below WalkRoot).
-FileIdentity CurrentFileIdentity();
 // What FileInfo is to know of the file the walk is at: FindData, the free-space flag and the
 // drives' cluster sizes measured so far.
 FileFacts CurrentFileFacts();

@@ -189,7 +189,7 @@ private Q_SLOTS:
         const QString source = m_root + "SOURCE/SCAN 01.JPG";
         WriteFixture(source, "jpeg");
         TheSearch().CriteriaMatchCount = 2;
-        TheSearch().CurrentFilePath = source;
+        TheSearch().Panels.fileVerification.Path = source;
         FileVerificationFields& v = TheSearch().Panels.fileVerification;
         v.FileNameLabel = source;
         v.AccessLabel = " Monday    March 04, 2024";
