@@ -33,7 +33,6 @@ void Walk(SearchModeCode mode, const QString& patterns, const QString& start,
           QuickCleanMatcher& matcher) {
     SearchState& s = TheSearch();
     s.SearchMode = mode;
-    s.PatternText = patterns;
     s.SearchIdle = false;
     matcher.StartPass(mode == SearchModeCode::QuickCleanCacheAndEmpty
                           ? QuickCleanPass::CacheAndEmpty
@@ -129,7 +128,6 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
     SearchState& s = TheSearch();
     SummaryFields& summary = s.Panels.summary;
     const QString& patterns = request.patterns;
-    s.PatternText = patterns;
     const QuickCleanFields fields = FieldsOf(request);
     QuickCleanMatcher matcher(request);
 
