@@ -228,19 +228,18 @@ void TellSearchLogOpenFailure(MessageHost& host) {
     Tell(host, SearchLogOpenFailureText(), MsgIcon::Critical);
 }
 
-QStringList LogSummaryLines() {
-    const SearchState& s = TheSearch();
-    return {QString::fromLatin1(TypeMatchesText) + QLatin1Char(' ') + NumberText(s.TypeMatchCount),
-            QStringLiteral("Matching the search criteria: ") + NumberText(s.CriteriaMatchCount),
-            QStringLiteral("Total space reclaimed: ") + NumberText(s.BytesReclaimed),
-            QStringLiteral("Files removed: ") + NumberText(s.RemovedCount),
-            QStringLiteral("Files ignored: ") + NumberText(s.IgnoredCount)};
+QStringList LogSummaryLines(const RunCounters& c) {
+    return {QString::fromLatin1(TypeMatchesText) + QLatin1Char(' ') + NumberText(c.TypeMatchCount),
+            QStringLiteral("Matching the search criteria: ") + NumberText(c.CriteriaMatchCount),
+            QStringLiteral("Total space reclaimed: ") + NumberText(c.BytesReclaimed),
+            QStringLiteral("Files removed: ") + NumberText(c.RemovedCount),
+            QStringLiteral("Files ignored: ") + NumberText(c.IgnoredCount)};
 }
 
-bool WriteLogSummary() {
+bool WriteLogSummary(const RunCounters& counters) {
     if (!WriteLogLine(QString()))
         return false;
-    for (const QString& line : LogSummaryLines())
+    for (const QString& line : LogSummaryLines(counters))
         if (!WriteLogLine(line))
             return false;
     return true;
@@ -267,7 +266,7 @@ bool LogVerifiedFile(VerifiedEntry form, VerifiedAction action) {
     bool ok = true;
     if (form == VerifiedEntry::Whole) {
         const FileVerificationFields& v = TheSearch().Panels.fileVerification;
-        ok = WriteLines({QLatin1Char('#') + NumberText(TheSearch().CriteriaMatchCount + 1),
+        ok = WriteLines({QLatin1Char('#') + NumberText(TheSearch().Counters.CriteriaMatchCount + 1),
                          QLatin1Char(' ') + Shown(v.FileNameLabel).toLower(),
                          QStringLiteral(" Last accessed on: ") + v.AccessLabel,
                          QStringLiteral(" Last modified on: ") + v.ModifiedLabel,
@@ -296,9 +295,8 @@ bool LogGridRow(qint64 row, const QString& path, const QString& sizeText, qint64
                        QStringLiteral(" Actual space used: ") + NumberText(actualSpace)});
 }
 
-bool LogQuickCleanRemoval(const QString& path, qint64 size, qint64 actualSpace) {
-    return WriteLines({QLatin1Char('#') + NumberText(TheSearch().CriteriaMatchCount + 1),
-                       QStringLiteral("  ") + Shown(path),
+bool LogQuickCleanRemoval(qint64 number, const QString& path, qint64 size, qint64 actualSpace) {
+    return WriteLines({QLatin1Char('#') + NumberText(number), QStringLiteral("  ") + Shown(path),
                        QStringLiteral("  File Size:") + NumberText(size),
                        QStringLiteral("  Actual Space Used:") + NumberText(actualSpace)});
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "search/RunCounters.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -66,10 +68,10 @@ QString SearchLogOpenFailureText();
 void TellSearchLogOpenFailure(MessageHost& host);
 // The log line form of a text: control characters escaped.
 QString EscapedLogText(const QString& text);
-// The five counters of TheSearch() as the summary block gives them.
-QStringList LogSummaryLines();
+// A run's five counters as the summary block gives them.
+QStringList LogSummaryLines(const RunCounters& counters);
 // An empty line and the summary lines.
-bool WriteLogSummary();
+bool WriteLogSummary(const RunCounters& counters);
 void CloseSearchLog();
 // At a normal exit; false when a log was there and could not be removed. The log of a run
 // that another Tidymoor is writing is left alone.
@@ -103,7 +105,7 @@ bool LogVerifiedFile(VerifiedEntry form, VerifiedAction action);
 bool LogGridRow(qint64 row, const QString& path, const QString& sizeText, qint64 actualSpace);
 
 // A Quick Clean removal, numbered CriteriaMatchCount + 1; the outcome line follows.
-bool LogQuickCleanRemoval(const QString& path, qint64 size, qint64 actualSpace);
+bool LogQuickCleanRemoval(qint64 number, const QString& path, qint64 size, qint64 actualSpace);
 // What became of the file, each in the ACTION field's own words.
 enum class QuickCleanAction : quint8 {
     Removed,

@@ -37,13 +37,10 @@ void ResetSearch(PanelId panel) {
 
     s.ResultTable.Clear();
     s.CancelRequested = false;
-    s.FolderMatchCount = 0;
-    s.TypeMatchCount = 0;
-    s.CriteriaMatchCount = 0;
-    s.BytesReclaimed = 0;
-    s.RemovedCount = 0;
-    s.IgnoredCount = 0;
-    s.NotRemovedCount = 0;
+    // What a Disk Information analysis showed stays until its own panel is reset.
+    const qint64 scanned = s.Counters.ScannedBytes;
+    s.Counters = RunCounters();
+    s.Counters.ScannedBytes = scanned;
     s.RestoreAccessDate = false;
     p.summary.IconPictureVisible = false;
     p.summary.LogText.clear();
@@ -76,7 +73,7 @@ void ResetSearch(PanelId panel) {
     case PanelId::StatsFrame: {
         // The drive and its figures stay; what the last analysis showed goes.
         static_cast<WasteRunFields&>(p.diskInfo) = WasteRunFields();
-        s.ScannedBytes = 0;
+        s.Counters.ScannedBytes = 0;
         break;
     }
     case PanelId::QuickFrame: {

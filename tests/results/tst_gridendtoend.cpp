@@ -161,8 +161,8 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(m_tree + "Work/DRAFT 2.TMP"));
         QVERIFY(QFile::exists(m_tree + "Work/REPORT.DOC"));
         QVERIFY(QFile::exists(m_data.path() + "/xdg/Trash/files/OLD REPORT.TMP"));
-        QCOMPARE(TheSearch().RemovedCount, 2);
-        QCOMPARE(TheSearch().IgnoredCount, 1);
+        QCOMPARE(TheSearch().Counters.RemovedCount, 2);
+        QCOMPARE(TheSearch().Counters.IgnoredCount, 1);
 
         const QStringList log = LogLines();
         QCOMPARE(log.count("    ACTION: Moved"), 1);

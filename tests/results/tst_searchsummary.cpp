@@ -51,15 +51,15 @@ private Q_SLOTS:
         s.Panels.fileSearch.FSFileTypes = "*.tmp";
         s.Panels.duplicates.DSTypes = "*.doc";
         s.Panels.quickClean.QuickTypes = "*.log";
-        s.TypeMatchCount = 4;
+        s.Counters.TypeMatchCount = 4;
         s.SearchIdle = true;
         SummaryButtonClick();
-        QCOMPARE(s.TypeMatchCount, qint64(4));
+        QCOMPARE(s.Counters.TypeMatchCount, qint64(4));
         QVERIFY(m_host.hidden.isEmpty());
 
         s.Panels.summary.RunState = SearchRunState::Finished;
         SummaryButtonClick();
-        QCOMPARE(s.TypeMatchCount, qint64(0));
+        QCOMPARE(s.Counters.TypeMatchCount, qint64(0));
         QVERIFY(s.Panels.fileSearch.FSFileTypes.isEmpty());
         QVERIFY(s.Panels.duplicates.DSTypes.isEmpty());
         QVERIFY(s.Panels.quickClean.QuickTypes.isEmpty());

@@ -301,7 +301,7 @@ private Q_SLOTS:
         QVERIFY2(m_host.messages[0].startsWith(
                      "'" + file + "' has changed since the search and was left alone."),
                  qPrintable(m_host.messages[0]));
-        QCOMPARE(TheSearch().NotRemovedCount, 1);
+        QCOMPARE(TheSearch().Counters.NotRemovedCount, 1);
         switch (Mutation(mutation)) {
         case FolderToLink:
             QCOMPARE(ReadAll(m_tree + "sub.was/a.tmp"), QByteArray("found"));
@@ -401,11 +401,11 @@ private Q_SLOTS:
         QCOMPARE(Names(TrashFiles()), QStringList());
         QVERIFY(m_host.messages.contains("'" + file +
                                          "' has changed since the search and was left alone."));
-        QCOMPARE(s.RemovedCount, 0);
+        QCOMPARE(s.Counters.RemovedCount, 0);
         QVERIFY2(!log.contains("Recycle Bin") && !log.contains("Deleted") && !log.contains("Moved"),
                  log.constData());
         if (place != "move")
-            QCOMPARE(s.IgnoredCount, 1);
+            QCOMPARE(s.Counters.IgnoredCount, 1);
     }
 
     // A link found by the walk is removed as a link: what it leads to stays.
@@ -483,17 +483,18 @@ private Q_SLOTS:
 
         const QString outside = movedOut ? victims + "big/" : victims;
         const qsizetype left = Names(outside).size();
-        QVERIFY2(s.RemovedCount > 0 && s.RemovedCount < Files / 4 + 2,
-                 qPrintable(QString::number(s.RemovedCount)));
+        QVERIFY2(s.Counters.RemovedCount > 0 && s.Counters.RemovedCount < Files / 4 + 2,
+                 qPrintable(QString::number(s.Counters.RemovedCount)));
         if (movedOut) {
-            QCOMPARE(left + s.RemovedCount, Files + 0); // only what was removed before the swap
+            QCOMPARE(left + s.Counters.RemovedCount,
+                     Files + 0); // only what was removed before the swap
         } else {
             QCOMPARE(left, Files + 0); // the other folder whole
-            QCOMPARE(Names(m_tree + "big.was").size() + s.RemovedCount, Files + 0);
+            QCOMPARE(Names(m_tree + "big.was").size() + s.Counters.RemovedCount, Files + 0);
         }
-        QCOMPARE(s.NotRemovedCount, Files - s.RemovedCount);
+        QCOMPARE(s.Counters.NotRemovedCount, Files - s.Counters.RemovedCount);
         if (recycle)
-            QCOMPARE(Names(TrashFiles()).size(), s.RemovedCount);
+            QCOMPARE(Names(TrashFiles()).size(), s.Counters.RemovedCount);
     }
 
     // A Quick Clean of the data home never moves the trash's own files into the trash, also

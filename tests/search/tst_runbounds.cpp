@@ -386,7 +386,7 @@ private Q_SLOTS:
         for (int i = 0; i < 10; ++i)
             QCOMPARE(ReadAll(victims + QString("d%1/f.tmp").arg(i)), QByteArray("not mine"));
         if (swapAtYield == 0)
-            QCOMPARE(TheSearch().RemovedCount, 0);
+            QCOMPARE(TheSearch().Counters.RemovedCount, 0);
         QCOMPARE(m_host.messages.size(), 1);
         QVERIFY2(m_host.messages[0].contains(told), qPrintable(m_host.messages[0]));
     }
@@ -560,7 +560,7 @@ private Q_SLOTS:
                      "?QK " + m_tree + "d,*.tmp;a.*;*.tmp", out, err),
                  0);
         QCOMPARE(err, QByteArray());
-        QCOMPARE(TheSearch().TypeMatchCount, qint64(1));
+        QCOMPARE(TheSearch().Counters.TypeMatchCount, qint64(1));
         if (list) {
             QCOMPARE(out.count(Native(m_tree + "d/a.tmp")), 1);
             return;

@@ -223,8 +223,8 @@ private Q_SLOTS:
 
         Key(Qt::Key_R, Qt::AltModifier);
         QTRY_VERIFY(!grid->isVisible());
-        QCOMPARE(TheSearch().RemovedCount, 2);
-        QCOMPARE(TheSearch().IgnoredCount, 2);
+        QCOMPARE(TheSearch().Counters.RemovedCount, 2);
+        QCOMPARE(TheSearch().Counters.IgnoredCount, 2);
         // Alt+C now reaches the summary panel's Done, the only C in front.
         auto* summary = qobject_cast<ResultsFrame*>(m_window->Panel(PanelId::ResultsFrame));
         QVERIFY(summary->isVisible());
@@ -289,7 +289,7 @@ private Q_SLOTS:
         QTRY_VERIFY(review.Seen());
         QVERIFY(heldBack);
         QTRY_VERIFY(!QFile::exists(file));
-        QCOMPARE(TheSearch().RemovedCount, 1);
+        QCOMPARE(TheSearch().Counters.RemovedCount, 1);
     }
 
     // On each panel the Begin or Search shortcut, pressed in the type field, first runs the
@@ -391,7 +391,7 @@ private Q_SLOTS:
         Key(Qt::Key_B, Qt::AltModifier);
         QTRY_VERIFY(next.Seen());
         QCOMPARE(sets, 1);
-        QCOMPARE(TheSearch().CriteriaMatchCount, 2);
+        QCOMPARE(TheSearch().Counters.CriteriaMatchCount, 2);
         auto* summary = qobject_cast<ResultsFrame*>(m_window->Panel(PanelId::ResultsFrame));
         QTRY_COMPARE(summary->SRButton[1]->text(), QString("&Done"));
     }
@@ -433,7 +433,7 @@ private Q_SLOTS:
         QTRY_VERIFY(yes.Seen());
         QTRY_VERIFY(!grid->isVisible());
         QVERIFY(!QFile::exists(chosen));
-        QCOMPARE(TheSearch().RemovedCount, 1);
+        QCOMPARE(TheSearch().Counters.RemovedCount, 1);
         QVERIFY(QFile::exists(m_env.Work() + "tree/keep.txt"));
     }
 
@@ -478,7 +478,7 @@ private Q_SLOTS:
         auto* summary = qobject_cast<ResultsFrame*>(m_window->Panel(PanelId::ResultsFrame));
         QTRY_VERIFY(summary->isVisible());
         QTRY_VERIFY(TheSearch().SearchIdle);
-        QCOMPARE(TheSearch().RemovedCount, 4);
+        QCOMPARE(TheSearch().Counters.RemovedCount, 4);
         // The trash is scripted to answer without moving anything; a deletion would have been
         // real, so the files still there show that every removal went to the trash.
         for (const char* name : {"a.tmp", "b.tmp", "c.tmp", "sub/d.tmp", "keep.txt"})

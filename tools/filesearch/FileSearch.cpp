@@ -160,15 +160,16 @@ BeginResult BeginFileSearch() {
     };
     plan.walk = [&] {
         s.SearchIdle = false;
-        FileSearchMatcher matcher(f, s.SearchMode);
+        FileSearchMatcher matcher(f, s.SearchMode, s.Counters);
         HostWalkObserver progress;
-        s.FolderMatchCount += RunWalk(FileSearchWalk(f), matcher, progress).foldersWithMatches;
+        s.Counters.FolderMatchCount +=
+            RunWalk(FileSearchWalk(f), matcher, progress).foldersWithMatches;
         summary.AccessWarning.clear();
     };
     plan.finish = [&] {
-        if (!f.FSGrid || s.CriteriaMatchCount == 0 || !TheToolEvents().CanListMatches())
+        if (!f.FSGrid || s.Counters.CriteriaMatchCount == 0 || !TheToolEvents().CanListMatches())
             return false;
-        summary.ResultsInfo = ResultsInfoText();
+        summary.ResultsInfo = ResultsInfoText(TheSearch().Counters);
         TheToolEvents().Happened({ToolStep::MatchesListed, PanelId::FileSearchFrame});
         return true;
     };

@@ -3,6 +3,7 @@
 
 #include "search/FileInfo.h"
 #include "search/PanelOptions.h"
+#include "search/RunCounters.h"
 #include "search/SearchModes.h"
 #include "search/Walker.h"
 
@@ -11,9 +12,10 @@
 // ask for the grid, else it is shown at once in File Verification.
 class FileSearchMatcher : public FileSink {
 public:
-    // The fields are read as each file comes: the matcher keeps no copy of them.
-    FileSearchMatcher(const FileSearchFields& fields, SearchModeCode mode)
-        : m_fields(fields), m_mode(mode) {}
+    // The fields are read as each file comes: the matcher keeps no copy of them. It counts
+    // into the run's counters, which the summary shows while the walk goes on.
+    FileSearchMatcher(const FileSearchFields& fields, SearchModeCode mode, RunCounters& counters)
+        : m_fields(fields), m_mode(mode), m_counters(counters) {}
     void Take(const FoundFile& file) override;
 
 private:
@@ -21,6 +23,7 @@ private:
 
     const FileSearchFields& m_fields;
     const SearchModeCode m_mode;
+    RunCounters& m_counters;
 };
 
 // Fills TheSearch().Panels.fileVerification for the file at path in folder ("/"-ended), with

@@ -38,7 +38,7 @@ void Walk(SearchModeCode mode, const QString& patterns, const QString& start,
                           ? QuickCleanPass::CacheAndEmpty
                           : QuickCleanPass::Patterns);
     HostWalkObserver progress;
-    s.FolderMatchCount +=
+    s.Counters.FolderMatchCount +=
         RunWalk({start, patterns, FolderFilterCode::VisitAll, FileFilterCode::TakeAll}, matcher,
                 progress)
             .foldersWithMatches;
@@ -129,7 +129,7 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
     SummaryFields& summary = s.Panels.summary;
     const QString& patterns = request.patterns;
     const QuickCleanFields fields = FieldsOf(request);
-    QuickCleanMatcher matcher(request);
+    QuickCleanMatcher matcher(request, TheSearch().Counters);
 
     SearchRunPlan plan;
     plan.logCriteria = WithLinuxLines(QuickCleanCriteriaLines(fields, patterns, request.folder),
@@ -170,9 +170,9 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
             summary.CriteriaLabel += QStringLiteral("\r\n") + line;
             WriteLogLine(line);
         }
-        if (!request.review || s.CriteriaMatchCount == 0)
+        if (!request.review || s.Counters.CriteriaMatchCount == 0)
             return false;
-        summary.ResultsInfo = ResultsInfoText();
+        summary.ResultsInfo = ResultsInfoText(TheSearch().Counters);
         // The grid is where the user decides; it says why some empty files are not among its
         // rows.
         if (request.emptyFiles) {

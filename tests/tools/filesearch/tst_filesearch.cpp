@@ -254,7 +254,7 @@ private Q_SLOTS:
         const QDateTime after = QDateTime::currentDateTime();
 
         QCOMPARE(s.ResultTable.RowCount(), 2);
-        QCOMPARE(s.TypeMatchCount, qint64(3));
+        QCOMPARE(s.Counters.TypeMatchCount, qint64(3));
         QCOMPARE(m_host.gridFills, QList<int>{1});
         QVERIFY(SearchLogIsOpen());
         QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), QStringLiteral("&Cancel"));

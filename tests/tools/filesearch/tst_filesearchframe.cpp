@@ -229,7 +229,7 @@ private Q_SLOTS:
         QCOMPARE(m_bench.messages, (QStringList{question, question}));
         QVERIFY(!Panel().isVisible());
         QVERIFY(m_bench.summary->isVisible());
-        QCOMPARE(TheSearch().TypeMatchCount, qint64(1));
+        QCOMPARE(TheSearch().Counters.TypeMatchCount, qint64(1));
         QVERIFY(
             TheSearch().Panels.summary.CriteriaLabel.contains("Search in " + m_root + "quiet\r\n"));
     }
@@ -338,11 +338,11 @@ private Q_SLOTS:
         QCOMPARE(m_bench.questions,
                  QStringList{"2: This will permanently remove the file. Do you wish to continue?"});
         QCOMPARE(m_bench.messages, QStringList{"Are you sure you want to cancel the search?"});
-        QCOMPARE(s.TypeMatchCount, qint64(7));
-        QCOMPARE(s.CriteriaMatchCount, qint64(7));
-        QCOMPARE(s.RemovedCount, qint64(3));
-        QCOMPARE(s.IgnoredCount, qint64(4));
-        QCOMPARE(s.BytesReclaimed, 3 * actual);
+        QCOMPARE(s.Counters.TypeMatchCount, qint64(7));
+        QCOMPARE(s.Counters.CriteriaMatchCount, qint64(7));
+        QCOMPARE(s.Counters.RemovedCount, qint64(3));
+        QCOMPARE(s.Counters.IgnoredCount, qint64(4));
+        QCOMPARE(s.Counters.BytesReclaimed, 3 * actual);
         QVERIFY(QFile::exists(order[0]) && QFile::exists(order[1]) && QFile::exists(order[5]));
         QVERIFY(!QFile::exists(order[2]) && !QFile::exists(order[3]) && !QFile::exists(order[4]));
         QVERIFY(QFile::exists(m_root + "data/Trash/files/" + QFileInfo(order[2]).fileName()));
@@ -425,7 +425,7 @@ private Q_SLOTS:
         const SearchState& s = TheSearch();
         QCOMPARE(m_bench.messages.size(), yes ? 2 : 1);
         QCOMPARE(m_bench.requests.first().defaultButton, MsgResult::No);
-        QCOMPARE(s.TypeMatchCount, yes ? qint64(0) : qint64(4));
+        QCOMPARE(s.Counters.TypeMatchCount, yes ? qint64(0) : qint64(4));
         const QStringList lines = LogLines();
         QCOMPARE(lines.count(QStringLiteral(" ACTION: Cancel Search")), yes ? 1 : 0);
         const qsizetype heading = lines.indexOf(QStringLiteral("Search Results:"));

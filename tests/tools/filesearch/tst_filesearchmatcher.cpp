@@ -19,8 +19,8 @@ class FileSearchMatcherTest : public QObject, public MatcherFixture {
 
     // Hands the presented file to File Search's matcher for the search mode.
     void Match() {
-        const SearchState& s = TheSearch();
-        FileSearchMatcher(s.Panels.fileSearch, s.SearchMode).Take(Found());
+        SearchState& s = TheSearch();
+        FileSearchMatcher(s.Panels.fileSearch, s.SearchMode, s.Counters).Take(Found());
     }
 
 private Q_SLOTS:
@@ -78,8 +78,8 @@ private Q_SLOTS:
 
         Match();
 
-        QCOMPARE(s.TypeMatchCount, 1);
-        QCOMPARE(s.CriteriaMatchCount, kept ? 1 : 0);
+        QCOMPARE(s.Counters.TypeMatchCount, 1);
+        QCOMPARE(s.Counters.CriteriaMatchCount, kept ? 1 : 0);
         QCOMPARE(s.ResultTable.RowCount(), kept ? 1 : 0);
         QVERIFY(m_host.messages.isEmpty());
         if (!kept)
@@ -116,7 +116,7 @@ private Q_SLOTS:
         s.Panels.fileSearch.FSFileSize = limit;
         Present(m_root, "big.iso", size);
         Match();
-        QCOMPARE(s.CriteriaMatchCount, kept ? 1 : 0);
+        QCOMPARE(s.Counters.CriteriaMatchCount, kept ? 1 : 0);
         if (kept)
             QCOMPARE(s.ResultTable.Cell(0, 3), QString::number(size));
     }
@@ -129,8 +129,8 @@ private Q_SLOTS:
         s.Panels.fileSearch.FSDate = "next tuesday";
         Present(m_root, "a.txt", 1);
         Match();
-        QCOMPARE(s.TypeMatchCount, 1);
-        QCOMPARE(s.CriteriaMatchCount, 0);
+        QCOMPARE(s.Counters.TypeMatchCount, 1);
+        QCOMPARE(s.Counters.CriteriaMatchCount, 0);
         QCOMPARE(m_host.messages,
                  QStringList{"An error occurred while extraction information from:" + m_root +
                              "a.txt . Tidymoor will resume search."});
@@ -148,13 +148,13 @@ private Q_SLOTS:
         m_facts.lastWriteTime = AtLocalNoon(QDate(2023, 12, 25));
         m_facts.creationTime = RawTime{};
         qint64 countDuringReview = -1;
-        m_host.onReview = [&] { countDuringReview = s.CriteriaMatchCount; };
+        m_host.onReview = [&] { countDuringReview = s.Counters.CriteriaMatchCount; };
 
         Match();
 
         QCOMPARE(m_host.reviews, 1);
         QCOMPARE(countDuringReview, 0);
-        QCOMPARE(s.CriteriaMatchCount, 1);
+        QCOMPARE(s.Counters.CriteriaMatchCount, 1);
         QVERIFY(s.ResultTable.Empty());
         const FileVerificationFields& v = s.Panels.fileVerification;
         QCOMPARE(v.FileNameLabel, path);
@@ -183,8 +183,8 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(path));
         Match();
         QCOMPARE(m_host.reviews, 0);
-        QCOMPARE(s.TypeMatchCount, 1);
-        QCOMPARE(s.CriteriaMatchCount, 0);
+        QCOMPARE(s.Counters.TypeMatchCount, 1);
+        QCOMPARE(s.Counters.CriteriaMatchCount, 0);
         QVERIFY(!m_host.messages.isEmpty());
         QCOMPARE(m_host.messages.last(), "An error occurred while extraction information from:" +
                                              path + " . Tidymoor will resume search.");

@@ -295,7 +295,7 @@ private Q_SLOTS:
         for (const QString& old : before)
             trashed.removeOne(old);
         QCOMPARE(trashed, Removed());
-        QCOMPARE(TheSearch().RemovedCount, 5);
+        QCOMPARE(TheSearch().Counters.RemovedCount, 5);
         const QByteArray log = LogAfterHeader();
         QVERIFY2(log.startsWith(CrLfLines(Criteria(false))), log.constData());
         QVERIFY2(log.endsWith(CrLfLines({"Files removed:  5", "Files ignored:  0"})),

@@ -24,7 +24,7 @@ class QuickCleanMatcherTest : public QObject, public MatcherFixture {
             m_quickRequest.review = option[QuickOption::ReviewFirst];
             m_quickRequest.recycle = option[QuickOption::Recycle];
             m_quickRequest.cacheDirectory = s.CacheDirectory;
-            m_quickClean.emplace(m_quickRequest);
+            m_quickClean.emplace(m_quickRequest, TheSearch().Counters);
         }
         m_quickClean->StartPass(s.SearchMode == SearchModeCode::QuickCleanCacheAndEmpty
                                     ? QuickCleanPass::CacheAndEmpty
@@ -89,8 +89,8 @@ private Q_SLOTS:
         s.Panels.quickClean.QuickCleanOptions[6] = zeroOption;
         Present(folder, "entry.dat", size, DaysFromToday(-3));
         Match();
-        QCOMPARE(s.TypeMatchCount, 1);
-        QCOMPARE(s.CriteriaMatchCount, candidate ? 1 : 0);
+        QCOMPARE(s.Counters.TypeMatchCount, 1);
+        QCOMPARE(s.Counters.CriteriaMatchCount, candidate ? 1 : 0);
         QCOMPARE(s.ResultTable.RowCount(), candidate ? 1 : 0);
         if (candidate) {
             const QString day = DayText(QDate::currentDate().addDays(-3));
@@ -115,8 +115,8 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         SearchState& s = TheSearch();
         s.SearchMode = SearchModeCode::QuickCleanPatterns;
-        s.CriteriaMatchCount = 2;
-        s.BytesReclaimed = 10;
+        s.Counters.CriteriaMatchCount = 2;
+        s.Counters.BytesReclaimed = 10;
         s.Panels.quickClean.QuickCleanOptions[9] = false;
         s.Panels.quickClean.QuickCleanOptions[8] = toTrash;
         m_platform.ForceMoveToTrash(FileOpResult{FileOpResult::Failed, "refused"});
@@ -130,10 +130,10 @@ private Q_SLOTS:
         CloseSearchLog();
 
         QVERIFY(QFile::exists(path));
-        QCOMPARE(s.IgnoredCount, 1);
-        QCOMPARE(s.RemovedCount, 0);
-        QCOMPARE(s.BytesReclaimed, 10);
-        QCOMPARE(s.CriteriaMatchCount, 3);
+        QCOMPARE(s.Counters.IgnoredCount, 1);
+        QCOMPARE(s.Counters.RemovedCount, 0);
+        QCOMPARE(s.Counters.BytesReclaimed, 10);
+        QCOMPARE(s.Counters.CriteriaMatchCount, 3);
         for (QString& m : messages)
             m = m.arg(path);
         QCOMPARE(m_host.messages, messages);
@@ -152,7 +152,8 @@ private Q_SLOTS:
         CloseSearchLog();
         Match();
         QVERIFY(QFile::exists(path));
-        QCOMPARE(s.RemovedCount + s.IgnoredCount + s.CriteriaMatchCount, 0);
+        QCOMPARE(s.Counters.RemovedCount + s.Counters.IgnoredCount + s.Counters.CriteriaMatchCount,
+                 0);
         // Not the file's fault: no "error while extraction" for it.
         QCOMPARE(m_host.messages, QStringList());
     }
@@ -170,8 +171,9 @@ private Q_SLOTS:
         Match();
         CloseSearchLog();
         QCOMPARE(QFileInfo(SearchLogPath()).size(), before);
-        QCOMPARE(s.TypeMatchCount, 1);
-        QCOMPARE(s.CriteriaMatchCount + s.RemovedCount + s.IgnoredCount, 0);
+        QCOMPARE(s.Counters.TypeMatchCount, 1);
+        QCOMPARE(s.Counters.CriteriaMatchCount + s.Counters.RemovedCount + s.Counters.IgnoredCount,
+                 0);
         QVERIFY(m_host.messages.last().startsWith(
             "An error occurred while extraction information from:"));
     }
