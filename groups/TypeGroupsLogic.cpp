@@ -140,8 +140,6 @@ TypeGroupsLogic::ApplyResult TypeGroupsLogic::Apply() {
     }
 
     PanelFields& p = TheSearch().Panels;
-    p.fileSearch.FSFileTypes.clear();
-    p.fileSearch.FSFileTypesTag.clear();
     p.duplicates.DSTypes.clear();
     p.duplicates.DSTypesTag.clear();
     p.quickClean.QuickTypes.clear();

@@ -13,20 +13,6 @@
 // The values the tools read from their panels' controls. The widgets edit these structs and
 // follow them after a reset, so the logic and its tests never need a widget.
 
-struct FileSearchFields {
-    QString FSFileTypes;
-    QString FSFileTypesTag; // the resolved pattern list behind the field's text
-    QString FSCriterion;
-    QString FSDate;
-    bool FSDateEnabled = true;
-    bool FSDateWhite = true;
-    QString FSFileSize;
-    bool FSGrid = false;
-    bool FSHiddenFiles = true;
-    bool FSHiddenDir = true;
-    QString FSDir; // the folder chosen in the folder list, "/"-ended
-};
-
 struct DuplicateSearchFields {
     QString DSTypes;
     QString DSTypesTag;
@@ -136,7 +122,6 @@ struct FileVerificationFields {
 };
 
 struct PanelFields {
-    FileSearchFields fileSearch;
     DuplicateSearchFields duplicates;
     DiskInfoFields diskInfo;
     QuickCleanFields quickClean;

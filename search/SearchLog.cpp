@@ -62,21 +62,6 @@ QString SearchLogPath() {
     return ProgramFolder() + QStringLiteral("temp.doc");
 }
 
-QStringList FileSearchCriteriaLines(const FileSearchFields& f, const QString& folder) {
-    QStringList lines;
-    lines << QLatin1Char(' ') + f.FSFileTypes;
-    lines << QLatin1Char(' ') + f.FSCriterion.chopped(qMin<qsizetype>(3, f.FSCriterion.size())) +
-                 QLatin1Char(' ') + f.FSDate;
-    if (!f.FSFileSize.isEmpty())
-        lines << QStringLiteral(" larger than ") + f.FSFileSize + QStringLiteral(" bytes");
-    lines << QStringLiteral(" search in ") + Shown(folder);
-    if (f.FSHiddenFiles)
-        lines << LogOption(IgnoreHiddenFilesText);
-    if (f.FSHiddenDir)
-        lines << LogOption(IgnoreHiddenFoldersText);
-    return lines;
-}
-
 namespace {
 
 QStringList DuplicateLines(const DuplicateSearchFields& d, const QString& searchIn) {

@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QVariant>
 
-struct FileSearchFields;
 struct DuplicateSearchFields;
 struct QuickCleanFields;
 class MessageHost;
@@ -22,7 +21,6 @@ QString SearchLogPath();
 
 // Criteria lines of each tool, as the log's "Search Criteria:" block lists them. folder is
 // the chosen folder as its folder list shows it (no final "/" except for the root).
-QStringList FileSearchCriteriaLines(const FileSearchFields& f, const QString& folder);
 QStringList DuplicateCriteriaLines(const DuplicateSearchFields& d, const QString& folder);
 // Across drives: the " search in " line names each checked drive's root, each followed by two
 // blanks.

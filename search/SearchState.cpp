@@ -47,10 +47,6 @@ void ResetSearch(PanelId panel) {
 
     switch (panel) {
     case PanelId::FileSearchFrame: {
-        // The panel as it first appears, on the folder last chosen.
-        QString folder = std::move(p.fileSearch.FSDir);
-        p.fileSearch = FileSearchFields();
-        p.fileSearch.FSDir = std::move(folder);
         s.PathChosen = false;
         p.summary.RunState = SearchRunState::Unfinished;
         p.summary.SRButton0Enabled = false;

@@ -7,6 +7,7 @@
 #include "search/SearchState.h"
 #include "search/Walker.h"
 #include "shell/PanelDirector.h"
+#include "tools/filesearch/FileSearchFields.h"
 
 #include <QFile>
 #include <algorithm>
@@ -41,6 +42,7 @@ void FreshProgram::EndTest() {
 
 void FreshProgram::Renew() {
     TheSearch() = SearchState();
+    FileSearchPanel() = FileSearchFields();
 }
 
 void FreshProgram::UseHost(SearchHost& host) {

@@ -4,6 +4,7 @@
 #include "TestFixture.h"
 #include "groups/TypeGroupsLogic.h"
 #include "search/SearchState.h"
+#include "tools/filesearch/FileSearchFields.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -117,8 +118,8 @@ private Q_SLOTS:
     // After Apply the three type fields are empty, text and tag, and their lists refilled.
     void applyEmptiesTheTypeFields() {
         PanelFields& p = TheSearch().Panels;
-        p.fileSearch.FSFileTypes = "Backups";
-        p.fileSearch.FSFileTypesTag = "*.bak";
+        FileSearchPanel().FSFileTypes = "Backups";
+        FileSearchPanel().FSFileTypesTag = "*.bak";
         p.duplicates.DSTypes = "*.doc";
         p.duplicates.DSTypesTag = "*.doc";
         p.quickClean.QuickTypes = "Logs";
@@ -128,8 +129,9 @@ private Q_SLOTS:
         QCOMPARE(logic.Apply().kind, TypeGroupsLogic::ApplyResult::Written);
         QCOMPARE(m_host.refills, 1);
         for (const QString* field :
-             {&p.fileSearch.FSFileTypes, &p.fileSearch.FSFileTypesTag, &p.duplicates.DSTypes,
-              &p.duplicates.DSTypesTag, &p.quickClean.QuickTypes, &p.quickClean.QuickTypesTag})
+             {&FileSearchPanel().FSFileTypes, &FileSearchPanel().FSFileTypesTag,
+              &p.duplicates.DSTypes, &p.duplicates.DSTypesTag, &p.quickClean.QuickTypes,
+              &p.quickClean.QuickTypesTag})
             QVERIFY(field->isEmpty());
     }
 

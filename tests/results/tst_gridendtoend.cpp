@@ -6,19 +6,20 @@
 #include "WindowFixture.h"
 
 #include "platform/FakePlatform.h"
+#include "results/DIRForm.h"
+#include "results/Results2Frame.h"
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
-#include "ui/FolderList.h"
-#include "tools/filesearch/FileSearch.h"
-#include "results/Results2Frame.h"
-#include "tools/quickclean/QuickClean.h"
-#include "results/DIRForm.h"
 #include "shell/MainWindow.h"
+#include "shell/Startup.h"
+#include "tools/filesearch/FileSearch.h"
+#include "tools/filesearch/FileSearchFields.h"
+#include "tools/quickclean/QuickClean.h"
+#include "ui/FolderList.h"
 #include "ui/MessageForm.h"
 #include "ui/OpenWithDialog.h"
 #include "ui/PropertiesWindow.h"
-#include "shell/Startup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -185,7 +186,7 @@ private Q_SLOTS:
         TheSearch().SearchIdle = true;
         TheSearch().PathChosen = true;
         TheSearch().ShowRemoveWarning = true;
-        FileSearchFields& f = TheSearch().Panels.fileSearch;
+        FileSearchFields& f = FileSearchPanel();
         f.FSFileTypes = f.FSFileTypesTag = "*.TMP";
         f.FSCriterion = CriterionList().at(0);
         f.FSDate = DayText(QDate::currentDate().addDays(1));

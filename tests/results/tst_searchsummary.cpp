@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tools/filesearch/FileSearchFixture.h"
 #include "TestFixture.h"
-#include "search/ProgramFolder.h"
 #include "platform/FakePlatform.h"
+#include "results/SearchSummary.h"
+#include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
-#include "results/SearchSummary.h"
+#include "tools/filesearch/FileSearchFields.h"
+#include "tools/filesearch/FileSearchFixture.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -48,7 +49,7 @@ private Q_SLOTS:
     // while the launching tool is still ending its search, the button does nothing.
     void done() {
         SearchState& s = TheSearch();
-        s.Panels.fileSearch.FSFileTypes = "*.tmp";
+        FileSearchPanel().FSFileTypes = "*.tmp";
         s.Panels.duplicates.DSTypes = "*.doc";
         s.Panels.quickClean.QuickTypes = "*.log";
         s.Counters.TypeMatchCount = 4;
@@ -60,7 +61,7 @@ private Q_SLOTS:
         s.Panels.summary.RunState = SearchRunState::Finished;
         SummaryButtonClick();
         QCOMPARE(s.Counters.TypeMatchCount, qint64(0));
-        QVERIFY(s.Panels.fileSearch.FSFileTypes.isEmpty());
+        QVERIFY(FileSearchPanel().FSFileTypes.isEmpty());
         QVERIFY(s.Panels.duplicates.DSTypes.isEmpty());
         QVERIFY(s.Panels.quickClean.QuickTypes.isEmpty());
         QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), QStringLiteral("&Cancel"));

@@ -16,6 +16,7 @@
 #include "search/Settings.h"
 #include "search/StartFolder.h"
 #include "tools/filesearch/FileSearch.h"
+#include "tools/filesearch/FileSearchFields.h"
 #include "tools/quickclean/QuickClean.h"
 #include "tools/spacemap/SpaceMeasure.h"
 #include "tools/spacemap/SpaceRecycle.h"
@@ -235,7 +236,7 @@ private Q_SLOTS:
 
         if (via == "grid") {
             SearchState& s = TheSearch();
-            FileSearchFields& f = s.Panels.fileSearch;
+            FileSearchFields& f = FileSearchPanel();
             f.FSFileTypes = f.FSFileTypesTag = "*.tmp";
             f.FSCriterion = "that have been used since...";
             f.FSDate = "1990-01-01";
@@ -417,7 +418,7 @@ private Q_SLOTS:
         QStringList seen;
         if (via == "grid") {
             SearchState& s = TheSearch();
-            FileSearchFields& f = s.Panels.fileSearch;
+            FileSearchFields& f = FileSearchPanel();
             f.FSFileTypes = f.FSFileTypesTag = "*";
             f.FSCriterion = "that have been used since...";
             f.FSDate = "1990-01-01";

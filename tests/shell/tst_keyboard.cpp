@@ -4,24 +4,25 @@
 
 #include "groups/FileTypeField.h"
 #include "groups/TypeGroups.h"
-#include "search/SearchState.h"
-#include "tools/duplicates/DuplicateSearchFrame.h"
-#include "tools/duplicates/DuplicateVerification.h"
-#include "tools/filesearch/FileSearchFrame.h"
+#include "results/DIRForm.h"
 #include "results/GridWindowModel.h"
 #include "results/Results2Frame.h"
-#include "tools/quickclean/QuickFrame.h"
-#include "results/DIRForm.h"
-#include "ui/FolderList.h"
+#include "results/ResultsFrame.h"
+#include "search/SearchState.h"
 #include "shell/MainWindow.h"
-#include "ui/MessageForm.h"
-#include "ui/OpenWithDialog.h"
+#include "tools/duplicates/DuplicateSearchFrame.h"
+#include "tools/duplicates/DuplicateVerification.h"
+#include "tools/filesearch/FileSearchFields.h"
+#include "tools/filesearch/FileSearchFrame.h"
+#include "tools/filesearch/FileVerification.h"
+#include "tools/quickclean/QuickFrame.h"
 #include "tools/spacemap/SpaceMapWindow.h"
 #include "tools/spacemap/SpaceTree.h"
 #include "tools/spacemap/TreemapWidget.h"
+#include "ui/FolderList.h"
+#include "ui/MessageForm.h"
+#include "ui/OpenWithDialog.h"
 #include "ui/ShortcutFocus.h"
-#include "tools/filesearch/FileVerification.h"
-#include "results/ResultsFrame.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -172,7 +173,7 @@ private Q_SLOTS:
             TabTo(panel->FSCriterion);
             QVERIFY(yes.Seen());
         }
-        QCOMPARE(TheSearch().Panels.fileSearch.FSFileTypesTag, QString("*.tmp"));
+        QCOMPARE(FileSearchPanel().FSFileTypesTag, QString("*.tmp"));
         // Typed as the list shows it, without the two blanks at its end.
         Type("that haven't been used since...");
         Key(Qt::Key_Tab);
@@ -237,11 +238,11 @@ private Q_SLOTS:
         TheSearch().ShowGroupNotFound = false;
         m_env.platform.ForceMoveToTrash(FileOpResult{FileOpResult::Done, {}});
         SearchState& s = TheSearch();
-        s.Panels.fileSearch.FSFileTypes = s.Panels.fileSearch.FSFileTypesTag = "*.tmp";
-        s.Panels.fileSearch.FSCriterion = "that haven't been used since...";
-        s.Panels.fileSearch.FSDate = QDate::currentDate().addDays(1).toString(Qt::ISODate);
-        s.Panels.fileSearch.FSGrid = true;
-        s.Panels.fileSearch.FSDir = m_env.Work() + "tree/";
+        FileSearchPanel().FSFileTypes = FileSearchPanel().FSFileTypesTag = "*.tmp";
+        FileSearchPanel().FSCriterion = "that haven't been used since...";
+        FileSearchPanel().FSDate = QDate::currentDate().addDays(1).toString(Qt::ISODate);
+        FileSearchPanel().FSGrid = true;
+        FileSearchPanel().FSDir = m_env.Work() + "tree/";
         s.PathChosen = true;
         Open("File Search", Qt::Key_F);
         auto* panel = qobject_cast<FileSearchFrame*>(m_window->Panel(PanelId::FileSearchFrame));
@@ -262,11 +263,11 @@ private Q_SLOTS:
         TheSearch().ShowGroupNotFound = false;
         TheSearch().ShowRemoveWarning = false;
         SearchState& s = TheSearch();
-        s.Panels.fileSearch.FSFileTypes = s.Panels.fileSearch.FSFileTypesTag = "a.tmp";
-        s.Panels.fileSearch.FSCriterion = "that haven't been used since...";
-        s.Panels.fileSearch.FSDate = QDate::currentDate().addDays(1).toString(Qt::ISODate);
-        s.Panels.fileSearch.FSGrid = false;
-        s.Panels.fileSearch.FSDir = m_env.Work() + "tree/";
+        FileSearchPanel().FSFileTypes = FileSearchPanel().FSFileTypesTag = "a.tmp";
+        FileSearchPanel().FSCriterion = "that haven't been used since...";
+        FileSearchPanel().FSDate = QDate::currentDate().addDays(1).toString(Qt::ISODate);
+        FileSearchPanel().FSGrid = false;
+        FileSearchPanel().FSDir = m_env.Work() + "tree/";
         s.PathChosen = true;
         const QString file = m_env.Work() + "tree/a.tmp";
         Open("File Search", Qt::Key_F);
@@ -340,9 +341,9 @@ private Q_SLOTS:
         Open("File Search", Qt::Key_F);
         auto* panel = qobject_cast<FileSearchFrame*>(m_window->Panel(PanelId::FileSearchFrame));
         SearchState& s = TheSearch();
-        s.Panels.fileSearch.FSFileTypes = s.Panels.fileSearch.FSFileTypesTag = "*.tmp";
-        s.Panels.fileSearch.FSCriterion = "that were modified on...";
-        s.Panels.fileSearch.FSDir = m_env.Work() + "tree/";
+        FileSearchPanel().FSFileTypes = FileSearchPanel().FSFileTypesTag = "*.tmp";
+        FileSearchPanel().FSCriterion = "that were modified on...";
+        FileSearchPanel().FSDir = m_env.Work() + "tree/";
         s.PathChosen = true;
         panel->LoadFields();
         panel->FSDate->setFocus(Qt::TabFocusReason);

@@ -6,6 +6,7 @@
 #include "search/RunCounters.h"
 #include "search/SearchModes.h"
 #include "search/Walker.h"
+#include "tools/filesearch/FileSearchFields.h"
 
 // File Search's test of each file the walk finds: the date criterion of mode against the
 // chosen day, then the size limit. A match becomes a row of the result table when the fields

@@ -3,12 +3,13 @@
 #include "FileSearchFixture.h"
 #include "Screenshot.h"
 #include "TestFixture.h"
-#include "search/ProgramFolder.h"
 #include "groups/FileTypeField.h"
 #include "platform/FakePlatform.h"
 #include "search/FileInfo.h"
+#include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "tools/filesearch/FileSearchFields.h"
 #include "ui/FolderList.h"
 
 #include <QCheckBox>
@@ -159,7 +160,7 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->setText(QStringLiteral("34"));
         QTest::keyClick(Panel().FSFileSize, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(Panel().FSFileSize->text(), QStringLiteral("1234"));
-        QCOMPARE(TheSearch().Panels.fileSearch.FSFileSize, QStringLiteral("1234"));
+        QCOMPARE(FileSearchPanel().FSFileSize, QStringLiteral("1234"));
     }
 
     // A drive that cannot be read is refused and the list goes back to the folder's drive; a
@@ -192,7 +193,7 @@ private Q_SLOTS:
         QTest::mouseClick(Panel().FSDir->viewport(), Qt::LeftButton, {},
                           Panel().FSDir->visualItemRect(inner).center());
         QCOMPARE(Panel().FSDir->Path(), m_root + "chosen/inner/");
-        QCOMPARE(TheSearch().Panels.fileSearch.FSDir, m_root + "chosen/inner/");
+        QCOMPARE(FileSearchPanel().FSDir, m_root + "chosen/inner/");
         QVERIFY(TheSearch().PathChosen);
     }
 
@@ -440,7 +441,7 @@ private Q_SLOTS:
         // Done now closes the summary and resets the tool.
         QTest::mouseClick(m_bench.summary->SRButton[1], Qt::LeftButton);
         QVERIFY(!m_bench.summary->isVisible());
-        QVERIFY(s.Panels.fileSearch.FSFileTypes.isEmpty());
+        QVERIFY(FileSearchPanel().FSFileTypes.isEmpty());
         QCOMPARE(Panel().FSFileTypes->currentText(), QString());
         QCOMPARE(m_bench.toolbarModes.last(), 1);
     }

@@ -3,6 +3,7 @@
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "tools/filesearch/FileSearchFields.h"
 #include "tools/filesearch/FileSearchMatcher.h"
 
 namespace {
@@ -20,7 +21,7 @@ class FileSearchMatcherTest : public QObject, public MatcherFixture {
     // Hands the presented file to File Search's matcher for the search mode.
     void Match() {
         SearchState& s = TheSearch();
-        FileSearchMatcher(s.Panels.fileSearch, s.SearchMode, s.Counters).Take(Found());
+        FileSearchMatcher(FileSearchPanel(), s.SearchMode, s.Counters).Take(Found());
     }
 
 private Q_SLOTS:
@@ -71,8 +72,8 @@ private Q_SLOTS:
         QFETCH(int, examined);
         SearchState& s = TheSearch();
         s.SearchMode = SearchModeCode(mode);
-        s.Panels.fileSearch.FSGrid = true;
-        s.Panels.fileSearch.FSDate =
+        FileSearchPanel().FSGrid = true;
+        FileSearchPanel().FSDate =
             mode == 5 ? QString() : DayText(QDate::currentDate().addDays(dateOffset));
         Present(m_root + "Docs/", "Report.TXT", 1234, Day(access), Day(creation), Day(write));
 
@@ -111,9 +112,9 @@ private Q_SLOTS:
         QFETCH(bool, kept);
         SearchState& s = TheSearch();
         s.SearchMode = SearchModeCode::NotUsedSince;
-        s.Panels.fileSearch.FSGrid = true;
-        s.Panels.fileSearch.FSDate = DayText(QDate::currentDate());
-        s.Panels.fileSearch.FSFileSize = limit;
+        FileSearchPanel().FSGrid = true;
+        FileSearchPanel().FSDate = DayText(QDate::currentDate());
+        FileSearchPanel().FSFileSize = limit;
         Present(m_root, "big.iso", size);
         Match();
         QCOMPARE(s.Counters.CriteriaMatchCount, kept ? 1 : 0);
@@ -125,8 +126,8 @@ private Q_SLOTS:
     void unreadableDateFieldIsReported() {
         SearchState& s = TheSearch();
         s.SearchMode = SearchModeCode::ModifiedOn;
-        s.Panels.fileSearch.FSGrid = true;
-        s.Panels.fileSearch.FSDate = "next tuesday";
+        FileSearchPanel().FSGrid = true;
+        FileSearchPanel().FSDate = "next tuesday";
         Present(m_root, "a.txt", 1);
         Match();
         QCOMPARE(s.Counters.TypeMatchCount, 1);
@@ -142,7 +143,7 @@ private Q_SLOTS:
     void oneAtATimeReview() {
         SearchState& s = TheSearch();
         s.SearchMode = SearchModeCode::NotUsedSince;
-        s.Panels.fileSearch.FSDate = DayText(QDate::currentDate());
+        FileSearchPanel().FSDate = DayText(QDate::currentDate());
         const QString path = PresentReal("Notes/Plan.txt", QByteArray(1234, 'p'));
         m_facts.lastAccessTime = AtLocalNoon(QDate(2024, 3, 5));
         m_facts.lastWriteTime = AtLocalNoon(QDate(2023, 12, 25));
@@ -178,7 +179,7 @@ private Q_SLOTS:
     void vanishedFileIsReportedNotReviewed() {
         SearchState& s = TheSearch();
         s.SearchMode = SearchModeCode::UsedSince;
-        s.Panels.fileSearch.FSDate = DayText(QDate::currentDate().addDays(-5));
+        FileSearchPanel().FSDate = DayText(QDate::currentDate().addDays(-5));
         const QString path = PresentReal("gone.txt", "x");
         QVERIFY(QFile::remove(path));
         Match();
