@@ -142,8 +142,6 @@ TypeGroupsLogic::ApplyResult TypeGroupsLogic::Apply() {
     PanelFields& p = TheSearch().Panels;
     p.duplicates.DSTypes.clear();
     p.duplicates.DSTypesTag.clear();
-    p.quickClean.QuickTypes.clear();
-    p.quickClean.QuickTypesTag.clear();
     TheToolEvents().FileTypesChanged();
     return {ApplyResult::Written, -1};
 }

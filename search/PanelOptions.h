@@ -63,22 +63,6 @@ struct DiskInfoFields : WasteRunFields {
     bool WasteResultsDrawn = false; // the count lines carry the finished run's forms
 };
 
-struct QuickCleanFields {
-    // By QuickOption. TmpFiles and ReviewFirst checked, Recycle cleared and disabled: the
-    // panel as it first appears.
-    std::array<bool, QuickOption::Count> QuickCleanOptions{true,  false, false, false, false,
-                                                           false, false, false, false, true};
-    std::array<bool, QuickOption::Count> OptionEnabled{true, true, true, true,  true,
-                                                       true, true, true, false, true};
-    QString QuickTypes;
-    QString QuickTypesTag;
-    QString QuickDir; // as the folder list shows it: "/" for the root, else without a final "/"
-};
-
-// ReviewFirst decides whether Recycle can be chosen: a review removes nothing, so it has
-// nowhere to send files. The panel names its main button after ReviewFirst too.
-void ApplyReviewFirstRule(QuickCleanFields& q);
-
 // Whether the tool that launched the summary panel's search has ended it. Until then the
 // panel's second button cancels; the walk may be over while the tool still logs its counters.
 enum class SearchRunState {
@@ -124,7 +108,6 @@ struct FileVerificationFields {
 struct PanelFields {
     DuplicateSearchFields duplicates;
     DiskInfoFields diskInfo;
-    QuickCleanFields quickClean;
     SummaryFields summary;
     FileVerificationFields fileVerification;
 };

@@ -92,33 +92,6 @@ QStringList DuplicateSpanCriteriaLines(const DuplicateSearchFields& d, const QSt
     return DuplicateLines(d, drives);
 }
 
-QStringList QuickCleanCriteria(const QuickCleanFields& q, const QString& patternText,
-                               const QString& folder) {
-    QStringList lines;
-    lines << QStringLiteral("Remove files matching the following pattern(s):");
-    if (!patternText.isEmpty())
-        lines << patternText.chopped(patternText.endsWith(QLatin1Char(';')) ? 1 : 0);
-    if (q.QuickCleanOptions[QuickOption::BrowserCache])
-        lines << QStringLiteral("Temporary Internet Files");
-    if (q.QuickCleanOptions[QuickOption::EmptyFiles])
-        lines << QStringLiteral("Zero Length Files");
-    lines << QStringLiteral("Search in: ") + Shown(folder);
-    if (q.QuickCleanOptions[QuickOption::Recycle])
-        lines << QStringLiteral("Files will be sent to the Recycle Bin.");
-    return lines;
-}
-
-QStringList QuickCleanCriteriaLines(const QuickCleanFields& q, const QString& patternText,
-                                    const QString& folder) {
-    QStringList lines;
-    for (const QString& line : QuickCleanCriteria(q, patternText, folder))
-        lines << QLatin1Char(' ') + line;
-    // The Recycle Bin line has always been written without the blank.
-    if (q.QuickCleanOptions[QuickOption::Recycle])
-        lines.last().remove(0, 1);
-    return lines;
-}
-
 QString LogHeaderLine(const QDateTime& launch) {
     return QStringLiteral("This Tidymoor search was made on ") + LogTimeText(launch);
 }

@@ -9,7 +9,6 @@
 #include <QVariant>
 
 struct DuplicateSearchFields;
-struct QuickCleanFields;
 class MessageHost;
 
 // The search log temp.doc in the program folder: one log, the one of the last search. Each
@@ -25,12 +24,6 @@ QStringList DuplicateCriteriaLines(const DuplicateSearchFields& d, const QString
 // Across drives: the " search in " line names each checked drive's root, each followed by two
 // blanks.
 QStringList DuplicateSpanCriteriaLines(const DuplicateSearchFields& d, const QStringList& roots);
-QStringList QuickCleanCriteriaLines(const QuickCleanFields& q, const QString& patternText,
-                                    const QString& folder);
-// Quick Clean's criteria as its summary text lists them; the log's lines above are these,
-// each after one blank but for the closing Recycle Bin line.
-QStringList QuickCleanCriteria(const QuickCleanFields& q, const QString& patternText,
-                               const QString& folder);
 
 enum class ResultsHeading { WithColon, WithoutColon }; // the span-drives search has none
 

@@ -22,15 +22,6 @@ bool SmallTypeIcons() {
     return TheSearch().SearchMode == SearchModeCode::Duplicates;
 }
 
-void ApplyReviewFirstRule(QuickCleanFields& q) {
-    if (q.QuickCleanOptions[QuickOption::ReviewFirst]) {
-        q.OptionEnabled[QuickOption::Recycle] = false;
-        q.QuickCleanOptions[QuickOption::Recycle] = false;
-    } else {
-        q.OptionEnabled[QuickOption::Recycle] = true;
-    }
-}
-
 void ResetSearch(PanelId panel) {
     SearchState& s = TheSearch();
     PanelFields& p = s.Panels;
@@ -73,10 +64,6 @@ void ResetSearch(PanelId panel) {
         break;
     }
     case PanelId::QuickFrame: {
-        // The panel as it first appears, on the folder last chosen.
-        QString folder = std::move(p.quickClean.QuickDir);
-        p.quickClean = QuickCleanFields();
-        p.quickClean.QuickDir = std::move(folder);
         break;
     }
     default:

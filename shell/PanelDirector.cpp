@@ -3,6 +3,7 @@
 
 #include "shell/WindowPanels.h"
 #include "tools/filesearch/FileSearchFields.h"
+#include "tools/quickclean/QuickCleanFields.h"
 
 void PanelDirector::Happened(const ToolEvent& event) {
     WindowPanels& w = m_window;
@@ -54,6 +55,8 @@ void PanelDirector::FieldsReset(PanelId tool) {
     // The tools' panels sit above the engine that resets a run, so their fields are renewed here.
     if (tool == PanelId::FileSearchFrame)
         ResetFileSearchFields();
+    else if (tool == PanelId::QuickFrame)
+        ResetQuickCleanFields();
     m_window.PanelReset(tool);
 }
 
@@ -62,5 +65,8 @@ void PanelDirector::FileTypesChanged() {
     FileSearchFields& f = FileSearchPanel();
     f.FSFileTypes.clear();
     f.FSFileTypesTag.clear();
+    QuickCleanFields& q = QuickCleanPanel();
+    q.QuickTypes.clear();
+    q.QuickTypesTag.clear();
     m_window.RefillFileTypes();
 }

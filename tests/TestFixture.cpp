@@ -8,6 +8,7 @@
 #include "search/Walker.h"
 #include "shell/PanelDirector.h"
 #include "tools/filesearch/FileSearchFields.h"
+#include "tools/quickclean/QuickCleanFields.h"
 
 #include <QFile>
 #include <algorithm>
@@ -43,6 +44,7 @@ void FreshProgram::EndTest() {
 void FreshProgram::Renew() {
     TheSearch() = SearchState();
     FileSearchPanel() = FileSearchFields();
+    QuickCleanPanel() = QuickCleanFields();
 }
 
 void FreshProgram::UseHost(SearchHost& host) {

@@ -5,6 +5,7 @@
 #include "groups/TypeGroupsLogic.h"
 #include "search/SearchState.h"
 #include "tools/filesearch/FileSearchFields.h"
+#include "tools/quickclean/QuickCleanFields.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -122,16 +123,16 @@ private Q_SLOTS:
         FileSearchPanel().FSFileTypesTag = "*.bak";
         p.duplicates.DSTypes = "*.doc";
         p.duplicates.DSTypesTag = "*.doc";
-        p.quickClean.QuickTypes = "Logs";
-        p.quickClean.QuickTypesTag = "*.log;*.log.1";
+        QuickCleanPanel().QuickTypes = "Logs";
+        QuickCleanPanel().QuickTypesTag = "*.log;*.log.1";
         TypeGroupsLogic logic(m_file);
         QVERIFY(logic.Load());
         QCOMPARE(logic.Apply().kind, TypeGroupsLogic::ApplyResult::Written);
         QCOMPARE(m_host.refills, 1);
         for (const QString* field :
              {&FileSearchPanel().FSFileTypes, &FileSearchPanel().FSFileTypesTag,
-              &p.duplicates.DSTypes, &p.duplicates.DSTypesTag, &p.quickClean.QuickTypes,
-              &p.quickClean.QuickTypesTag})
+              &p.duplicates.DSTypes, &p.duplicates.DSTypesTag, &QuickCleanPanel().QuickTypes,
+              &QuickCleanPanel().QuickTypesTag})
             QVERIFY(field->isEmpty());
     }
 

@@ -16,6 +16,7 @@
 #include "tools/filesearch/FileSearch.h"
 #include "tools/filesearch/FileSearchFields.h"
 #include "tools/quickclean/QuickClean.h"
+#include "tools/quickclean/QuickCleanFields.h"
 #include "ui/FolderList.h"
 #include "ui/MessageForm.h"
 #include "ui/OpenWithDialog.h"
@@ -50,7 +51,7 @@ class GridEndToEndTest : public QObject {
     Results2Frame* Review(MainWindow& window) {
         m_fresh.Renew();
         TheSearch().SearchIdle = true;
-        QuickCleanFields& q = TheSearch().Panels.quickClean;
+        QuickCleanFields& q = QuickCleanPanel();
         q.QuickDir = m_tree.chopped(1);
         TheSearch().PathChosen = true;
         if (RunQuickClean() != QuickCleanOutcome::GridShown)

@@ -7,6 +7,7 @@
 #include "search/SearchState.h"
 #include "tools/filesearch/FileSearchFields.h"
 #include "tools/filesearch/FileSearchFixture.h"
+#include "tools/quickclean/QuickCleanFields.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -51,7 +52,7 @@ private Q_SLOTS:
         SearchState& s = TheSearch();
         FileSearchPanel().FSFileTypes = "*.tmp";
         s.Panels.duplicates.DSTypes = "*.doc";
-        s.Panels.quickClean.QuickTypes = "*.log";
+        QuickCleanPanel().QuickTypes = "*.log";
         s.Counters.TypeMatchCount = 4;
         s.SearchIdle = true;
         SummaryButtonClick();
@@ -63,7 +64,7 @@ private Q_SLOTS:
         QCOMPARE(s.Counters.TypeMatchCount, qint64(0));
         QVERIFY(FileSearchPanel().FSFileTypes.isEmpty());
         QVERIFY(s.Panels.duplicates.DSTypes.isEmpty());
-        QVERIFY(s.Panels.quickClean.QuickTypes.isEmpty());
+        QVERIFY(QuickCleanPanel().QuickTypes.isEmpty());
         QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), QStringLiteral("&Cancel"));
         QCOMPARE(m_host.hidden, QList<PanelId>{PanelId::ResultsFrame});
         QCOMPARE(m_host.toolbarModes, QList<int>{1});

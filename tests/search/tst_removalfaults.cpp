@@ -4,23 +4,24 @@
 #include "TestFixture.h"
 
 #include "app/CommandLine.h"
-#include "search/ProgramFolder.h"
 #include "platform/FileIdentity.h"
 #include "platform/FoundEntry.h"
 #include "platform/FoundEntryHooks.h"
 #include "platform/LinuxTrash.h"
 #include "platform/PathCodec.h"
+#include "results/MoveToLogic.h"
+#include "results/ResultsGrid.h"
+#include "results/WalkProgress.h"
 #include "search/PanelOptions.h"
+#include "search/ProgramFolder.h"
 #include "search/RemoveFile.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/Walker.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 #include "tools/filesearch/FileVerificationLogic.h"
-#include "results/ResultsGrid.h"
 #include "tools/quickclean/QuickClean.h"
-#include "results/MoveToLogic.h"
-#include "results/WalkProgress.h"
+#include "tools/quickclean/QuickCleanFields.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -470,7 +471,7 @@ private Q_SLOTS:
         };
         SearchState& s = TheSearch();
         s.PathChosen = true;
-        QuickCleanFields& q = s.Panels.quickClean;
+        QuickCleanFields& q = QuickCleanPanel();
         q = QuickCleanFields();
         q.QuickCleanOptions[0] = false;
         q.QuickCleanOptions[9] = false;

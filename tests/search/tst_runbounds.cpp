@@ -18,6 +18,7 @@
 #include "tools/filesearch/FileSearch.h"
 #include "tools/filesearch/FileSearchFields.h"
 #include "tools/quickclean/QuickClean.h"
+#include "tools/quickclean/QuickCleanFields.h"
 #include "tools/spacemap/SpaceMeasure.h"
 #include "tools/spacemap/SpaceRecycle.h"
 #include "tools/spacemap/SpaceTree.h"
@@ -112,7 +113,7 @@ class RunBoundsTest : public QObject {
                                      const std::optional<ResolvedStart>& guard) {
         SearchState& s = TheSearch();
         s.PathChosen = true;
-        QuickCleanFields& q = s.Panels.quickClean;
+        QuickCleanFields& q = QuickCleanPanel();
         q = QuickCleanFields();
         q.QuickCleanOptions[0] = false;
         q.QuickCleanOptions[9] = false;

@@ -7,16 +7,17 @@
 #include "results/SearchRun.h"
 #include "results/WalkProgress.h"
 #include "search/HostMessages.h"
-#include "search/PanelOptions.h"
-#include "search/RemoveFile.h"
 #include "search/MessageHost.h"
+#include "search/PanelOptions.h"
 #include "search/ProgressHost.h"
-#include "search/ToolEvents.h"
+#include "search/RemoveFile.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "search/TextFormats.h"
+#include "search/ToolEvents.h"
 #include "search/Walker.h"
+#include "tools/quickclean/QuickCleanFields.h"
 #include "tools/quickclean/QuickCleanMatcher.h"
 
 #include <QDateTime>
@@ -95,7 +96,7 @@ QStringList QuickCleanRunCriteria(const QuickCleanRunRequest& request) {
 QuickCleanOutcome RunQuickClean(int olderThanDays) {
     SearchState& s = TheSearch();
     MessageHost& host = TheMessages();
-    const QuickCleanFields& q = s.Panels.quickClean;
+    const QuickCleanFields& q = QuickCleanPanel();
     const auto& option = q.QuickCleanOptions;
 
     if (!s.PathChosen) {

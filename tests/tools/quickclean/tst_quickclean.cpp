@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EngineFixtures.h"
 #include "TestFixture.h"
-#include "results/SearchSummary.h"
-#include "search/ProgramFolder.h"
 #include "platform/FakePlatform.h"
+#include "results/SearchSummary.h"
 #include "search/FileInfo.h"
+#include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "tools/quickclean/QuickClean.h"
+#include "tools/quickclean/QuickCleanFields.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -24,7 +25,7 @@ class QuickCleanTest : public QObject {
     qint64 m_cluster = 0;
     QDateTime m_started;
 
-    QuickCleanFields& Options() { return TheSearch().Panels.quickClean; }
+    QuickCleanFields& Options() { return QuickCleanPanel(); }
 
     qint64 Actual(qint64 size) const { return ClusterRoundedSize(size, m_cluster); }
 

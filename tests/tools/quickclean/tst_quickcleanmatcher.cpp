@@ -3,6 +3,7 @@
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "tools/quickclean/QuickCleanFields.h"
 #include "tools/quickclean/QuickCleanMatcher.h"
 
 #include <optional>
@@ -17,7 +18,7 @@ class QuickCleanMatcherTest : public QObject, public MatcherFixture {
     void Match() {
         const SearchState& s = TheSearch();
         if (!m_quickClean) {
-            const auto& option = s.Panels.quickClean.QuickCleanOptions;
+            const auto& option = QuickCleanPanel().QuickCleanOptions;
             m_quickRequest = QuickCleanRunRequest();
             m_quickRequest.browserCache = option[QuickOption::BrowserCache];
             m_quickRequest.emptyFiles = option[QuickOption::EmptyFiles];
@@ -85,8 +86,8 @@ private Q_SLOTS:
         SearchState& s = TheSearch();
         s.SearchMode = SearchModeCode::QuickCleanCacheAndEmpty;
         s.CacheDirectory = cacheDirectory;
-        s.Panels.quickClean.QuickCleanOptions[5] = cacheOption;
-        s.Panels.quickClean.QuickCleanOptions[6] = zeroOption;
+        QuickCleanPanel().QuickCleanOptions[5] = cacheOption;
+        QuickCleanPanel().QuickCleanOptions[6] = zeroOption;
         Present(folder, "entry.dat", size, DaysFromToday(-3));
         Match();
         QCOMPARE(s.Counters.TypeMatchCount, 1);
@@ -117,8 +118,8 @@ private Q_SLOTS:
         s.SearchMode = SearchModeCode::QuickCleanPatterns;
         s.Counters.CriteriaMatchCount = 2;
         s.Counters.BytesReclaimed = 10;
-        s.Panels.quickClean.QuickCleanOptions[9] = false;
-        s.Panels.quickClean.QuickCleanOptions[8] = toTrash;
+        QuickCleanPanel().QuickCleanOptions[9] = false;
+        QuickCleanPanel().QuickCleanOptions[8] = toTrash;
         m_platform.ForceMoveToTrash(FileOpResult{FileOpResult::Failed, "refused"});
         m_platform.ForceDeleteFile(FileOpResult{FileOpResult::Failed, "refused"});
         const QString path = PresentReal("Keep/Locked.TMP", "abc");
@@ -147,7 +148,7 @@ private Q_SLOTS:
     void removalWithoutLogRemovesNothing() {
         SearchState& s = TheSearch();
         s.SearchMode = SearchModeCode::QuickCleanPatterns;
-        s.Panels.quickClean.QuickCleanOptions[9] = false;
+        QuickCleanPanel().QuickCleanOptions[9] = false;
         const QString path = PresentReal("unlogged.tmp", "abc");
         CloseSearchLog();
         Match();
@@ -163,7 +164,7 @@ private Q_SLOTS:
     void removalOfVanishedFileLeavesNoTrace() {
         SearchState& s = TheSearch();
         s.SearchMode = SearchModeCode::QuickCleanPatterns;
-        s.Panels.quickClean.QuickCleanOptions[9] = false;
+        QuickCleanPanel().QuickCleanOptions[9] = false;
         const QString path = PresentReal("x.tmp", "abc");
         QVERIFY(QFile::remove(path));
         QVERIFY(OpenSearchLog({}));

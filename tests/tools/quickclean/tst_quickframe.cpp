@@ -4,16 +4,17 @@
 #include "Screenshot.h"
 #include "TestFixture.h"
 
-#include "search/ProgramFolder.h"
 #include "groups/FileTypeField.h"
 #include "groups/Groups.h"
 #include "groups/TypeGroups.h"
 #include "platform/FakePlatform.h"
+#include "results/SearchSummary.h"
 #include "search/FileInfo.h"
+#include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchTexts.h"
-#include "results/SearchSummary.h"
 #include "tools/quickclean/QuickClean.h"
+#include "tools/quickclean/QuickCleanFields.h"
 #include "tools/quickclean/QuickFrame.h"
 #include "tools/quickclean/QuickFrameLogic.h"
 #include "ui/FolderList.h"
@@ -47,7 +48,7 @@ class QuickFrameTest : public QObject {
     QDateTime m_started;
     std::unique_ptr<QuickFrame> m_frame;
 
-    QuickCleanFields& Fields() { return TheSearch().Panels.quickClean; }
+    QuickCleanFields& Fields() { return QuickCleanPanel(); }
     qint64 Actual(qint64 size) const { return ClusterRoundedSize(size, m_cluster); }
 
     QuickFrame& Frame() {
