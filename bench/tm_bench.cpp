@@ -13,6 +13,7 @@
 #include "search/SearchState.h"
 #include "tools/diskinfo/WasteAnalysis.h"
 #include "tools/duplicates/DuplicateSearch.h"
+#include "tools/duplicates/DuplicateSearchFields.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
     SearchState& s = TheSearch();
     clock.start();
     if (args[0] == QLatin1String("duplicates")) {
-        DuplicateSearchFields& d = s.Panels.duplicates;
+        DuplicateSearchFields& d = DuplicateSearchPanel();
         d.DSTypes = d.DSTypesTag = args.value(2, QStringLiteral("*"));
         d.DSDir = folder;
         d.SingleOption = 0;

@@ -13,20 +13,6 @@
 // The values the tools read from their panels' controls. The widgets edit these structs and
 // follow them after a reset, so the logic and its tests never need a widget.
 
-struct DuplicateSearchFields {
-    QString DSTypes;
-    QString DSTypesTag;
-    bool DSIgnoreFile = true;
-    bool DSIgnoreDIR = true;
-    bool DSSize = false;
-    bool DSVersion = false;
-    int SingleOption = 0; // 0 single path, 1 span drives
-    std::vector<bool> DriveCheck;
-    QStringList DriveRoot;  // the drive rows' roots, "/"-ended
-    QStringList DriveLabel; // their captions: root, two blanks, kind text
-    QString DSDir;
-};
-
 // How far the waste analysis has gone; the Close / Cancel button follows it.
 enum class WasteRunState {
     NotBegun,
@@ -106,7 +92,6 @@ struct FileVerificationFields {
 };
 
 struct PanelFields {
-    DuplicateSearchFields duplicates;
     DiskInfoFields diskInfo;
     SummaryFields summary;
     FileVerificationFields fileVerification;

@@ -44,17 +44,8 @@ void ResetSearch(PanelId panel) {
         break;
     }
     case PanelId::DuplicateSearchFrame: {
-        DuplicateSearchFields& d = p.duplicates;
-        d.DSTypes.clear();
-        d.DSTypesTag.clear();
-        d.DSIgnoreFile = true;
-        d.DSIgnoreDIR = true;
-        d.DSSize = false;
-        d.DSVersion = false;
         p.summary.RunState = SearchRunState::Unfinished;
         p.summary.SRButton0Enabled = false;
-        std::fill(d.DriveCheck.begin(), d.DriveCheck.end(), false);
-        d.SingleOption = 0;
         break;
     }
     case PanelId::StatsFrame: {

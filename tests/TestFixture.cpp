@@ -7,6 +7,7 @@
 #include "search/SearchState.h"
 #include "search/Walker.h"
 #include "shell/PanelDirector.h"
+#include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/filesearch/FileSearchFields.h"
 #include "tools/quickclean/QuickCleanFields.h"
 
@@ -45,6 +46,7 @@ void FreshProgram::Renew() {
     TheSearch() = SearchState();
     FileSearchPanel() = FileSearchFields();
     QuickCleanPanel() = QuickCleanFields();
+    DuplicateSearchPanel() = DuplicateSearchFields();
 }
 
 void FreshProgram::UseHost(SearchHost& host) {

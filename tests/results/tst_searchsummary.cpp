@@ -5,6 +5,7 @@
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/filesearch/FileSearchFields.h"
 #include "tools/filesearch/FileSearchFixture.h"
 #include "tools/quickclean/QuickCleanFields.h"
@@ -51,7 +52,7 @@ private Q_SLOTS:
     void done() {
         SearchState& s = TheSearch();
         FileSearchPanel().FSFileTypes = "*.tmp";
-        s.Panels.duplicates.DSTypes = "*.doc";
+        DuplicateSearchPanel().DSTypes = "*.doc";
         QuickCleanPanel().QuickTypes = "*.log";
         s.Counters.TypeMatchCount = 4;
         s.SearchIdle = true;
@@ -63,7 +64,7 @@ private Q_SLOTS:
         SummaryButtonClick();
         QCOMPARE(s.Counters.TypeMatchCount, qint64(0));
         QVERIFY(FileSearchPanel().FSFileTypes.isEmpty());
-        QVERIFY(s.Panels.duplicates.DSTypes.isEmpty());
+        QVERIFY(DuplicateSearchPanel().DSTypes.isEmpty());
         QVERIFY(QuickCleanPanel().QuickTypes.isEmpty());
         QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), QStringLiteral("&Cancel"));
         QCOMPARE(m_host.hidden, QList<PanelId>{PanelId::ResultsFrame});

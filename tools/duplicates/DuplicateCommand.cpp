@@ -6,6 +6,7 @@
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "tools/duplicates/DuplicateSearch.h"
+#include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 
 #include <QDir>
@@ -119,7 +120,7 @@ int RunDuplicates(const DuplicateCommandRequest& request, QIODevice& out, QIODev
     }
 
     SearchState& s = TheSearch();
-    DuplicateSearchFields& d = s.Panels.duplicates;
+    DuplicateSearchFields& d = DuplicateSearchPanel();
     d.DSTypes = QStringLiteral("*.*");
     d.DSTypesTag = QStringLiteral("*.*");
     // Everything below the folder, as a listing of it would show.

@@ -14,6 +14,7 @@
 #include "search/Walker.h"
 #include "tools/duplicates/ContentCompare.h"
 #include "tools/duplicates/DuplicateCollector.h"
+#include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/duplicates/DuplicateStore.h"
 #include "tools/duplicates/FindDuplicates.h"
 
@@ -33,7 +34,7 @@ void PrepareWalk() {
 }
 
 DuplicateKeyParts KeyParts() {
-    const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    const DuplicateSearchFields& d = DuplicateSearchPanel();
     return {d.DSSize, d.DSVersion};
 }
 
@@ -42,7 +43,8 @@ void WalkInto(const QString& start, DuplicateCollector& collector) {
     SearchState& s = TheSearch();
     HostWalkObserver progress;
     s.Counters.FolderMatchCount +=
-        RunWalk(DuplicateWalk(s.Panels.duplicates, start), collector, progress).foldersWithMatches;
+        RunWalk(DuplicateWalk(DuplicateSearchPanel(), start), collector, progress)
+            .foldersWithMatches;
 }
 
 void FindAndReview(const QString& status, DuplicateMatch match, const QStringList& trees,
@@ -83,7 +85,7 @@ QStringList WithMatchLine(QStringList lines, DuplicateMatch match) {
 }
 
 QStringList CheckedDriveRoots() {
-    const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    const DuplicateSearchFields& d = DuplicateSearchPanel();
     QStringList roots;
     for (qsizetype i = 0; i < d.DriveRoot.size(); ++i) {
         if (i < qsizetype(d.DriveCheck.size()) && d.DriveCheck[size_t(i)])
@@ -108,7 +110,7 @@ void TellDriveUnavailable(const QString& root) {
 }
 
 void PlanSinglePath(SearchRunPlan& plan, DuplicateMatch match) {
-    const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    const DuplicateSearchFields& d = DuplicateSearchPanel();
     // Before the folder list has been shown it stands on the current folder.
     const QString folder = DuplicateFolderText(d.DSDir.isEmpty() ? QDir::currentPath() : d.DSDir);
     plan.logCriteria = WithMatchLine(DuplicateCriteriaLines(d, folder), match);
@@ -131,7 +133,7 @@ void PlanSinglePath(SearchRunPlan& plan, DuplicateMatch match) {
 }
 
 void PlanSpanDrives(SearchRunPlan& plan, DuplicateMatch match) {
-    const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    const DuplicateSearchFields& d = DuplicateSearchPanel();
     // A drive that is not ready is named once and left out: the log's search line lists only
     // the drives that are searched.
     QStringList roots;
@@ -181,7 +183,7 @@ QString DriveLabelText(const DriveInfo& drive) {
 }
 
 void BuildDriveList() {
-    DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    DuplicateSearchFields& d = DuplicateSearchPanel();
     d.DriveRoot.clear();
     d.DriveLabel.clear();
     for (const DriveInfo& drive : ThePlatform().Drives()) {
@@ -239,7 +241,7 @@ QString ContentProgressText(const ContentProgress& progress, qint64 elapsedMs) {
 
 QString DuplicateCriteriaText(const std::optional<QStringList>& searchedRoots,
                               DuplicateMatch match) {
-    const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    const DuplicateSearchFields& d = DuplicateSearchPanel();
     QString text = QStringLiteral("DUPLICATE ") + d.DSTypes + LineEnd;
     if (d.SingleOption == 1) {
         text += QStringLiteral("search the following drive(s) ");
@@ -278,7 +280,7 @@ void DuplicateCancel() {
 bool DuplicateBegin(DuplicateMatch match) {
     SearchState& s = TheSearch();
     MessageHost& host = TheMessages();
-    DuplicateSearchFields& d = s.Panels.duplicates;
+    DuplicateSearchFields& d = DuplicateSearchPanel();
 
     if (d.DSTypes.trimmed().isEmpty()) {
         TellInformationMissing(host);

@@ -9,12 +9,13 @@
 #include "results/SearchSummary.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "shell/MainWindow.h"
+#include "shell/Startup.h"
+#include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
 #include "tools/duplicates/DuplicateVerification.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 #include "ui/FolderList.h"
-#include "shell/MainWindow.h"
-#include "shell/Startup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -86,7 +87,7 @@ class DuplicateEndToEndTest : public QObject {
         f->DSDir->scrollToItem(item);
         QTest::mouseClick(f->DSDir->viewport(), Qt::LeftButton, {},
                           f->DSDir->visualItemRect(item).center());
-        QCOMPARE(TheSearch().Panels.duplicates.DSDir, folder);
+        QCOMPARE(DuplicateSearchPanel().DSDir, folder);
     }
     void TypeTypes(DuplicateSearchFrame* f, const QString& text) {
         f->DSTypes->setFocus();
@@ -239,7 +240,7 @@ private Q_SLOTS:
         QVERIFY(f);
         TypeTypes(f, "*.txt");
         QTest::mouseClick(f->SingleOption[1], Qt::LeftButton);
-        const QStringList& rows = TheSearch().Panels.duplicates.DriveRoot;
+        const QStringList& rows = DuplicateSearchPanel().DriveRoot;
         for (const QString& r : roots) {
             const qsizetype row = rows.indexOf(r);
             QVERIFY2(row >= 0, qPrintable(r + " is not in the drive list"));

@@ -8,6 +8,7 @@
 #include "search/SearchLog.h"
 #include "search/Walker.h"
 #include "tools/duplicates/DuplicateSearch.h"
+#include "tools/duplicates/DuplicateSearchFields.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -70,7 +71,7 @@ private Q_SLOTS:
         m_host = DuplicateTestHost();
         m_fresh.UseHost(m_host);
         m_fresh.Renew();
-        DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+        DuplicateSearchFields& d = DuplicateSearchPanel();
         d.DSTypes = QStringLiteral("Text files");
         d.DSTypesTag = QStringLiteral("*.txt");
         d.DSDir = m_root;
@@ -118,7 +119,7 @@ private Q_SLOTS:
         SetDrives({m_root + "d1/", m_root + "d2/"});
         QDir().mkpath(m_root + "d1");
         QDir().mkpath(m_root + "d2");
-        DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+        DuplicateSearchFields& d = DuplicateSearchPanel();
         d.DSTypes = types;
         d.SingleOption = option;
         d.DriveCheck[1] = checkDrive;
@@ -177,7 +178,7 @@ private Q_SLOTS:
         MakeFile(m_root + "two/readme.txt", 3);
         SearchState& s = TheSearch();
         s.PathChosen = true;
-        DuplicateSearchFields& d = s.Panels.duplicates;
+        DuplicateSearchFields& d = DuplicateSearchPanel();
         d.SingleOption = option;
         d.DriveRoot = QStringList{m_root};
         d.DriveCheck = {true};
@@ -215,7 +216,7 @@ private Q_SLOTS:
         QVERIFY(s.Panels.summary.SRButton0Enabled);
         QVERIFY(s.SearchIdle);
         QCOMPARE(s.SearchMode, SearchModeCode::Duplicates);
-        const WalkRequest walked = DuplicateWalk(s.Panels.duplicates, m_root);
+        const WalkRequest walked = DuplicateWalk(DuplicateSearchPanel(), m_root);
         QCOMPARE(walked.patterns, QStringLiteral("*.txt;"));
         QCOMPARE(walked.folderFilter, FolderFilterCode::SkipHidden);
         QCOMPARE(walked.fileFilter, FileFilterCode::SkipHiddenAndSystem);
@@ -277,7 +278,7 @@ private Q_SLOTS:
         MakeFile(d4 + "readme.txt", 5);
         SetDrives({d1, d2, d3, d4});
         m_platform.SetDriveReady(d3, false);
-        DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+        DuplicateSearchFields& d = DuplicateSearchPanel();
         d.SingleOption = 1;
         d.DSIgnoreDIR = false;
         d.DSIgnoreFile = false;
@@ -294,7 +295,7 @@ private Q_SLOTS:
         QCOMPARE(m_host.sets[0][1].section('|', 0, 0), d4 + "readme.txt");
         QCOMPARE(m_host.status.first(), QStringLiteral("Checking..."));
         const SearchState& s = TheSearch();
-        const WalkRequest walked = DuplicateWalk(s.Panels.duplicates, d1);
+        const WalkRequest walked = DuplicateWalk(DuplicateSearchPanel(), d1);
         QCOMPARE(walked.folderFilter, FolderFilterCode::VisitAll);
         QCOMPARE(walked.fileFilter, FileFilterCode::TakeAll);
         QCOMPARE(s.Panels.summary.CriteriaLabel,
@@ -328,7 +329,7 @@ private Q_SLOTS:
     // Cancel leaves the tool: fields reset, idle toolbar, the panel hidden.
     void cancelResets() {
         SetDrives({m_root});
-        DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+        DuplicateSearchFields& d = DuplicateSearchPanel();
         d.DSSize = true;
         d.SingleOption = 1;
         d.DriveCheck = {true};
