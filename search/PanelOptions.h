@@ -13,42 +13,6 @@
 // The values the tools read from their panels' controls. The widgets edit these structs and
 // follow them after a reset, so the logic and its tests never need a widget.
 
-// How far the waste analysis has gone; the Close / Cancel button follows it.
-enum class WasteRunState {
-    NotBegun,
-    // Begun and its results not yet reported. A run whose results are "Unavailable" stays
-    // here, through the panel's reset too, until the next run reports.
-    Begun,
-    Reported
-};
-
-// What the panel shows of the last waste analysis; the panel's reset makes it new.
-struct WasteRunFields {
-    bool BeginEnabled = true; // COButtons(0)
-    bool CODIREnabled = true;
-    QString ShowPercent;
-    int Percentage2Width = 0;
-    bool Percentage2Visible = false;
-    QString ResultsDummy1;
-};
-
-struct DiskInfoFields : WasteRunFields {
-    QString CODIR; // the chosen drive's root
-
-    // Drive statistics and the waste analysis; ResetSearch leaves these alone.
-    QString LastGoodDrive;
-    qint64 DriveTotal = 0;
-    qint64 UsedBytes = 0;      // total less the free blocks
-    qint64 AvailableBytes = 0; // what the user may still fill
-    int UsedPercent = 0;       // of used + available, rounded up
-    bool FloodVisible = false;
-    QString Percentage = "0%";
-    QString COUsed;
-    qint64 ReportedClusterSize = 0; // the "Cluster Size:" line; 0 shows no number
-    WasteRunState WasteRun = WasteRunState::NotBegun;
-    bool WasteResultsDrawn = false; // the count lines carry the finished run's forms
-};
-
 // Whether the tool that launched the summary panel's search has ended it. Until then the
 // panel's second button cancels; the walk may be over while the tool still logs its counters.
 enum class SearchRunState {
@@ -92,7 +56,6 @@ struct FileVerificationFields {
 };
 
 struct PanelFields {
-    DiskInfoFields diskInfo;
     SummaryFields summary;
     FileVerificationFields fileVerification;
 };

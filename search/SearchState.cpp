@@ -49,8 +49,6 @@ void ResetSearch(PanelId panel) {
         break;
     }
     case PanelId::StatsFrame: {
-        // The drive and its figures stay; what the last analysis showed goes.
-        static_cast<WasteRunFields&>(p.diskInfo) = WasteRunFields();
         s.Counters.ScannedBytes = 0;
         break;
     }

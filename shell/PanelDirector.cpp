@@ -2,6 +2,7 @@
 #include "shell/PanelDirector.h"
 
 #include "shell/WindowPanels.h"
+#include "tools/diskinfo/DiskInfoFields.h"
 #include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/filesearch/FileSearchFields.h"
 #include "tools/quickclean/QuickCleanFields.h"
@@ -58,6 +59,8 @@ void PanelDirector::FieldsReset(PanelId tool) {
         ResetFileSearchFields();
     else if (tool == PanelId::DuplicateSearchFrame)
         ResetDuplicateSearchFields();
+    else if (tool == PanelId::StatsFrame)
+        ResetDiskInfoFields();
     else if (tool == PanelId::QuickFrame)
         ResetQuickCleanFields();
     m_window.PanelReset(tool);

@@ -7,6 +7,7 @@
 #include "search/SearchState.h"
 #include "search/Walker.h"
 #include "shell/PanelDirector.h"
+#include "tools/diskinfo/DiskInfoFields.h"
 #include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/filesearch/FileSearchFields.h"
 #include "tools/quickclean/QuickCleanFields.h"
@@ -47,6 +48,7 @@ void FreshProgram::Renew() {
     FileSearchPanel() = FileSearchFields();
     QuickCleanPanel() = QuickCleanFields();
     DuplicateSearchPanel() = DuplicateSearchFields();
+    DiskInfoPanel() = DiskInfoFields();
 }
 
 void FreshProgram::UseHost(SearchHost& host) {
