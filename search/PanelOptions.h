@@ -13,25 +13,6 @@
 // The values the tools read from their panels' controls. The widgets edit these structs and
 // follow them after a reset, so the logic and its tests never need a widget.
 
-// Whether the tool that launched the summary panel's search has ended it. Until then the
-// panel's second button cancels; the walk may be over while the tool still logs its counters.
-enum class SearchRunState {
-    Unfinished, // not begun, walking, or walked and not yet ended by its tool
-    Finished    // ended by its tool: the counters are final and logged
-};
-
-// The summary panel and the grid pieces that every reset touches.
-struct SummaryFields {
-    SearchRunState RunState = SearchRunState::Unfinished;
-    bool SRButton0Enabled = false; // View Log
-    bool IconPictureVisible = false;
-    QString LogText;
-    QString CriteriaLabel; // the criteria text of the running search
-    QString SRDummy1;      // the panel's large message
-    QString AccessWarning; // while a search by last access runs on a drive that keeps none
-    QString ResultsInfo;   // the text above the results grid
-};
-
 // What the File Verification dialog shows for the file under review. The matcher fills it
 // before each review and LogVerifiedFile logs from it, so the log holds exactly what the
 // user saw. The dialog acts on Path, the real path.
@@ -56,6 +37,5 @@ struct FileVerificationFields {
 };
 
 struct PanelFields {
-    SummaryFields summary;
     FileVerificationFields fileVerification;
 };

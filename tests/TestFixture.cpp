@@ -2,6 +2,7 @@
 #include "TestFixture.h"
 
 #include "platform/Platform.h"
+#include "results/SummaryFields.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -49,6 +50,7 @@ void FreshProgram::Renew() {
     QuickCleanPanel() = QuickCleanFields();
     DuplicateSearchPanel() = DuplicateSearchFields();
     DiskInfoPanel() = DiskInfoFields();
+    SummaryPanel() = SummaryFields();
 }
 
 void FreshProgram::UseHost(SearchHost& host) {

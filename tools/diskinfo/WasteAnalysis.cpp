@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/diskinfo/WasteAnalysis.h"
 
+#include "results/SummaryFields.h"
 #include "results/WalkProgress.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"

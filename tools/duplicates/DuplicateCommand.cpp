@@ -2,6 +2,7 @@
 #include "tools/duplicates/DuplicateCommand.h"
 
 #include "platform/PathCodec.h"
+#include "results/SummaryFields.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -68,7 +69,7 @@ public:
     void RefreshCounters() override {
         if (!m_terminal)
             return;
-        const QString text = TheSearch().Panels.summary.SRDummy1;
+        const QString text = SummaryPanel().SRDummy1;
         if (!text.startsWith(QStringLiteral("Comparing contents")))
             return;
         if (m_shown && m_clock.elapsed() < 200)

@@ -3,6 +3,7 @@
 
 #include "platform/PathCodec.h"
 #include "results/SearchRun.h"
+#include "results/SummaryFields.h"
 #include "results/WalkProgress.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
@@ -58,7 +59,7 @@ void FindAndReview(const QString& status, DuplicateMatch match, const QStringLis
     ContentProgress progress;
     QElapsedTimer clock;
     clock.start();
-    const QString message = s.Panels.summary.SRDummy1;
+    const QString message = SummaryPanel().SRDummy1;
     DuplicateSetRequest request;
     request.match = match;
     request.progress = &progress;
@@ -69,11 +70,11 @@ void FindAndReview(const QString& status, DuplicateMatch match, const QStringLis
         if (shown.isValid() && shown.elapsed() < 100)
             return;
         shown.start();
-        s.Panels.summary.SRDummy1 = ContentProgressText(p, clock.elapsed());
+        SummaryPanel().SRDummy1 = ContentProgressText(p, clock.elapsed());
         host.RefreshCounters();
     };
     FindDuplicateSets(store, request);
-    s.Panels.summary.SRDummy1 = message;
+    SummaryPanel().SRDummy1 = message;
     host.RefreshCounters();
     s.SearchIdle = true;
 }
@@ -116,7 +117,7 @@ void PlanSinglePath(SearchRunPlan& plan, DuplicateMatch match) {
     plan.logCriteria = WithMatchLine(DuplicateCriteriaLines(d, folder), match);
     plan.begin = [match] {
         TheToolEvents().Happened({ToolStep::SearchStarted, PanelId::DuplicateSearchFrame});
-        SummaryFields& summary = TheSearch().Panels.summary;
+        SummaryFields& summary = SummaryPanel();
         summary.CriteriaLabel = DuplicateCriteriaText(std::nullopt, match);
         summary.SRDummy1 = SinglePathMessage;
     };
@@ -147,7 +148,7 @@ void PlanSpanDrives(SearchRunPlan& plan, DuplicateMatch match) {
     plan.heading = ResultsHeading::WithoutColon;
     plan.begin = [match, roots] {
         TheToolEvents().Happened({ToolStep::SearchStarted, PanelId::DuplicateSearchFrame});
-        SummaryFields& summary = TheSearch().Panels.summary;
+        SummaryFields& summary = SummaryPanel();
         summary.CriteriaLabel = DuplicateCriteriaText(roots, match);
         summary.SRDummy1 = SpanDrivesMessage;
     };

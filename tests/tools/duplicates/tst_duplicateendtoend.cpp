@@ -7,6 +7,7 @@
 
 #include "groups/Groups.h"
 #include "results/SearchSummary.h"
+#include "results/SummaryFields.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "shell/MainWindow.h"
@@ -47,7 +48,7 @@ class DuplicateEndToEndTest : public QObject {
     // Works the review dialogs from the script, one action list per set, as they come up.
     void Watch() {
         // The summary panel while contents are compared, caught by this same timer.
-        const QString message = TheSearch().Panels.summary.SRDummy1;
+        const QString message = SummaryPanel().SRDummy1;
         if (message.startsWith("Comparing contents") && m_progressSeen.isEmpty()) {
             m_progressSeen = message;
             if (QWidget* w = QApplication::activeWindow())
@@ -212,7 +213,7 @@ private Q_SLOTS:
         QCOMPARE(s.Counters.CriteriaMatchCount, 5);
         QCOMPARE(s.Counters.RemovedCount, 1);
         QCOMPARE(s.Counters.TypeMatchCount, 5);
-        QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), QStringLiteral("&Done"));
+        QCOMPARE(SummaryButtonCaption(SummaryPanel().RunState), QStringLiteral("&Done"));
         const QStringList log = LogLines();
         QVERIFY(log.contains("DUPLICATE text files"));
         QVERIFY(log.contains("# 1"));

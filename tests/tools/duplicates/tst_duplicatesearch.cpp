@@ -5,6 +5,7 @@
 
 #include "platform/FakePlatform.h"
 #include "results/SearchSummary.h"
+#include "results/SummaryFields.h"
 #include "search/SearchLog.h"
 #include "search/Walker.h"
 #include "tools/duplicates/DuplicateSearch.h"
@@ -212,18 +213,18 @@ private Q_SLOTS:
         QCOMPARE(m_host.status.first(), QStringLiteral("Thinking..."));
         QCOMPARE(m_host.status.last(),
                  QStringLiteral("Done. 2 folder(s) contained matching file types."));
-        QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), QStringLiteral("&Done"));
-        QVERIFY(s.Panels.summary.SRButton0Enabled);
+        QCOMPARE(SummaryButtonCaption(SummaryPanel().RunState), QStringLiteral("&Done"));
+        QVERIFY(SummaryPanel().SRButton0Enabled);
         QVERIFY(s.SearchIdle);
         QCOMPARE(s.SearchMode, SearchModeCode::Duplicates);
         const WalkRequest walked = DuplicateWalk(DuplicateSearchPanel(), m_root);
         QCOMPARE(walked.patterns, QStringLiteral("*.txt;"));
         QCOMPARE(walked.folderFilter, FolderFilterCode::SkipHidden);
         QCOMPARE(walked.fileFilter, FileFilterCode::SkipHiddenAndSystem);
-        QCOMPARE(s.Panels.summary.CriteriaLabel,
+        QCOMPARE(SummaryPanel().CriteriaLabel,
                  "DUPLICATE Text files\n\rsearch in " + m_dir.path() +
                      "\n\r Ignore hidden directories\n\r Ignore hidden and system files\n\r");
-        QVERIFY(s.Panels.summary.SRDummy1.startsWith(
+        QVERIFY(SummaryPanel().SRDummy1.startsWith(
             "Tidymoor is now searching for duplicate files in the path specified."));
 
         const QStringList log = LogLines();
@@ -294,14 +295,13 @@ private Q_SLOTS:
         QCOMPARE(m_host.sets[0][0].section('|', 0, 0), d1 + "x/readme.txt");
         QCOMPARE(m_host.sets[0][1].section('|', 0, 0), d4 + "readme.txt");
         QCOMPARE(m_host.status.first(), QStringLiteral("Checking..."));
-        const SearchState& s = TheSearch();
         const WalkRequest walked = DuplicateWalk(DuplicateSearchPanel(), d1);
         QCOMPARE(walked.folderFilter, FolderFilterCode::VisitAll);
         QCOMPARE(walked.fileFilter, FileFilterCode::TakeAll);
-        QCOMPARE(s.Panels.summary.CriteriaLabel,
+        QCOMPARE(SummaryPanel().CriteriaLabel,
                  "DUPLICATE Text files\n\rsearch the following drive(s) " + d1 + "  " + d4 +
                      "  \n\r Matching file sizes\n\r");
-        QVERIFY(s.Panels.summary.SRDummy1.startsWith(
+        QVERIFY(SummaryPanel().SRDummy1.startsWith(
             "Tidymoor is now searching for duplicate files in the drive(s) specified."));
 
         QStringList expected{"",

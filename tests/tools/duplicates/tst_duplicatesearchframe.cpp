@@ -7,6 +7,7 @@
 #include "groups/Groups.h"
 #include "platform/FakePlatform.h"
 #include "results/ResultsFrame.h"
+#include "results/SummaryFields.h"
 #include "search/SearchLog.h"
 #include "tools/duplicates/DuplicateSearch.h"
 #include "tools/duplicates/DuplicateSearchFields.h"
@@ -254,10 +255,10 @@ private Q_SLOTS:
         }
         QTest::mouseClick(f.DSButton[1], Qt::LeftButton);
         QCOMPARE(m_host.panels, QList<PanelId>{PanelId::ResultsFrame});
-        QCOMPARE(TheSearch().Panels.summary.CriteriaLabel, QString(text)
-                                                               .replace("%1", m_dir.path())
-                                                               .replace("<0>", m_root + "drive0/")
-                                                               .replace("<2>", m_root + "drive2/"));
+        QCOMPARE(SummaryPanel().CriteriaLabel, QString(text)
+                                                   .replace("%1", m_dir.path())
+                                                   .replace("<0>", m_root + "drive0/")
+                                                   .replace("<2>", m_root + "drive2/"));
     }
 
     // A drive that is not ready is refused and the drive list goes back to the folder's drive.
