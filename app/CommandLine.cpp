@@ -139,21 +139,18 @@ public:
         WriteErrorLines(m_err, request.text);
         return request.defaultButton;
     }
-    // The dry run prints each match as it comes and keeps none: a listing of a million files
-    // needs no table of them. The lines gather in one buffer of bounded size, so the listing
-    // costs a write per megabyte rather than one per file.
-    bool StreamsResultRows() override { return m_listing; }
-    void ResultRowAdded(int row, const QDate& day) override {
-        (void)row;
+    // The dry run prints each match as it comes and keeps none. The lines gather in one
+    // buffer of bounded size, so the listing costs a write per megabyte rather than one per
+    // file.
+    void List(const FoundFile& file, const QDate& day) {
         if (!m_listing)
             return;
-        const SearchState& s = TheSearch();
         if (m_format == ListFormat::Null) {
-            ScriptOutput::AppendNulPath(m_lines, s.CurrentFilePath);
+            ScriptOutput::AppendNulPath(m_lines, file.path);
         } else if (m_format == ListFormat::Json) {
-            AppendJsonRow(day);
+            AppendJsonRow(file, day);
         } else {
-            AppendTextRow(day);
+            AppendTextRow(file, day);
         }
         if (m_lines.size() >= LinesBufferSize)
             Flush();
@@ -176,24 +173,22 @@ public:
 private:
     static constexpr qsizetype LinesBufferSize = 1024 * 1024;
 
-    void AppendTextRow(const QDate& day) {
-        const SearchState& s = TheSearch();
+    void AppendTextRow(const FoundFile& file, const QDate& day) {
         char number[24];
-        const auto size = std::to_chars(number, number + sizeof number, s.FindData.size);
+        const auto size = std::to_chars(number, number + sizeof number, file.facts.size);
         m_lines.append(number, size.ptr - number);
         m_lines += '\t';
         AppendDay(day);
         m_lines += '\t';
-        AppendListedPath(m_lines, s.CurrentFilePath);
+        AppendListedPath(m_lines, file.path);
         m_lines += '\n';
     }
 
-    void AppendJsonRow(const QDate& day) {
-        const SearchState& s = TheSearch();
+    void AppendJsonRow(const FoundFile& file, const QDate& day) {
         if (m_rows++ > 0)
             m_lines += ',';
         m_lines += "\n{\"size\":";
-        m_lines += QByteArray::number(qulonglong(s.FindData.size));
+        m_lines += QByteArray::number(qulonglong(file.facts.size));
         m_lines += ",\"accessed\":";
         if (day.isValid()) {
             m_lines += '"';
@@ -203,7 +198,7 @@ private:
             m_lines += "null";
         }
         m_lines += ',';
-        ScriptOutput::AppendJsonPath(m_lines, QLatin1StringView("path"), s.CurrentFilePath);
+        ScriptOutput::AppendJsonPath(m_lines, QLatin1StringView("path"), file.path);
         m_lines += '}';
     }
 
@@ -366,6 +361,8 @@ int RunQuickCleanWithoutWindow(QuickCleanRunRequest run, const ResolvedStart& st
     run.leftAlone = [&err](const QString& text) { WriteErrorLines(err, text); };
 
     ConsoleHost host(out, err, listing, console.format, run.folder);
+    if (listing)
+        run.listed = [&host](const FoundFile& file, const QDate& day) { host.List(file, day); };
     SetHost(&host);
     GuardStartFolder(start);
     const QuickCleanOutcome outcome = RunQuickClean(run);

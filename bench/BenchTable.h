@@ -2,9 +2,9 @@
 #pragma once
 
 #include "results/WalkProgress.h"
-#include "search/MatchFile.h"
 #include "search/SearchState.h"
 #include "search/Walker.h"
+#include "tools/quickclean/QuickCleanMatcher.h"
 
 #include <QString>
 #include <sys/resource.h>
@@ -17,14 +17,13 @@
 inline void FillTableWithEveryFile(const QString& folder) {
     SearchState& s = TheSearch();
     s.SearchMode = SearchModeCode::QuickCleanPatterns;
-    s.Panels.quickClean.QuickCleanOptions[9] = true;
-    s.PatternText = QStringLiteral("*;");
-    s.FolderFilter = FolderFilterCode::VisitAll;
-    s.FileFilter = FileFilterCode::TakeAll;
     s.SearchIdle = false;
-    SharedRecordSink sink;
+    QuickCleanRunRequest request;
+    request.review = true;
+    request.patterns = QStringLiteral("*;");
+    QuickCleanMatcher matcher(request);
     HostWalkObserver progress;
-    RunWalk({folder, s.PatternText, s.FolderFilter, s.FileFilter}, sink, progress);
+    RunWalk({folder, request.patterns}, matcher, progress);
 }
 
 // The process's peak resident size so far, in MB.

@@ -28,6 +28,8 @@ Groups (each size of --sizes; every command is started without a shell):
            (the copies are made between the timed commands, not timed)
   --cold   also the walk group with the page cache dropped before every command (root only;
            it slows everything else on the machine, so it is off by default)
+  --before BIN  also times BIN (an earlier build of tidymoor) in the same rounds as the
+           walk, usage and removal rows, for a before/after under the same load
 Trees are made under /tmp with bench/make_tree.py when missing (never in the repository).
 """
 import argparse
@@ -167,6 +169,7 @@ def main():
     parser.add_argument("--sizes", default="200k,1m")
     parser.add_argument("--skip", default="", help="groups to leave out, comma-separated; GROUP:SIZE for one size")
     parser.add_argument("--cold", action="store_true")
+    parser.add_argument("--before", help="an earlier tidymoor binary, timed alongside")
     opts = parser.parse_args()
     skip = set(filter(None, opts.skip.split(",")))
 
@@ -215,13 +218,18 @@ def main():
                 iN = [ideal, "-m", "match", "-p", pattern, "-o", "-j", str(CORES), t]
                 passes = [("", None)] + ([("cold, ", drop_caches)] if opts.cold else [])
                 for prefix, before in passes:
-                    got = interleaved(opts.runs, {
+                    commands = {
                         "t1": lambda: run(tidy, one)[0],
                         "tN": lambda: run(tidy, default)[0],
                         "find": lambda: run(find, default)[0],
                         "i1": lambda: run(i1, default)[0],
                         "iN": lambda: run(iN, default)[0],
-                    }, before and (lambda _: before()))
+                    }
+                    if opts.before:
+                        old = [opts.before] + tidy[1:]
+                        commands["b1"] = lambda: run(old, one)[0]
+                        commands["bN"] = lambda: run(old, default)[0]
+                    got = interleaved(opts.runs, commands, before and (lambda _: before()))
                     m = {k: med(v) for k, v in got.items()}
                     w = prefix + work
                     row(w, "Tidymoor dry run, 1 thread", m["t1"],
@@ -232,6 +240,11 @@ def main():
                     row(w, "find -printf '%s %A@ %p'", m["find"], size=size)
                     row(w, "ideal walk, 1 thread", m["i1"], size=size)
                     row(w, "ideal walk, %d threads" % CORES, m["iN"], size=size)
+                    if opts.before:
+                        row(w, "before: dry run, 1 thread", m["b1"],
+                            "%.2fx ideal 1 thread" % (m["b1"] / m["i1"]))
+                        row(w, "before: dry run, default threads", m["bN"],
+                            "%.2fx ideal %d threads" % (m["bN"] / m["iN"], CORES))
             group_load("walk " + size)
 
         if not skipped("start") and size == sizes[0]:
@@ -281,13 +294,20 @@ def main():
             os.rmdir(empty)
             usage = [TIDYMOOR, "--usage", t, "--depth", "2"]
             du = ["du", "-x", "-B1", "--max-depth", "2", t]
-            got = interleaved(opts.runs, {
+            commands = {
                 "t1": lambda: timed_peak(usage, one),
                 "tN": lambda: timed_peak(usage, default),
                 "du": lambda: timed_peak(du, default),
-            })
+            }
+            labels = [("1 thread", "t1"), ("default threads", "tN")]
+            if opts.before:
+                old = [opts.before] + usage[1:]
+                commands["b1"] = lambda: timed_peak(old, one)
+                commands["bN"] = lambda: timed_peak(old, default)
+                labels += [("before, 1 thread", "b1"), ("before, default threads", "bN")]
+            got = interleaved(opts.runs, commands)
             du_s = med(got["du"], 0)
-            for label, key in (("1 thread", "t1"), ("default threads", "tN")):
+            for label, key in labels:
                 s, kb = med(got[key], 0), med(got[key], 1)
                 row(work, "Tidymoor, " + label, s,
                     "%.2fx du (goal 0.5x with threads); peak %.1f MB, %.1f MB on an empty folder: "
@@ -349,8 +369,8 @@ def main():
         def left():
             return sum(len(f) for _, _, f in os.walk(copy))
 
-        def qk():
-            s = run([TIDYMOOR, "?QK %s,*.*" % copy], default)[0]
+        def qk(binary=TIDYMOOR):
+            s = run([binary, "?QK %s,*.*" % copy], default)[0]
             if left():
                 sys.exit("?QK left %d files" % left())
             return s
@@ -361,12 +381,18 @@ def main():
                 sys.exit("find -delete left %d files" % left())
             return s
 
-        got = interleaved(max(1, opts.runs // 2), {"qk": qk, "find": fd}, fresh)
+        commands = {"qk": qk, "find": fd}
+        if opts.before:
+            commands["before"] = lambda: qk(opts.before)
+        got = interleaved(max(1, opts.runs // 2), commands, fresh)
         shutil.rmtree(work_dir, ignore_errors=True)
         q, f = med(got["qk"]), med(got["find"])
         work = "`?QK`, %d files" % files
         row(work, "Tidymoor, default threads", q, "%.2fx find -delete (goal 1.0x)" % (q / f))
         row(work, "find -type f -delete", f)
+        if opts.before:
+            b = med(got["before"])
+            row(work, "before: Tidymoor, default threads", b, "%.2fx find -delete" % (b / f))
         group_load("removal")
 
     print()

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
         if (!DuplicateBegin())
             return 1;
         std::fprintf(stderr, "duplicates: %lld files, %lld sets, first set %.3f s, all %.3f s\n",
-                     qlonglong(s.DuplicateCount), qlonglong(host.Sets()), host.FirstSet() / 1e9,
+                     qlonglong(s.TypeMatchCount), qlonglong(host.Sets()), host.FirstSet() / 1e9,
                      clock.nsecsElapsed() / 1e9);
     } else if (args[0] == QLatin1String("waste")) {
         // The folder stands for the drive; its file system's block is the cluster.

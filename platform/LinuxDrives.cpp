@@ -6,10 +6,12 @@
 #include "platform/PathCodec.h"
 
 #include <QFile>
+#include <QHash>
 #include <QMutex>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -97,14 +99,44 @@ MountTableCache& TheMountTable() {
     return cache;
 }
 
+// The device under each mount point, as long as the table has not changed: every file a
+// removal logs asks for its drive, and stat of the same mount point per file was a third of
+// that question's cost.
+class MountPointDevices {
+public:
+    std::optional<dev_t> Of(const QString& point, quint64 generation) {
+        {
+            const QMutexLocker lock(&m_mutex);
+            if (generation != m_generation) {
+                m_devices.clear();
+                m_generation = generation;
+            }
+            const auto it = m_devices.constFind(point);
+            if (it != m_devices.cend())
+                return *it;
+        }
+        struct stat st;
+        if (::stat(PathCodec::Encode(point).constData(), &st) != 0)
+            return std::nullopt; // not kept: the point may answer on the next file
+        const QMutexLocker lock(&m_mutex);
+        if (generation == m_generation)
+            m_devices.insert(point, st.st_dev);
+        return st.st_dev;
+    }
+
+private:
+    QMutex m_mutex;
+    quint64 m_generation = 0;
+    QHash<QString, dev_t> m_devices;
+};
+
 // The mount that holds path: the deepest mount point above it whose device is the path's, the
 // later of two mounts on one point (it hides the earlier). Nothing when the table lists no
 // mount above it (a chroot's "/").
 std::optional<MountLine> MountHolding(const QString& path) {
     const QByteArray bytes = AbsolutePath(StripSlashes(PathCodec::Encode(path)));
     const QString absolute = PathCodec::Decode(bytes);
-    const std::optional<dev_t> device = DeviceOfNearest(bytes);
-    const auto lines = TheMountTable().Current().first;
+    const auto [lines, generation] = TheMountTable().Current();
 
     std::vector<size_t> candidates;
     for (size_t i = 0; i < lines->size(); ++i) {
@@ -117,13 +149,18 @@ std::optional<MountLine> MountHolding(const QString& path) {
         const qsizetype la = (*lines)[a].mountPoint.size(), lb = (*lines)[b].mountPoint.size();
         return la != lb ? la > lb : a > b;
     });
+    // Only one mount above it: that one, whatever the device says. Asking it costs a stat of
+    // the whole path, for every file a removal logs.
+    if (candidates.size() == 1)
+        return (*lines)[candidates.front()];
     // A mount hidden under a later one, or a path reached through a link, shows in the device.
+    const std::optional<dev_t> device = candidates.empty() ? std::nullopt : DeviceOfNearest(bytes);
     for (const size_t i : candidates) {
         const QString& point = (*lines)[i].mountPoint;
         if (!device)
             return (*lines)[i];
-        struct stat st;
-        if (::stat(PathCodec::Encode(point).constData(), &st) == 0 && st.st_dev == *device)
+        static MountPointDevices devices;
+        if (devices.Of(point, generation) == *device)
             return (*lines)[i];
     }
     if (!candidates.empty())

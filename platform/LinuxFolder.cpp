@@ -133,6 +133,10 @@ public:
         return m_fd.valid() && i < m_slots.size() &&
                StatEntry(m_fd.get(), m_names.data() + m_slots[i].offset, out);
     }
+    bool DescribeUnnamed(size_t i, FindData& out) override {
+        return m_fd.valid() && i < m_slots.size() &&
+               StatEntryUnnamed(m_fd.get(), m_names.data() + m_slots[i].offset, out);
+    }
 
     std::unique_ptr<Folder> OpenChild(const QString& name) override {
         return OpenChildRaw(PathCodec::Encode(name));
@@ -207,16 +211,18 @@ quint32 AttributesFor(mode_t mode, QByteArrayView name) {
     return attributes;
 }
 
-bool StatEntry(int dirfd, const char* name, FindData& out) {
+namespace {
+
+bool StatFacts(int dirfd, const char* path, QByteArrayView shownName, FindData& out, bool named) {
     struct statx stx;
-    if (::statx(dirfd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+    if (::statx(dirfd, path, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
                 STATX_BASIC_STATS | STATX_BTIME | STATX_MNT_ID, &stx) != 0)
         return false;
     const mode_t mode = stx.stx_mode;
     if (!S_ISDIR(mode) && !S_ISREG(mode) && !S_ISLNK(mode))
         return false;
-    const QByteArrayView shownName = name[0] ? QByteArrayView(name) : QByteArrayView("/");
-    out.name = PathCodec::Decode(QByteArray::fromRawData(shownName.data(), shownName.size()));
+    if (named)
+        out.name = PathCodec::Decode(QByteArray::fromRawData(shownName.data(), shownName.size()));
     out.attributes = AttributesFor(mode, shownName);
     out.creationTime = ToRawTime(stx.stx_btime, stx.stx_mask & STATX_BTIME);
     out.lastAccessTime = ToRawTime(stx.stx_atime, stx.stx_mask & STATX_ATIME);
@@ -234,4 +240,18 @@ bool StatEntry(int dirfd, const char* name, FindData& out) {
                     (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
     out.folderBytes = S_ISDIR(mode) ? quint64(stx.stx_size) : 0;
     return true;
+}
+
+} // namespace
+
+bool StatEntry(int dirfd, const char* name, FindData& out) {
+    return StatFacts(dirfd, name, name[0] ? QByteArrayView(name) : QByteArrayView("/"), out, true);
+}
+
+bool StatEntry(int dirfd, const char* path, QByteArrayView shownName, FindData& out) {
+    return StatFacts(dirfd, path, shownName, out, true);
+}
+
+bool StatEntryUnnamed(int dirfd, const char* name, FindData& out) {
+    return StatFacts(dirfd, name, name[0] ? QByteArrayView(name) : QByteArrayView("/"), out, false);
 }

@@ -15,5 +15,10 @@ std::unique_ptr<Folder> ReadLinuxFolder(int fd, QByteArrayView ownName);
 // statx of name relative to dirfd without following a link. False for what the program passes
 // over (FIFOs, sockets, device nodes) and for an entry that is gone.
 bool StatEntry(int dirfd, const char* name, FindData& out);
+// The same for a path relative to dirfd (links followed on the way, not at its end), described
+// under shownName, its last component.
+bool StatEntry(int dirfd, const char* path, QByteArrayView shownName, FindData& out);
+// The same without out.name (left as it was).
+bool StatEntryUnnamed(int dirfd, const char* name, FindData& out);
 
 quint32 AttributesFor(mode_t mode, QByteArrayView name);

@@ -9,6 +9,7 @@
 #include "platform/PathCodec.h"
 
 #include <cerrno>
+#include <climits>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -29,6 +30,11 @@ bool DescribePath(const QString& path, FindData& out) {
     const QByteArray bytes = StripSlashes(PathCodec::Encode(path));
     if (bytes == "/")
         return StatEntry(AT_FDCWD, "/", out) && (out.name = QStringLiteral("/"), true);
+    // One statx by the whole path where it fits one call: opening the folder first, then
+    // looking at the name in it, tripled the system calls of every file a removal logs.
+    const qsizetype slash = bytes.lastIndexOf('/');
+    if (!bytes.isEmpty() && bytes.size() < PATH_MAX)
+        return StatEntry(AT_FDCWD, bytes.constData(), QByteArrayView(bytes).sliced(slash + 1), out);
     Fd parent = OpenParent(path, leaf);
     return parent.valid() && StatEntry(parent.get(), leaf.constData(), out);
 }

@@ -86,6 +86,9 @@ public:
     virtual EntryKind Kind(size_t i) const = 0;
     // lstat-style facts of entry i, relative to this folder's descriptor.
     virtual bool Describe(size_t i, FindData& out) = 0;
+    // The same with out.name left empty, for a caller that goes by RawName: decoding every
+    // name is a good part of measuring a large tree.
+    virtual bool DescribeUnnamed(size_t i, FindData& out) { return Describe(i, out); }
     // Opens a subfolder relative to this one, so that no path length limit applies. Never
     // follows a link. nullptr when it cannot be opened or read.
     virtual std::unique_ptr<Folder> OpenChild(const QString& name) = 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/Results2Frame.h"
 
+#include "results/GridWindowModel.h"
 #include "results/DIRForm.h"
 #include "search/FileInfo.h"
 #include "search/MessageHost.h"
@@ -14,9 +15,9 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -25,8 +26,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <functional>
 
 namespace {
 
@@ -51,17 +56,6 @@ void Paint(QWidget* w, const QColor& back, const QColor& text) {
     w->setPalette(p);
 }
 
-QLabel* CellLabel(QWidget* parent, const QString& name, int i, const QRect& place) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QStringLiteral("%1_%2").arg(name).arg(i));
-    label->setGeometry(place);
-    label->setAutoFillBackground(true);
-    label->setWordWrap(false);
-    label->setTextFormat(Qt::PlainText);
-    label->setMouseTracking(true);
-    return label;
-}
-
 QPixmap CheckButtonPicture(const QWidget* widget) {
     QPixmap picture = PanelArt::Canvas(widget, QSize(14, 14));
     QPainter painter(&picture);
@@ -80,6 +74,115 @@ bool Inside(QWidget* w, QEvent* event) {
 bool LeftButton(QEvent* event) {
     return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
 }
+
+// Draws a cell as the grid's labels and check boxes were drawn: the colours are the model's, a
+// box is the style's check box (greyed on an empty row, with its focus frame when Tab reached
+// it), and the date and size stand a little in from their column's edges.
+class GridCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const QColor back = index.data(Qt::BackgroundRole).value<QColor>();
+        painter->fillRect(option.rect, back);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        if (index.column() == GridWindowModel::CheckColumn) {
+            QStyleOptionButton box;
+            box.initFrom(widget);
+            box.rect = option.rect;
+            // The focus frame is drawn as the style draws it on a check box: only after a key
+            // moved the focus.
+            box.state = option.state & QStyle::State_KeyboardFocusChange;
+            if (index.flags() & Qt::ItemIsEnabled)
+                box.state |= QStyle::State_Enabled;
+            else
+                box.palette.setCurrentColorGroup(QPalette::Disabled);
+            box.state |= index.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked
+                             ? QStyle::State_On
+                             : QStyle::State_Off;
+            if (option.state & QStyle::State_HasFocus)
+                box.state |= QStyle::State_HasFocus;
+            box.palette.setColor(QPalette::Window, back);
+            box.palette.setColor(QPalette::Base, back);
+            style->drawControl(QStyle::CE_CheckBox, &box, painter, widget);
+            return;
+        }
+        const bool right = index.column() == GridWindowModel::SizeColumn;
+        const int indent = index.column() >= GridWindowModel::DateColumn ? CellPadding : 0;
+        const QRect text = option.rect.adjusted(right ? 0 : indent, 0, right ? -indent : 0, 0);
+        painter->save();
+        painter->setClipRect(option.rect);
+        painter->setFont(option.font);
+        painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
+        painter->drawText(text, Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft),
+                          index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+
+    // Clicks and keys are the panel's: nothing is toggled or edited behind its back.
+    bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&,
+                     const QModelIndex&) override {
+        return false;
+    }
+};
+
+// The column headers drawn as the grid's header buttons always were; the box column has none,
+// the check-all picture standing on the grid area's ground there.
+class GridHeader : public QHeaderView {
+public:
+    GridHeader() : QHeaderView(Qt::Horizontal) {}
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int section) const override {
+        // The buttons' rounded corners show the grid area's ground.
+        painter->fillRect(rect, QColor(Colour::LightGrey));
+        if (section == GridWindowModel::CheckColumn)
+            return;
+        QStyleOptionButton button;
+        button.initFrom(this);
+        button.rect = rect;
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        button.text = model()->headerData(section, orientation()).toString();
+        style()->drawControl(QStyle::CE_PushButton, &button, painter, this);
+    }
+};
+
+// The rows' view: the arrow keys and Space go to the panel (as on the old hand-placed rows),
+// and the wheel to the grid's scroll bar, the view's own scroll bars being off.
+class GridView : public QTableView {
+public:
+    std::function<bool(int key)> rowKey;
+    std::function<void(QFocusEvent*)> focusChanged;
+    QScrollBar* scroll = nullptr;
+
+    using QTableView::QTableView;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->modifiers() == Qt::NoModifier && rowKey && rowKey(event->key()))
+            event->accept();
+        else
+            event->ignore();
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        if (scroll && scroll->isEnabled())
+            QCoreApplication::sendEvent(scroll, event);
+        else
+            event->ignore();
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QTableView::focusInEvent(event);
+        if (focusChanged)
+            focusChanged(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QTableView::focusOutEvent(event);
+        if (focusChanged)
+            focusChanged(event);
+    }
+};
 
 const char* const ButtonHints[6] = {
     "Click here to cancel the search.",
@@ -124,7 +227,6 @@ void Results2Frame::CreateControls() {
     IconPicture = new QLabel(this);
     IconPicture->setObjectName(QStringLiteral("IconPicture"));
     IconPicture->setGeometry(440, 16, 32, 32);
-    IconPicture->setMouseTracking(true);
     IconPicture->installEventFilter(this);
     IconPicture->hide();
 
@@ -144,7 +246,6 @@ void Results2Frame::CreateControls() {
     underlined.setUnderline(true);
     FullPath->setFont(underlined);
     Paint(FullPath, Colour::White, Colour::Blue);
-    FullPath->setMouseTracking(true);
     FullPath->installEventFilter(this);
 
     CreateActions();
@@ -157,22 +258,9 @@ void Results2Frame::CreateGrid() {
     GridArea->setFrameShape(QFrame::Box);
     GridArea->setFrameShadow(QFrame::Sunken);
     GridArea->setAutoFillBackground(true);
-    GridArea->setFocusPolicy(Qt::StrongFocus);
+    // A blank part of the grid area empties the status line, through the panel's own handler.
     GridArea->setMouseTracking(true);
     Paint(GridArea, Colour::LightGrey, Qt::black);
-    GridArea->installEventFilter(this);
-
-    CheckButton = new QLabel(GridArea);
-    CheckButton->setObjectName(QStringLiteral("CheckButton"));
-    CheckButton->setPixmap(CheckButtonPicture(this));
-    CheckButton->setGeometry(CheckLeft, 3, 14, 14);
-    CheckButton->setMouseTracking(true);
-    CheckButton->installEventFilter(this);
-    // Reached with Tab and pressed with Space; a click leaves the focus where it is.
-    CheckButton->setFocusPolicy(Qt::TabFocus);
-    CheckButton->setFrameShape(QFrame::NoFrame);
-    CheckButton->setAccessibleName(QStringLiteral("Check all"));
-    GridArea->setAccessibleName(QStringLiteral("Files found"));
 
     // The date and size columns take what their widest texts need (a day of the locale's form
     // and a 13-digit size), so neither is cut; the location column gives up the rest.
@@ -184,61 +272,89 @@ void Results2Frame::CreateGrid() {
     const int LocationWidth =
         std::min(Twips(ResultsGrid::LocationLimitTwips),
                  GridArea->width() - 2 - ScrollWidth - SizeWidth - DateWidth - LocationLeft);
-    const int DateLeft = LocationLeft + LocationWidth;
-    const int SizeLeft = DateLeft + DateWidth;
+    const int SizeLeft = LocationLeft + LocationWidth + DateWidth;
     m_locationWidth = LocationWidth;
     m_rowsRight = SizeLeft + SizeWidth;
-    const struct {
-        const char* caption;
-        int left;
-        int width;
-    } headers[5] = {{"", 0, 0},
-                    {"File Name", NameLeft, NameWidth},
-                    {"Location", LocationLeft, LocationWidth},
-                    {"Access", DateLeft, DateWidth},
-                    {"Size", SizeLeft, SizeWidth}};
-    for (int i = 1; i <= 4; ++i) {
-        auto* header = new QPushButton(QString::fromLatin1(headers[i].caption), GridArea);
-        header->setObjectName(QStringLiteral("ResultsDummyButtons_%1").arg(i));
-        header->setGeometry(headers[i].left, 2, headers[i].width, HeaderHeight);
-        header->setFocusPolicy(Qt::NoFocus);
-        header->setMouseTracking(true);
-        header->installEventFilter(this);
-        ResultsDummyButtons[size_t(i)] = header;
-    }
 
-    for (int i = 0; i < 8; ++i) {
-        const int top = 2 + HeaderHeight + i * RowHeight;
-        auto* check = new QCheckBox(GridArea);
-        check->setObjectName(QStringLiteral("ResultsCheck_%1").arg(i));
-        check->setGeometry(CheckLeft - 1, top, NameLeft - CheckLeft + 1, RowHeight);
-        check->setAutoFillBackground(true);
-        // Tab reaches the boxes of filled rows (Qt passes over disabled ones), Space toggles.
-        check->setFocusPolicy(Qt::TabFocus);
-        check->setMouseTracking(true);
-        check->installEventFilter(this);
-        connect(check, &QCheckBox::clicked, this, [this, i](bool checked) {
-            m_grid.CheckRow(i, checked);
+    m_model = new GridWindowModel(
+        m_grid,
+        [this](int row, bool checked) {
+            m_grid.CheckRow(row, checked);
             Refresh();
-        });
-        ResultsCheck[size_t(i)] = check;
+        },
+        this);
+    auto* view = new GridView(GridArea);
+    ResultsView = view;
+    view->setObjectName(QStringLiteral("ResultsView"));
+    view->setModel(m_model);
+    view->setItemDelegate(new GridCellDelegate(view));
+    view->setFont(font());
+    view->setFrameShape(QFrame::NoFrame);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setAutoScroll(false);
+    view->setShowGrid(false);
+    view->setWordWrap(false);
+    view->setCornerButtonEnabled(false);
+    // Tab goes box by box through the filled rows (focusNextPrevChild), not cell by cell.
+    view->setTabKeyNavigation(false);
+    // A click selects a row without taking the keyboard from where the user left it; the panel
+    // gives the rows the focus when a selection asks for it.
+    view->setFocusPolicy(Qt::TabFocus);
+    view->setMouseTracking(true);
+    view->setAccessibleName(QStringLiteral("Files found"));
+    QHeaderView* rows = view->verticalHeader();
+    rows->hide();
+    // Without the minimum the font's own would make the rows taller, and only seven would fit.
+    rows->setMinimumSectionSize(RowHeight);
+    rows->setDefaultSectionSize(RowHeight);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    auto* header = new GridHeader;
+    view->setHorizontalHeader(header);
+    header->setFixedHeight(HeaderHeight);
+    header->setMinimumSectionSize(0);
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    // The headers do not sort; a press only brings the focus back to the panel.
+    header->setSectionsClickable(false);
+    header->setSortIndicatorShown(false);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignCenter);
+    header->setFocusPolicy(Qt::NoFocus);
+    header->viewport()->installEventFilter(this);
+    // From x = 1, so the box column leaves the grid area's outer edge showing.
+    const int widths[GridWindowModel::ColumnCount] = {NameLeft - 1, NameWidth, LocationWidth,
+                                                      DateWidth, SizeWidth};
+    for (int c = 0; c < GridWindowModel::ColumnCount; ++c)
+        header->resizeSection(c, widths[c]);
+    view->setGeometry(1, 2, m_rowsRight - 1, HeaderHeight + 8 * RowHeight);
+    connect(view, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { CellClicked(index.row(), index.column()); });
+    connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.column() != GridWindowModel::CheckColumn)
+            Results2Button_Click(2);
+    });
+    view->rowKey = [this](int key) { return RowKey(key); };
+    view->focusChanged = [this](QFocusEvent* event) {
+        // Leaving the rows for another control ends the box's turn; the window losing the
+        // keyboard for a moment does not.
+        if (event->lostFocus() && event->reason() != Qt::ActiveWindowFocusReason &&
+            event->reason() != Qt::PopupFocusReason)
+            m_onBoxes = false;
+        ShowFocus();
+    };
 
-        FileNames[size_t(i)] = CellLabel(GridArea, QStringLiteral("FileNames"), i,
-                                         {NameLeft, top, NameWidth, RowHeight});
-        Location[size_t(i)] = CellLabel(GridArea, QStringLiteral("Location"), i,
-                                        {LocationLeft, top, LocationWidth, RowHeight});
-        TheDate[size_t(i)] = CellLabel(GridArea, QStringLiteral("TheDate"), i,
-                                       {DateLeft, top, DateWidth, RowHeight});
-        TheSize[size_t(i)] = CellLabel(GridArea, QStringLiteral("TheSize"), i,
-                                       {SizeLeft, top, SizeWidth, RowHeight});
-        // A gap between the date and the size, the size against its column's right edge.
-        TheDate[size_t(i)]->setIndent(CellPadding);
-        TheSize[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        TheSize[size_t(i)]->setIndent(CellPadding);
-        for (QLabel* label :
-             {FileNames[size_t(i)], Location[size_t(i)], TheDate[size_t(i)], TheSize[size_t(i)]})
-            label->installEventFilter(this);
-    }
+    CheckButton = new QLabel(GridArea);
+    CheckButton->setObjectName(QStringLiteral("CheckButton"));
+    CheckButton->setPixmap(CheckButtonPicture(this));
+    CheckButton->setGeometry(CheckLeft, 3, 14, 14);
+    CheckButton->installEventFilter(this);
+    // Reached with Tab and pressed with Space; a click leaves the focus where it is.
+    CheckButton->setFocusPolicy(Qt::TabFocus);
+    CheckButton->setFrameShape(QFrame::NoFrame);
+    CheckButton->setAccessibleName(QStringLiteral("Check all"));
 
     SearchScroll = new QScrollBar(Qt::Vertical, GridArea);
     SearchScroll->setObjectName(QStringLiteral("SearchScroll"));
@@ -251,6 +367,7 @@ void Results2Frame::CreateGrid() {
         m_grid.SetScrollValue(value);
         Refresh();
     });
+    view->scroll = SearchScroll;
 
     FocusMarker = new QFrame(GridArea);
     FocusMarker->setObjectName(QStringLiteral("FocusMarker"));
@@ -267,13 +384,12 @@ void Results2Frame::CreateActions() {
     FSDummy16->setAutoFillBackground(true);
     Paint(FSDummy16, Colour::DarkGrey, Colour::White);
     FSDummy16->setMouseTracking(true);
-    FSDummy16->installEventFilter(this);
 
     FoldersIcon = new QLabel(FSDummy16);
     FoldersIcon->setObjectName(QStringLiteral("FoldersIcon"));
     FoldersIcon->setGeometry(10, 1, 32, 32);
     FoldersIcon->setPixmap(Artwork::FolderPicture());
-    FoldersIcon->setMouseTracking(true);
+    FoldersIcon->setStatusTip(QString::fromLatin1(FolderPictureHint));
     FoldersIcon->installEventFilter(this);
     FoldersIcon->hide();
 
@@ -287,8 +403,7 @@ void Results2Frame::CreateActions() {
         button->setObjectName(QStringLiteral("Results2Button_%1").arg(i));
         // Delete All stands at the left, Close at the right.
         button->setGeometry(width() - 6 - (i + 1) * buttonWidth - i * gap, 5, buttonWidth, 25);
-        button->setMouseTracking(true);
-        button->installEventFilter(this);
+        button->setStatusTip(QString::fromLatin1(ButtonHints[i]));
         // The grid comes up when a search ends, over the summary whose Alt+D is Done.
         if (i >= 3)
             ShortcutFocus::InstallDestructive(button);
@@ -301,15 +416,14 @@ void Results2Frame::CreateActions() {
 
     m_home = {IconPicture->pos(), FoldersIcon->pos(), CheckButton->pos()};
 
-    // The grid first, then its check-all and check boxes (made in that order inside the grid
-    // area, so they follow it), then the buttons from left to right.
-    QWidget* previous = CheckButton;
+    // The rows first, then the check-all, then the buttons from left to right. The rows' boxes
+    // come between the check-all and the buttons: focusNextPrevChild takes Tab through them.
+    QWidget* previous = ResultsView;
     const auto chain = [&previous](QWidget* next) {
         setTabOrder(previous, next);
         previous = next;
     };
-    for (QCheckBox* check : ResultsCheck)
-        chain(check);
+    chain(CheckButton);
     for (int i = 5; i >= 0; --i)
         chain(Results2Button[size_t(i)]);
 }
@@ -348,35 +462,8 @@ QString Results2Frame::FitToWidth(const QString& text, int kind) const {
 
 // --- Showing the state ------------------------------------------------------------------
 
-void Results2Frame::ShowRow(int i) {
-    const ResultsGrid::VisibleRow& row = m_grid.Row(i);
-    const bool selected = m_grid.HighlightedRow() == i;
-    const QColor back = selected ? Colour::Blue : (i % 2 == 0 ? Colour::White : Colour::RowGrey);
-    const QColor text = selected ? Colour::White : QColor(Qt::black);
-    QCheckBox* check = ResultsCheck[size_t(i)];
-    {
-        const QSignalBlocker block(check);
-        check->setEnabled(row.checkEnabled);
-        check->setChecked(row.checked);
-    }
-    Paint(check, i % 2 == 0 ? Colour::White : Colour::RowGrey, Qt::black);
-    // The box has no caption of its own; its row's file is what it checks.
-    check->setAccessibleName(row.fileName.isEmpty() ? QStringLiteral("Empty row") : row.fileName);
-    check->setAccessibleDescription(row.location);
-    const std::array<std::pair<QLabel*, const QString*>, 4> cells = {
-        std::pair{FileNames[size_t(i)], &row.fileName},
-        std::pair{Location[size_t(i)], &row.location}, std::pair{TheDate[size_t(i)], &row.date},
-        std::pair{TheSize[size_t(i)], &row.size}};
-    for (const auto& [label, caption] : cells) {
-        label->setText(*caption);
-        Paint(label, back, text);
-    }
-}
-
 void Results2Frame::Refresh() {
-    ResultsDummyButtons[3]->setText(m_grid.DateHeader());
-    for (int i = 0; i < 8; ++i)
-        ShowRow(i);
+    m_model->Changed();
     {
         const QSignalBlocker block(SearchScroll);
         SearchScroll->setRange(0, m_grid.ScrollMax());
@@ -389,8 +476,8 @@ void Results2Frame::Refresh() {
         ResultsInfo->setPlainText(m_shownInfo);
     }
     FullPath->setText(m_grid.FullPath());
-    // The rows are drawn from labels a screen reader cannot walk as one table; the grid tells
-    // it the selected row whole, and Qt announces each change.
+    // A screen reader walks the rows as a table; the selected row is also told whole, so that
+    // it is heard at once when the selection moves.
     const int selected = m_grid.HighlightedRow();
     QString told;
     if (selected >= 0 && selected < 8 && !m_grid.SelectedPath().isEmpty()) {
@@ -400,34 +487,44 @@ void Results2Frame::Refresh() {
                row.size.trimmed() + QStringLiteral(" bytes") +
                (row.checked ? QStringLiteral(", checked") : QString());
     }
-    if (GridArea->accessibleDescription() != told)
-        GridArea->setAccessibleDescription(told);
+    if (ResultsView->accessibleDescription() != told)
+        ResultsView->setAccessibleDescription(told);
     FoldersIcon->setVisible(m_grid.FoldersIconVisible());
     IconPicture->setVisible(m_grid.IconPictureVisible());
+    IconPicture->setStatusTip(DummyLabel->text());
+    CheckButton->setStatusTip(m_grid.CheckButtonHint());
+    // On the boxes the focus follows the selection, so Space checks the selected row; a row
+    // without a box takes the keyboard back to the rows.
+    const int gridRow = m_grid.GridSelection();
+    if (m_onBoxes && (gridRow < 0 || gridRow >= 8 || !m_grid.Row(gridRow).checkEnabled))
+        m_onBoxes = false;
     if (m_grid.FocusRequests() != m_focusRequests) {
         m_focusRequests = m_grid.FocusRequests();
-        // On the check boxes the focus follows the selection, so Space checks the selected row.
-        const int selected = m_grid.GridSelection();
-        QWidget* target = QApplication::focusWidget() == CheckButton ? CheckButton : GridArea;
-        if (CheckOf(QApplication::focusWidget()) >= 0 && selected >= 0 && selected < 8 &&
-            ResultsCheck[size_t(selected)]->isEnabled())
-            target = ResultsCheck[size_t(selected)];
+        QWidget* target = QApplication::focusWidget() == CheckButton
+                              ? static_cast<QWidget*>(CheckButton)
+                              : static_cast<QWidget*>(ResultsView);
         if (isVisible())
             target->setFocus(Qt::OtherFocusReason);
     }
     ShowFocus();
 }
 
-int Results2Frame::CheckOf(QObject* watched) const {
-    for (int i = 0; i < 8; ++i)
-        if (watched == ResultsCheck[size_t(i)])
-            return i;
-    return -1;
+int Results2Frame::FilledRows() const {
+    int n = 0;
+    while (n < ResultsGrid::VisibleRows && m_grid.Row(n).checkEnabled)
+        ++n;
+    return n;
 }
 
 void Results2Frame::ShowFocus() {
     const int selected = m_grid.GridSelection();
     const int row = selected >= 0 && selected < 8 ? selected : 0;
+    // The view's current cell is what a screen reader reports: the box Tab reached, or the
+    // selected row's name. Its own highlight is off; the colours are the model's.
+    const QModelIndex current =
+        m_model->index(row, m_onBoxes ? GridWindowModel::CheckColumn : GridWindowModel::NameColumn);
+    if (ResultsView->currentIndex() != current)
+        ResultsView->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
     // Just outside the row's cells, so the dotted edge never stands on the size's last digit.
     FocusMarker->setGeometry(NameLeft - 1, 1 + HeaderHeight + row * RowHeight,
                              m_rowsRight - NameLeft + 2, RowHeight + 2);
@@ -435,7 +532,9 @@ void Results2Frame::ShowFocus() {
                                    ? QStringLiteral("QFrame { border: 1px dotted #ffffff; }")
                                    : QStringLiteral("QFrame { border: 1px dotted #000000; }"));
     FocusMarker->raise();
-    FocusMarker->setVisible(GridArea->hasFocus());
+    FocusMarker->setVisible(ResultsView->hasFocus() && !m_onBoxes);
+    // The box's focus frame is drawn with the box, from the view's current cell.
+    ResultsView->viewport()->update();
     CheckButton->setFrameShape(CheckButton->hasFocus() ? QFrame::Box : QFrame::NoFrame);
 }
 
@@ -453,14 +552,6 @@ void Results2Frame::Hint(const QString& text) {
     TheMessages().ShowMessage(text);
 }
 
-int Results2Frame::RowOf(QObject* watched) const {
-    for (int i = 0; i < 8; ++i)
-        if (watched == FileNames[size_t(i)] || watched == Location[size_t(i)] ||
-            watched == TheDate[size_t(i)] || watched == TheSize[size_t(i)])
-            return i;
-    return -1;
-}
-
 void Results2Frame::Press(QWidget* picture, bool down) {
     const QPoint home = picture == IconPicture   ? m_home[0]
                         : picture == FoldersIcon ? m_home[1]
@@ -468,94 +559,113 @@ void Results2Frame::Press(QWidget* picture, bool down) {
     picture->move(down ? home + QPoint(PressShift, PressShift) : home);
 }
 
+void Results2Frame::CellClicked(int row, int column) {
+    if (row < 0 || row >= ResultsGrid::VisibleRows)
+        return;
+    if (column == GridWindowModel::CheckColumn) {
+        if (m_grid.Row(row).checkEnabled) {
+            m_grid.CheckRow(row, !m_grid.Row(row).checked);
+            Refresh();
+        }
+        return;
+    }
+    m_grid.ClickRow(row);
+    if (!m_grid.FullPath().isEmpty())
+        ShowTypeAndIcon(m_grid.SelectedPath(), IconPicture, DummyLabel);
+    Refresh();
+}
+
+bool Results2Frame::RowKey(int key) {
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        m_grid.ArrowWizard(Qt::Key(key));
+        Refresh();
+        return true;
+    case Qt::Key_Space:
+        ToggleSelectedCheck();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Results2Frame::EnterBoxes(int row, Qt::FocusReason reason) {
+    m_onBoxes = true;
+    ResultsView->setFocus(reason);
+    // Tabbing onto a row's box selects the row, so the arrow keys go on from there.
+    if (m_grid.GridSelection() != row)
+        m_grid.SelectGridRow(row);
+    Refresh();
+}
+
+QWidget* Results2Frame::AfterBoxes() const {
+    for (QWidget* w = CheckButton->nextInFocusChain(); w && w != CheckButton;
+         w = w->nextInFocusChain())
+        if (w != ResultsView && w->window() == window() && (w->focusPolicy() & Qt::TabFocus) &&
+            w->isVisible() && w->isEnabled())
+            return w;
+    return nullptr;
+}
+
+bool Results2Frame::focusNextPrevChild(bool next) {
+    QWidget* focus = QApplication::focusWidget();
+    const int filled = FilledRows();
+    if (focus == ResultsView && m_onBoxes) {
+        const int to = m_grid.GridSelection() + (next ? 1 : -1);
+        if (to >= 0 && to < filled) {
+            EnterBoxes(to, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+        if (!next) {
+            CheckButton->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+        if (QWidget* after = AfterBoxes()) {
+            after->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    } else if (filled > 0 && focus == CheckButton && next) {
+        EnterBoxes(0, Qt::TabFocusReason);
+        return true;
+    } else if (filled > 0 && !next && focus && focus == AfterBoxes()) {
+        EnterBoxes(filled - 1, Qt::BacktabFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+bool Results2Frame::event(QEvent* event) {
+    // Every hint of the panel comes here: the status tips of its controls and of the rows'
+    // cells, and the empty tip that clears the line when the mouse leaves them.
+    if (event->type() == QEvent::StatusTip) {
+        Hint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 bool Results2Frame::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    // A hint belongs to the control under the mouse: the move must not go on to the control's
-    // parent, which would empty the status line again.
-    const bool hover =
-        type == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton;
-
     if (watched == ResultsInfo && type == QEvent::FocusIn) {
         setFocus();
         return false;
     }
-    if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
-        if (watched == GridArea || watched == CheckButton) {
-            ShowFocus();
-            return false;
-        }
-        const int check = CheckOf(watched);
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (check >= 0 && type == QEvent::FocusIn &&
-            (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) &&
-            m_grid.GridSelection() != check) {
-            // Tabbing onto a row's box selects the row, so the arrow keys go on from there.
-            m_grid.SelectGridRow(check);
-            Refresh();
-        }
-        if (check >= 0)
-            return false;
+    if (watched == CheckButton && (type == QEvent::FocusIn || type == QEvent::FocusOut)) {
+        ShowFocus();
+        return false;
     }
-    if (type == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool arrow = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
-        if (CheckOf(watched) >= 0 && arrow) {
-            keyPressEvent(key);
-            return true;
-        }
-        if (watched == CheckButton &&
-            (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
-             key->key() == Qt::Key_Enter)) {
+    if (watched == CheckButton && type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
             m_grid.CheckAll();
             Refresh();
-            return true;
-        }
-        if (watched == GridArea && key->key() == Qt::Key_Space) {
-            ToggleSelectedCheck();
-            return true;
-        }
-    }
-    if (watched == GridArea) {
-        // Only the arrow keys are the grid's: a Tab marked as ignored here would go on to the
-        // panel after the grid area had already moved the focus, and skip a control.
-        if (type == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down)
-                return false;
-            keyPressEvent(key);
-            return true;
-        }
-        if (type == QEvent::MouseMove)
-            Hint(QString());
-        return hover;
-    }
-
-    if (const int row = RowOf(watched); row >= 0) {
-        if (type == QEvent::MouseMove) {
-            Hint(QStringLiteral("Click here for more information on this file."));
-            return hover;
-        } else if (type == QEvent::MouseButtonRelease && LeftButton(event) &&
-                   Inside(static_cast<QWidget*>(watched), event)) {
-            m_grid.ClickRow(row);
-            if (!m_grid.FullPath().isEmpty())
-                ShowTypeAndIcon(m_grid.SelectedPath(), IconPicture, DummyLabel);
-            Refresh();
-        } else if (type == QEvent::MouseButtonDblClick && LeftButton(event)) {
-            Results2Button_Click(2);
             return true;
         }
         return false;
     }
 
-    for (int i = 0; i < 8; ++i)
-        if (watched == ResultsCheck[size_t(i)] && type == QEvent::MouseMove) {
-            Hint(QStringLiteral("Place a check next to all the files you would like removed."));
-            return hover;
-        }
-
-    for (int i = 1; i <= 4; ++i) {
-        if (watched != ResultsDummyButtons[size_t(i)])
-            continue;
+    if (ResultsView && watched == ResultsView->horizontalHeader()->viewport()) {
         if (type == QEvent::MouseButtonPress) {
             // The headers do not sort; a press only brings the focus back to the panel.
             setFocus();
@@ -563,30 +673,14 @@ bool Results2Frame::eventFilter(QObject* watched, QEvent* event) {
         }
         if (type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick)
             return true;
-        if (type == QEvent::MouseMove) {
+        if (type == QEvent::MouseMove)
             Hint(QString());
-            return hover;
-        }
         return false;
     }
 
-    for (int i = 0; i < 6; ++i)
-        if (watched == Results2Button[size_t(i)] && type == QEvent::MouseMove) {
-            Hint(QString::fromLatin1(ButtonHints[i]));
-            return hover;
-        }
-
     if (watched == IconPicture || watched == FoldersIcon || watched == CheckButton) {
         auto* picture = static_cast<QWidget*>(watched);
-        if (type == QEvent::MouseMove) {
-            if (watched == IconPicture)
-                Hint(DummyLabel->text());
-            else if (watched == FoldersIcon)
-                Hint(QString::fromLatin1(FolderPictureHint));
-            else
-                Hint(m_grid.CheckButtonHint());
-            return hover;
-        } else if (type == QEvent::MouseButtonPress && LeftButton(event)) {
+        if (type == QEvent::MouseButtonPress && LeftButton(event)) {
             Press(picture, true);
         } else if (type == QEvent::MouseButtonRelease && LeftButton(event)) {
             Press(picture, false);
@@ -614,28 +708,16 @@ bool Results2Frame::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-
-    if (watched == FSDummy16 && type == QEvent::MouseMove) {
-        Hint(QString());
-        return hover;
-    }
     return false;
 }
 
 void Results2Frame::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Up:
-        m_grid.ArrowWizard(Qt::Key_Up);
-        break;
-    case Qt::Key_Down:
-        m_grid.ArrowWizard(Qt::Key_Down);
-        break;
-    default:
-        event->ignore();
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        RowKey(event->key());
+        event->accept();
         return;
     }
-    Refresh();
-    event->accept();
+    event->ignore();
 }
 
 void Results2Frame::mouseMoveEvent(QMouseEvent* event) {

@@ -10,16 +10,18 @@
 #include <QWidget>
 #include <array>
 
+class GridWindowModel;
 class QButtonGroup;
-class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
+class QTableView;
 
-// The results grid panel, Results2Frame(0): the details box, the file's icon, eight rows over
-// the result table, the full path, the folder image and the six action buttons. The state and
-// every action are ResultsGrid's; this widget forwards clicks and keys and shows the state.
+// The results grid panel, Results2Frame(0): the details box, the file's icon, a table view of
+// eight rows over the result table, the full path, the folder image and the six action
+// buttons. The state and every action are ResultsGrid's; this widget forwards clicks and keys
+// and shows the state.
 class Results2Frame : public QWidget, public WorkPanel {
     Q_OBJECT
 public:
@@ -46,19 +48,19 @@ public:
     // Shows the grid's state again.
     void Refresh();
 
+    // Whether the keyboard is on a row's check box (Tab reached it) rather than on the rows.
+    bool FocusOnBox() const { return m_onBoxes; }
+
     QPlainTextEdit* ResultsInfo = nullptr;
     QLabel* IconPicture = nullptr;
     QLabel* DummyLabel = nullptr; // hidden: the selected file's type name
     QFrame* GridArea = nullptr;   // Results2Frame(1)
     QLabel* CheckButton = nullptr;
-    // Drawn around the selected row while the grid area has the keyboard.
+    // The eight rows, a GridWindowModel's: column 0 the check boxes, then File Name, Location,
+    // the date and Size.
+    QTableView* ResultsView = nullptr;
+    // Drawn around the selected row while the rows have the keyboard and no box does.
     QFrame* FocusMarker = nullptr;
-    std::array<QPushButton*, 5> ResultsDummyButtons{}; // 0 is not used: its tag was the selection
-    std::array<QCheckBox*, 8> ResultsCheck{};
-    std::array<QLabel*, 8> FileNames{};
-    std::array<QLabel*, 8> Location{};
-    std::array<QLabel*, 8> TheDate{};
-    std::array<QLabel*, 8> TheSize{};
     QScrollBar* SearchScroll = nullptr;
     QLabel* FullPath = nullptr;
     QFrame* FSDummy16 = nullptr;
@@ -66,7 +68,9 @@ public:
     std::array<QPushButton*, 6> Results2Button{};
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -75,19 +79,25 @@ private:
     void CreateControls();
     void CreateGrid();
     void CreateActions();
-    void ShowRow(int i);
     void Press(QWidget* picture, bool down);
     void MoveSelectedFile();
-    // Which row a label or check box belongs to, or -1.
-    int RowOf(QObject* watched) const;
     void Hint(const QString& text);
-    // Which check box a widget is, or -1.
-    int CheckOf(QObject* watched) const;
     void ShowFocus();
-    // Space on the grid area: the selected row's check box, as a click on it.
+    // Space on the rows: the selected row's check box, as a click on it.
     void ToggleSelectedCheck();
+    // A click on a cell of visible row `row`.
+    void CellClicked(int row, int column);
+    // Up, Down and Space on the rows; false for any other key.
+    bool RowKey(int key);
+    // Tab onto the box of visible row `row`, which becomes the selected row.
+    void EnterBoxes(int row, Qt::FocusReason reason);
+    // What Tab reaches after the last box: the control after the check-all.
+    QWidget* AfterBoxes() const;
+    int FilledRows() const;
 
     ResultsGrid m_grid;
+    GridWindowModel* m_model = nullptr;
+    bool m_onBoxes = false;
     QImage m_background;
     QButtonGroup* m_actions = nullptr;
     std::array<QPoint, 3> m_home{}; // IconPicture, FoldersIcon, CheckButton when not pressed

@@ -55,9 +55,9 @@ public:
     // SearchScroll's change: the position is set and the visible rows follow.
     void SetScrollValue(int value);
     void ScrollChange();
-    // A click on any of the four labels of visible row i.
+    // A click on any of the four text cells of visible row i.
     void ClickRow(int i);
-    // A click on ResultsCheck(i), which now shows `checked`.
+    // A click on the box of visible row i, which now shows `checked`.
     void CheckRow(int i, bool checked);
     // A click on CheckButton.
     void CheckAll();

@@ -89,6 +89,7 @@ FolderReadAhead::FolderReadAhead(WalkRules rules, const QString& path,
     }
     if (root->folder)
         Fill(root, true);
+    m_ordered = workers > 0;
     std::lock_guard lock(m_mutex);
     Finish(root, false);
     // Every later folder lies below the start folder's subfolders: with none, no worker would
@@ -217,9 +218,12 @@ void FolderReadAhead::Finish(FolderNode* node, bool readAhead) {
             child->parent = node;
             child->entryInParent = node->subfolders[j];
             child->childIndex = quint32(j);
-            child->key = node->key;
-            child->key.push_back(quint32(j));
-            m_queue.insert(child.get());
+            if (m_ordered) {
+                child->key.reserve(node->key.size() + 1);
+                child->key = node->key;
+                child->key.push_back(quint32(j));
+                m_queue.insert(child.get());
+            }
             node->children.push_back(std::move(child));
         }
     }
@@ -309,7 +313,8 @@ bool FolderReadAhead::Acquire(FolderNode* node, const std::function<bool()>& wai
     std::unique_lock lock(m_mutex);
     if (node->state == 0) {
         // Nobody has taken it yet: reading it here is quicker than waiting for a worker.
-        m_queue.erase(node);
+        if (m_ordered)
+            m_queue.erase(node);
         node->state = 1;
         lock.unlock();
         Read(node);

@@ -114,6 +114,10 @@ private:
     std::atomic<size_t> m_aheadEntries{0};
     int m_idleWorkers = 0;
     size_t m_maxAheadFolders = 256;
+    // Whether folders go in the queue at all: without workers the walking thread reads each
+    // one as it comes to it, and the ordered queue and the keys were a good part of its
+    // bookkeeping.
+    bool m_ordered = true;
     bool m_stop = false;
     bool m_walkerWaiting = false;
     std::vector<std::thread> m_workers;

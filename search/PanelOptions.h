@@ -38,7 +38,6 @@ struct DuplicateSearchFields {
     std::vector<bool> DriveCheck;
     QStringList DriveRoot;  // the drive rows' roots, "/"-ended
     QStringList DriveLabel; // their captions: root, two blanks, kind text
-    QStringList DuplicatesList;
     QString DSDir;
 };
 
@@ -51,13 +50,17 @@ enum class WasteRunState {
     Reported
 };
 
-struct DiskInfoFields {
+// What the panel shows of the last waste analysis; the panel's reset makes it new.
+struct WasteRunFields {
     bool BeginEnabled = true; // COButtons(0)
     bool CODIREnabled = true;
     QString ShowPercent;
     int Percentage2Width = 0;
     bool Percentage2Visible = false;
     QString ResultsDummy1;
+};
+
+struct DiskInfoFields : WasteRunFields {
     QString CODIR; // the chosen drive's root
 
     // Drive statistics and the waste analysis; ResetSearch leaves these alone.
@@ -111,8 +114,10 @@ struct SummaryFields {
 
 // What the File Verification dialog shows for the file under review. The matcher fills it
 // before each review and LogVerifiedFile logs from it, so the log holds exactly what the
-// user saw. The dialog acts on TheSearch().CurrentFilePath, the real path.
+// user saw. The dialog acts on Path, the real path.
 struct FileVerificationFields {
+    QString Path;
+    QString Folder; // the folder Path is in, "/"-ended
     QString FileNameLabel;
     QString FileTypeLabel;   // a blank and the type name
     QString IconName;        // theme icon of the file's type (IconMan)

@@ -317,6 +317,17 @@ QString ResultTable::CellText(int row, int column) const {
     }
 }
 
+qint64 ResultTable::SizeValue(int row) const {
+    const qint64 size = At(Checked(row)).size;
+    return size == NoSize || size == WrittenSize ? -1 : size;
+}
+
+QDate ResultTable::DayValue(int row) const {
+    const qint32 day = At(Checked(row)).day;
+    return day == NoText || day == UnknownDay || day == WrittenText ? QDate()
+                                                                    : QDate::fromJulianDay(day);
+}
+
 void ResultTable::SetCell(int row, int column, const QString& text) {
     Entry& e = At(Checked(row));
     // The identity shares the row's size while the two agree, so it is taken before the size

@@ -83,6 +83,11 @@ public:
     bool IsChecked(int row) const;
     void SetChecked(int row, bool checked);
 
+    // The size and the day as numbers, for a view to sort by: -1 and an invalid QDate when
+    // the cell is empty, " Unknown" or a text written by hand.
+    qint64 SizeValue(int row) const;
+    QDate DayValue(int row) const;
+
     // What the walk saw of the row's file, for the removal to compare with (not shown).
     FileIdentity Identity(int row) const;
     void SetIdentity(int row, const FileIdentity& identity);

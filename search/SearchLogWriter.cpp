@@ -49,6 +49,10 @@ bool SearchLogWriter::Open(const QString& logPath, const QString& lockPath) {
         return false;
     }
     m_written = m_reserved = 0;
+    // Read once: asking the kernel for it before every line cost a removal more than its log
+    // write. A limit lowered from outside during the run is met by the write that crosses it,
+    // which is still before the removal it records.
+    m_sizeLimit = FileSizeLimit();
     m_canReserve = true;
     m_buffer.clear();
     return true;
@@ -142,7 +146,7 @@ bool SearchLogWriter::WriteOut() {
     const char* data = m_buffer.constData();
     qsizetype left = m_buffer.size();
     // Whole lines or nothing: a line cut at the limit would leave the log's last entry torn.
-    if (left > 0 && left > FileSizeLimit() - m_written) {
+    if (left > 0 && left > m_sizeLimit - m_written) {
         Fail(EFBIG);
         return false;
     }
@@ -167,7 +171,7 @@ bool SearchLogWriter::WriteOut() {
 // the limit when it keeps the file's size.
 int SearchLogWriter::RoomFor(qint64 more) {
     const qint64 end = m_written + m_buffer.size() + more;
-    if (end > FileSizeLimit())
+    if (end > m_sizeLimit)
         return EFBIG;
     if (Reserve(more))
         return 0;
@@ -193,7 +197,7 @@ bool SearchLogWriter::Reserve(qint64 more) {
     if (!m_canReserve)
         return false;
     // Never past the size limit: some file systems refuse the whole step for it.
-    const qint64 step = std::min(end + ReserveStep, std::max(end, FileSizeLimit()));
+    const qint64 step = std::min(end + ReserveStep, std::max(end, m_sizeLimit));
     for (const qint64 target : {step, end}) {
         if (::fallocate(m_fd.get(), FALLOC_FL_KEEP_SIZE, off_t(m_reserved),
                         off_t(target - m_reserved)) == 0) {

@@ -55,6 +55,7 @@ private:
     QByteArray m_buffer;
     qint64 m_written = 0;  // bytes in the file
     qint64 m_reserved = 0; // bytes of the file's room reserved (fallocate, size kept)
+    qint64 m_sizeLimit = 0; // the process's file size limit, read when the log was opened
     bool m_canReserve = true;
     bool m_failed = false;
     bool m_locked = false; // the last open found another run's lock

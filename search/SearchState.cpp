@@ -8,11 +8,6 @@ SearchState& TheSearch() {
     return state;
 }
 
-FileIdentity CurrentFileIdentity() {
-    const SearchState& s = TheSearch();
-    return IdentityOf(s.FindData, s.WalkRoot, s.WalkRealRoot);
-}
-
 FileFacts CurrentFileFacts() {
     SearchState& s = TheSearch();
     return {s.FindData, s.HasFreeSpaceEx, s.ClusterSizes};
@@ -40,11 +35,9 @@ void ResetSearch(PanelId panel) {
     SearchState& s = TheSearch();
     PanelFields& p = s.Panels;
 
-    s.DuplicateTable.Clear();
     s.ResultTable.Clear();
     s.CancelRequested = false;
     s.FolderMatchCount = 0;
-    s.DuplicateCount = 0;
     s.TypeMatchCount = 0;
     s.CriteriaMatchCount = 0;
     s.BytesReclaimed = 0;
@@ -57,17 +50,10 @@ void ResetSearch(PanelId panel) {
 
     switch (panel) {
     case PanelId::FileSearchFrame: {
-        FileSearchFields& f = p.fileSearch;
-        f.FSGrid = false;
-        f.FSFileTypes.clear();
-        f.FSFileTypesTag.clear();
-        f.FSCriterion.clear();
-        f.FSDate.clear();
-        f.FSDateEnabled = true;
-        f.FSDateWhite = true;
-        f.FSFileSize.clear();
-        f.FSHiddenFiles = true;
-        f.FSHiddenDir = true;
+        // The panel as it first appears, on the folder last chosen.
+        QString folder = std::move(p.fileSearch.FSDir);
+        p.fileSearch = FileSearchFields();
+        p.fileSearch.FSDir = std::move(folder);
         s.PathChosen = false;
         p.summary.RunState = SearchRunState::Unfinished;
         p.summary.SRButton0Enabled = false;
@@ -83,32 +69,21 @@ void ResetSearch(PanelId panel) {
         d.DSVersion = false;
         p.summary.RunState = SearchRunState::Unfinished;
         p.summary.SRButton0Enabled = false;
-        d.DuplicatesList.clear();
         std::fill(d.DriveCheck.begin(), d.DriveCheck.end(), false);
         d.SingleOption = 0;
         break;
     }
     case PanelId::StatsFrame: {
-        DiskInfoFields& c = p.diskInfo;
-        c.BeginEnabled = true;
-        c.CODIREnabled = true;
-        c.ShowPercent.clear();
-        c.Percentage2Width = 0;
-        c.Percentage2Visible = false;
+        // The drive and its figures stay; what the last analysis showed goes.
+        static_cast<WasteRunFields&>(p.diskInfo) = WasteRunFields();
         s.ScannedBytes = 0;
-        s.CountedLinks.clear();
-        c.ResultsDummy1.clear();
         break;
     }
     case PanelId::QuickFrame: {
-        QuickCleanFields& q = p.quickClean;
-        q.QuickCleanOptions[QuickOption::TmpFiles] = true;
-        for (std::size_t i = QuickOption::DollarFiles; i <= QuickOption::TypeGroup; ++i)
-            q.QuickCleanOptions[i] = false;
-        q.QuickCleanOptions[QuickOption::ReviewFirst] = true;
-        ApplyReviewFirstRule(q);
-        q.QuickTypes.clear();
-        q.QuickTypesTag.clear();
+        // The panel as it first appears, on the folder last chosen.
+        QString folder = std::move(p.quickClean.QuickDir);
+        p.quickClean = QuickCleanFields();
+        p.quickClean.QuickDir = std::move(folder);
         break;
     }
     default:

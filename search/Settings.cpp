@@ -111,7 +111,6 @@ bool WriteSettings(const QString& path, const QString& defaultsPath) {
 bool RunShutdownSequence() {
     SearchState& s = TheSearch();
     s.RestoreAccessDate = false;
-    s.DuplicateTable.Clear();
     s.ResultTable.Clear();
     const bool saved = WriteSettings();
     // With the settings lost, the log is all that is left of the session's work.

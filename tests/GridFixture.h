@@ -7,12 +7,17 @@
 #include "Screenshot.h"
 #include "TestFixture.h"
 #include "TestTree.h"
+#include "results/GridWindowModel.h"
+#include "results/Results2Frame.h"
 #include "search/FileInfo.h"
 #include "search/SearchState.h"
 
 #include <QDate>
+#include <QImage>
 #include <QLocale>
 #include <QString>
+#include <QTableView>
+#include <QTest>
 
 namespace GridFixture {
 
@@ -52,6 +57,47 @@ inline void AddFile(const QString& path, qint64 size, const QDate& accessDay = {
 inline void AddFiles(const QString& folder, int n) {
     for (int i = 0; i < n; ++i)
         AddFile(folder + QStringLiteral("FILE%1.TXT").arg(i, 2, 10, QLatin1Char('0')), 100 + i);
+}
+
+// The grid's cells as a user meets them: visible row `row` (0..7) and a GridWindowModel column.
+inline QModelIndex Cell(const Results2Frame& frame, int row, int column) {
+    return frame.ResultsView->model()->index(row, column);
+}
+inline QRect CellRect(const Results2Frame& frame, int row, int column) {
+    return frame.ResultsView->visualRect(Cell(frame, row, column));
+}
+inline QWidget* Cells(const Results2Frame& frame) {
+    return frame.ResultsView->viewport();
+}
+inline void ClickCell(const Results2Frame& frame, int row, int column) {
+    QTest::mouseClick(Cells(frame), Qt::LeftButton, {}, CellRect(frame, row, column).center());
+}
+// A click on the row's file name, and on its box.
+inline void ClickRow(const Results2Frame& frame, int row) {
+    ClickCell(frame, row, GridWindowModel::NameColumn);
+}
+inline void ClickCheck(const Results2Frame& frame, int row) {
+    ClickCell(frame, row, GridWindowModel::CheckColumn);
+}
+inline QString Text(const Results2Frame& frame, int row, int column) {
+    return Cell(frame, row, column).data(Qt::DisplayRole).toString();
+}
+inline bool Checked(const Results2Frame& frame, int row) {
+    return Cell(frame, row, GridWindowModel::CheckColumn).data(Qt::CheckStateRole).toInt() ==
+           Qt::Checked;
+}
+inline bool CheckEnabled(const Results2Frame& frame, int row) {
+    return Cell(frame, row, GridWindowModel::CheckColumn).flags().testFlag(Qt::ItemIsEnabled);
+}
+// The ground of a cell as drawn on the screen: its top right corner, which no text or box
+// reaches.
+inline QColor Back(const Results2Frame& frame, int row, int column) {
+    const QRect place = CellRect(frame, row, column);
+    const QImage drawn = Cells(frame)->grab(place).toImage();
+    return drawn.pixelColor(drawn.width() - 1, 0);
+}
+inline QColor Fore(const Results2Frame& frame, int row, int column) {
+    return Cell(frame, row, column).data(Qt::ForegroundRole).value<QColor>();
 }
 
 } // namespace GridFixture

@@ -106,9 +106,18 @@ private Q_SLOTS:
         QCOMPARE(folder->Describe(index, fd), described);
         FindData byPath;
         QCOMPARE(m_platform.Describe(m_root + name, byPath), described);
+        // Facts without the name: the same facts, hidden and read-only still told by the name.
+        FindData unnamed;
+        QCOMPARE(folder->DescribeUnnamed(index, unnamed), described);
         if (!described)
             return;
         QCOMPARE(fd.name, name);
+        QCOMPARE(byPath.name, name);
+        QVERIFY(unnamed.name.isEmpty());
+        QCOMPARE(unnamed.attributes, attributes);
+        QCOMPARE(unnamed.isLink, isLink);
+        QCOMPARE(unnamed.size, size);
+        QCOMPARE(unnamed.inode, fd.inode);
         QCOMPARE(fd.attributes, attributes);
         QCOMPARE(fd.isLink, isLink);
         QCOMPARE(fd.size, size);

@@ -150,8 +150,8 @@ private Q_SLOTS:
         frame.FillResultsGrid(GridFill::First);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        QTest::mouseClick(frame.ResultsCheck[1], Qt::LeftButton);
-        QTest::mouseClick(frame.FileNames[1], Qt::LeftButton);
+        GridFixture::ClickCheck(frame, 1);
+        GridFixture::ClickRow(frame, 1);
         QTest::mouseClick(frame.Results2Button[1], Qt::LeftButton); // Explore arms the restore
         QVERIFY(TheSearch().RestoreAccessDate);
 
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(TheSearch().ResultTable.Cell(1, 1), folder);
         QCOMPARE(TheSearch().ResultTable.Cell(1, 5), QStringLiteral("0"));
         QCOMPARE(TheSearch().ResultTable.Cell(0, 1), m_root + "SOURCE/");
-        QVERIFY(!frame.ResultsCheck[1]->isChecked());
+        QVERIFY(!GridFixture::Checked(frame, 1));
         QCOMPARE(frame.Grid().Row(1).locationTag, folder.toLower());
         QCOMPARE(frame.Grid().GridSelection(), 1);
         QCOMPARE(frame.FullPath->text(), (folder + "holiday photo.jpg").toLower());
@@ -189,7 +189,7 @@ private Q_SLOTS:
         const QString source = m_root + "SOURCE/SCAN 01.JPG";
         WriteFixture(source, "jpeg");
         TheSearch().CriteriaMatchCount = 2;
-        TheSearch().CurrentFilePath = source;
+        TheSearch().Panels.fileVerification.Path = source;
         FileVerificationFields& v = TheSearch().Panels.fileVerification;
         v.FileNameLabel = source;
         v.AccessLabel = " Monday    March 04, 2024";

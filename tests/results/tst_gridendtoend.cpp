@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EngineFixtures.h"
+#include "GridFixture.h"
 #include "Screenshot.h"
 #include "TestFixture.h"
 #include "WindowFixture.h"
@@ -101,12 +102,15 @@ private Q_SLOTS:
         Results2Frame* grid = Review(window);
         QVERIFY(grid);
         QCOMPARE(TheSearch().ResultTable.RowCount(), 3);
-        QCOMPARE(grid->ResultsDummyButtons[3]->text(), QStringLiteral("Access"));
+        QCOMPARE(grid->ResultsView->model()
+                     ->headerData(GridWindowModel::DateColumn, Qt::Horizontal)
+                     .toString(),
+                 QStringLiteral("Access"));
         QVERIFY(grid->ResultsInfo->toPlainText().startsWith("The files below match"));
 
         const int draft = RowOf(grid, "draft 2.tmp");
         QVERIFY(draft >= 0);
-        Click(grid->FileNames[size_t(draft)]);
+        GridFixture::ClickRow(*grid, draft);
         QVERIFY(
             grid->ResultsInfo->toPlainText().startsWith((m_tree + "Work/DRAFT 2.TMP").toUpper()));
         QVERIFY(grid->IconPicture->isVisible());
@@ -132,7 +136,7 @@ private Q_SLOTS:
 
         // Move the letter into KEEP with the Move To dialog.
         const int letter = RowOf(grid, "to bank.tmp");
-        Click(grid->FileNames[size_t(letter)]);
+        GridFixture::ClickRow(*grid, letter);
         QTimer::singleShot(0, this, [this] {
             auto* form = qobject_cast<DIRForm*>(QApplication::activeModalWidget());
             QVERIFY(form);
@@ -150,7 +154,7 @@ private Q_SLOTS:
 
         // Check the two others and send them to the Recycle Bin.
         for (const char* name : {"old report.tmp", "draft 2.tmp"})
-            Click(grid->ResultsCheck[size_t(RowOf(grid, QLatin1String(name)))]);
+            GridFixture::ClickCheck(*grid, RowOf(grid, QLatin1String(name)));
         Click(grid->Results2Button[4]);
         QVERIFY(!grid->isVisible());
         QVERIFY(!QFile::exists(m_tree + "Work/OLD REPORT.TMP"));
@@ -193,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(TheSearch().ResultTable.RowCount(), 3);
         QVERIFY(RowOf(grid, "old report.tmp") >= 0);
 
-        Click(grid->ResultsCheck[size_t(RowOf(grid, "old report.tmp"))]);
+        GridFixture::ClickCheck(*grid, RowOf(grid, "old report.tmp"));
         QString asked;
         QTimer::singleShot(0, this, [&asked] {
             auto* form = qobject_cast<MessageForm*>(QApplication::activeModalWidget());

@@ -5,13 +5,15 @@
 #include "TestFixture.h"
 
 #include "platform/FakePlatform.h"
+#include "results/Results2Frame.h"
 #include "results/SearchSummary.h"
 #include "search/SearchLog.h"
-#include "search/TextFormats.h"
 #include "search/SearchTexts.h"
-#include "results/Results2Frame.h"
+#include "search/TextFormats.h"
 
-#include <QCheckBox>
+#include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -43,9 +45,6 @@ public:
 
 const QDateTime LaunchTime(QDate(2024, 3, 4), QTime(14, 7));
 
-QColor Back(QWidget* w) {
-    return w->palette().color(QPalette::Window);
-}
 QColor Fore(QWidget* w) {
     return w->palette().color(QPalette::WindowText);
 }
@@ -84,8 +83,8 @@ class Results2FrameTest : public QObject {
     QString Shown(int row) const { return Path(row).toLower(); }
     int EnabledChecks() {
         int n = 0;
-        for (QCheckBox* box : Frame().ResultsCheck)
-            n += box->isEnabled() ? 1 : 0;
+        for (int row = 0; row < ResultsGrid::VisibleRows; ++row)
+            n += CheckEnabled(Frame(), row) ? 1 : 0;
         return n;
     }
     static QWidget* window(QWidget* w) { return w->window(); }
@@ -101,6 +100,12 @@ class Results2FrameTest : public QObject {
         QStringList shown = m_host.statusLines.mid(before);
         shown.removeAll(FoldersMatchedText());
         return shown.isEmpty() ? QStringLiteral("(nothing)") : shown.last();
+    }
+    QWidget* HeaderCells() { return Frame().ResultsView->horizontalHeader()->viewport(); }
+    QPoint HeaderCentre(int column) {
+        const QHeaderView* header = Frame().ResultsView->horizontalHeader();
+        return {header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                header->height() / 2};
     }
     static QByteArray Log() { return ClosedSearchLog(); }
     static QStringList LogHead() { return SearchLogHead(LaunchTime, {" *.TXT"}); }
@@ -120,6 +125,10 @@ private Q_SLOTS:
         m_fresh.Renew();
         TheSearch().SearchIdle = true;
         m_frame = std::make_unique<Results2Frame>(nullptr);
+        // Every fill, scroll and check below keeps to the item models' rules.
+        new QAbstractItemModelTester(m_frame->ResultsView->model(),
+                                     QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                     m_frame.get());
         m_frame->PrepareAtLoad();
     }
     void cleanup() {
@@ -149,28 +158,29 @@ private Q_SLOTS:
         QCOMPARE(EnabledChecks(), qMin(files, 8));
         QCOMPARE(Frame().SearchScroll->isEnabled(), files > 8);
         QCOMPARE(Frame().SearchScroll->maximum(), files - 1);
-        QCOMPARE(Frame().FileNames[0]->text(), QStringLiteral("file00.txt"));
+        QCOMPARE(Text(Frame(), 0, GridWindowModel::NameColumn), QStringLiteral("file00.txt"));
         QCOMPARE(Grid().Row(0).locationTag, (m_root + "Sub DIR/").toLower());
-        QCOMPARE(Frame().Location[0]->text(), Frame().FitToWidth(Grid().Row(0).locationTag, 2));
-        QCOMPARE(Frame().TheSize[0]->text(), QStringLiteral("100"));
-        QCOMPARE(Frame().TheDate[0]->text(), DayText(QDate::currentDate()));
+        QCOMPARE(Text(Frame(), 0, GridWindowModel::LocationColumn),
+                 Frame().FitToWidth(Grid().Row(0).locationTag, 2));
+        QCOMPARE(Text(Frame(), 0, GridWindowModel::SizeColumn), QStringLiteral("100"));
+        QCOMPARE(Text(Frame(), 0, GridWindowModel::DateColumn), DayText(QDate::currentDate()));
         for (int i = files; i < 8; ++i) {
-            QVERIFY(Frame().FileNames[size_t(i)]->text().isEmpty());
-            QVERIFY(!Frame().ResultsCheck[size_t(i)]->isEnabled());
+            QVERIFY(Text(Frame(), i, GridWindowModel::NameColumn).isEmpty());
+            QVERIFY(!CheckEnabled(Frame(), i));
         }
         if (files <= 8)
             return;
 
         Frame().SearchScroll->triggerAction(QAbstractSlider::SliderToMaximum);
         QCOMPARE(Grid().ScrollValue(), files - 1);
-        QCOMPARE(Frame().FileNames[0]->text(),
+        QCOMPARE(Text(Frame(), 0, GridWindowModel::NameColumn),
                  QStringLiteral("file%1.txt").arg(files - 1, 2, 10, QLatin1Char('0')));
         QCOMPARE(EnabledChecks(), 1);
         for (int i = 1; i < 8; ++i)
-            QVERIFY(Frame().Location[size_t(i)]->text().isEmpty());
+            QVERIFY(Text(Frame(), i, GridWindowModel::LocationColumn).isEmpty());
 
         Frame().SearchScroll->triggerAction(QAbstractSlider::SliderToMinimum);
-        QCOMPARE(Frame().FileNames[7]->text(), QStringLiteral("file07.txt"));
+        QCOMPARE(Text(Frame(), 7, GridWindowModel::NameColumn), QStringLiteral("file07.txt"));
         QCOMPARE(EnabledChecks(), 8);
     }
 
@@ -192,7 +202,11 @@ private Q_SLOTS:
         Grid().FillResultsGrid(GridFill::First);
         AddFiles(m_root, 1);
         ShowGrid(mode);
-        QCOMPARE(Frame().ResultsDummyButtons[3]->text(), header);
+        QCOMPARE(Frame()
+                     .ResultsView->model()
+                     ->headerData(GridWindowModel::DateColumn, Qt::Horizontal)
+                     .toString(),
+                 header);
     }
 
     // A click selects a row in blue with white text and shows the file's details and icon; a
@@ -203,14 +217,16 @@ private Q_SLOTS:
         AddFile(m_root + "MIXED Case/Read ME.txt", 10);
         ShowGrid();
 
-        Click(Frame().FileNames[1]);
-        for (QLabel* l :
-             {Frame().FileNames[1], Frame().Location[1], Frame().TheDate[1], Frame().TheSize[1]}) {
-            QCOMPARE(Back(l), QColor(0, 0, 255));
-            QCOMPARE(Fore(l), QColor(Qt::white));
+        ClickRow(Frame(), 1);
+        for (int column = GridWindowModel::NameColumn; column <= GridWindowModel::SizeColumn;
+             ++column) {
+            QCOMPARE(Back(Frame(), 1, column), QColor(0, 0, 255));
+            QCOMPARE(Fore(Frame(), 1, column), QColor(Qt::white));
         }
-        QCOMPARE(Back(Frame().FileNames[0]), QColor(Qt::white));
-        QCOMPARE(Back(Frame().FileNames[3]), QColor(0xe0, 0xe0, 0xe0));
+        // The box keeps its row's stripe.
+        QCOMPARE(Back(Frame(), 1, GridWindowModel::CheckColumn), QColor(0xe0, 0xe0, 0xe0));
+        QCOMPARE(Back(Frame(), 0, GridWindowModel::NameColumn), QColor(Qt::white));
+        QCOMPARE(Back(Frame(), 3, GridWindowModel::NameColumn), QColor(0xe0, 0xe0, 0xe0));
         QCOMPARE(Frame().FullPath->text(), (m_root + "docs/old/notes.txt").toLower());
         QVERIFY(Frame().ResultsInfo->toPlainText().startsWith(
             (m_root + "Docs/Old/NOTES.TXT").toUpper()));
@@ -219,18 +235,17 @@ private Q_SLOTS:
         QVERIFY(Frame().FoldersIcon->isVisible());
         QCOMPARE(Grid().SelectedPath(), m_root + "Docs/Old/NOTES.TXT");
 
-        Click(Frame().TheDate[2]);
-        QCOMPARE(Back(Frame().FileNames[1]), QColor(0xe0, 0xe0, 0xe0));
-        QCOMPARE(Fore(Frame().FileNames[1]), QColor(Qt::black));
+        ClickCell(Frame(), 2, GridWindowModel::DateColumn);
+        QCOMPARE(Back(Frame(), 1, GridWindowModel::NameColumn), QColor(0xe0, 0xe0, 0xe0));
+        QCOMPARE(Fore(Frame(), 1, GridWindowModel::NameColumn), QColor(Qt::black));
         QCOMPARE(Frame().FullPath->text(), (m_root + "mixed case/read me.txt").toLower());
         SaveScreenshot(&Frame(), "results-grid-selected");
 
-        Click(Frame().Location[5]);
-        QCOMPARE(Back(Frame().Location[5]), QColor(0, 0, 255));
+        ClickCell(Frame(), 5, GridWindowModel::LocationColumn);
+        QCOMPARE(Back(Frame(), 5, GridWindowModel::LocationColumn), QColor(0, 0, 255));
         QVERIFY(Frame().FullPath->text().isEmpty());
         QVERIFY(!Frame().IconPicture->isVisible());
-        QCOMPARE(Frame().ResultsInfo->toPlainText(),
-                 ResultsInfoText().replace("\r\n", "\n"));
+        QCOMPARE(Frame().ResultsInfo->toPlainText(), ResultsInfoText().replace("\r\n", "\n"));
     }
 
     // Arrow keys at the edges of the view and of the table; keys show the summary, not the
@@ -238,7 +253,7 @@ private Q_SLOTS:
     void arrowKeys() {
         AddFiles(m_root, 20);
         ShowGrid();
-        QWidget* grid = Frame().GridArea;
+        QWidget* grid = Frame().ResultsView;
 
         QTest::keyClick(grid, Qt::Key_Down);
         QCOMPARE(Grid().GridSelection(), 1);
@@ -249,13 +264,13 @@ private Q_SLOTS:
         QCOMPARE(Grid().ScrollValue(), 0);
         QCOMPARE(Frame().FullPath->text(), Shown(0));
 
-        Click(Frame().FileNames[7]);
+        ClickRow(Frame(), 7);
         QVERIFY(Frame().IconPicture->isVisible());
         QTest::keyClick(grid, Qt::Key_Down);
         QCOMPARE(Grid().GridSelection(), 7);
         QCOMPARE(Grid().ScrollValue(), 1);
         QCOMPARE(Frame().FullPath->text(), Shown(8));
-        QCOMPARE(Back(Frame().FileNames[7]), QColor(0, 0, 255));
+        QCOMPARE(Back(Frame(), 7, GridWindowModel::NameColumn), QColor(0, 0, 255));
         QVERIFY(Frame().ResultsInfo->toPlainText().startsWith("The files below match"));
         QVERIFY(Frame().IconPicture->isVisible());
 
@@ -268,7 +283,7 @@ private Q_SLOTS:
         QCOMPARE(Frame().FullPath->text(), Shown(0));
 
         Frame().SearchScroll->triggerAction(QAbstractSlider::SliderToMaximum);
-        Click(Frame().FileNames[7]);
+        ClickRow(Frame(), 7);
         QTest::keyClick(grid, Qt::Key_Down);
         QCOMPARE(Grid().ScrollValue(), 19);
         QCOMPARE(Grid().GridSelection(), 7);
@@ -282,10 +297,10 @@ private Q_SLOTS:
     void scrollKeepsHighlight() {
         AddFiles(m_root, 12);
         ShowGrid();
-        Click(Frame().TheSize[3]);
+        ClickCell(Frame(), 3, GridWindowModel::SizeColumn);
         Frame().SearchScroll->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         QCOMPARE(Grid().GridSelection(), 3);
-        QCOMPARE(Back(Frame().TheSize[3]), QColor(0, 0, 255));
+        QCOMPARE(Back(Frame(), 3, GridWindowModel::SizeColumn), QColor(0, 0, 255));
         QCOMPARE(Frame().FullPath->text(), Shown(4));
         Frame().SearchScroll->triggerAction(QAbstractSlider::SliderPageStepAdd);
         QCOMPARE(Grid().ScrollValue(), 8);
@@ -298,7 +313,7 @@ private Q_SLOTS:
         AddFiles(m_root, 10);
         ShowGrid();
         Frame().SearchScroll->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        Click(Frame().FileNames[0]);
+        ClickRow(Frame(), 0);
         QCOMPARE(Hover(Frame().CheckButton),
                  QStringLiteral("Click here to place a check next to all the following files."));
 
@@ -308,21 +323,21 @@ private Q_SLOTS:
         QCOMPARE(Grid().ScrollValue(), 0);
         QCOMPARE(Grid().GridSelection(), 0);
         QVERIFY(!Frame().IconPicture->isVisible());
-        for (QCheckBox* box : Frame().ResultsCheck)
-            QVERIFY(box->isChecked());
+        for (int row = 0; row < ResultsGrid::VisibleRows; ++row)
+            QVERIFY(Checked(Frame(), row));
         QCOMPARE(Hover(Frame().CheckButton),
                  QStringLiteral("Click here again to remove all the checks."));
 
         Frame().SearchScroll->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        Click(Frame().ResultsCheck[2]);
+        ClickCheck(Frame(), 2);
         QCOMPARE(TheSearch().ResultTable.Cell(3, 5), QStringLiteral("0"));
         QCOMPARE(TheSearch().ResultTable.Cell(2, 5), QStringLiteral("1"));
 
         Click(Frame().CheckButton);
         for (int r = 0; r < 10; ++r)
             QCOMPARE(TheSearch().ResultTable.Cell(r, 5), QStringLiteral("0"));
-        for (QCheckBox* box : Frame().ResultsCheck)
-            QVERIFY(!box->isChecked());
+        for (int row = 0; row < ResultsGrid::VisibleRows; ++row)
+            QVERIFY(!Checked(Frame(), row));
         QVERIFY(!Frame().Grid().CheckAllToggle());
 
         // A reset of the search (as the window passes it on) starts the toggle afresh.
@@ -334,18 +349,19 @@ private Q_SLOTS:
     }
 
     // The date and size columns hold their widest texts: a 13-digit size and a day of the
-    // locale's form, each inside its own label, the date ending before the size begins.
+    // locale's form, each inside its own cell with the cells' 4 pixels of padding, the date
+    // ending before the size begins.
     void dateAndSizeFit() {
-        const QLabel* date = Frame().TheDate[0];
-        const QLabel* size = Frame().TheSize[0];
+        const QRect date = CellRect(Frame(), 0, GridWindowModel::DateColumn);
+        const QRect size = CellRect(Frame(), 0, GridWindowModel::SizeColumn);
         const QFontMetrics metrics(Frame().font());
         const QString longest = QStringLiteral("1572864000000");
-        QVERIFY(metrics.horizontalAdvance(longest) + size->indent() <=
-                size->contentsRect().width());
-        const QString day = date->text().isEmpty() ? QStringLiteral("12/28/2028") : date->text();
-        QVERIFY(metrics.horizontalAdvance(day) + date->indent() <= date->contentsRect().width());
-        QVERIFY(date->geometry().right() < size->geometry().left());
-        QVERIFY(size->geometry().right() < Frame().SearchScroll->geometry().left());
+        QVERIFY(metrics.horizontalAdvance(longest) + 4 <= size.width());
+        QVERIFY(metrics.horizontalAdvance(DayText(QDate(2028, 12, 28))) + 4 <= date.width());
+        QVERIFY(date.right() < size.left());
+        const QRect sizeInArea(Cells(Frame())->mapTo(Frame().GridArea, size.topLeft()),
+                               size.size());
+        QVERIFY(sizeInArea.right() < Frame().SearchScroll->geometry().left());
     }
 
     void fitToWidth_data() {
@@ -359,7 +375,8 @@ private Q_SLOTS:
         QFETCH(int, kind);
         // The location column gives up width to the date and size columns; its limit is its
         // width.
-        const int limit = kind == 1 ? 2040 / 15 : Frame().Location[0]->width();
+        const int limit =
+            kind == 1 ? 2040 / 15 : CellRect(Frame(), 0, GridWindowModel::LocationColumn).width();
         const QFontMetrics metrics(Frame().font());
         QString exact;
         for (int wide = 0; wide < 60 && exact.isEmpty(); ++wide) {
@@ -388,9 +405,9 @@ private Q_SLOTS:
         AddFile(m_root + exact.toUpper(), 1);
         AddFile(m_root + wider.toUpper(), 1);
         ShowGrid();
-        QCOMPARE(Frame().FileNames[0]->text(), exact.toLower());
-        QVERIFY(Frame().FileNames[1]->text().endsWith("..."));
-        Click(Frame().FileNames[1]);
+        QCOMPARE(Text(Frame(), 0, GridWindowModel::NameColumn), exact.toLower());
+        QVERIFY(Text(Frame(), 1, GridWindowModel::NameColumn).endsWith("..."));
+        ClickRow(Frame(), 1);
         QCOMPARE(Frame().FullPath->text(), (m_root + wider).toLower());
         QCOMPARE(Grid().SelectedPath(), m_root + wider.toUpper());
     }
@@ -403,6 +420,8 @@ private Q_SLOTS:
         AddFile(m_root + "THREE.TXT", 0);
         m_platform.SetFreeSpace(m_platform.MountRootOf(m_root), FreeSpaceBasic{1, 4096, 0, 100});
         ShowGrid();
+        // What the line said before (the hint of whatever the mouse rests on) is not the run's.
+        const qsizetype before = m_host.statusLines.size();
         Click(Frame().Results2Button[4]);
 
         QCOMPARE(TheSearch().IgnoredCount, 3);
@@ -429,7 +448,7 @@ private Q_SLOTS:
         QCOMPARE(SummaryButtonCaption(TheSearch().Panels.summary.RunState),
                  QStringLiteral("&Done"));
         QVERIFY(TheSearch().Panels.summary.SRButton0Enabled);
-        QCOMPARE(m_host.statusLines.first(), QStringLiteral("Working..."));
+        QCOMPARE(m_host.statusLines.value(before), QStringLiteral("Working..."));
         QCOMPARE(m_host.LastStatus(), QStringLiteral("Done."));
         QVERIFY(m_host.counterRefreshes >= 3);
         QCOMPARE(EnabledChecks(), 0);
@@ -445,8 +464,8 @@ private Q_SLOTS:
         AddFile(m_root + "GONE.TXT", 20);
         m_platform.SetFreeSpace(m_platform.MountRootOf(m_root), FreeSpaceBasic{1, 4096, 0, 100});
         ShowGrid();
-        Click(Frame().ResultsCheck[1]);
-        Click(Frame().ResultsCheck[2]);
+        ClickCheck(Frame(), 1);
+        ClickCheck(Frame(), 2);
         QVERIFY(QFile::remove(Path(2)));
         Click(Frame().Results2Button[4]);
 
@@ -485,7 +504,7 @@ private Q_SLOTS:
         TheSearch().ShowRemoveWarning = false;
         ShowGrid();
         for (int r = 1; r < 4; ++r)
-            Click(Frame().ResultsCheck[size_t(r)]);
+            ClickCheck(Frame(), r);
         QVERIFY(QFile::remove(Path(0)));
         WriteFixture(Path(1), "rewritten");
         QVERIFY(QFile::remove(Path(2)));
@@ -514,7 +533,7 @@ private Q_SLOTS:
         ShowGrid();
         const QString summary = Grid().ResultsInfo();
         QVERIFY(QFile::remove(Path(1)));
-        Click(Frame().FileNames[1]);
+        ClickRow(Frame(), 1);
         QCOMPARE(m_host.messages, QStringList{"'" + Path(1) + "' is already gone."});
         QCOMPARE(Grid().ResultsInfo(), summary);
         QCOMPARE(Frame().ResultsInfo->toPlainText(), QString(summary).remove(QLatin1Char('\r')));
@@ -524,7 +543,7 @@ private Q_SLOTS:
         SaveScreenshot(&Frame(), "results-grid-gone-file");
 
         // The file that is there still shows its details.
-        Click(Frame().FileNames[0]);
+        ClickRow(Frame(), 0);
         QCOMPARE(m_host.messages.size(), 1);
         QVERIFY(Grid().ResultsInfo().startsWith(Path(0).toUpper() + "\r\nLast Accessed On:"));
         QVERIFY(Grid().IconPictureVisible());
@@ -549,7 +568,7 @@ private Q_SLOTS:
         ShowGrid();
         TheSearch().ShowRemoveWarning = warning;
         m_host.formAnswer = answer;
-        Click(Frame().ResultsCheck[0]);
+        ClickCheck(Frame(), 0);
         Click(Frame().Results2Button[5]);
 
         QCOMPARE(m_host.questions.size(), warning ? 1 : 0);
@@ -583,7 +602,7 @@ private Q_SLOTS:
         const QDate day = QDate::currentDate().addDays(-40);
         AddFile(m_root + "Letters/TO MUM.TXT", 10, day);
         ShowGrid(mode);
-        Click(Frame().FileNames[0]);
+        ClickRow(Frame(), 0);
         Click(Frame().Results2Button[1]);
 
         QCOMPARE(m_platform.ShellCalls().size(), 1);
@@ -621,7 +640,7 @@ private Q_SLOTS:
             TheSearch().ResultTable.Cell(0, 6) = TheSearch().ResultTable.Cell(0, 2) = " Unknown";
         m_platform.SetOpenResult(m_root + "DATA.XYZ", 31);
         ShowGrid();
-        Click(Frame().TheSize[0]);
+        ClickCell(Frame(), 0, GridWindowModel::SizeColumn);
         Click(Frame().FullPath);
         QCOMPARE(m_host.openWith, QStringList{m_root + "DATA.XYZ"});
         QCOMPARE(TheSearch().RestoreAccessDate, dayKnown);
@@ -641,8 +660,9 @@ private Q_SLOTS:
         QVERIFY(m_platform.ShellCalls().isEmpty());
 
         // A double click comes after the click of its first press.
-        Click(Frame().TheSize[1]);
-        QTest::mouseDClick(Frame().TheSize[1], Qt::LeftButton);
+        ClickCell(Frame(), 1, GridWindowModel::SizeColumn);
+        QTest::mouseDClick(Cells(Frame()), Qt::LeftButton, {},
+                           CellRect(Frame(), 1, GridWindowModel::SizeColumn).center());
         QCOMPARE(m_host.properties, QStringList{m_root + "Video/CLIP.MP4"});
         Click(Frame().IconPicture);
         Click(Frame().Results2Button[2]);
@@ -659,7 +679,7 @@ private Q_SLOTS:
         QCOMPARE(m_host.sleptMs, 1000);
 
         // An empty row keeps no folder.
-        Click(Frame().FileNames[6]);
+        ClickRow(Frame(), 6);
         Click(Frame().FoldersIcon);
         QCOMPARE(m_host.beeps, 5);
     }
@@ -678,7 +698,7 @@ private Q_SLOTS:
         const QString modified =
             QLocale().toString(FileTimeDay(fd.lastWriteTime), " ddd.  MMMM dd, yyyy");
 
-        Click(Frame().FileNames[0]);
+        ClickRow(Frame(), 0);
         QCOMPARE(Grid().ResultsInfo(), path.toUpper() + "\r\n" +
                                            "Last Accessed On:\t Mon.  March 04, 2024\r\n"
                                            "Last Modified On:\t" +
@@ -696,7 +716,7 @@ private Q_SLOTS:
             Frame().ResultsInfo->verticalScrollBar()->maximum());
         SaveScreenshot(&Frame(), "results-grid-details");
 
-        Click(Frame().FileNames[1]);
+        ClickRow(Frame(), 1);
         QVERIFY(Grid().ResultsInfo().contains("\r\nLast Accessed On:\t Unknown\r\n"));
     }
 
@@ -704,7 +724,7 @@ private Q_SLOTS:
     void hoverTexts() {
         AddFiles(m_root, 2);
         ShowGrid();
-        Click(Frame().FileNames[0]);
+        ClickRow(Frame(), 0);
         const QStringList buttons{"Click here to cancel the search.",
                                   "Click here to explore the selected file.",
                                   "Displays extended information about the selected file.",
@@ -713,15 +733,15 @@ private Q_SLOTS:
                                   "Click here to delete all the checked files."};
         for (int i = 0; i < 6; ++i)
             QCOMPARE(Hover(Frame().Results2Button[size_t(i)]), buttons[i]);
-        QCOMPARE(Hover(Frame().TheDate[1]),
+        QCOMPARE(Hover(Cells(Frame()), CellRect(Frame(), 1, GridWindowModel::DateColumn).center()),
                  QStringLiteral("Click here for more information on this file."));
-        QCOMPARE(Hover(Frame().ResultsCheck[4]),
+        QCOMPARE(Hover(Cells(Frame()), CellRect(Frame(), 4, GridWindowModel::CheckColumn).center()),
                  QStringLiteral("Place a check next to all the files you would like removed."));
         QCOMPARE(Hover(Frame().FoldersIcon),
                  QStringLiteral("Click here to view the selected folder with Windows Explorer."));
         QCOMPARE(Hover(Frame().IconPicture), Frame().DummyLabel->text());
         QVERIFY(Frame().DummyLabel->text().startsWith(' '));
-        QCOMPARE(Hover(Frame().ResultsDummyButtons[2]), QString());
+        QCOMPARE(Hover(HeaderCells(), HeaderCentre(GridWindowModel::LocationColumn)), QString());
         QCOMPARE(Hover(Frame().FSDummy16, QPoint(3, 3)), QString());
         QCOMPARE(Hover(Frame().GridArea, QPoint(100, Frame().GridArea->height() - 2)), QString());
 
@@ -735,7 +755,7 @@ private Q_SLOTS:
     void pressedLooks() {
         AddFiles(m_root, 1);
         ShowGrid();
-        Click(Frame().FileNames[0]);
+        ClickRow(Frame(), 0);
         for (QWidget* picture : {static_cast<QWidget*>(Frame().FoldersIcon),
                                  static_cast<QWidget*>(Frame().IconPicture),
                                  static_cast<QWidget*>(Frame().CheckButton)}) {
@@ -754,17 +774,116 @@ private Q_SLOTS:
         QVERIFY(m_platform.ShellCalls().isEmpty());
     }
 
+    // Tab goes from the rows to the check-all, then box by box through the filled rows only,
+    // each box selecting its row, and on to the buttons; Backtab walks back the same way.
+    void tabThroughBoxes() {
+        AddFiles(m_root, 3);
+        ShowGrid();
+        Frame().activateWindow();
+        ClickRow(Frame(), 1);
+        QTRY_VERIFY(Frame().ResultsView->hasFocus());
+        QVERIFY(!Frame().FocusOnBox());
+        const auto tab = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+        const auto onBox = [this](int row) {
+            return Frame().ResultsView->hasFocus() && Frame().FocusOnBox() &&
+                   Grid().GridSelection() == row &&
+                   Frame().ResultsView->currentIndex() ==
+                       Cell(Frame(), row, GridWindowModel::CheckColumn);
+        };
+        tab(Qt::Key_Tab);
+        QVERIFY(Frame().CheckButton->hasFocus());
+        for (int row = 0; row < 3; ++row) {
+            tab(Qt::Key_Tab);
+            QVERIFY2(onBox(row), qPrintable(QString::number(row)));
+        }
+        // Space on a box checks its own row; the arrows move the box with the selection.
+        tab(Qt::Key_Space);
+        QCOMPARE(TheSearch().ResultTable.Cell(2, 5), QStringLiteral("1"));
+        tab(Qt::Key_Up);
+        QVERIFY(onBox(1));
+        tab(Qt::Key_Down);
+        tab(Qt::Key_Tab);
+        QVERIFY(Frame().Results2Button[5]->hasFocus());
+        tab(Qt::Key_Backtab);
+        QVERIFY(onBox(2));
+        for (int row = 1; row >= 0; --row) {
+            tab(Qt::Key_Backtab);
+            QVERIFY(onBox(row));
+        }
+        tab(Qt::Key_Backtab);
+        QVERIFY(Frame().CheckButton->hasFocus());
+        QCOMPARE(TheSearch().ResultTable.Cell(0, 5), QStringLiteral("0"));
+    }
+
+    // A screen reader meets the rows as a table: the boxes are checkable cells named by their
+    // file, whose state follows the table's column 5 both ways; the texts are the cells'
+    // names, whole where the column shortens them.
+    void readAsTable() {
+        const QString longName = QString(60, QLatin1Char('W')) + QStringLiteral(".TXT");
+        AddFile(m_root + longName, 10);
+        AddFile(m_root + "SECOND.TXT", 20);
+        ShowGrid();
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Frame().ResultsView);
+        QVERIFY(grid);
+        QCOMPARE(grid->role(), QAccessible::Table);
+        QCOMPARE(grid->text(QAccessible::Name), QStringLiteral("Files found"));
+        QAccessibleTableInterface* table = grid->tableInterface();
+        QVERIFY(table);
+        QCOMPARE(table->columnCount(), 5);
+        QCOMPARE(table->rowCount(), 8);
+
+        QVERIFY(Text(Frame(), 0, GridWindowModel::NameColumn).endsWith("..."));
+        QCOMPARE(table->cellAt(0, GridWindowModel::NameColumn)->text(QAccessible::Name),
+                 longName.toLower());
+        QCOMPARE(table->cellAt(1, GridWindowModel::SizeColumn)->text(QAccessible::Name),
+                 QStringLiteral("20 bytes"));
+        QAccessibleInterface* box = table->cellAt(1, GridWindowModel::CheckColumn);
+        QCOMPARE(box->text(QAccessible::Name), QStringLiteral("second.txt"));
+        QVERIFY(box->state().checkable);
+        QVERIFY(!box->state().checked);
+        // A row past the end of the table offers no box to check.
+        QAccessibleInterface* none = table->cellAt(5, GridWindowModel::CheckColumn);
+        QCOMPARE(none->text(QAccessible::Name), QStringLiteral("Empty row"));
+        QVERIFY(!none->state().checkable);
+
+        ClickCheck(Frame(), 1);
+        QVERIFY(table->cellAt(1, GridWindowModel::CheckColumn)->state().checked);
+        // A check state set through the model, as a generic view or bridge sets it, is a click
+        // on the box; an empty row's cannot be set.
+        QAbstractItemModel* model = Frame().ResultsView->model();
+        QVERIFY(model->setData(Cell(Frame(), 1, GridWindowModel::CheckColumn), Qt::Unchecked,
+                               Qt::CheckStateRole));
+        QVERIFY(!model->setData(Cell(Frame(), 5, GridWindowModel::CheckColumn), Qt::Checked,
+                                Qt::CheckStateRole));
+        QCOMPARE(TheSearch().ResultTable.Cell(1, 5), QStringLiteral("0"));
+        QVERIFY(!Checked(Frame(), 1));
+    }
+
+    // The wheel over the rows scrolls them, as the scroll bar beside them does.
+    void wheelScrolls() {
+        AddFiles(m_root, 12);
+        ShowGrid();
+        QWheelEvent down(CellRect(Frame(), 2, GridWindowModel::NameColumn).center(),
+                         Cells(Frame())->mapToGlobal(QPointF(0, 0)), QPoint(), QPoint(0, -120),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Cells(Frame()), &down);
+        QVERIFY(Grid().ScrollValue() > 0);
+        QCOMPARE(Text(Frame(), 0, GridWindowModel::NameColumn),
+                 QStringLiteral("file%1.txt").arg(Grid().ScrollValue(), 2, 10, QLatin1Char('0')));
+    }
+
     // The panel never lets the details box keep the focus, and a header press only brings it
     // back to the panel.
     void focus() {
         AddFiles(m_root, 3);
         ShowGrid();
         Frame().activateWindow();
-        Click(Frame().FileNames[2]);
-        QTRY_VERIFY(Frame().GridArea->hasFocus());
+        ClickRow(Frame(), 2);
+        QTRY_VERIFY(Frame().ResultsView->hasFocus());
         Frame().ResultsInfo->setFocus();
         QTRY_VERIFY(Frame().hasFocus());
-        QTest::mouseClick(Frame().ResultsDummyButtons[1], Qt::LeftButton);
+        QTest::mouseClick(HeaderCells(), Qt::LeftButton, {},
+                          HeaderCentre(GridWindowModel::NameColumn));
         QVERIFY(Frame().hasFocus());
         QCOMPARE(Grid().GridSelection(), 2); // headers do not sort or select
     }

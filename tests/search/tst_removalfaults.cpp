@@ -369,8 +369,8 @@ private Q_SLOTS:
             ResultsGrid grid;
             grid.RecycleAll();
         } else if (place.startsWith("verification")) {
-            s.CurrentFilePath = file;
-            s.CurrentFolder = folder;
+            s.Panels.fileVerification.Path = file;
+            s.Panels.fileVerification.Folder = folder;
             s.Panels.fileVerification.Identity = id;
             FileVerificationLogic review;
             const auto outcome = place.endsWith("recycle") ? review.Recycle() : review.Delete();

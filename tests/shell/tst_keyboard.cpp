@@ -8,6 +8,7 @@
 #include "tools/duplicates/DuplicateSearchFrame.h"
 #include "tools/duplicates/DuplicateVerification.h"
 #include "tools/filesearch/FileSearchFrame.h"
+#include "results/GridWindowModel.h"
 #include "results/Results2Frame.h"
 #include "tools/quickclean/QuickFrame.h"
 #include "results/DIRForm.h"
@@ -33,6 +34,8 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTableView>
+#include <QTreeView>
 #include <QTreeWidgetItem>
 
 using namespace UiFixture;
@@ -190,17 +193,25 @@ private Q_SLOTS:
         auto* grid = qobject_cast<Results2Frame*>(m_window->Panel(PanelId::Results2Frame));
         QTRY_VERIFY(grid->isVisible());
         QCOMPARE(TheSearch().ResultTable.RowCount(), 4);
-        QCOMPARE(Focused(), static_cast<QWidget*>(grid->GridArea));
+        QCOMPARE(Focused(), static_cast<QWidget*>(grid->ResultsView));
+        QVERIFY(!grid->FocusOnBox());
         QVERIFY(grid->FocusMarker->isVisible());
+        // The keyboard on visible row i's box: the view's current cell, which a reader follows.
+        const auto onBox = [grid](int i) {
+            return Focused() == grid->ResultsView && grid->FocusOnBox() &&
+                   grid->ResultsView->currentIndex() ==
+                       grid->ResultsView->model()->index(i, GridWindowModel::CheckColumn);
+        };
         // Tab reaches check-all, then the first row's box; Space checks it, Down moves on.
         Key(Qt::Key_Tab);
         QCOMPARE(Focused(), static_cast<QWidget*>(grid->CheckButton));
         Key(Qt::Key_Tab);
-        QCOMPARE(Focused(), static_cast<QWidget*>(grid->ResultsCheck[0]));
+        QVERIFY(onBox(0));
+        QVERIFY(!grid->FocusMarker->isVisible());
         Key(Qt::Key_Space);
         Key(Qt::Key_Down);
         Key(Qt::Key_Down);
-        QCOMPARE(Focused(), static_cast<QWidget*>(grid->ResultsCheck[2]));
+        QVERIFY(onBox(2));
         Key(Qt::Key_Space);
         QCOMPARE(grid->Grid().GridSelection(), 2);
         SaveScreenshot(m_window.get(), "results-grid-keyboard");
@@ -401,14 +412,14 @@ private Q_SLOTS:
         QTRY_VERIFY(grid->isVisible());
         QCOMPARE(TheSearch().ResultTable.RowCount(), 4);
         QVERIFY(TheSearch().Panels.summary.CriteriaLabel.contains(m_env.Work() + "tree"));
-        QCOMPARE(Focused(), static_cast<QWidget*>(grid->GridArea));
+        QCOMPARE(Focused(), static_cast<QWidget*>(grid->ResultsView));
         // Down past the last of the four rows stays on it: an empty row is no choice.
         for (int i = 0; i < 6; ++i)
             Key(Qt::Key_Down);
         QCOMPARE(grid->Grid().GridSelection(), 3);
         QVERIFY(!grid->Grid().SelectedPath().isEmpty());
         // A screen reader hears the selected row whole: its path first.
-        QVERIFY(QAccessible::queryAccessibleInterface(grid->GridArea)
+        QVERIFY(QAccessible::queryAccessibleInterface(grid->ResultsView)
                     ->text(QAccessible::Description)
                     .startsWith(grid->Grid().SelectedPath() + ", "));
         for (int i = 0; i < 6; ++i)
@@ -521,8 +532,7 @@ private Q_SLOTS:
 
         tabTo(map->LargestFiles);
         press(Qt::Key_Down);
-        QTreeWidgetItem* row = map->LargestFiles->currentItem();
-        QVERIFY(row);
+        QVERIFY(map->LargestFiles->currentIndex().isValid());
         QVERIFY(map->SelectedNode() != SpaceNode::NoNode);
         const QString file = tree->Path(map->SelectedNode());
         QVERIFY(file.endsWith(".tmp") || file.endsWith(".txt"));

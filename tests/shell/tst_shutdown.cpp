@@ -99,7 +99,6 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         SearchState& s = TheSearch();
         s.ResultTable.AppendRow();
-        s.DuplicateTable.AppendRow();
         s.RestoreAccessDate = true;
         s.CacheDirectory = "/X/";
         ModalAnswer none([](QWidget* w) { w->close(); });
@@ -111,7 +110,6 @@ private Q_SLOTS:
         QVERIFY(window.SettingsSaved());
         QVERIFY(!QFile::exists(Log()));
         QVERIFY(s.ResultTable.Empty());
-        QVERIFY(s.DuplicateTable.Empty());
         QVERIFY(!s.RestoreAccessDate);
         QFile settings(m_env.Home() + "TM.ini");
         QVERIFY(settings.open(QIODevice::ReadOnly));

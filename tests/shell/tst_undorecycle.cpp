@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EngineFixtures.h"
+#include "GridFixture.h"
 #include "Screenshot.h"
 #include "TestFixture.h"
 #include "WindowFixture.h"
@@ -65,7 +66,7 @@ private Q_SLOTS:
         QVERIFY(grid && grid->isVisible());
         QCOMPARE(TheSearch().ResultTable.RowCount(), 2);
         for (int i = 0; i < 2; ++i)
-            Click(grid->ResultsCheck[size_t(i)]);
+            GridFixture::ClickCheck(*grid, i);
         Click(grid->Results2Button[4]);
         QVERIFY(!QFile::exists(m_tree + "Work/OLD REPORT.TMP"));
         QVERIFY(!QFile::exists(m_tree + "Letters/TO BANK.TMP"));

@@ -2,9 +2,12 @@
 #include "tools/diskinfo/DiskInfoCommand.h"
 
 #include "platform/PathCodec.h"
+#include "results/WalkProgress.h"
 #include "search/FileInfo.h"
+#include "search/HostMessages.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
+#include "tools/diskinfo/ClusterScan.h"
 #include "tools/diskinfo/DriveStatistics.h"
 #include "tools/diskinfo/WasteAnalysis.h"
 
@@ -115,14 +118,21 @@ bool MeasureDiskInfo(const QString& folder, QTextStream& err, DiskInfoReport& re
 
     // The drive's figures first: a drive that cannot be measured has said why on err.
     DriveStatistics();
-    const bool measured = host.Messages() == 0 && d.CODIR == root && StartWasteAnalysis();
+    bool measured = host.Messages() == 0 && d.CODIR == root;
+    // Without a cluster size every file would fail the waste rule.
+    if (measured && (s.ClusterSize <= 0 || d.CODIR.isEmpty())) {
+        TellTheDriveUnavailable(host);
+        measured = false;
+    }
     // A file that fails during the walk is reported and passed over, as in the panel.
-    if (measured)
-        RunWasteAnalysisOver(start);
-    const bool done = measured && s.SearchIdle;
+    ClusterScanCounts counts;
+    if (measured) {
+        HostWalkObserver progress;
+        counts = ClusterScan({start, s.ClusterSize}).Run(progress);
+    }
     host.ClearProgress();
     SetHost(nullptr);
-    if (!done)
+    if (!measured)
         return false;
 
     report.folder = start;
@@ -132,13 +142,12 @@ bool MeasureDiskInfo(const QString& folder, QTextStream& err, DiskInfoReport& re
     report.availableBytes = d.AvailableBytes;
     report.usedPercent = d.UsedPercent;
     report.clusterSize = s.ClusterSize;
-    report.filesChecked = s.CriteriaMatchCount;
-    report.wastedBytes = s.BytesReclaimed;
-    // ShowWasteResults has put the percentage in place of the scanned bytes, as the panel keeps
-    // it, once there was a hundredth to count by. The panel's bar says "Unavailable" above 100;
-    // a number is still a number here.
-    report.wastePercentKnown = d.Percentage2Visible;
-    report.wastePercent = report.wastePercentKnown ? s.ScannedBytes : 0;
+    report.filesChecked = counts.filesChecked;
+    report.wastedBytes = counts.wastedBytes;
+    // The panel's bar says "Unavailable" above 100; a number is still a number here.
+    const std::optional<qint64> percent = WastePercent(counts.scannedBytes, counts.wastedBytes);
+    report.wastePercentKnown = percent.has_value();
+    report.wastePercent = percent.value_or(0);
     report.averageKnown = report.filesChecked > 0;
     report.averageWaste = report.averageKnown ? report.wastedBytes / report.filesChecked : 0;
     const AccessTimes policy = ThePlatform().AccessTimesOf(start);

@@ -3,16 +3,17 @@
 
 #include "results/WalkProgress.h"
 #include "search/HostMessages.h"
-#include "search/MatchFile.h"
 #include "search/MessageHost.h"
 #include "search/ProgressHost.h"
+#include "search/ToolEvents.h"
 #include "search/SearchState.h"
 #include "search/TextFormats.h"
-#include "search/ToolEvents.h"
 #include "search/Walker.h"
+#include "tools/diskinfo/ClusterScan.h"
 #include "tools/diskinfo/DiskFigures.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -36,7 +37,50 @@ QString WasteSentence(qint64 driveTotal, qint64 percent, qint64 average) {
     return lead + a + QStringLiteral(" bytes. You do not need to repartition it.");
 }
 
+// The panel draws the counters from the shared record; the scan's own counts are put there
+// each time the walk asks for them to be shown, on top of what the record held before.
+class CountsOnPanel : public HostWalkObserver {
+public:
+    explicit CountsOnPanel(const ClusterScanCounts& counts) : m_counts(counts) {
+        const SearchState& s = TheSearch();
+        m_base = {s.TypeMatchCount, s.CriteriaMatchCount, s.BytesReclaimed, s.ScannedBytes,
+                  s.FolderMatchCount};
+    }
+    void RefreshCounters() override {
+        Publish();
+        HostWalkObserver::RefreshCounters();
+    }
+    void WalkEnded() override {
+        Publish();
+        HostWalkObserver::WalkEnded();
+    }
+    void Publish() {
+        SearchState& s = TheSearch();
+        s.TypeMatchCount = m_base.filesMet + m_counts.filesMet;
+        s.CriteriaMatchCount = m_base.filesChecked + m_counts.filesChecked;
+        s.BytesReclaimed = m_base.wastedBytes + m_counts.wastedBytes;
+        s.ScannedBytes = m_base.scannedBytes + m_counts.scannedBytes;
+        s.FolderMatchCount = m_base.foldersWithFiles + m_counts.foldersWithFiles;
+    }
+
+private:
+    const ClusterScanCounts& m_counts;
+    ClusterScanCounts m_base;
+};
+
 } // namespace
+
+std::optional<qint64> WastePercent(qint64 scannedBytes, qint64 wastedBytes) {
+    // Under 100 bytes there is no hundredth to measure by.
+    const qint64 hundredth = scannedBytes / 100;
+    if (hundredth == 0)
+        return std::nullopt;
+    const qint64 percent = 100 - (scannedBytes - wastedBytes) / hundredth;
+    // Computed wide: a drive of tiny files can waste many times what they hold.
+    if (double(percent) * WasteBarTwipsPerPercent < 0)
+        return std::nullopt;
+    return percent;
+}
 
 bool StartWasteAnalysis() {
     SearchState& s = TheSearch();
@@ -58,11 +102,6 @@ bool StartWasteAnalysis() {
 
     s.SearchMode = SearchModeCode::ClusterScan;
     host.SetBusyCursor(true);
-    // Nothing is passed over for its attributes: hidden files hold space like any other.
-    s.FolderFilter = FolderFilterCode::VisitAll;
-    s.FileFilter = FileFilterCode::TakeAll;
-    s.PatternText = QStringLiteral("*.*;");
-    s.CountedLinks.clear();
     s.SearchIdle = false;
     d.ShowPercent = QStringLiteral("Working...");
     return true;
@@ -73,12 +112,10 @@ void RunWasteAnalysis() {
 }
 
 void RunWasteAnalysisOver(const QString& folder) {
-    SearchState& s = TheSearch();
-    SharedRecordSink sink;
-    HostWalkObserver progress;
-    s.FolderMatchCount +=
-        RunWalk({folder, s.PatternText, s.FolderFilter, s.FileFilter}, sink, progress)
-            .foldersWithMatches;
+    ClusterScan scan({folder, TheSearch().ClusterSize});
+    CountsOnPanel shown(scan.Counts());
+    scan.Run(shown);
+    shown.Publish();
     ShowWasteResults();
 }
 

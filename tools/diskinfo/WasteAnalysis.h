@@ -4,6 +4,7 @@
 #include "search/PanelOptions.h"
 
 #include <QString>
+#include <optional>
 
 // Above this drive total the repartition advice is never given.
 constexpr qint64 RepartitionLimitBytes = 2097152000;
@@ -11,6 +12,10 @@ constexpr qint64 RepartitionLimitBytes = 2097152000;
 constexpr double WasteBarTwipsPerPercent = 46.65;
 constexpr int WasteBarFrameWidth = 4665;
 constexpr int WasteBarUnavailableWidth = 4620;
+
+// The part of the scanned bytes that is waste, in whole percent as the bar shows it; none when
+// there is no hundredth to measure by or the bar cannot be drawn for it.
+std::optional<qint64> WastePercent(qint64 scannedBytes, qint64 wastedBytes);
 
 // Begin, in two halves so that the panel can show its disabled controls and "Working..."
 // before the walk starts. Start is false when no run can begin (one is already under way, or

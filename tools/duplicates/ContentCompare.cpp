@@ -228,21 +228,41 @@ qint64 QuietReader::PhysicalStart() {
     return qint64(extent.fe_physical);
 }
 
+namespace {
+
+class ListedFiles : public ContentSource {
+public:
+    explicit ListedFiles(const std::vector<ContentFile>& files) : m_files(files) {}
+    size_t Count() const override { return m_files.size(); }
+    ContentFacts Facts(size_t file) const override {
+        const ContentFile& f = m_files[file];
+        return {f.device, f.inode, f.size};
+    }
+    QString Path(size_t file) const override { return m_files[file].Path(); }
+
+private:
+    const std::vector<ContentFile>& m_files;
+};
+
+} // namespace
+
 ContentResult GroupByContent(const ContentRequest& request) {
     ContentResult result;
-    const std::vector<ContentFile>& files = request.files;
-    result.group.assign(files.size(), -1);
-    const int readers = request.readers > 0         ? request.readers
-                        : files.empty()              ? 1
-                                                     : DefaultReaders(files.front().device);
+    const ListedFiles listed(request.files);
+    const ContentSource& files = request.source ? *request.source : listed;
+    const size_t count = files.Count();
+    result.group.assign(count, -1);
+    const int readers = request.readers > 0 ? request.readers
+                        : count == 0        ? 1
+                                            : DefaultReaders(files.Facts(0).device);
 
     // Every name of one inode holds the same bytes: each inode is read once.
     std::vector<Inode> inodes;
-    std::vector<int> inodeOf(files.size(), -1);
+    std::vector<int> inodeOf(count, -1);
     {
         std::map<std::pair<quint64, quint64>, int> seen;
-        for (size_t i = 0; i < files.size(); ++i) {
-            const ContentFile& f = files[i];
+        for (size_t i = 0; i < count; ++i) {
+            const ContentFacts f = files.Facts(i);
             const auto [it, added] = seen.try_emplace({f.device, f.inode}, int(inodes.size()));
             if (added) {
                 Inode node;
@@ -293,9 +313,8 @@ ContentResult GroupByContent(const ContentRequest& request) {
     }
 
     const auto opened = [&](Inode& node, QuietReader& reader) {
-        const ContentFile& f = files[size_t(node.file)];
         if (progress)
-            progress->SetCurrentFile(f.Path());
+            progress->SetCurrentFile(files.Path(size_t(node.file)));
         // Another file under the name now, or one rewritten to another size: not what the
         // walk saw, so it is in no group.
         if (!reader.Valid() || reader.Device() != node.device || reader.Inode() != node.inode ||
@@ -310,7 +329,7 @@ ContentResult GroupByContent(const ContentRequest& request) {
         Inode& node = inodes[size_t(n)];
         const qint64 size = node.size;
         const qint64 edgeBytes = std::min(size, 2 * EdgeSize);
-        QuietReader reader(files[size_t(node.file)].Path());
+        QuietReader reader(files.Path(size_t(node.file)));
         if (opened(node, reader)) {
             XXH3_state_t state;
             XXH3_128bits_reset(&state);
@@ -387,7 +406,7 @@ ContentResult GroupByContent(const ContentRequest& request) {
 
     RunReaders(wholeOrder, readers, request, wholeBytes, [&](int n, std::vector<char>& buffer) {
         Inode& node = inodes[size_t(n)];
-        QuietReader reader(files[size_t(node.file)].Path());
+        QuietReader reader(files.Path(size_t(node.file)));
         qint64 counted = 0;
         if (opened(node, reader)) {
             reader.AdviseSequential();
@@ -435,7 +454,7 @@ ContentResult GroupByContent(const ContentRequest& request) {
     // Numbers in the order of the request, so the first file's group is 0.
     std::map<HashKey, int> numbers;
     std::vector<int> inodeGroup(inodes.size(), -1);
-    for (size_t i = 0; i < files.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const int n = inodeOf[i];
         const Inode& node = inodes[size_t(n)];
         if (node.failed || !node.complete)

@@ -34,8 +34,27 @@ private:
     QString m_current;
 };
 
+// What the comparison must know of a file before it reads it.
+struct ContentFacts {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+};
+
+// Files to compare kept elsewhere (a search's own store), read as the comparison needs them:
+// each one's facts once at the start, its path when it is opened, from any reader thread.
+class ContentSource {
+public:
+    virtual ~ContentSource() = default;
+    virtual size_t Count() const = 0;
+    virtual ContentFacts Facts(size_t file) const = 0;
+    virtual QString Path(size_t file) const = 0;
+};
+
 struct ContentRequest {
+    // The files, when source is null; else the source's, in its order.
     std::vector<ContentFile> files;
+    const ContentSource* source = nullptr;
     int readers = 0; // reader threads; 0 picks a number for the machine
     ContentProgress* progress = nullptr;
     // Tested between blocks of every read; set, the comparison ends within one block.

@@ -131,8 +131,9 @@ int RunDuplicates(const DuplicateCommandRequest& request, QIODevice& out, QIODev
 
     ListingHost host(out, err, request.listing, ErrIsTerminal(err));
     SetHost(&host);
-    DuplicateBegin(request.contents ? DuplicateMatch::ContentsOnly : DuplicateMatch::Names);
+    const bool ran =
+        DuplicateBegin(request.contents ? DuplicateMatch::ContentsOnly : DuplicateMatch::Names);
     SetHost(nullptr);
     host.Finish();
-    return SearchLogFailed() || SearchLogLocked() ? 1 : 0;
+    return !ran || SearchLogFailed() ? 1 : 0;
 }

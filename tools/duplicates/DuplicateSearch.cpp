@@ -2,9 +2,9 @@
 #include "tools/duplicates/DuplicateSearch.h"
 
 #include "platform/PathCodec.h"
+#include "results/SearchRun.h"
 #include "results/WalkProgress.h"
 #include "search/HostMessages.h"
-#include "search/MatchFile.h"
 #include "search/MessageHost.h"
 #include "search/ProgressHost.h"
 #include "search/SearchLog.h"
@@ -12,9 +12,10 @@
 #include "search/SearchTexts.h"
 #include "search/ToolEvents.h"
 #include "search/Walker.h"
-#include "tools/duplicates/FindDuplicates.h"
-
 #include "tools/duplicates/ContentCompare.h"
+#include "tools/duplicates/DuplicateCollector.h"
+#include "tools/duplicates/DuplicateStore.h"
+#include "tools/duplicates/FindDuplicates.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,41 +26,28 @@ namespace {
 // The criteria lines end the way the summary panel has always received them: line feed first.
 const QString LineEnd = QStringLiteral("\n\r");
 
-void SetWalkFilters() {
-    SearchState& s = TheSearch();
-    const DuplicateSearchFields& d = s.Panels.duplicates;
-    s.FolderFilter = d.DSIgnoreDIR ? FolderFilterCode::SkipHidden : FolderFilterCode::VisitAll;
-    s.FileFilter = d.DSIgnoreFile ? FileFilterCode::SkipHiddenAndSystem : FileFilterCode::TakeAll;
-}
-
 void PrepareWalk() {
     SearchState& s = TheSearch();
     s.SearchMode = SearchModeCode::Duplicates;
-    s.PatternText = s.Panels.duplicates.DSTypesTag + QLatin1Char(';');
     s.SearchIdle = false;
 }
 
-// Until Duplicate Search has a collector of its own, its files go through the shared record
-// to MatchFile.
-void WalkForCandidates(const QString& start) {
+DuplicateKeyParts KeyParts() {
+    const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    return {d.DSSize, d.DSVersion};
+}
+
+// Each walk hands its files to the run's own store of candidates.
+void WalkInto(const QString& start, DuplicateCollector& collector) {
     SearchState& s = TheSearch();
-    SharedRecordSink sink;
     HostWalkObserver progress;
     s.FolderMatchCount +=
-        RunWalk({start, s.PatternText, s.FolderFilter, s.FileFilter}, sink, progress)
+        RunWalk(DuplicateWalk(s.Panels.duplicates, start), collector, progress)
             .foldersWithMatches;
 }
 
-// Every run starts from empty candidates, so a row number always names a file of this run.
-void EmptyCandidates() {
-    SearchState& s = TheSearch();
-    s.DuplicateTable.Clear();
-    s.DuplicateTable.EnsureRows(1);
-    s.DuplicateCount = 0;
-    s.Panels.duplicates.DuplicatesList.clear();
-}
-
-void FindAndReview(const QString& status, DuplicateMatch match, const QStringList& trees) {
+void FindAndReview(const QString& status, DuplicateMatch match, const QStringList& trees,
+                   const DuplicateStore& store) {
     SearchState& s = TheSearch();
     if (s.CancelRequested)
         return;
@@ -83,7 +71,7 @@ void FindAndReview(const QString& status, DuplicateMatch match, const QStringLis
         s.Panels.summary.SRDummy1 = ContentProgressText(p, clock.elapsed());
         host.RefreshCounters();
     };
-    FindDuplicateSets(request);
+    FindDuplicateSets(store, request);
     s.Panels.summary.SRDummy1 = message;
     host.RefreshCounters();
     s.SearchIdle = true;
@@ -93,15 +81,6 @@ QStringList WithMatchLine(QStringList lines, DuplicateMatch match) {
     if (const QString text = DuplicateMatchText(match); !text.isEmpty())
         lines << QLatin1Char(' ') + text;
     return lines;
-}
-
-// Another run is writing the log: this one must not search without one, nor take it over.
-bool RefusedByLock() {
-    if (!SearchLogLocked())
-        return false;
-    TellSearchLogOpenFailure(TheMessages());
-    TheSearch().CancelRequested = true;
-    return true;
 }
 
 QStringList CheckedDriveRoots() {
@@ -114,29 +93,14 @@ QStringList CheckedDriveRoots() {
     return roots;
 }
 
-void RunSinglePath(DuplicateMatch match) {
-    SearchState& s = TheSearch();
-    ProgressHost& host = TheProgress();
-    const DuplicateSearchFields& d = s.Panels.duplicates;
-    // Before the folder list has been shown it stands on the current folder.
-    const QString folder = DuplicateFolderText(d.DSDir.isEmpty() ? QDir::currentPath() : d.DSDir);
-
-    s.Panels.summary.CriteriaLabel = DuplicateCriteriaText(std::nullopt, match);
-    if (!OpenSearchLog(WithMatchLine(DuplicateCriteriaLines(d, folder), match)) &&
-        RefusedByLock())
-        return;
-    s.Panels.summary.SRDummy1 = QStringLiteral(
-        "Tidymoor is now searching for duplicate files in the path specified. You may cancel "
-        "the search at any time by clicking on the Cancel button.  TM will generate a log, click "
-        "on the View Log button (when the search has completed) to view it.");
-    SetWalkFilters();
-    host.SetBusyCursor(true);
-    EmptyCandidates();
-    PrepareWalk();
-    const QString start = DuplicateStartFolder(folder);
-    WalkForCandidates(start);
-    FindAndReview(QStringLiteral("Thinking..."), match, {start});
-}
+const QString SinglePathMessage = QStringLiteral(
+    "Tidymoor is now searching for duplicate files in the path specified. You may cancel the "
+    "search at any time by clicking on the Cancel button.  TM will generate a log, click on the "
+    "View Log button (when the search has completed) to view it.");
+const QString SpanDrivesMessage = QStringLiteral(
+    "Tidymoor is now searching for duplicate files in the drive(s) specified. You may cancel "
+    "the search at any time by clicking on the Cancel button.  TM will generate a log, click "
+    "on the View Log button (when the search has completed) to view it.");
 
 // "This drive is unavailable." with the drive it is about: with several drives checked the
 // user cannot tell otherwise which one was passed over.
@@ -144,11 +108,31 @@ void TellDriveUnavailable(const QString& root) {
     ::TellDriveUnavailable(TheMessages(), PathCodec::DisplayText(root));
 }
 
-void RunSpanDrives(DuplicateMatch match) {
-    SearchState& s = TheSearch();
-    ProgressHost& host = TheProgress();
-    const DuplicateSearchFields& d = s.Panels.duplicates;
+void PlanSinglePath(SearchRunPlan& plan, DuplicateMatch match) {
+    const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    // Before the folder list has been shown it stands on the current folder.
+    const QString folder = DuplicateFolderText(d.DSDir.isEmpty() ? QDir::currentPath() : d.DSDir);
+    plan.logCriteria = WithMatchLine(DuplicateCriteriaLines(d, folder), match);
+    plan.begin = [match] {
+        TheToolEvents().Happened({ToolStep::SearchStarted, PanelId::DuplicateSearchFrame});
+        SummaryFields& summary = TheSearch().Panels.summary;
+        summary.CriteriaLabel = DuplicateCriteriaText(std::nullopt, match);
+        summary.SRDummy1 = SinglePathMessage;
+    };
+    plan.walk = [match, folder] {
+        // Every run starts from empty candidates, so a row number always names a file of this
+        // run.
+        DuplicateStore store;
+        DuplicateCollector collector(store, KeyParts());
+        PrepareWalk();
+        const QString start = DuplicateStartFolder(folder);
+        WalkInto(start, collector);
+        FindAndReview(QStringLiteral("Thinking..."), match, {start}, store);
+    };
+}
 
+void PlanSpanDrives(SearchRunPlan& plan, DuplicateMatch match) {
+    const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
     // A drive that is not ready is named once and left out: the log's search line lists only
     // the drives that are searched.
     QStringList roots;
@@ -158,48 +142,40 @@ void RunSpanDrives(DuplicateMatch match) {
         else
             TellDriveUnavailable(root);
     }
-
-    s.Panels.summary.CriteriaLabel = DuplicateCriteriaText(roots, match);
-    if (!OpenSearchLog(WithMatchLine(DuplicateSpanCriteriaLines(d, roots), match),
-                       ResultsHeading::WithoutColon) &&
-        RefusedByLock())
-        return;
-    s.Panels.summary.SRDummy1 = QStringLiteral(
-        "Tidymoor is now searching for duplicate files in the drive(s) specified. You may cancel "
-        "the search at any time by clicking on the Cancel button.  TM will generate a log, click "
-        "on the View Log button (when the search has completed) to view it.");
-    SetWalkFilters();
-    host.SetBusyCursor(true);
-    EmptyCandidates();
-
-    for (const QString& root : roots) {
-        if (s.CancelRequested)
-            break;
-        // A drive can still go away after the check above (a removed stick, a dropped network
-        // mount): say so and go on with the others.
-        if (!ThePlatform().DriveReady(root)) {
-            TellDriveUnavailable(root);
-            continue;
+    plan.logCriteria = WithMatchLine(DuplicateSpanCriteriaLines(d, roots), match);
+    plan.heading = ResultsHeading::WithoutColon;
+    plan.begin = [match, roots] {
+        TheToolEvents().Happened({ToolStep::SearchStarted, PanelId::DuplicateSearchFrame});
+        SummaryFields& summary = TheSearch().Panels.summary;
+        summary.CriteriaLabel = DuplicateCriteriaText(roots, match);
+        summary.SRDummy1 = SpanDrivesMessage;
+    };
+    plan.walk = [match, roots] {
+        DuplicateStore store;
+        DuplicateCollector collector(store, KeyParts());
+        for (const QString& root : roots) {
+            if (TheSearch().CancelRequested)
+                break;
+            // A drive can still go away after the check above (a removed stick, a dropped
+            // network mount): say so and go on with the others.
+            if (!ThePlatform().DriveReady(root)) {
+                TellDriveUnavailable(root);
+                continue;
+            }
+            PrepareWalk();
+            WalkInto(root, collector);
         }
-        PrepareWalk();
-        WalkForCandidates(root);
-    }
-    FindAndReview(QStringLiteral("Checking..."), match, roots);
-}
-
-void CommonEnd() {
-    SearchState& s = TheSearch();
-    ProgressHost& host = TheProgress();
-    TheMessages().ShowMessage(FoldersMatchedText());
-    host.SetBusyCursor(false);
-    s.Panels.summary.RunState = SearchRunState::Finished;
-    s.Panels.summary.SRButton0Enabled = true;
-    WriteLogSummary();
-    CloseSearchLog();
-    host.RefreshCounters();
+        FindAndReview(QStringLiteral("Checking..."), match, roots, store);
+    };
 }
 
 } // namespace
+
+WalkRequest DuplicateWalk(const DuplicateSearchFields& d, const QString& start) {
+    return {start, d.DSTypesTag + QLatin1Char(';'),
+            d.DSIgnoreDIR ? FolderFilterCode::SkipHidden : FolderFilterCode::VisitAll,
+            d.DSIgnoreFile ? FileFilterCode::SkipHiddenAndSystem : FileFilterCode::TakeAll};
+}
 
 QString DriveLabelText(const DriveInfo& drive) {
     return drive.root + QStringLiteral("  ") + QString::fromLatin1(DriveKindText(drive.kind));
@@ -326,11 +302,10 @@ bool DuplicateBegin(DuplicateMatch match) {
         }
     }
 
-    TheToolEvents().Happened({ToolStep::SearchStarted, PanelId::DuplicateSearchFrame});
+    SearchRunPlan plan;
     if (d.SingleOption == 1)
-        RunSpanDrives(match);
+        PlanSpanDrives(plan, match);
     else
-        RunSinglePath(match);
-    CommonEnd();
-    return true;
+        PlanSinglePath(plan, match);
+    return RunSearch(plan) != SearchRunOutcome::LogRefused;
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "search/PanelOptions.h"
+#include "search/Walker.h"
 #include "tools/duplicates/FindDuplicates.h"
 
 #include <QString>
@@ -38,7 +40,10 @@ QString ContentProgressText(const ContentProgress& progress, qint64 elapsedMs);
 // DSButton(2): resets the tool and leaves it.
 void DuplicateCancel();
 
+// The walk over one start folder ("/"-ended) or drive root with the panel's types and filters.
+WalkRequest DuplicateWalk(const DuplicateSearchFields& d, const QString& start);
+
 // DSButton(1): checks the fields, then runs the whole search (walks, set finding and review,
-// the end), finding duplicates by match. Returns false when a check stopped it with the panel
-// still up.
+// the end), finding duplicates by match. Returns false when a check stopped it, or the log
+// could not be opened, with the panel still up.
 bool DuplicateBegin(DuplicateMatch match = DuplicateMatch::Names);

@@ -11,17 +11,24 @@
 #include "ui/ShortcutFocus.h"
 #include "ui/TypeIcon.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStatusTipEvent>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <functional>
 
 namespace {
 
@@ -74,7 +81,209 @@ QPixmap IconPixmap(const TypeAndIcon& icon) {
     return picture;
 }
 
+// Draws a member's cell as its label was drawn: the row's ground in the 14 pixels of the icon's
+// height, the grid's grey in the pixel between rows, the icon on white.
+class MemberDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        painter->fillRect(option.rect, QColor(Colour::LightGrey));
+        const QRect cell(option.rect.left(), option.rect.top(), option.rect.width(),
+                         Twips(IconTwips));
+        if (index.column() == DuplicateVerification::IconColumn) {
+            painter->fillRect(cell, QColor(Colour::White));
+            const QPixmap icon = index.data(Qt::DecorationRole).value<QPixmap>();
+            painter->drawPixmap(cell.topLeft(), icon);
+            return;
+        }
+        painter->fillRect(cell, index.data(Qt::BackgroundRole).value<QColor>());
+        painter->save();
+        painter->setClipRect(cell);
+        painter->setFont(option.font);
+        painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
+        const Qt::Alignment across = index.column() <= DuplicateVerification::LocationColumn
+                                         ? Qt::AlignLeft
+                                         : Qt::AlignHCenter;
+        painter->drawText(cell, int(across | Qt::AlignVCenter),
+                          index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+
+    bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&,
+                     const QModelIndex&) override {
+        return false;
+    }
+};
+
+// The headings drawn as the buttons they were; they do nothing when pressed.
+class HeadingsView : public QHeaderView {
+public:
+    HeadingsView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int section) const override {
+        painter->fillRect(rect, QColor(Colour::LightGrey));
+        QStyleOptionButton button;
+        button.initFrom(this);
+        button.rect = rect;
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        button.text = model()->headerData(section, orientation()).toString();
+        style()->drawControl(QStyle::CE_PushButton, &button, painter, this);
+    }
+};
+
+// Up and Down move the selection; every other key is the dialog's.
+class MembersView : public QTableView {
+public:
+    std::function<bool(int key)> rowKey;
+    using QTableView::QTableView;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->modifiers() == Qt::NoModifier && rowKey && rowKey(event->key()))
+            event->accept();
+        else
+            event->ignore();
+    }
+    // The two scroll bars beside the grid move it, as they always have.
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+};
+
 } // namespace
+
+// The members of the set as the dialog shows them: the captions shortened to their columns,
+// the whole path and the content mark's meaning as tooltips and status tips, the colours of
+// the selection and of the shaded rows.
+class DuplicateMembersModel : public QAbstractTableModel {
+public:
+    DuplicateMembersModel(const DuplicateVerificationLogic& review,
+                          const DuplicateVerification& dialog, QObject* parent)
+        : QAbstractTableModel(parent), m_review(review), m_dialog(dialog) {}
+
+    // The rows are counted here and only here, so the view never meets a count that changed
+    // behind its back while a removal runs.
+    void Reset() {
+        beginResetModel();
+        m_rows = m_review.RowCount();
+        endResetModel();
+    }
+    bool RowsChanged() const { return m_rows != m_review.RowCount(); }
+    void Changed() {
+        if (rowCount() > 0)
+            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : m_rows;
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : DuplicateVerification::ColumnCount;
+    }
+
+    static QString ContentHint(const DuplicateRow& row) {
+        return row.contentGroup < 0
+                   ? QStringLiteral("This file could not be read.")
+                   : (row.linked ? QStringLiteral("Another name in this set is the same file.")
+                                 : QStringLiteral("Files marked alike hold the same contents."));
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!checkIndex(index,
+                        CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) ||
+            index.row() >= m_review.RowCount())
+            return {};
+        const int i = index.row();
+        const DuplicateRow& row = m_review.Rows()[size_t(i)];
+        const bool selected = i == m_review.SelectedRow();
+        switch (role) {
+        case Qt::BackgroundRole:
+            return QColor(selected ? Colour::Blue
+                                   : (m_review.RowShaded(i) ? Colour::RowGrey : Colour::White));
+        case Qt::ForegroundRole:
+            return QColor(selected ? Colour::White : Colour::Black);
+        case Qt::DecorationRole:
+            if (index.column() == DuplicateVerification::IconColumn)
+                return IconPixmap(m_review.IconOf(i));
+            return {};
+        case Qt::StatusTipRole:
+            if (index.column() == DuplicateVerification::IconColumn)
+                return QStringLiteral("Double-click here to view the properties dialog.");
+            if (index.column() == DuplicateVerification::NameColumn ||
+                index.column() == DuplicateVerification::LocationColumn)
+                return PathCodec::DisplayText(row.FullPath());
+            return {};
+        case Qt::ToolTipRole:
+            switch (index.column()) {
+            case DuplicateVerification::NameColumn:
+                return PathCodec::DisplayText(row.FullPath());
+            case DuplicateVerification::LocationColumn:
+                return PathCodec::DisplayText(row.location);
+            case DuplicateVerification::ContentColumn:
+                return ContentHint(row);
+            default:
+                return {};
+            }
+        case Qt::AccessibleTextRole:
+            // A reader hears the whole name and folder, not the shortened captions.
+            switch (index.column()) {
+            case DuplicateVerification::IconColumn:
+                return m_review.IconOf(i).typeName.trimmed();
+            case DuplicateVerification::NameColumn:
+                return PathCodec::DisplayText(row.name);
+            case DuplicateVerification::LocationColumn:
+                return PathCodec::DisplayText(row.location);
+            default:
+                return data(index, Qt::DisplayRole);
+            }
+        case Qt::DisplayRole:
+            switch (index.column()) {
+            case DuplicateVerification::NameColumn:
+                return m_dialog.Shorten(PathCodec::DisplayText(row.name), Twips(NameFitTwips));
+            case DuplicateVerification::LocationColumn:
+                // Folders that differ only near their end must not look alike: keep both ends.
+                return QFontMetrics(m_dialog.font())
+                    .elidedText(PathCodec::DisplayText(row.location), Qt::ElideMiddle,
+                                Twips(LocationFitTwips));
+            case DuplicateVerification::VersionColumn:
+                return row.version;
+            case DuplicateVerification::SizeColumn:
+                return row.size;
+            case DuplicateVerification::AccessColumn:
+                return row.date;
+            case DuplicateVerification::WriteColumn:
+                return row.lastWrite;
+            case DuplicateVerification::ContentColumn:
+                return row.contentText;
+            default:
+                return {};
+            }
+        default:
+            return {};
+        }
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        static const char* const headings[DuplicateVerification::ColumnCount] = {
+            "",      "Name",          "Location",     "Version",
+            "Size ", "Last Accessed", "Last Written", "Contents"};
+        return section >= 0 && section < DuplicateVerification::ColumnCount
+                   ? QString::fromLatin1(headings[section])
+                   : QVariant();
+    }
+
+private:
+    const DuplicateVerificationLogic& m_review;
+    const DuplicateVerification& m_dialog;
+    int m_rows = 0;
+};
 
 DuplicateVerification::DuplicateVerification(DuplicateVerificationLogic& review, QWidget* parent)
     : QDialog(parent), m_review(review) {
@@ -96,30 +305,60 @@ void DuplicateVerification::CreateControls() {
     dark.setColor(QPalette::Window, QColor(Colour::Grey));
     MainFrame->setPalette(dark);
 
-    GridFrame = new QFrame(MainFrame);
-    GridFrame->setObjectName(QStringLiteral("GridFrame"));
-    GridFrame->setAutoFillBackground(true);
-    QPalette grey = GridFrame->palette();
+    QPalette grey = MainFrame->palette();
     grey.setColor(QPalette::Window, QColor(Colour::LightGrey));
-    GridFrame->setPalette(grey);
-    GridFrame->setFocusPolicy(Qt::StrongFocus);
-    GridFrame->setMouseTracking(true);
-    GridFrame->installEventFilter(this);
-    GridFrame->setAccessibleName(QStringLiteral("Duplicate files"));
+    grey.setColor(QPalette::Base, QColor(Colour::LightGrey));
+    m_model = new DuplicateMembersModel(m_review, *this, this);
+    auto* members = new MembersView(MainFrame);
+    Members = members;
+    members->setObjectName(QStringLiteral("Members"));
+    members->setModel(m_model);
+    members->setItemDelegate(new MemberDelegate(members));
+    members->setFont(font());
+    members->setPalette(grey);
+    members->setFrameShape(QFrame::NoFrame);
+    members->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    members->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    members->setSelectionMode(QAbstractItemView::NoSelection);
+    members->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    members->setAutoScroll(false);
+    members->setShowGrid(false);
+    members->setWordWrap(false);
+    members->setTabKeyNavigation(false);
+    members->setFocusPolicy(Qt::StrongFocus);
+    members->setMouseTracking(true);
+    members->setAccessibleName(QStringLiteral("Duplicate files"));
+    members->horizontalHeader()->hide();
+    QHeaderView* rows = members->verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(RowPixels);
+    rows->setDefaultSectionSize(RowPixels);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    members->rowKey = [this](int key) {
+        if (key != Qt::Key_Up && key != Qt::Key_Down)
+            return false;
+        key == Qt::Key_Up ? m_review.KeyUp() : m_review.KeyDown();
+        Refresh();
+        return true;
+    };
+    connect(members, &QAbstractItemView::pressed, this,
+            [this](const QModelIndex& index) { MemberPressed(index.row()); });
+    connect(members, &QAbstractItemView::doubleClicked, this,
+            [this] { m_review.ShowProperties(); });
 
-    ButtonsFrame = new QFrame(MainFrame);
-    ButtonsFrame->setAutoFillBackground(true);
-    ButtonsFrame->setPalette(grey);
-    const char* headings[8] = {"Name",         "Location", "Version",      "Size ",
-                               "Last Accessed", "",        "Last Written", "Contents"};
-    const int columnOf[8] = {1, 2, 3, 4, 5, 0, 6, 7};
-    for (int i = 0; i < 8; ++i) {
-        auto* b = new QPushButton(QString::fromLatin1(headings[i]), ButtonsFrame);
-        const int c = columnOf[i];
-        b->setGeometry(ColumnX[c], 0, ColumnW[c], HeadingHeight);
-        b->setFocusPolicy(Qt::NoFocus); // the headings do nothing
-        b->setAutoDefault(false);
-        GridButtons[size_t(i)] = b;
+    Headings = new HeadingsView(MainFrame);
+    Headings->setModel(m_model);
+    Headings->setFont(font());
+    Headings->setFocusPolicy(Qt::NoFocus); // the headings do nothing
+    Headings->setSectionsClickable(false);
+    Headings->setHighlightSections(false);
+    Headings->setMinimumSectionSize(0);
+    Headings->setStretchLastSection(false);
+    Headings->setSectionResizeMode(QHeaderView::Fixed);
+    Headings->setDefaultAlignment(Qt::AlignCenter);
+    for (int c = 0; c < ColumnCount; ++c) {
+        Headings->resizeSection(c, ColumnW[c]);
+        members->horizontalHeader()->resizeSection(c, ColumnW[c]);
     }
 
     VScroll1 = new QScrollBar(Qt::Vertical, MainFrame);
@@ -190,7 +429,7 @@ void DuplicateVerification::CreateControls() {
     }
     connect(m_buttons, &QButtonGroup::idClicked, this, &DuplicateVerification::OnButton);
 
-    ButtonsFrame->raise();
+    Headings->raise();
     VScroll1->raise();
     HScroll1->raise();
     corner->raise();
@@ -199,41 +438,9 @@ void DuplicateVerification::CreateControls() {
 
 void DuplicateVerification::PlaceGrid() {
     const int left = -Twips(HScroll1->value() + 15);
-    ButtonsFrame->setGeometry(left, 0, GridWidth, HeadingHeight);
-    const int rows = int(NameLabel.size());
-    const int height = Twips(rows * RowTwips + 1800);
-    GridFrame->setGeometry(left, HeadingHeight - Twips(VScroll1->value()), GridWidth, height);
-}
-
-void DuplicateVerification::EnsureRows(int count) {
-    while (int(NameLabel.size()) < count) {
-        const int top = int(NameLabel.size()) * RowPixels;
-        auto make = [&](int column, Qt::Alignment align) {
-            auto* l = new QLabel(GridFrame);
-            l->setGeometry(ColumnX[column], top, ColumnW[column], Twips(IconTwips));
-            l->setAlignment(align | Qt::AlignVCenter);
-            l->setAutoFillBackground(true);
-            l->setMouseTracking(true);
-            l->installEventFilter(this);
-            l->show();
-            return l;
-        };
-        IconImage.push_back(make(0, Qt::AlignLeft));
-        NameLabel.push_back(make(1, Qt::AlignLeft));
-        LocationLabel.push_back(make(2, Qt::AlignLeft));
-        VersionLabel.push_back(make(3, Qt::AlignHCenter));
-        SizeLabel.push_back(make(4, Qt::AlignHCenter));
-        AccessLabel.push_back(make(5, Qt::AlignHCenter));
-        WriteLabel.push_back(make(6, Qt::AlignHCenter));
-        ContentLabel.push_back(make(7, Qt::AlignHCenter));
-    }
-    while (int(NameLabel.size()) > count) {
-        for (auto* column : {&IconImage, &NameLabel, &LocationLabel, &VersionLabel, &SizeLabel,
-                             &AccessLabel, &WriteLabel, &ContentLabel}) {
-            delete column->back();
-            column->pop_back();
-        }
-    }
+    Headings->setGeometry(left, 0, GridWidth, HeadingHeight);
+    const int height = Twips(m_model->rowCount() * RowTwips + 1800);
+    Members->setGeometry(left, HeadingHeight - Twips(VScroll1->value()), GridWidth, height);
 }
 
 QString DuplicateVerification::Shorten(const QString& text, int width) const {
@@ -248,47 +455,29 @@ QString DuplicateVerification::Shorten(const QString& text, int width) const {
 
 void DuplicateVerification::Refresh() {
     const auto& rows = m_review.Rows();
-    EnsureRows(int(rows.size()));
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const DuplicateRow& row = rows[i];
-        IconImage[i]->setPixmap(IconPixmap(m_review.IconOf(int(i))));
-        NameLabel[i]->setText(Shorten(PathCodec::DisplayText(row.name), Twips(NameFitTwips)));
-        // Folders that differ only near their end must not look alike: keep both ends.
-        const QString folder = PathCodec::DisplayText(row.location);
-        LocationLabel[i]->setText(LocationLabel[i]->fontMetrics().elidedText(
-            folder, Qt::ElideMiddle, Twips(LocationFitTwips)));
-        LocationLabel[i]->setToolTip(folder);
-        NameLabel[i]->setToolTip(PathCodec::DisplayText(row.FullPath()));
-        VersionLabel[i]->setText(row.version);
-        SizeLabel[i]->setText(row.size);
-        AccessLabel[i]->setText(row.date);
-        WriteLabel[i]->setText(row.lastWrite);
-        ContentLabel[i]->setText(row.contentText);
-        ContentLabel[i]->setToolTip(
-            row.contentGroup < 0
-                ? QStringLiteral("This file could not be read.")
-                : (row.linked ? QStringLiteral("Another name in this set is the same file.")
-                              : QStringLiteral("Files marked alike hold the same contents.")));
-        const bool selected = int(i) == m_review.SelectedRow();
-        const QColor background =
-            selected ? Colour::Blue
-                     : (m_review.RowShaded(int(i)) ? Colour::RowGrey : Colour::White);
-        for (QLabel* l : {NameLabel[i], LocationLabel[i], VersionLabel[i], SizeLabel[i],
-                          AccessLabel[i], WriteLabel[i], ContentLabel[i]})
-            SetColours(l, selected ? Colour::White : Colour::Black, background);
-        SetColours(IconImage[i], Qt::black, Colour::White);
-    }
-    // The grid's cells are separate labels a screen reader never reaches: the grid itself
-    // tells which member is selected, as the status line shows its path.
-    const int chosen = m_review.SelectedRow();
-    if (chosen >= 0 && chosen < int(rows.size())) {
-        const DuplicateRow& row = rows[size_t(chosen)];
-        GridFrame->setAccessibleDescription(
-            QStringLiteral("%1, %2, last written %3, %4")
-                .arg(PathCodec::DisplayText(row.FullPath()), row.size, row.lastWrite,
-                     ContentLabel[size_t(chosen)]->toolTip()));
+    // A member gone or a new set: the rows are laid out again; otherwise only redrawn.
+    if (m_model->RowsChanged()) {
+        m_model->Reset();
     } else {
-        GridFrame->setAccessibleDescription(
+        m_model->Changed();
+    }
+    // The view's current cell is the selected member's name, which a screen reader follows;
+    // the selection itself is drawn from the model's colours.
+    const int chosen = m_review.SelectedRow();
+    const bool any = chosen >= 0 && chosen < int(rows.size());
+    if (any)
+        Members->selectionModel()->setCurrentIndex(m_model->index(chosen, NameColumn),
+                                                   QItemSelectionModel::NoUpdate);
+    else
+        Members->selectionModel()->clearCurrentIndex();
+    if (any) {
+        const DuplicateRow& row = rows[size_t(chosen)];
+        Members->setAccessibleDescription(QStringLiteral("%1, %2, last written %3, %4")
+                                              .arg(PathCodec::DisplayText(row.FullPath()), row.size,
+                                                   row.lastWrite,
+                                                   DuplicateMembersModel::ContentHint(row)));
+    } else {
+        Members->setAccessibleDescription(
             QStringLiteral("%1 files, none selected").arg(m_review.RowCount()));
     }
     // A path wider than the dialog keeps both ends in sight; the whole of it is the tooltip.
@@ -325,7 +514,7 @@ void DuplicateVerification::showEvent(QShowEvent* event) {
                             : area.top() + (area.height() - height()) / 2;
         move(area.left() + (area.width() - frameGeometry().width()) / 2, top);
     }
-    GridFrame->setFocus();
+    Members->setFocus();
     QDialog::showEvent(event);
 }
 
@@ -340,33 +529,25 @@ void DuplicateVerification::OnButton(int index) {
     AfterAction();
 }
 
-int DuplicateVerification::RowOf(QObject* watched) const {
-    for (const auto* column : {&IconImage, &NameLabel, &LocationLabel, &VersionLabel, &SizeLabel,
-                               &AccessLabel, &WriteLabel, &ContentLabel}) {
-        const auto it = std::find(column->begin(), column->end(), watched);
-        if (it != column->end())
-            return int(it - column->begin());
+void DuplicateVerification::MemberPressed(int row) {
+    m_review.SelectRow(row);
+    Refresh();
+    Members->setFocus();
+}
+
+bool DuplicateVerification::event(QEvent* event) {
+    // The members' status tips: the whole path, or what a double-click on the icon does.
+    if (event->type() == QEvent::StatusTip) {
+        TheMessages().ShowMessage(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
     }
-    return -1;
+    return QDialog::event(event);
 }
 
 bool DuplicateVerification::eventFilter(QObject* watched, QEvent* event) {
     MessageHost& host = TheMessages();
     const QEvent::Type type = event->type();
 
-    if (watched == GridFrame) {
-        if (type == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Up || key == Qt::Key_Down) {
-                key == Qt::Key_Up ? m_review.KeyUp() : m_review.KeyDown();
-                Refresh();
-                return true;
-            }
-        } else if (type == QEvent::MouseMove) {
-            host.ShowMessage(QString());
-        }
-        return QDialog::eventFilter(watched, event);
-    }
     if (watched == FileNameLabel) {
         if (type == QEvent::MouseButtonPress) {
             SetColours(FileNameLabel, Colour::Purple, palette().color(QPalette::Window));
@@ -404,26 +585,6 @@ bool DuplicateVerification::eventFilter(QObject* watched, QEvent* event) {
     for (int i = 0; i < 7; ++i) {
         if (watched == FVButtons[size_t(i)] && (type == QEvent::Enter || type == QEvent::MouseMove))
             host.ShowMessage(QString::fromLatin1(ButtonHints[i]));
-    }
-    const int row = RowOf(watched);
-    if (row >= 0) {
-        if (type == QEvent::MouseButtonPress) {
-            m_review.SelectRow(row);
-            Refresh();
-            GridFrame->setFocus();
-            return true;
-        }
-        if (type == QEvent::MouseButtonDblClick) {
-            m_review.ShowProperties();
-            return true;
-        }
-        if ((type == QEvent::MouseMove || type == QEvent::Enter) &&
-            watched == IconImage[size_t(row)])
-            host.ShowMessage(QStringLiteral("Double-click here to view the properties dialog."));
-        else if ((type == QEvent::MouseMove || type == QEvent::Enter) &&
-                 (watched == LocationLabel[size_t(row)] || watched == NameLabel[size_t(row)]) &&
-                 row < m_review.RowCount())
-            host.ShowMessage(PathCodec::DisplayText(m_review.Rows()[size_t(row)].FullPath()));
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -3,14 +3,16 @@
 
 #include <QDialog>
 #include <array>
-#include <vector>
 
+class DuplicateMembersModel;
 class DuplicateVerificationLogic;
 class QButtonGroup;
 class QFrame;
+class QHeaderView;
 class QLabel;
 class QPushButton;
 class QScrollBar;
+class QTableView;
 
 // The Duplicate Verification dialog ("File Verification") over one set of duplicates. The rows,
 // the selection and every button live in DuplicateVerificationLogic; this widget shows them and
@@ -30,19 +32,25 @@ public:
     // Shows the logic's state again; the widget's buttons call it after every action.
     void Refresh();
 
+    // The members' columns, in the views' order.
+    enum Column {
+        IconColumn = 0,
+        NameColumn,
+        LocationColumn,
+        VersionColumn,
+        SizeColumn,
+        AccessColumn,
+        WriteColumn,   // last-write time
+        ContentColumn, // the content group's mark
+        ColumnCount
+    };
+
     QFrame* MainFrame = nullptr;
-    QFrame* ButtonsFrame = nullptr;
-    std::array<QPushButton*, 8> GridButtons{};
-    QFrame* GridFrame = nullptr;
-    std::vector<QLabel*> IconImage;
-    std::vector<QLabel*> NameLabel;
-    std::vector<QLabel*> LocationLabel;
-    std::vector<QLabel*> VersionLabel;
-    std::vector<QLabel*> SizeLabel;
-    std::vector<QLabel*> AccessLabel;
-    std::vector<QLabel*> WriteLabel;   // last-write time
-    std::vector<QLabel*> ContentLabel; // the content group's mark
-    QLabel* DifferLabel = nullptr;     // says so when the members do not all agree
+    // The headings, which move sideways with the members but stay when they scroll down.
+    QHeaderView* Headings = nullptr;
+    // One row per member of the set; the view is moved by the two scroll bars.
+    QTableView* Members = nullptr;
+    QLabel* DifferLabel = nullptr; // says so when the members do not all agree
     QScrollBar* VScroll1 = nullptr;
     QScrollBar* HScroll1 = nullptr;
     QLabel* FileNameLabel = nullptr;
@@ -57,13 +65,17 @@ protected:
 
 private:
     void CreateControls();
-    void EnsureRows(int count);
     void PlaceGrid();
     void OnButton(int index);
     void AfterAction();
-    int RowOf(QObject* watched) const;
+    void MemberPressed(int row);
 
+protected:
+    bool event(QEvent* event) override;
+
+private:
     DuplicateVerificationLogic& m_review;
+    DuplicateMembersModel* m_model = nullptr;
     QButtonGroup* m_buttons = nullptr;
     QPoint m_foldersIconHome;
 };

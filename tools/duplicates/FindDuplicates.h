@@ -6,10 +6,11 @@
 #include <functional>
 #include <vector>
 
+class DuplicateStore;
 class DuplicateVerificationLogic;
 
 // A collected file: its key (the name, then the size and version when they must match) and its
-// row in DuplicateTable.
+// row in the store.
 struct DuplicateEntry {
     QString key;
     qint64 row = 0;
@@ -17,9 +18,8 @@ struct DuplicateEntry {
     friend bool operator==(const DuplicateEntry&, const DuplicateEntry&) = default;
 };
 
-// The entries of the current run in the order the sets are found in. Their keys share the
-// text of DuplicatesList: they hold only as long as the list is not changed.
-std::vector<DuplicateEntry> CollectedDuplicateEntries();
+// The store's entries in the order the sets are found in.
+std::vector<DuplicateEntry> CollectedDuplicateEntries(const DuplicateStore& store);
 
 // Sorts by the whole entry text (the key, then the row in five digits) without regard to case,
 // the order of a sorted list box: "readme.txt" comes before "readme", and equal keys stand
@@ -45,9 +45,10 @@ struct DuplicateSetRequest {
     QStringList trees;
 };
 
-// Finds every set of two or more duplicates and shows each one for review, in order, until
-// the list ends or the search is cancelled. Every member's contents are compared with the
-// others' of its set, so the review can tell identical members from different ones whatever
-// the match. CriteriaMatchCount grows by the size of each set shown. The log must be open.
-void FindDuplicateSets(const DuplicateSetRequest& request = {});
-void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateSetRequest& request = {});
+// Finds every set of two or more duplicates among the store's files and shows each one for review,
+// in order, until the list ends or the search is cancelled. Every member's contents are compared
+// with the others' of its set, so the review can tell identical members from different ones
+// whatever the match. CriteriaMatchCount grows by the size of each set shown. The log must be open.
+void FindDuplicateSets(const DuplicateStore& store, const DuplicateSetRequest& request = {});
+void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateStore& store,
+                       const DuplicateSetRequest& request = {});

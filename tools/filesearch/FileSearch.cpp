@@ -2,10 +2,10 @@
 #include "tools/filesearch/FileSearch.h"
 
 #include "platform/PathCodec.h"
+#include "results/SearchRun.h"
 #include "results/WalkProgress.h"
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
-#include "search/MatchFile.h"
 #include "search/MessageHost.h"
 #include "search/ProgressHost.h"
 #include "search/SearchLog.h"
@@ -14,6 +14,7 @@
 #include "search/TextFormats.h"
 #include "search/ToolEvents.h"
 #include "search/Walker.h"
+#include "tools/filesearch/FileSearchMatcher.h"
 
 namespace {
 
@@ -142,54 +143,51 @@ BeginResult BeginFileSearch() {
             return BeginResult::PathDeclined;
     }
 
-    // The log is created before anything changes on the screen, so a folder that cannot take
-    // it leaves the user on the panel with the reason, not in a search that records nothing.
-    if (!OpenSearchLog(FileSearchCriteriaLines(f, FolderShown(f.FSDir)))) {
-        CloseSearchLog();
-        TellSearchLogOpenFailure(host);
-        return BeginResult::LogFailed;
-    }
-
     SummaryFields& summary = s.Panels.summary;
-    summary.CriteriaLabel = CriteriaText(f);
-    summary.SRDummy1 = QString::fromLatin1(SearchingForFilesText);
-    summary.RunState = SearchRunState::Unfinished;
-    summary.SRButton0Enabled = false;
-    // Only the drive that keeps no access dates at all is worth a word during the run: the
-    // matches it gives are then guesses.
-    const bool noAccessDates = IsLastAccessCriterion(CriterionMode(f.FSCriterion)) &&
-                               ThePlatform().AccessTimesOf(f.FSDir) == AccessTimes::NoAtime;
-    summary.AccessWarning = noAccessDates ? AccessTimesHint(AccessTimes::NoAtime) : QString();
-    TheToolEvents().Happened({ToolStep::SearchStarted, PanelId::FileSearchFrame});
-
-    s.FolderFilter = f.FSHiddenDir ? FolderFilterCode::SkipHidden : FolderFilterCode::VisitAll;
-    s.FileFilter = f.FSHiddenFiles ? FileFilterCode::SkipHiddenAndSystem : FileFilterCode::TakeAll;
-    TheProgress().SetBusyCursor(true);
-    s.PatternText = f.FSFileTypesTag + QLatin1Char(';');
-    s.SearchIdle = false;
-
-    SharedRecordSink sink;
-    HostWalkObserver progress;
-    s.FolderMatchCount +=
-        RunWalk({StartFolder(f.FSDir), s.PatternText, s.FolderFilter, s.FileFilter}, sink, progress)
-            .foldersWithMatches;
-    summary.AccessWarning.clear();
-
-    host.ShowMessage(FoldersMatchedText());
-    TheProgress().SetBusyCursor(false);
-
-    if (f.FSGrid && s.CriteriaMatchCount != 0 && TheToolEvents().CanListMatches()) {
+    SearchRunPlan plan;
+    plan.logCriteria = FileSearchCriteriaLines(f, FolderShown(f.FSDir));
+    plan.begin = [&] {
+        summary.CriteriaLabel = CriteriaText(f);
+        summary.SRDummy1 = QString::fromLatin1(SearchingForFilesText);
+        summary.RunState = SearchRunState::Unfinished;
+        summary.SRButton0Enabled = false;
+        // Only the drive that keeps no access dates at all is worth a word during the run:
+        // the matches it gives are then guesses.
+        const bool noAccessDates = IsLastAccessCriterion(CriterionMode(f.FSCriterion)) &&
+                                   ThePlatform().AccessTimesOf(f.FSDir) == AccessTimes::NoAtime;
+        summary.AccessWarning = noAccessDates ? AccessTimesHint(AccessTimes::NoAtime) : QString();
+        TheToolEvents().Happened({ToolStep::SearchStarted, PanelId::FileSearchFrame});
+    };
+    plan.walk = [&] {
+        s.SearchIdle = false;
+        FileSearchMatcher matcher(f, s.SearchMode);
+        HostWalkObserver progress;
+        s.FolderMatchCount += RunWalk(FileSearchWalk(f), matcher, progress).foldersWithMatches;
+        summary.AccessWarning.clear();
+    };
+    plan.finish = [&] {
+        if (!f.FSGrid || s.CriteriaMatchCount == 0 || !TheToolEvents().CanListMatches())
+            return false;
         summary.ResultsInfo = ResultsInfoText();
         TheToolEvents().Happened({ToolStep::MatchesListed, PanelId::FileSearchFrame});
+        return true;
+    };
+    switch (RunSearch(plan)) {
+    case SearchRunOutcome::LogRefused:
+        return BeginResult::LogFailed;
+    case SearchRunOutcome::GridShown:
         return BeginResult::GridShown;
+    case SearchRunOutcome::Finished:
+    case SearchRunOutcome::SummaryNotWritten:
+        break;
     }
-
-    summary.RunState = SearchRunState::Finished;
-    summary.SRButton0Enabled = true;
-    WriteLogSummary();
-    CloseSearchLog();
-    TheProgress().RefreshCounters();
     return BeginResult::Finished;
+}
+
+WalkRequest FileSearchWalk(const FileSearchFields& f) {
+    return {StartFolder(f.FSDir), f.FSFileTypesTag + QLatin1Char(';'),
+            f.FSHiddenDir ? FolderFilterCode::SkipHidden : FolderFilterCode::VisitAll,
+            f.FSHiddenFiles ? FileFilterCode::SkipHiddenAndSystem : FileFilterCode::TakeAll};
 }
 
 bool IsLastAccessCriterion(SearchModeCode criterion) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "search/SearchModes.h"
+#include "search/Walker.h"
 
 #include <QChar>
 #include <QString>
@@ -53,6 +54,9 @@ bool IsLastAccessCriterion(SearchModeCode criterion);
 // folder's drive; empty unless the criterion typed is one by last access and the drive's
 // policy calls for a word.
 QString AccessHintFor(const FileSearchFields& f);
+
+// The walk the fields ask for: the chosen folder, the types and the two hidden boxes.
+WalkRequest FileSearchWalk(const FileSearchFields& f);
 
 // FSButton(1): checks the fields, starts the log, shows the summary panel, runs the walk and
 // shows what the search found. Returns when the walk is over.

@@ -15,7 +15,7 @@
 namespace {
 
 const QString& ReviewedPath() {
-    return TheSearch().CurrentFilePath;
+    return TheSearch().Panels.fileVerification.Path;
 }
 
 } // namespace
@@ -130,7 +130,7 @@ void FileVerificationLogic::Unload() {
 }
 
 void FileVerificationLogic::OpenFolder() {
-    const QString& folder = TheSearch().CurrentFolder;
+    const QString& folder = TheSearch().Panels.fileVerification.Folder;
     TellFolderNotOpened(folder, ThePlatform().OpenAssociated(folder));
 }
 

@@ -13,8 +13,8 @@ class QObject;
 // buttons by calling these functions.
 //
 // The dialog shows TheSearch().Panels.fileVerification, which the matcher filled for the
-// file; every action works on TheSearch().CurrentFilePath, the file's real path, because the
-// log shows the path in lower case and names here are case-sensitive.
+// file; every action works on its Path, the file's real path, because the log shows the path
+// in lower case and names here are case-sensitive.
 class FileVerificationLogic {
 public:
     enum class Outcome {

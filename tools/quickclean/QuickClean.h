@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "tools/quickclean/LinuxHome.h"
+#include "tools/quickclean/QuickCleanMatcher.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,22 +18,6 @@ enum class QuickCleanOutcome {
     GridShown,  // review with matches: the grid is up and the log stays open for its actions
     Finished,   // the summary is written and the log closed
     LogFailed   // the search log could not be created: nothing was searched or removed
-};
-
-// One Quick Clean, whoever asks for it: the panel, the command line or a schedule.
-struct QuickCleanRunRequest {
-    QString folder;            // as a folder list shows it: "/" for the root, else no final "/"
-    QString patterns;          // the pattern pass's patterns, each ended by ";"; empty for none
-    bool browserCache = false; // the second pass takes the browsers' cache files
-    bool emptyFiles = false;   // the second pass takes empty files that are waste
-    bool review = true;        // list the matches instead of removing them
-    bool recycle = false;      // a removal sends the file to the trash, else deletes it
-    int olderThanDays = 0;     // only files unchanged for this many days; 0 takes any age
-    QString cacheDirectory;    // the user's own browser cache folder, upper case, or empty
-    QuickCleanHomes homes = QuickCleanHomes::OfUser();
-    // Hears each file in use that was left alone. Without it the status line shows it; the log
-    // has it either way.
-    std::function<void(const QString& text)> leftAlone;
 };
 
 // Quick Clean's run: the pattern pass, the cache and zero-length pass, the log, and the ending
@@ -57,8 +41,6 @@ QStringList QuickCleanRunCriteria(const QuickCleanRunRequest& request);
 // with "/" added.
 QString QuickCleanStartFolder(const QString& quickDir);
 
-// The notices of a run, written here once.
-QString BrowserRunningText(const QString& browser);
-QString InUseText(const QString& path);
+// The notices of a run, written here once (and, in QuickCleanMatcher.h, those of its files).
 inline constexpr char KeptEmptyFilesText[] = "Empty files that programs rely on are kept.";
 QString AgeLimitText(int days);

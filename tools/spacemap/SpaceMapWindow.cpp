@@ -5,6 +5,7 @@
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
 #include "search/OpenNotice.h"
+#include "tools/spacemap/LargestEntriesModel.h"
 #include "tools/spacemap/SizeText.h"
 #include "tools/spacemap/SpaceRecycle.h"
 #include "tools/spacemap/TreemapWidget.h"
@@ -28,19 +29,21 @@
 #include <QSplitter>
 #include <QThread>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int NodeRole = Qt::UserRole;
 constexpr size_t ListLength = 20;
 
-QTreeWidget* MakeList(QWidget* parent) {
-    auto* list = new QTreeWidget(parent);
-    list->setColumnCount(2);
-    list->setHeaderLabels({QStringLiteral("Size"), QStringLiteral("Path")});
+QTreeView* MakeList(QWidget* parent) {
+    auto* list = new QTreeView(parent);
+    list->setModel(new LargestEntriesModel(list));
     list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformRowHeights(true);
     list->setAllColumnsShowFocus(true);
     // Deep paths keep their end, the name, in sight.
@@ -178,17 +181,20 @@ SpaceMapWindow::SpaceMapWindow(QWidget* parent)
     // The row the keyboard or the mouse is on is the entry the buttons act on, however it got
     // there: a click, the arrow keys, or a click on the row that already had it. Tab into a
     // list puts the keyboard on a row without selecting it, so the current row counts.
-    for (QTreeWidget* list : {LargestFolders, LargestFiles}) {
-        connect(list, &QTreeWidget::itemClicked, this, &SpaceMapWindow::ListClicked);
-        connect(list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-            if (!m_syncingLists && item)
-                ListClicked(item);
-        });
+    for (QTreeView* list : {LargestFolders, LargestFiles}) {
+        connect(list, &QAbstractItemView::clicked, this, &SpaceMapWindow::ListClicked);
+        connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex& index) {
+                    if (!m_syncingLists && index.isValid())
+                        ListClicked(index);
+                });
     }
     // A double-click on a folder shows it on the map, as a click on the map itself would; so
     // does Enter, which on a file opens it as Open does (the lists' key filter).
-    connect(LargestFolders, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item) { Map->SetShown(item->data(0, NodeRole).toUInt()); });
+    connect(LargestFolders, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) {
+                Map->SetShown(index.data(LargestEntriesModel::NodeRole).toUInt());
+            });
     LargestFolders->installEventFilter(this);
     LargestFiles->installEventFilter(this);
     connect(m_progressTimer, &QTimer::timeout, this, &SpaceMapWindow::ShowProgress);
@@ -367,24 +373,14 @@ void SpaceMapWindow::FillLists() {
     FillList(LargestFiles, false);
 }
 
-void SpaceMapWindow::FillList(QTreeWidget* list, bool folders) {
+void SpaceMapWindow::FillList(QTreeView* list, bool folders) {
     const QScopedValueRollback<bool> syncing(m_syncingLists, true);
-    list->clear();
-    if (!m_tree)
-        return;
-    const quint32 shown = Map->Shown();
-    const qsizetype base = m_tree->Path(shown).size();
-    for (quint32 node : m_tree->Largest(shown, folders, Apparent(), ListLength)) {
-        auto* item =
-            new QTreeWidgetItem(list, {ShortSizeText(m_tree->Node(node).bytes(Apparent())),
-                                       PathCodec::DisplayText(m_tree->Path(node).mid(base))});
-        item->setData(0, NodeRole, node);
-        item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
-    }
+    static_cast<LargestEntriesModel*>(list->model())
+        ->Fill(m_tree.get(), m_tree ? Map->Shown() : 0, folders, Apparent(), ListLength);
 }
 
-void SpaceMapWindow::ListClicked(QTreeWidgetItem* item) {
-    SelectNode(item->data(0, NodeRole).toUInt());
+void SpaceMapWindow::ListClicked(const QModelIndex& index) {
+    SelectNode(index.data(LargestEntriesModel::NodeRole).toUInt());
 }
 
 void SpaceMapWindow::SelectNode(quint32 node) {
@@ -404,18 +400,13 @@ void SpaceMapWindow::FollowSelection() {
     // A row stays highlighted only while it is the selected entry: the other list's row, or a
     // row left from before a removal, would show one entry while the buttons act on another.
     const QScopedValueRollback<bool> syncing(m_syncingLists, true);
-    for (QTreeWidget* list : {LargestFolders, LargestFiles}) {
-        QTreeWidgetItem* match = nullptr;
-        for (int i = 0; i < list->topLevelItemCount() && any; ++i) {
-            if (list->topLevelItem(i)->data(0, NodeRole).toUInt() == m_selected)
-                match = list->topLevelItem(i);
-        }
-        if (match) {
-            list->setCurrentItem(match);
-        } else {
-            list->clearSelection();
-            list->setCurrentItem(nullptr);
-        }
+    for (QTreeView* list : {LargestFolders, LargestFiles}) {
+        const int row =
+            any ? static_cast<LargestEntriesModel*>(list->model())->RowOf(m_selected) : -1;
+        if (row >= 0)
+            list->setCurrentIndex(list->model()->index(row, 0));
+        else
+            list->selectionModel()->clear();
     }
 }
 
@@ -471,15 +462,17 @@ void SpaceMapWindow::Recycle() {
 }
 
 bool SpaceMapWindow::eventFilter(QObject* watched, QEvent* event) {
-    auto* list = qobject_cast<QTreeWidget*>(watched);
+    auto* list = watched == LargestFolders || watched == LargestFiles
+                     ? static_cast<QTreeView*>(watched)
+                     : nullptr;
     if (list && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        QTreeWidgetItem* item = list->currentItem();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && item) {
+        const QModelIndex current = list->currentIndex();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && current.isValid()) {
             if (list == LargestFolders) {
-                Map->SetShown(item->data(0, NodeRole).toUInt());
+                Map->SetShown(current.data(LargestEntriesModel::NodeRole).toUInt());
             } else {
-                ListClicked(item);
+                ListClicked(current);
                 OpenSelected();
             }
             return true;

@@ -15,8 +15,8 @@ class QPushButton;
 class QRadioButton;
 class QThread;
 class QTimer;
-class QTreeWidget;
-class QTreeWidgetItem;
+class LargestEntriesModel;
+class QTreeView;
 class TreemapWidget;
 
 // Tools, Space Map...: a window of its own that measures a chosen folder on a worker thread
@@ -52,8 +52,9 @@ public:
     QLabel* ShownLabel = nullptr;
     TreemapWidget* Map = nullptr;
     QLabel* Legend = nullptr; // the type groups' colours
-    QTreeWidget* LargestFolders = nullptr;
-    QTreeWidget* LargestFiles = nullptr;
+    // Views over LargestEntriesModel: the entry's node under LargestEntriesModel::NodeRole.
+    QTreeView* LargestFolders = nullptr;
+    QTreeView* LargestFiles = nullptr;
     QPushButton* OpenButton = nullptr;
     QPushButton* OpenFolderButton = nullptr;
     QPushButton* PropertiesButton = nullptr;
@@ -76,8 +77,8 @@ private:
     void ShowProgress();
     void ShowShown();
     void FillLists();
-    void FillList(QTreeWidget* list, bool folders);
-    void ListClicked(QTreeWidgetItem* item);
+    void FillList(QTreeView* list, bool folders);
+    void ListClicked(const QModelIndex& index);
     void ShowHover(quint32 node);
     void FollowSelection();
     bool Apparent() const;

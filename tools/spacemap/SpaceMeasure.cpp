@@ -390,7 +390,7 @@ private:
             if (Cancelled())
                 return false;
             FindData fd;
-            if (!folder.Describe(i, fd))
+            if (!folder.DescribeUnnamed(i, fd))
                 continue; // gone since the listing, or a FIFO, socket or device node
             const bool isFolder = fd.attributes & Attr::Directory;
             if (isFolder && !Enterable(fd)) {
@@ -416,7 +416,8 @@ private:
                 node.flags |= SpaceNode::IsLink;
             node.allocated = fd.allocatedBlocks * 512;
             if (!isFolder && !fd.isLink && m_options.classifier)
-                node.group = m_options.classifier->GroupOf(fd.name);
+                node.group = m_options.classifier->GroupOf(
+                    PathCodec::Decode(QByteArray::fromRawData(name.data(), name.size())));
             node.nameOffset = quint32(listing.names.size());
             node.nameLength = quint16(name.size());
             listing.names.insert(listing.names.end(), name.data(), name.data() + name.size());

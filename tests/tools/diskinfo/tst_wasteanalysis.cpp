@@ -2,6 +2,7 @@
 #include "DiskInfoTestSupport.h"
 #include "TestFixture.h"
 #include "TestTree.h"
+#include "tools/diskinfo/ClusterScan.h"
 #include "tools/diskinfo/DriveStatistics.h"
 #include "tools/diskinfo/WasteAnalysis.h"
 
@@ -164,9 +165,10 @@ private Q_SLOTS:
 
         const SearchState& s = TheSearch();
         QCOMPARE(s.SearchMode, SearchModeCode::ClusterScan);
-        QCOMPARE(s.PatternText, QString("*.*;"));
-        QCOMPARE(s.FolderFilter, FolderFilterCode::VisitAll);
-        QCOMPARE(s.FileFilter, FileFilterCode::TakeAll);
+        const WalkRequest walked = ClusterScanWalk({m_root, s.ClusterSize});
+        QCOMPARE(walked.patterns, QString("*.*;"));
+        QCOMPARE(walked.folderFilter, FolderFilterCode::VisitAll);
+        QCOMPARE(walked.fileFilter, FileFilterCode::TakeAll);
         QVERIFY(s.SearchIdle);
         QCOMPARE(s.CriteriaMatchCount, qint64(2));
         QCOMPARE(s.BytesReclaimed, qint64(4688));

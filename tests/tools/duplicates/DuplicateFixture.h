@@ -3,9 +3,10 @@
 
 #include "TestTree.h"
 #include "search/FileInfo.h"
-#include "search/MatchFile.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "tools/duplicates/DuplicateCollector.h"
+#include "tools/duplicates/DuplicateStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,17 +20,27 @@ inline void MakeFile(const QString& path, qint64 size = 1) {
     TestTree(QFileInfo(path).path()).FileOfSize(path, size);
 }
 
-// Hands path to the matcher as the walk does in a Duplicate Search.
+// The candidates the tests collect, as a run's walks would have; each test starts it empty.
+inline DuplicateStore& Candidates() {
+    static DuplicateStore store;
+    return store;
+}
+
+// Hands path to the collector as the walk does in a Duplicate Search, with the key parts the
+// panel asks for.
 inline void Collect(const QString& path) {
     SearchState& s = TheSearch();
     s.SearchMode = SearchModeCode::Duplicates;
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    s.CurrentFolder = path.left(slash + 1);
-    s.CurrentFileName = path.mid(slash + 1);
-    s.CurrentFilePath = path;
-    QVERIFY(ThePlatform().Describe(path, s.FindData));
-    s.FindData.name = s.CurrentFileName;
-    MatchFile(path);
+    const QString folder = path.left(slash + 1);
+    const QString name = path.mid(slash + 1);
+    FindData facts;
+    QVERIFY(ThePlatform().Describe(path, facts));
+    facts.name = name;
+    const QString root; // no walk root: the record names the file by its path alone
+    const DuplicateSearchFields& d = s.Panels.duplicates;
+    DuplicateCollector(Candidates(), {d.DSSize, d.DSVersion})
+        .Take(FoundFile{facts, folder, name, path, root, root});
 }
 
 // The lines of the log between the results heading and the summary.

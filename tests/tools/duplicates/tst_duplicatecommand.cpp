@@ -2,6 +2,7 @@
 #include "TestFixture.h"
 #include "TestTree.h"
 
+#include "search/SearchLog.h"
 #include "tools/duplicates/DuplicateCommand.h"
 
 #include <QBuffer>
@@ -186,6 +187,16 @@ private Q_SLOTS:
         m_tree = m_dir.path() + "/not-there/";
         QVERIFY(Run(true, DuplicateListing::Lines, 1).isEmpty());
         m_tree = m_dir.path() + "/tree/";
+    }
+
+    // Without its log the run does not search, and says so by its exit status.
+    void logCannotBeCreated() {
+        // The last run's log stands where the folder goes.
+        QFile::remove(SearchLogPath());
+        QVERIFY(QDir().mkpath(SearchLogPath()));
+        const QByteArray listed = Run(false, DuplicateListing::Lines, 1);
+        QDir().rmdir(SearchLogPath());
+        QVERIFY(listed.isEmpty());
     }
 };
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DuplicateFixture.h"
+#include "MembersFixture.h"
 #include "Screenshot.h"
 #include "TestFixture.h"
 #include "WindowFixture.h"
@@ -56,8 +57,8 @@ class DuplicateEndToEndTest : public QObject {
             return;
         dialog->setProperty("handled", true);
         QStringList names;
-        for (QLabel* l : dialog->LocationLabel)
-            names << l->toolTip();
+        for (int row = 0; row < MembersFixture::Rows(*dialog); ++row)
+            names << MembersFixture::ToolTip(*dialog, row, DuplicateVerification::LocationColumn);
         m_shownSets << dialog->FileNameLabel->toolTip();
         auto action = m_script.isEmpty()
                           ? [](DuplicateVerification*
@@ -135,9 +136,11 @@ private Q_SLOTS:
         sparse("c/photo.jpg", "TAIL");
         QStringList shown;
         m_script << [&](DuplicateVerification* d) {
-            for (QLabel* l : d->NameLabel)
-                shown << l->toolTip().mid(root.size());
-            QCOMPARE(d->ContentLabel[0]->text(), QStringLiteral("A"));
+            for (int row = 0; row < MembersFixture::Rows(*d); ++row)
+                shown << MembersFixture::ToolTip(*d, row, DuplicateVerification::NameColumn)
+                             .mid(root.size());
+            QCOMPARE(MembersFixture::Text(*d, 0, DuplicateVerification::ContentColumn),
+                     QStringLiteral("A"));
             QVERIFY(!d->DifferLabel->isVisible());
             QTest::mouseClick(d->FVButtons[0], Qt::LeftButton);
         };
@@ -178,11 +181,11 @@ private Q_SLOTS:
         // The first set: recycle one file and leave; the second: close the dialog.
         QString recycled;
         m_script << [&](DuplicateVerification* d) {
-            QTest::mouseClick(d->NameLabel[1], Qt::LeftButton);
+            MembersFixture::Press(*d, 1, DuplicateVerification::NameColumn);
             SaveScreenshot(d->window(), "e2e-dialog");
             recycled = d->FileNameLabel->toolTip();
             QTest::mouseClick(d->FVButtons[3], Qt::LeftButton);
-            QCOMPARE(int(d->NameLabel.size()), 2);
+            QCOMPARE(MembersFixture::Rows(*d), 2);
             QTest::mouseClick(d->FVButtons[0], Qt::LeftButton);
         };
         m_script << [](DuplicateVerification* d) { d->close(); };

@@ -6,6 +6,7 @@
 #include "platform/FakePlatform.h"
 #include "results/SearchSummary.h"
 #include "search/SearchLog.h"
+#include "search/Walker.h"
 #include "tools/duplicates/DuplicateSearch.h"
 
 #include <QTemporaryDir>
@@ -28,14 +29,26 @@ class DuplicateSearchTest : public QObject {
             return {};
         return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
     }
-    // The paths the walk found, in its order, from the candidates' table.
+    // The paths a walk like the search's finds with this name, in its order.
     QStringList WalkOrder(const QString& name) const {
+        struct Quiet : WalkObserver {
+            void Yield() override {}
+            bool CancelRequested() override { return false; }
+            void ShowWalkLine(const QString&) override {}
+            void AddProgressBlock() override {}
+            void RefreshCounters() override {}
+            void WalkEnded() override {}
+            void Sleep(int) override {}
+            void ClearProgressStrip() override {}
+        } quiet;
         QStringList out;
-        const SearchState& s = TheSearch();
-        for (int r = 0; r < s.DuplicateTable.RowCount(); ++r) {
-            if (s.DuplicateTable.Cell(r, 1) == name)
-                out << s.DuplicateTable.Cell(r, 2) + name;
-        }
+        CallbackSink sink([&](const FoundFile& file) {
+            if (file.name == name)
+                out << file.path;
+        });
+        RunWalk({m_root, QStringLiteral("*.txt;"), FolderFilterCode::SkipHidden,
+                 FileFilterCode::SkipHiddenAndSystem},
+                sink, quiet);
         return out;
     }
     void SetDrives(const QStringList& roots) {
@@ -151,6 +164,36 @@ private Q_SLOTS:
         QCOMPARE(DuplicateStartFolder(DuplicateFolderText(folder)), start);
     }
 
+    // A log that cannot be created stops the run before it searches, as in the other tools:
+    // the user hears why and stays on the panel, with nothing found and nothing to review.
+    void logCannotBeCreated_data() {
+        QTest::addColumn<int>("option");
+        QTest::newRow("single path") << 0;
+        QTest::newRow("span drives") << 1;
+    }
+    void logCannotBeCreated() {
+        QFETCH(int, option);
+        MakeFile(m_root + "one/readme.txt", 3);
+        MakeFile(m_root + "two/readme.txt", 3);
+        SearchState& s = TheSearch();
+        s.PathChosen = true;
+        DuplicateSearchFields& d = s.Panels.duplicates;
+        d.SingleOption = option;
+        d.DriveRoot = QStringList{m_root};
+        d.DriveCheck = {true};
+        QVERIFY(QDir().mkpath(SearchLogPath()));
+        const bool ran = DuplicateBegin();
+        QDir().rmdir(SearchLogPath());
+
+        QVERIFY(!ran);
+        QCOMPARE(m_host.MessageTexts(), QStringList{SearchLogOpenFailureText()});
+        QVERIFY(m_host.panels.isEmpty());
+        QVERIFY(m_host.sets.isEmpty());
+        QCOMPARE(s.TypeMatchCount, 0);
+        QVERIFY(s.SearchIdle);
+        QVERIFY(!SearchLogIsOpen());
+    }
+
     // A Single Path run from Begin to the common end: what the summary panel, the status line
     // and the log get.
     void singlePathRun() {
@@ -172,9 +215,10 @@ private Q_SLOTS:
         QVERIFY(s.Panels.summary.SRButton0Enabled);
         QVERIFY(s.SearchIdle);
         QCOMPARE(s.SearchMode, SearchModeCode::Duplicates);
-        QCOMPARE(s.PatternText, QStringLiteral("*.txt;"));
-        QCOMPARE(s.FolderFilter, FolderFilterCode::SkipHidden);
-        QCOMPARE(s.FileFilter, FileFilterCode::SkipHiddenAndSystem);
+        const WalkRequest walked = DuplicateWalk(s.Panels.duplicates, m_root);
+        QCOMPARE(walked.patterns, QStringLiteral("*.txt;"));
+        QCOMPARE(walked.folderFilter, FolderFilterCode::SkipHidden);
+        QCOMPARE(walked.fileFilter, FileFilterCode::SkipHiddenAndSystem);
         QCOMPARE(s.Panels.summary.CriteriaLabel,
                  "DUPLICATE Text files\n\rsearch in " + m_dir.path() +
                      "\n\r Ignore hidden directories\n\r Ignore hidden and system files\n\r");
@@ -250,8 +294,9 @@ private Q_SLOTS:
         QCOMPARE(m_host.sets[0][1].section('|', 0, 0), d4 + "readme.txt");
         QCOMPARE(m_host.status.first(), QStringLiteral("Checking..."));
         const SearchState& s = TheSearch();
-        QCOMPARE(s.FolderFilter, FolderFilterCode::VisitAll);
-        QCOMPARE(s.FileFilter, FileFilterCode::TakeAll);
+        const WalkRequest walked = DuplicateWalk(s.Panels.duplicates, d1);
+        QCOMPARE(walked.folderFilter, FolderFilterCode::VisitAll);
+        QCOMPARE(walked.fileFilter, FileFilterCode::TakeAll);
         QCOMPARE(s.Panels.summary.CriteriaLabel,
                  "DUPLICATE Text files\n\rsearch the following drive(s) " + d1 + "  " + d4 +
                      "  \n\r Matching file sizes\n\r");

@@ -79,6 +79,7 @@ private Q_SLOTS:
         m_host = DuplicateTestHost();
         m_fresh.UseHost(m_host);
         m_fresh.Renew();
+        Candidates().Clear();
         TheSearch().SearchMode = SearchModeCode::Duplicates;
     }
     void cleanup() {
@@ -143,7 +144,7 @@ private Q_SLOTS:
         };
 
         QVERIFY(OpenSearchLog({QStringLiteral("DUPLICATE *.txt")}));
-        FindDuplicateSets();
+        FindDuplicateSets(Candidates());
         QVERIFY(WriteLogSummary());
         CloseSearchLog();
 
@@ -514,7 +515,7 @@ private Q_SLOTS:
             carried = TheSearch().RestoreAccessDate;
         };
         QVERIFY(OpenSearchLog({"DUPLICATE *.txt"}));
-        FindDuplicateSets();
+        FindDuplicateSets(Candidates());
         CloseSearchLog();
         QCOMPARE(m_host.sets.size(), 2);
         QCOMPARE(m_host.openWith, QStringList{m_root + "a/x.txt"});

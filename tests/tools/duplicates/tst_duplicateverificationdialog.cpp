@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DuplicateFixture.h"
 #include "DuplicateTestHost.h"
+#include "MembersFixture.h"
 #include "Screenshot.h"
 #include "TestFixture.h"
 #include "TestTree.h"
@@ -13,7 +14,10 @@
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 #include "ui/ShortcutFocus.h"
 
+#include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
 #include <QPushButton>
@@ -23,6 +27,7 @@
 #include <QtTest>
 
 using namespace DuplicateFixture;
+using namespace MembersFixture;
 
 // The Duplicate Verification dialog as the user sees it, driven with real clicks and keys.
 class DuplicateVerificationDialogTest : public QObject {
@@ -45,8 +50,6 @@ class DuplicateVerificationDialogTest : public QObject {
         review.ShadeAll();
         review.SetVisible(true);
     }
-    static QColor Back(QLabel* l) { return l->palette().color(QPalette::Window); }
-    static QColor Fore(QLabel* l) { return l->palette().color(QPalette::WindowText); }
 
     FreshProgram m_fresh; // last: it ends before what it installed
 
@@ -83,37 +86,50 @@ private Q_SLOTS:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("File Verification"));
-        QCOMPARE(int(dialog.NameLabel.size()), 3);
-        const QString shown = dialog.NameLabel[0]->text();
+        QCOMPARE(Rows(dialog), 3);
+        const QString shown = Text(dialog, 0, DuplicateVerification::NameColumn);
         QVERIFY(shown.endsWith("..."));
         QVERIFY(longName.startsWith(shown.chopped(3)));
-        QVERIFY(dialog.NameLabel[0]->fontMetrics().horizontalAdvance(shown) <= 106);
+        QVERIFY(dialog.Members->fontMetrics().horizontalAdvance(shown) <= 106);
         QCOMPARE(dialog.Shorten("short.txt", 106), QStringLiteral("short.txt"));
-        QCOMPARE(dialog.SizeLabel[0]->text(), QStringLiteral("1234567"));
-        QCOMPARE(Back(dialog.NameLabel[0]), QColor(255, 255, 255));
-        QCOMPARE(Back(dialog.NameLabel[1]), QColor(224, 224, 224));
+        QCOMPARE(Text(dialog, 0, DuplicateVerification::SizeColumn), QStringLiteral("1234567"));
+        QCOMPARE(Back(dialog, 0, DuplicateVerification::NameColumn), QColor(255, 255, 255));
+        QCOMPARE(Back(dialog, 1, DuplicateVerification::NameColumn), QColor(224, 224, 224));
         QVERIFY(!dialog.FileNameLabel->isVisible());
         QVERIFY(!dialog.FoldersIcon->isVisible());
 
-        QTest::mouseClick(dialog.LocationLabel[1], Qt::LeftButton);
+        Press(dialog, 1, DuplicateVerification::LocationColumn);
         QCOMPARE(review.SelectedRow(), 1);
-        QCOMPARE(Back(dialog.SizeLabel[1]), QColor(0, 0, 255));
-        QCOMPARE(Fore(dialog.SizeLabel[1]), QColor(255, 255, 255));
+        QCOMPARE(Back(dialog, 1, DuplicateVerification::SizeColumn), QColor(0, 0, 255));
+        QCOMPARE(Fore(dialog, 1, DuplicateVerification::SizeColumn), QColor(255, 255, 255));
         QVERIFY(dialog.FileNameLabel->isVisible());
         QCOMPARE(dialog.FileNameLabel->toolTip(), m_root + "b/" + longName);
         QVERIFY(dialog.FoldersIcon->isVisible());
-        QVERIFY(dialog.GridFrame->hasFocus());
+        QVERIFY(dialog.Members->hasFocus());
 
-        QTest::keyClick(dialog.GridFrame, Qt::Key_Down);
+        QTest::keyClick(dialog.Members, Qt::Key_Down);
         QCOMPARE(review.SelectedRow(), 2);
-        QCOMPARE(Back(dialog.SizeLabel[1]), QColor(224, 224, 224));
-        QCOMPARE(Fore(dialog.SizeLabel[1]), QColor(Qt::black));
-        QTest::keyClick(dialog.GridFrame, Qt::Key_Down);
+        QCOMPARE(Back(dialog, 1, DuplicateVerification::SizeColumn), QColor(224, 224, 224));
+        QCOMPARE(Fore(dialog, 1, DuplicateVerification::SizeColumn), QColor(Qt::black));
+        QTest::keyClick(dialog.Members, Qt::Key_Down);
         QCOMPARE(review.SelectedRow(), 2);
-        QTest::keyClick(dialog.GridFrame, Qt::Key_Up);
+        QTest::keyClick(dialog.Members, Qt::Key_Up);
         QCOMPARE(review.SelectedRow(), 1);
+        // A screen reader walks the members as a table, hears each name whole and follows the
+        // selected member.
+        QAccessibleInterface* members = QAccessible::queryAccessibleInterface(dialog.Members);
+        QCOMPARE(members->role(), QAccessible::Table);
+        QAccessibleTableInterface* table = members->tableInterface();
+        QCOMPARE(table->rowCount(), 3);
+        QCOMPARE(table->cellAt(0, DuplicateVerification::NameColumn)->text(QAccessible::Name),
+                 longName);
+        QCOMPARE(dialog.Members->currentIndex(),
+                 Cell(dialog, 1, DuplicateVerification::NameColumn));
 
-        QTest::mouseDClick(dialog.IconImage[1], Qt::LeftButton);
+        // A view takes a double-click only on the row its press went to, as a real one has.
+        Press(dialog, 1, DuplicateVerification::IconColumn);
+        QTest::mouseDClick(dialog.Members->viewport(), Qt::LeftButton, {},
+                           Centre(dialog, 1, DuplicateVerification::IconColumn));
         QCOMPARE(m_host.properties, QStringList{m_root + "b/" + longName});
     }
 
@@ -122,16 +138,19 @@ private Q_SLOTS:
         DuplicateVerificationLogic review;
         Fill(review, {"a/f.txt", "b/f.txt", "c/f.txt"});
         DuplicateVerification dialog(review, nullptr);
+        // The removal below keeps to the item models' rules.
+        QAbstractItemModelTester tester(dialog.Members->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         dialog.Refresh();
         dialog.show();
-        QTest::mouseClick(dialog.NameLabel[0], Qt::LeftButton);
+        Press(dialog, 0, DuplicateVerification::NameColumn);
         QTest::mouseClick(dialog.FVButtons[3], Qt::LeftButton);
         QVERIFY(!QFile::exists(m_root + "a/f.txt"));
-        QCOMPARE(int(dialog.NameLabel.size()), 2);
+        QCOMPARE(Rows(dialog), 2);
         QCOMPARE(review.Rows()[0].location, m_root + "b/");
-        QCOMPARE(dialog.LocationLabel[0]->toolTip(), m_root + "b/");
+        QCOMPARE(ToolTip(dialog, 0, DuplicateVerification::LocationColumn), m_root + "b/");
         QVERIFY(dialog.FileNameLabel->text().isEmpty());
-        QCOMPARE(Back(dialog.NameLabel[0]), QColor(255, 255, 255));
+        QCOMPARE(Back(dialog, 0, DuplicateVerification::NameColumn), QColor(255, 255, 255));
         QCOMPARE(TheSearch().RemovedCount, 1);
         QVERIFY(!dialog.FVButtons[2]->isEnabled()); // no Move To dialog installed
     }
@@ -164,7 +183,7 @@ private Q_SLOTS:
         dialog.Refresh();
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QTest::mouseClick(dialog.NameLabel[0], Qt::LeftButton);
+        Press(dialog, 0, DuplicateVerification::NameColumn);
         QCOMPARE(review.SelectedRow(), 0);
 
         ShortcutFocus::SetDestructiveDelay(60000);
@@ -213,17 +232,17 @@ private Q_SLOTS:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QVERIFY(dialog.DifferLabel->isVisible());
-        QCOMPARE(dialog.ContentLabel[0]->text(), QStringLiteral("A"));
-        QCOMPARE(dialog.ContentLabel[1]->text(), QStringLiteral("B"));
-        QCOMPARE(dialog.ContentLabel[2]->text(), QStringLiteral("A"));
+        QCOMPARE(Text(dialog, 0, DuplicateVerification::ContentColumn), QStringLiteral("A"));
+        QCOMPARE(Text(dialog, 1, DuplicateVerification::ContentColumn), QStringLiteral("B"));
+        QCOMPARE(Text(dialog, 2, DuplicateVerification::ContentColumn), QStringLiteral("A"));
 
         const auto choose = [&](int row) {
             if (byKeys) {
-                dialog.GridFrame->setFocus();
+                dialog.Members->setFocus();
                 for (int i = 0; i <= row; ++i)
-                    QTest::keyClick(dialog.GridFrame, Qt::Key_Down);
+                    QTest::keyClick(dialog.Members, Qt::Key_Down);
             } else {
-                QTest::mouseClick(dialog.NameLabel[size_t(row)], Qt::LeftButton);
+                Press(dialog, row, DuplicateVerification::NameColumn);
             }
             QCOMPARE(review.SelectedRow(), row);
         };
@@ -295,11 +314,11 @@ private Q_SLOTS:
 
         const auto choose = [&](int row) {
             if (byKeys) {
-                dialog.GridFrame->setFocus();
+                dialog.Members->setFocus();
                 for (int i = 0; i <= row; ++i)
-                    QTest::keyClick(dialog.GridFrame, Qt::Key_Down);
+                    QTest::keyClick(dialog.Members, Qt::Key_Down);
             } else {
-                QTest::mouseClick(dialog.NameLabel[size_t(row)], Qt::LeftButton);
+                Press(dialog, row, DuplicateVerification::NameColumn);
             }
             QCOMPARE(review.SelectedRow(), row);
         };
@@ -409,7 +428,7 @@ private Q_SLOTS:
             } else if (how == "close") {
                 dialog->close();
             } else if (how == "delete") {
-                QTest::mouseClick(dialog->AccessLabel[0], Qt::LeftButton);
+                Press(*dialog, 0, DuplicateVerification::AccessColumn);
                 QTest::mouseClick(dialog->FVButtons[4], Qt::LeftButton);
                 QVERIFY(dialog->isVisible());
                 QTest::mouseClick(dialog->FVButtons[0], Qt::LeftButton);
@@ -448,10 +467,10 @@ private Q_SLOTS:
         dialog.Refresh();
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QTest::mouseClick(dialog.NameLabel[1], Qt::LeftButton);
+        Press(dialog, 1, DuplicateVerification::NameColumn);
         QVERIFY(dialog.FileNameLabel->isVisible());
-        QCOMPARE(dialog.AccessLabel[2]->text(), QStringLiteral(" Unknown"));
-        QCOMPARE(dialog.ContentLabel[2]->text(), QStringLiteral("B"));
+        QCOMPARE(Text(dialog, 2, DuplicateVerification::AccessColumn), QStringLiteral(" Unknown"));
+        QCOMPARE(Text(dialog, 2, DuplicateVerification::ContentColumn), QStringLiteral("B"));
         QVERIFY(dialog.DifferLabel->isVisible());
         SaveScreenshot(&dialog, QStringLiteral("duplicate-verification"));
     }
@@ -466,16 +485,19 @@ private Q_SLOTS:
         QTest::mouseMove(dialog.FVButtons[3]);
         QTRY_VERIFY(
             m_host.status.contains("Click here to send the selected file to the Recycle Bin."));
-        QTest::mouseMove(dialog.IconImage[0]);
+        QTest::mouseMove(dialog.Members->viewport(),
+                         Centre(dialog, 0, DuplicateVerification::IconColumn));
         QTRY_VERIFY(m_host.status.contains("Double-click here to view the properties dialog."));
 
-        const int left = dialog.GridFrame->x();
+        const int left = dialog.Members->x();
         dialog.HScroll1->setValue(120);
-        QCOMPARE(dialog.GridFrame->x(), left - 8);
+        QCOMPARE(dialog.Members->x(), left - 8);
+        QCOMPARE(dialog.Headings->x(), left - 8);
         QCOMPARE(dialog.HScroll1->maximum(), 4550);
-        const int top = dialog.GridFrame->y();
+        const int top = dialog.Members->y();
         dialog.VScroll1->setValue(225);
-        QCOMPARE(dialog.GridFrame->y(), top - 15);
+        QCOMPARE(dialog.Members->y(), top - 15);
+        QCOMPARE(dialog.Headings->y(), 0);
     }
 };
 

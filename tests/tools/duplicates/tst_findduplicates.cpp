@@ -5,6 +5,7 @@
 
 #include "platform/FakePlatform.h"
 #include "search/SearchLog.h"
+#include "tools/duplicates/DuplicateStore.h"
 #include "tools/duplicates/FindDuplicates.h"
 
 #include "TestTree.h"
@@ -36,7 +37,7 @@ class FindDuplicatesTest : public QObject {
     }
     void Run() {
         QVERIFY(OpenSearchLog({QStringLiteral("DUPLICATE test")}));
-        FindDuplicateSets();
+        FindDuplicateSets(Candidates());
         CloseSearchLog();
     }
     // The sets the review was shown, each as its rows' paths below the fixture root.
@@ -62,6 +63,7 @@ private Q_SLOTS:
         m_host = DuplicateTestHost();
         m_fresh.UseHost(m_host);
         m_fresh.Renew();
+        Candidates().Clear();
     }
     void cleanup() {
         m_fresh.EndTest();
@@ -209,7 +211,7 @@ private Q_SLOTS:
         QVERIFY(OpenSearchLog({QStringLiteral("DUPLICATE test")}));
         DuplicateSetRequest request;
         request.match = DuplicateMatch(match);
-        FindDuplicateSets(request);
+        FindDuplicateSets(Candidates(), request);
         CloseSearchLog();
 
         QCOMPARE(ShownSets(), expected);
@@ -221,7 +223,9 @@ private Q_SLOTS:
     }
 
     // The order is QString's comparison without regard to case of the whole entry text, also
-    // where names leave ASCII, one is the start of another or signs sit between the letters.
+    // where names leave ASCII, one is the start of another or signs sit between the letters;
+    // both for a list of entries and for the collected store, which keeps Latin-1 texts one
+    // byte a character and the others in UTF-16.
     void entryOrderMatchesQtCompare() {
         const QStringList keys{
             "readme",    "readme.txt",    "README.TXT",     "readme\u00B2100",  "readme\u00B299",
@@ -231,7 +235,9 @@ private Q_SLOTS:
             "\u03A9",    "\u03C9",        "\u0130",         "\u0131",           "i",
             "I",         "\U0001D538x",   "\U0001D552x",    "\uFF21",           "\uFF41",
             "a\u00B2",   "a",             "A",              "a\u00B2\u00B2",    "",
-            "x\u0301",   "X\u0301y",      "\u00FF",         "\u0178",           "~"};
+            "x\u0301",   "X\u0301y",      "\u00FF",         "\u0178",           "~",
+            "readme.txt.bak", "README.TXT.BAK", "readme.txu", "readme.tx\u00E9", "readme.tX",
+            "\u00B5x",   "\u03BCx",        "\u039Cx",         "\u00B5\u4E00", "\u00FF\u00FF"};
         const QChar separator(0x00B2);
         const auto reference = [&](const DuplicateEntry& a, const DuplicateEntry& b) {
             if (const int c = QString::compare(a.key + separator, b.key + separator,
@@ -245,13 +251,18 @@ private Q_SLOTS:
                 entries.push_back({keys[reversed ? keys.size() - 1 - i : i], i});
             std::vector<DuplicateEntry> expected = entries;
             std::stable_sort(expected.begin(), expected.end(), reference);
+            DuplicateStore store;
+            for (const DuplicateEntry& entry : entries)
+                QCOMPARE(store.Add(entry.key, QStringLiteral("/f/"), {}), entry.row);
             SortDuplicateEntries(entries);
-            QCOMPARE(entries.size(), expected.size());
-            for (size_t i = 0; i < entries.size(); ++i)
-                QVERIFY2(entries[i] == expected[i],
-                         qPrintable(QString("at %1: %2 instead of %3")
-                                        .arg(i)
-                                        .arg(entries[i].key, expected[i].key)));
+            for (const auto& sorted : {entries, CollectedDuplicateEntries(store)}) {
+                QCOMPARE(sorted.size(), expected.size());
+                for (size_t i = 0; i < sorted.size(); ++i)
+                    QVERIFY2(sorted[i] == expected[i],
+                             qPrintable(QString("at %1: %2 instead of %3")
+                                            .arg(i)
+                                            .arg(sorted[i].key, expected[i].key)));
+            }
         }
     }
 
@@ -307,11 +318,10 @@ private Q_SLOTS:
 
     // Past 99,999 candidates every file keeps its own row, so no two files are confused.
     void rowsPastFiveDigits() {
-        SearchState& s = TheSearch();
-        s.DuplicateTable.EnsureRows(99999);
-        s.DuplicateCount = 99999;
+        for (int i = 0; i < 99999; ++i)
+            QVERIFY(Candidates().Add(QStringLiteral("filler%1").arg(i), m_root, {}) == i);
         CollectAll({"a/big.txt", "b/big.txt", "c/big.txt"});
-        QCOMPARE(s.DuplicateCount, 100002);
+        QCOMPARE(Candidates().Count(), 100002);
         Run();
         QCOMPARE(m_host.sets.size(), 1);
         QCOMPARE(m_host.sets[0].size(), 3);

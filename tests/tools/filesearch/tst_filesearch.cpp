@@ -259,9 +259,10 @@ private Q_SLOTS:
         QVERIFY(SearchLogIsOpen());
         QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), QStringLiteral("&Cancel"));
         QVERIFY(!s.Panels.summary.SRButton0Enabled);
-        QCOMPARE(s.FolderFilter, FolderFilterCode::SkipHidden);
-        QCOMPARE(s.FileFilter, FileFilterCode::TakeAll);
-        QCOMPARE(s.PatternText, QStringLiteral("*.tmp;*.bak;"));
+        const WalkRequest walked = FileSearchWalk(s.Panels.fileSearch);
+        QCOMPARE(walked.folderFilter, FolderFilterCode::SkipHidden);
+        QCOMPARE(walked.fileFilter, FileFilterCode::TakeAll);
+        QCOMPARE(walked.patterns, QStringLiteral("*.tmp;*.bak;"));
         QCOMPARE(m_host.panels, QList<PanelId>{PanelId::ResultsFrame});
         QCOMPARE(m_host.hidden, QList<PanelId>{PanelId::FileSearchFrame});
         QCOMPARE(m_host.busyCursor, (QList<bool>{true, false}));

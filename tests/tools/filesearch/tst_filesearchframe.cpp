@@ -291,7 +291,7 @@ private Q_SLOTS:
         QString explored;
         m_bench.onFileShown = [&](FileVerification& dialog) {
             const int n = int(order.size());
-            order << s.CurrentFilePath;
+            order << s.Panels.fileVerification.Path;
             seen << QStringList{dialog.AccessLabel->text(),   dialog.ModifiedLabel->text(),
                                 dialog.CreatedLabel->text(),  dialog.SizeLabel->text(),
                                 dialog.ActualLabel->text(),   dialog.AttributesLabel->text(),
@@ -304,7 +304,7 @@ private Q_SLOTS:
                 break;
             case 1: {
                 QTest::mouseClick(dialog.VWButtons[1], Qt::LeftButton);
-                explored = s.CurrentFilePath;
+                explored = s.Panels.fileVerification.Path;
                 // The program that opened it touched it.
                 SetFileTimes(explored, DaysFromToday(0), QDateTime::currentDateTime());
                 QTest::mouseClick(dialog.VWButtons[0], Qt::LeftButton);

@@ -4,7 +4,7 @@
 #include "search/ProgramFolder.h"
 #include "platform/FakePlatform.h"
 #include "results/MoveToLogic.h"
-#include "search/MatchFile.h"
+#include "tools/filesearch/FileSearchMatcher.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "tools/filesearch/FileVerificationLogic.h"
@@ -36,11 +36,10 @@ class FileVerificationLogicTest : public QObject {
                      QDateTime::currentDateTime().addDays(-40));
         SearchState& s = TheSearch();
         const int slash = int(path.lastIndexOf(QLatin1Char('/')));
-        s.CurrentFolder = path.left(slash + 1);
-        s.CurrentFileName = path.mid(slash + 1);
-        s.CurrentFilePath = path;
+        const QString folder = path.left(slash + 1);
         ThePlatform().Describe(path, s.FindData);
-        if (!FillFileVerification(path))
+        if (!FillFileVerification(path, folder, CurrentFileFacts(),
+                                  IdentityOf(s.FindData, QString(), QString())))
             return {};
         return path;
     }
@@ -301,7 +300,7 @@ private Q_SLOTS:
         QCOMPARE(m_platform.ShellCalls().last().path, m_root + QStringLiteral("docs/"));
         QCOMPARE(m_host.beeps, 0);
 
-        TheSearch().CurrentFolder = m_root + QStringLiteral("gone/");
+        TheSearch().Panels.fileVerification.Folder = m_root + QStringLiteral("gone/");
         logic.OpenFolder();
         QCOMPARE(m_host.beeps, 1);
         QCOMPARE(m_host.statusLines.last(),
@@ -309,8 +308,8 @@ private Q_SLOTS:
         QCOMPARE(m_host.sleeps, QList<int>{1000});
 
         // A folder no program opens is told in one message box, not passed over in silence.
-        TheSearch().CurrentFolder = m_root + QStringLiteral("docs/");
-        m_platform.SetOpenResult(TheSearch().CurrentFolder, 31);
+        TheSearch().Panels.fileVerification.Folder = m_root + QStringLiteral("docs/");
+        m_platform.SetOpenResult(TheSearch().Panels.fileVerification.Folder, 31);
         const qsizetype before = m_host.messages.size();
         logic.OpenFolder();
         QCOMPARE(m_host.messages.size(), before + 1);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "GridFixture.h"
 #include "QuickCleanFixture.h"
 #include "Screenshot.h"
 #include "TestFixture.h"
@@ -281,7 +282,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(grid->CheckButton, Qt::LeftButton);
         for (int row = 0; row < 5; ++row)
-            QVERIFY(grid->ResultsCheck[size_t(row)]->isChecked());
+            QVERIFY(GridFixture::Checked(*grid, row));
         QTest::mouseClick(grid->Results2Button[4], Qt::LeftButton);
 
         QVERIFY(!grid->isVisible());

@@ -14,7 +14,7 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
@@ -87,9 +87,9 @@ int main(int argc, char** argv) {
     QTest::qWait(100);
     window.Map->grab();
     // Point at the largest file, as a user looking for what to remove would.
-    const QTreeWidget* files = window.LargestFiles;
-    if (files->topLevelItemCount() > 0) {
-        const quint32 node = files->topLevelItem(0)->data(0, Qt::UserRole).toUInt();
+    const QAbstractItemModel* files = window.LargestFiles->model();
+    if (files->rowCount() > 0) {
+        const quint32 node = files->index(0, 0).data(Qt::UserRole).toUInt();
         const QRectF r = window.Map->Layout().RectOf(node);
         QTest::mouseMove(window.Map, r.center().toPoint());
     }

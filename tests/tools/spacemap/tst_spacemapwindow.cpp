@@ -12,6 +12,7 @@
 #include "tools/spacemap/TreemapWidget.h"
 #include "ui/FolderList.h"
 
+#include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
@@ -24,24 +25,32 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
 
-QStringList ListPaths(const QTreeWidget* list) {
+QStringList ListPaths(const QTreeView* list) {
     QStringList paths;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        paths << list->topLevelItem(i)->text(1);
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+        paths << list->model()->index(i, 1).data().toString();
     return paths;
 }
 
-QTreeWidgetItem* ListItem(const QTreeWidget* list, const QString& path) {
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        if (list->topLevelItem(i)->text(1) == path)
-            return list->topLevelItem(i);
+// The row of the list showing path, or an invalid index.
+QModelIndex ListItem(const QTreeView* list, const QString& path) {
+    for (int i = 0; i < list->model()->rowCount(); ++i) {
+        if (list->model()->index(i, 1).data().toString() == path)
+            return list->model()->index(i, 0);
     }
-    return nullptr;
+    return {};
+}
+
+QStringList SelectedPaths(const QTreeView* list) {
+    QStringList paths;
+    for (const QModelIndex& row : list->selectionModel()->selectedRows(1))
+        paths << row.data().toString();
+    return paths;
 }
 
 } // namespace
@@ -57,6 +66,11 @@ private Q_SLOTS:
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir->path() + "/data"));
         MakeSpaceFixture(m_root);
         m_window = std::make_unique<SpaceMapWindow>();
+        // Every refill and selection of the lists below keeps to the item models' rules.
+        for (QTreeView* list : {m_window->LargestFolders, m_window->LargestFiles})
+            new QAbstractItemModelTester(list->model(),
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                         m_window.get());
         m_window->resize(1000, 600);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -96,9 +110,9 @@ private Q_SLOTS:
         QTest::keyClick(map, Qt::Key_Backspace);
         QCOMPARE(map->Shown(), photos);
         // A folder from the list, by double-click, and back.
-        QTreeWidgetItem* listed = ListItem(m_window->LargestFolders, "raw/deeper/");
-        QVERIFY(listed);
-        const QPoint onItem = m_window->LargestFolders->visualItemRect(listed).center();
+        const QModelIndex listed = ListItem(m_window->LargestFolders, "raw/deeper/");
+        QVERIFY(listed.isValid());
+        const QPoint onItem = m_window->LargestFolders->visualRect(listed).center();
         // A view takes a double-click only on the item its press went to, as a real one has.
         QTest::mouseClick(m_window->LargestFolders->viewport(), Qt::LeftButton, {}, onItem);
         QTest::mouseDClick(m_window->LargestFolders->viewport(), Qt::LeftButton, {}, onItem);
@@ -185,7 +199,8 @@ private Q_SLOTS:
         QTest::mouseClick(m_window->ApparentOption, Qt::LeftButton);
         QVERIFY(m_window->ApparentOption->isChecked());
         QCOMPARE(ListPaths(m_window->LargestFiles).first(), QStringLiteral("vm/disk.img"));
-        QCOMPARE(m_window->LargestFiles->topLevelItem(0)->text(0), QStringLiteral("64.0 MB"));
+        QCOMPARE(m_window->LargestFiles->model()->index(0, 0).data().toString(),
+                 QStringLiteral("64.0 MB"));
         QCOMPARE(ListPaths(m_window->LargestFolders).first(), QStringLiteral("vm/"));
         const QRectF vm = m_window->Map->Layout().RectOf(Node("vm/"));
         QTest::mouseClick(m_window->AllocatedOption, Qt::LeftButton);
@@ -196,10 +211,10 @@ private Q_SLOTS:
     }
 
     void recycleFromTheList() {
-        QTreeWidgetItem* item = ListItem(m_window->LargestFiles, "photos/holiday.jpg");
-        QVERIFY(item);
+        const QModelIndex item = ListItem(m_window->LargestFiles, "photos/holiday.jpg");
+        QVERIFY(item.isValid());
         QVERIFY(!m_window->RecycleButton->isEnabled());
-        const QRect at = m_window->LargestFiles->visualItemRect(item);
+        const QRect at = m_window->LargestFiles->visualRect(item);
         QTest::mouseClick(m_window->LargestFiles->viewport(), Qt::LeftButton, {}, at.center());
         QCOMPARE(m_window->SelectedNode(), Node("photos/holiday.jpg"));
         QVERIFY(m_window->RecycleButton->isEnabled());
@@ -207,7 +222,7 @@ private Q_SLOTS:
         QTest::mouseClick(m_window->RecycleButton, Qt::LeftButton);
         QVERIFY(!QFileInfo::exists(m_root + "photos/holiday.jpg"));
         QVERIFY(QFileInfo::exists(m_dir->path() + "/data/Trash/files/holiday.jpg"));
-        QVERIFY(!ListItem(m_window->LargestFiles, "photos/holiday.jpg"));
+        QVERIFY(!ListItem(m_window->LargestFiles, "photos/holiday.jpg").isValid());
         QVERIFY(m_window->Tree()->Node(0).allocated < before);
         QVERIFY(m_window->Map->grab().size().isValid());
         QVERIFY(m_window->Map->Layout().RectOf(Node("photos/holiday.jpg")).isEmpty());
@@ -233,12 +248,11 @@ private Q_SLOTS:
         QFETCH(QString, selected);
         QFETCH(QString, change);
         QFETCH(QString, written);
-        QTreeWidget* list =
+        QTreeView* list =
             selected.endsWith('/') ? m_window->LargestFolders : m_window->LargestFiles;
-        QTreeWidgetItem* item = ListItem(list, selected);
-        QVERIFY(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(item).center());
+        const QModelIndex item = ListItem(list, selected);
+        QVERIFY(item.isValid());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
         QCOMPARE(m_window->SelectedNode(), Node(selected));
         if (change == "append") {
             QFile f(m_root + written);
@@ -277,30 +291,29 @@ private Q_SLOTS:
     }
     void recycleActsOnTheRowShown() {
         QFETCH(bool, keys);
-        QTreeWidget* list = m_window->LargestFiles;
-        QTreeWidgetItem* first = ListItem(list, "photos/scan.png");
-        QVERIFY(first);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(first).center());
+        QTreeView* list = m_window->LargestFiles;
+        const QModelIndex first = ListItem(list, "photos/scan.png");
+        QVERIFY(first.isValid());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
         QTest::mouseClick(m_window->RecycleButton, Qt::LeftButton);
         QVERIFY(!QFileInfo::exists(m_root + "photos/scan.png"));
-        QCOMPARE(list->selectedItems().size(), 0);
+        QCOMPARE(SelectedPaths(list).size(), 0);
 
-        QTreeWidgetItem* pick = ListItem(list, "photos/raw/frame0001.png");
-        QVERIFY(pick);
+        const QModelIndex pick = ListItem(list, "photos/raw/frame0001.png");
+        QVERIFY(pick.isValid());
         if (keys) {
-            const int row = list->indexOfTopLevelItem(pick);
+            const int row = pick.row();
             QVERIFY(row > 0);
-            QTreeWidgetItem* above = list->topLevelItem(row - 1);
+            const QModelIndex above = list->model()->index(row - 1, 0);
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                              list->visualItemRect(above).center());
+                              list->visualRect(above).center());
             QTest::keyClick(list, Qt::Key_Down);
         } else {
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                              list->visualItemRect(pick).center());
+                              list->visualRect(pick).center());
         }
-        QCOMPARE(list->selectedItems().size(), 1);
-        const QString label = list->selectedItems().first()->text(1);
+        QCOMPARE(SelectedPaths(list).size(), 1);
+        const QString label = SelectedPaths(list).first();
         QCOMPARE(label, QStringLiteral("photos/raw/frame0001.png"));
         QCOMPARE(m_window->SelectedNode(), Node(label));
         SaveScreenshot(m_window.get(),
@@ -406,11 +419,11 @@ private Q_SLOTS:
         QSignalSpy ended(m_window.get(), &SpaceMapWindow::MeasureEnded);
         m_window->FilesRestored();
         QVERIFY(ended.wait(20000));
-        QVERIFY(!ListItem(m_window->LargestFiles, "photos/holiday.jpg"));
+        QVERIFY(!ListItem(m_window->LargestFiles, "photos/holiday.jpg").isValid());
         QVERIFY(QFile::rename(aside, file));
         m_window->FilesRestored();
         QVERIFY(ended.wait(20000));
-        QVERIFY(ListItem(m_window->LargestFiles, "photos/holiday.jpg"));
+        QVERIFY(ListItem(m_window->LargestFiles, "photos/holiday.jpg").isValid());
     }
 
 private:

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "results/ResultRows.h"
+
+#include "search/MatchFacts.h"
+#include "search/ProgressHost.h"
+#include "search/SearchState.h"
+
+#include <QDate>
+
+void AppendResultRow(const FoundFile& file, const QVariant& day, qint64 size) {
+    ResultTableType& table = TheSearch().ResultTable;
+    table.Append(file.name, file.folder, day, size, file.Identity());
+    TheProgress().ResultRowAdded(table.RowCount() - 1, IsDate(day) ? day.toDate() : QDate());
+}

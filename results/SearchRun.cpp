@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "results/SearchRun.h"
+
+#include "search/MessageHost.h"
+#include "search/ProgressHost.h"
+#include "search/SearchState.h"
+#include "search/SearchTexts.h"
+
+SearchRunOutcome RunSearch(const SearchRunPlan& plan) {
+    ProgressHost& host = TheProgress();
+    if (!OpenSearchLog(plan.logCriteria, plan.heading)) {
+        CloseSearchLog();
+        TellSearchLogOpenFailure(TheMessages());
+        return SearchRunOutcome::LogRefused;
+    }
+    plan.begin();
+    host.SetBusyCursor(true);
+    plan.walk();
+    TheMessages().ShowMessage(FoldersMatchedText());
+    host.SetBusyCursor(false);
+    if (plan.finish && plan.finish())
+        return SearchRunOutcome::GridShown;
+
+    SummaryFields& summary = TheSearch().Panels.summary;
+    summary.RunState = SearchRunState::Finished;
+    summary.SRButton0Enabled = true;
+    host.RefreshCounters();
+    const bool written = !SearchLogFailed() && WriteLogSummary() && FlushSearchLog();
+    CloseSearchLog();
+    return written ? SearchRunOutcome::Finished : SearchRunOutcome::SummaryNotWritten;
+}

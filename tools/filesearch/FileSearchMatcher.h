@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "search/FileInfo.h"
+#include "search/PanelOptions.h"
+#include "search/SearchModes.h"
+#include "search/Walker.h"
+
+// File Search's test of each file the walk finds: the date criterion of mode against the
+// chosen day, then the size limit. A match becomes a row of the result table when the fields
+// ask for the grid, else it is shown at once in File Verification.
+class FileSearchMatcher : public FileSink {
+public:
+    // The fields are read as each file comes: the matcher keeps no copy of them.
+    FileSearchMatcher(const FileSearchFields& fields, SearchModeCode mode)
+        : m_fields(fields), m_mode(mode) {}
+    void Take(const FoundFile& file) override;
+
+private:
+    void Match(const FoundFile& file);
+
+    const FileSearchFields& m_fields;
+    const SearchModeCode m_mode;
+};
+
+// Fills TheSearch().Panels.fileVerification for the file at path in folder ("/"-ended), with
+// what the walk saw of it. False when a fact could not be read.
+bool FillFileVerification(const QString& path, const QString& folder, const FileFacts& facts,
+                          const FileIdentity& identity);
