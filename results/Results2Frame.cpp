@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/Results2Frame.h"
 
+#include "results/DIRForm.h"
 #include "results/GridWindowModel.h"
 #include "results/ResultTableModel.h"
-#include "results/DIRForm.h"
 #include "search/FileInfo.h"
 #include "search/MessageHost.h"
 #include "search/SearchState.h"
