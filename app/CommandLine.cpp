@@ -382,7 +382,7 @@ int RunQuickCleanWithoutWindow(QuickCleanRunRequest run, const ResolvedStart& st
         return fail(QStringLiteral("the Quick Clean run did not start"));
 
     if (!listing) {
-        for (const QString& line : LogSummaryLines())
+        for (const QString& line : LogSummaryLines(TheSearch().Counters))
             WriteLine(out, line);
         WriteLine(out, QStringLiteral("Folder: ") + PathCodec::DisplayText(start.path));
         WriteLine(out, QStringLiteral("Log: ") + PathCodec::DisplayText(SearchLogPath()));
@@ -395,8 +395,8 @@ int RunQuickCleanWithoutWindow(QuickCleanRunRequest run, const ResolvedStart& st
     if (replaced)
         return 1;
     // Only a run that handled every match succeeded; a file already gone counts as handled.
-    if (s.NotRemovedCount > 0) {
-        WriteErrorLines(err, NumberText(s.NotRemovedCount).trimmed() +
+    if (s.Counters.NotRemovedCount > 0) {
+        WriteErrorLines(err, NumberText(s.Counters.NotRemovedCount).trimmed() +
                                  QStringLiteral(" file(s) could not be removed."));
         return 1;
     }

@@ -21,7 +21,7 @@ inline void FillTableWithEveryFile(const QString& folder) {
     QuickCleanRunRequest request;
     request.review = true;
     request.patterns = QStringLiteral("*;");
-    QuickCleanMatcher matcher(request);
+    QuickCleanMatcher matcher(request, TheSearch().Counters);
     HostWalkObserver progress;
     RunWalk({folder, request.patterns}, matcher, progress);
 }

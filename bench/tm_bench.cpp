@@ -64,16 +64,16 @@ int main(int argc, char** argv) {
         if (!DuplicateBegin())
             return 1;
         std::fprintf(stderr, "duplicates: %lld files, %lld sets, first set %.3f s, all %.3f s\n",
-                     qlonglong(s.TypeMatchCount), qlonglong(host.Sets()), host.FirstSet() / 1e9,
-                     clock.nsecsElapsed() / 1e9);
+                     qlonglong(s.Counters.TypeMatchCount), qlonglong(host.Sets()),
+                     host.FirstSet() / 1e9, clock.nsecsElapsed() / 1e9);
     } else if (args[0] == QLatin1String("waste")) {
         // The folder stands for the drive; its file system's block is the cluster.
         s.Panels.diskInfo.CODIR = folder;
         s.ClusterSize = FileInfo(folder, InfoClusterSize, CurrentFileFacts()).toLongLong();
         BeginWasteAnalysis();
         std::fprintf(stderr, "waste: %lld files, %lld wasted bytes, %lld %% wasted, %.3f s\n",
-                     qlonglong(s.CriteriaMatchCount), qlonglong(s.BytesReclaimed),
-                     qlonglong(s.ScannedBytes), clock.nsecsElapsed() / 1e9);
+                     qlonglong(s.Counters.CriteriaMatchCount), qlonglong(s.Counters.BytesReclaimed),
+                     qlonglong(s.Counters.ScannedBytes), clock.nsecsElapsed() / 1e9);
     } else if (args[0] == QLatin1String("table")) {
         // A Quick Clean review of every file: each match becomes a results-table row, which is
         // what the results grid reads from.

@@ -140,12 +140,8 @@ TypeGroupsLogic::ApplyResult TypeGroupsLogic::Apply() {
     }
 
     PanelFields& p = TheSearch().Panels;
-    p.fileSearch.FSFileTypes.clear();
-    p.fileSearch.FSFileTypesTag.clear();
     p.duplicates.DSTypes.clear();
     p.duplicates.DSTypesTag.clear();
-    p.quickClean.QuickTypes.clear();
-    p.quickClean.QuickTypesTag.clear();
     TheToolEvents().FileTypesChanged();
     return {ApplyResult::Written, -1};
 }

@@ -743,7 +743,8 @@ void Results2Frame::paintEvent(QPaintEvent* event) {
         painter.drawImage(QPoint(0, 0), m_background);
     // The status line is another window's; it is written once this paint is over.
     QMetaObject::invokeMethod(
-        this, [] { TheMessages().ShowMessage(FoldersMatchedText()); }, Qt::QueuedConnection);
+        this, [] { TheMessages().ShowMessage(FoldersMatchedText(TheSearch().Counters)); },
+        Qt::QueuedConnection);
 }
 
 // --- The buttons ------------------------------------------------------------------------

@@ -65,7 +65,7 @@ ResultsFrame::ResultsFrame(QWidget* parent) : QWidget(parent) {
                                                      {8, "Total space reclaimed:"},
                                                      {5, "Files removed:"},
                                                      {7, "Files ignored:"}};
-    const std::array<SummaryCounter, 5> counters = SummaryCounters();
+    const std::array<SummaryCounter, 5> counters = SummaryCounters(TheSearch().Counters);
     for (size_t i = 0; i < 5; ++i) {
         const int x = Twips(counters[i].xTwips);
         const int y = Twips(counters[i].yTwips);
@@ -158,7 +158,7 @@ void ResultsFrame::paintEvent(QPaintEvent* event) {
     painter.setFont(font);
     painter.setPen(Yellow);
     const int ascent = QFontMetrics(font).ascent();
-    for (const SummaryCounter& counter : SummaryCounters())
+    for (const SummaryCounter& counter : SummaryCounters(TheSearch().Counters))
         painter.drawText(Twips(counter.xTwips), Twips(counter.yTwips) + ascent,
                          NumberText(counter.value));
 }

@@ -367,11 +367,11 @@ void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
             s.ResultTable.IsChecked(r) ? RemoveFile(path, QString(), how, s.ResultTable.Identity(r))
                                        : RemoveStatus::Failed;
         if (status == RemoveStatus::Done) {
-            s.BytesReclaimed += actual;
-            ++s.RemovedCount;
+            s.Counters.BytesReclaimed += actual;
+            ++s.Counters.RemovedCount;
             action = how == RemoveOperation::Recycle ? ActionRecycled : ActionDeleted;
         } else {
-            ++s.IgnoredCount;
+            ++s.Counters.IgnoredCount;
             action = RefusalAction(status);
         }
         LogVerifiedFile(VerifiedEntry::ActionOnly, action);
@@ -380,7 +380,7 @@ void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
     }
 
     FinishRemovals();
-    WriteLogSummary();
+    WriteLogSummary(TheSearch().Counters);
     CloseSearchLog();
     s.Panels.summary.SRButton0Enabled = true;
     host.RefreshCounters();
@@ -391,7 +391,7 @@ void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
 
 bool ResultsGrid::ShowFileDetails(DetailsMode mode) {
     if (mode == DetailsMode::SearchSummary) {
-        m_resultsInfo = ResultsInfoText();
+        m_resultsInfo = ResultsInfoText(TheSearch().Counters);
         return true;
     }
     if (mode != DetailsMode::FileDetails)
@@ -404,7 +404,7 @@ bool ResultsGrid::ShowFileDetails(DetailsMode mode) {
     if (!ThePlatform().Describe(path, s.FindData)) {
         s.FindData = ::FindData();
         Tell(TheMessages(), AlreadyGoneText(path), MsgIcon::Information);
-        m_resultsInfo = ResultsInfoText();
+        m_resultsInfo = ResultsInfoText(TheSearch().Counters);
         return false;
     }
     const FileFacts facts = CurrentFileFacts();

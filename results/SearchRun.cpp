@@ -16,7 +16,7 @@ SearchRunOutcome RunSearch(const SearchRunPlan& plan) {
     plan.begin();
     host.SetBusyCursor(true);
     plan.walk();
-    TheMessages().ShowMessage(FoldersMatchedText());
+    TheMessages().ShowMessage(FoldersMatchedText(TheSearch().Counters));
     host.SetBusyCursor(false);
     if (plan.finish && plan.finish())
         return SearchRunOutcome::GridShown;
@@ -25,7 +25,8 @@ SearchRunOutcome RunSearch(const SearchRunPlan& plan) {
     summary.RunState = SearchRunState::Finished;
     summary.SRButton0Enabled = true;
     host.RefreshCounters();
-    const bool written = !SearchLogFailed() && WriteLogSummary() && FlushSearchLog();
+    const bool written =
+        !SearchLogFailed() && WriteLogSummary(TheSearch().Counters) && FlushSearchLog();
     CloseSearchLog();
     return written ? SearchRunOutcome::Finished : SearchRunOutcome::SummaryNotWritten;
 }

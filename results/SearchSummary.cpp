@@ -12,13 +12,12 @@
 #include <QFile>
 #include <QSaveFile>
 
-std::array<SummaryCounter, 5> SummaryCounters() {
-    const SearchState& s = TheSearch();
-    return {{{3885, 2610, s.TypeMatchCount},
-             {3345, 2895, s.CriteriaMatchCount},
-             {2275, 3180, s.BytesReclaimed},
-             {1530, 3480, s.RemovedCount},
-             {1410, 3780, s.IgnoredCount}}};
+std::array<SummaryCounter, 5> SummaryCounters(const RunCounters& c) {
+    return {{{3885, 2610, c.TypeMatchCount},
+             {3345, 2895, c.CriteriaMatchCount},
+             {2275, 3180, c.BytesReclaimed},
+             {1530, 3480, c.RemovedCount},
+             {1410, 3780, c.IgnoredCount}}};
 }
 
 QString SummaryButtonCaption(SearchRunState state) {

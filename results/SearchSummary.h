@@ -2,6 +2,7 @@
 #pragma once
 
 #include "search/PanelOptions.h"
+#include "search/RunCounters.h"
 
 #include <QString>
 #include <array>
@@ -17,8 +18,8 @@ struct SummaryCounter {
     int yTwips;
     qint64 value;
 };
-// TypeMatchCount, CriteriaMatchCount, BytesReclaimed, RemovedCount, IgnoredCount.
-std::array<SummaryCounter, 5> SummaryCounters();
+// The run's TypeMatchCount, CriteriaMatchCount, BytesReclaimed, RemovedCount, IgnoredCount.
+std::array<SummaryCounter, 5> SummaryCounters(const RunCounters& counters);
 
 // SRButton(1)'s caption: "&Cancel" until the launching tool has ended the search, then "&Done".
 QString SummaryButtonCaption(SearchRunState state);

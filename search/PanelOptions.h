@@ -13,20 +13,6 @@
 // The values the tools read from their panels' controls. The widgets edit these structs and
 // follow them after a reset, so the logic and its tests never need a widget.
 
-struct FileSearchFields {
-    QString FSFileTypes;
-    QString FSFileTypesTag; // the resolved pattern list behind the field's text
-    QString FSCriterion;
-    QString FSDate;
-    bool FSDateEnabled = true;
-    bool FSDateWhite = true;
-    QString FSFileSize;
-    bool FSGrid = false;
-    bool FSHiddenFiles = true;
-    bool FSHiddenDir = true;
-    QString FSDir; // the folder chosen in the folder list, "/"-ended
-};
-
 struct DuplicateSearchFields {
     QString DSTypes;
     QString DSTypesTag;
@@ -77,22 +63,6 @@ struct DiskInfoFields : WasteRunFields {
     bool WasteResultsDrawn = false; // the count lines carry the finished run's forms
 };
 
-struct QuickCleanFields {
-    // By QuickOption. TmpFiles and ReviewFirst checked, Recycle cleared and disabled: the
-    // panel as it first appears.
-    std::array<bool, QuickOption::Count> QuickCleanOptions{true,  false, false, false, false,
-                                                           false, false, false, false, true};
-    std::array<bool, QuickOption::Count> OptionEnabled{true, true, true, true,  true,
-                                                       true, true, true, false, true};
-    QString QuickTypes;
-    QString QuickTypesTag;
-    QString QuickDir; // as the folder list shows it: "/" for the root, else without a final "/"
-};
-
-// ReviewFirst decides whether Recycle can be chosen: a review removes nothing, so it has
-// nowhere to send files. The panel names its main button after ReviewFirst too.
-void ApplyReviewFirstRule(QuickCleanFields& q);
-
 // Whether the tool that launched the summary panel's search has ended it. Until then the
 // panel's second button cancels; the walk may be over while the tool still logs its counters.
 enum class SearchRunState {
@@ -136,10 +106,8 @@ struct FileVerificationFields {
 };
 
 struct PanelFields {
-    FileSearchFields fileSearch;
     DuplicateSearchFields duplicates;
     DiskInfoFields diskInfo;
-    QuickCleanFields quickClean;
     SummaryFields summary;
     FileVerificationFields fileVerification;
 };

@@ -37,7 +37,7 @@ void ReportFailure(const QString& before, const QString& path, const QString& af
 std::optional<RemoveStatus> NotTheFoundFile(const QString& path, const FileOpResult& result,
                                             bool detail = false) {
     if (result.code == FileOpResult::Changed) {
-        ++TheSearch().NotRemovedCount;
+        ++TheSearch().Counters.NotRemovedCount;
         QString text = ChangedSinceSearchText(path);
         if (detail && !result.message.isEmpty())
             text += QStringLiteral("\n\n") + result.message;
@@ -74,7 +74,7 @@ RemoveStatus RemoveFile(const QString& path, const QString& destination, RemoveO
     // room: a run killed, out of disk or at its file size limit never leaves a removal the log
     // does not hold. The failure has stopped the run and told the user why.
     if (!SearchLogReadyForRemoval()) {
-        ++TheSearch().NotRemovedCount;
+        ++TheSearch().Counters.NotRemovedCount;
         return RemoveStatus::Failed;
     }
     switch (operation) {
@@ -84,7 +84,7 @@ RemoveStatus RemoveFile(const QString& path, const QString& destination, RemoveO
             return RemoveStatus::Done;
         if (const auto status = NotTheFoundFile(path, result))
             return *status;
-        ++TheSearch().NotRemovedCount;
+        ++TheSearch().Counters.NotRemovedCount;
         ReportFailure(QStringLiteral("Could not send '"), path,
                       QStringLiteral("' to the Recycle Bin."), result);
         return RemoveStatus::Failed;
@@ -95,7 +95,7 @@ RemoveStatus RemoveFile(const QString& path, const QString& destination, RemoveO
             return RemoveStatus::Done;
         if (const auto status = NotTheFoundFile(path, result))
             return *status;
-        ++TheSearch().NotRemovedCount;
+        ++TheSearch().Counters.NotRemovedCount;
         ReportFailure(QStringLiteral("Could not remove '"), path, QStringLiteral("'."), result,
                       QStringLiteral("Access Denied"));
         return RemoveStatus::Failed;
@@ -127,7 +127,7 @@ RemoveStatus RemoveFile(const QString& path, const QString& destination, RemoveO
     }
     }
     // A code that names no operation did nothing, and must not be counted as removed.
-    ++TheSearch().NotRemovedCount;
+    ++TheSearch().Counters.NotRemovedCount;
     return RemoveStatus::Failed;
 }
 

@@ -62,21 +62,6 @@ QString SearchLogPath() {
     return ProgramFolder() + QStringLiteral("temp.doc");
 }
 
-QStringList FileSearchCriteriaLines(const FileSearchFields& f, const QString& folder) {
-    QStringList lines;
-    lines << QLatin1Char(' ') + f.FSFileTypes;
-    lines << QLatin1Char(' ') + f.FSCriterion.chopped(qMin<qsizetype>(3, f.FSCriterion.size())) +
-                 QLatin1Char(' ') + f.FSDate;
-    if (!f.FSFileSize.isEmpty())
-        lines << QStringLiteral(" larger than ") + f.FSFileSize + QStringLiteral(" bytes");
-    lines << QStringLiteral(" search in ") + Shown(folder);
-    if (f.FSHiddenFiles)
-        lines << LogOption(IgnoreHiddenFilesText);
-    if (f.FSHiddenDir)
-        lines << LogOption(IgnoreHiddenFoldersText);
-    return lines;
-}
-
 namespace {
 
 QStringList DuplicateLines(const DuplicateSearchFields& d, const QString& searchIn) {
@@ -105,33 +90,6 @@ QStringList DuplicateSpanCriteriaLines(const DuplicateSearchFields& d, const QSt
     for (const QString& root : roots)
         drives += Shown(root) + QStringLiteral("  ");
     return DuplicateLines(d, drives);
-}
-
-QStringList QuickCleanCriteria(const QuickCleanFields& q, const QString& patternText,
-                               const QString& folder) {
-    QStringList lines;
-    lines << QStringLiteral("Remove files matching the following pattern(s):");
-    if (!patternText.isEmpty())
-        lines << patternText.chopped(patternText.endsWith(QLatin1Char(';')) ? 1 : 0);
-    if (q.QuickCleanOptions[QuickOption::BrowserCache])
-        lines << QStringLiteral("Temporary Internet Files");
-    if (q.QuickCleanOptions[QuickOption::EmptyFiles])
-        lines << QStringLiteral("Zero Length Files");
-    lines << QStringLiteral("Search in: ") + Shown(folder);
-    if (q.QuickCleanOptions[QuickOption::Recycle])
-        lines << QStringLiteral("Files will be sent to the Recycle Bin.");
-    return lines;
-}
-
-QStringList QuickCleanCriteriaLines(const QuickCleanFields& q, const QString& patternText,
-                                    const QString& folder) {
-    QStringList lines;
-    for (const QString& line : QuickCleanCriteria(q, patternText, folder))
-        lines << QLatin1Char(' ') + line;
-    // The Recycle Bin line has always been written without the blank.
-    if (q.QuickCleanOptions[QuickOption::Recycle])
-        lines.last().remove(0, 1);
-    return lines;
 }
 
 QString LogHeaderLine(const QDateTime& launch) {
@@ -228,19 +186,18 @@ void TellSearchLogOpenFailure(MessageHost& host) {
     Tell(host, SearchLogOpenFailureText(), MsgIcon::Critical);
 }
 
-QStringList LogSummaryLines() {
-    const SearchState& s = TheSearch();
-    return {QString::fromLatin1(TypeMatchesText) + QLatin1Char(' ') + NumberText(s.TypeMatchCount),
-            QStringLiteral("Matching the search criteria: ") + NumberText(s.CriteriaMatchCount),
-            QStringLiteral("Total space reclaimed: ") + NumberText(s.BytesReclaimed),
-            QStringLiteral("Files removed: ") + NumberText(s.RemovedCount),
-            QStringLiteral("Files ignored: ") + NumberText(s.IgnoredCount)};
+QStringList LogSummaryLines(const RunCounters& c) {
+    return {QString::fromLatin1(TypeMatchesText) + QLatin1Char(' ') + NumberText(c.TypeMatchCount),
+            QStringLiteral("Matching the search criteria: ") + NumberText(c.CriteriaMatchCount),
+            QStringLiteral("Total space reclaimed: ") + NumberText(c.BytesReclaimed),
+            QStringLiteral("Files removed: ") + NumberText(c.RemovedCount),
+            QStringLiteral("Files ignored: ") + NumberText(c.IgnoredCount)};
 }
 
-bool WriteLogSummary() {
+bool WriteLogSummary(const RunCounters& counters) {
     if (!WriteLogLine(QString()))
         return false;
-    for (const QString& line : LogSummaryLines())
+    for (const QString& line : LogSummaryLines(counters))
         if (!WriteLogLine(line))
             return false;
     return true;
@@ -267,7 +224,7 @@ bool LogVerifiedFile(VerifiedEntry form, VerifiedAction action) {
     bool ok = true;
     if (form == VerifiedEntry::Whole) {
         const FileVerificationFields& v = TheSearch().Panels.fileVerification;
-        ok = WriteLines({QLatin1Char('#') + NumberText(TheSearch().CriteriaMatchCount + 1),
+        ok = WriteLines({QLatin1Char('#') + NumberText(TheSearch().Counters.CriteriaMatchCount + 1),
                          QLatin1Char(' ') + Shown(v.FileNameLabel).toLower(),
                          QStringLiteral(" Last accessed on: ") + v.AccessLabel,
                          QStringLiteral(" Last modified on: ") + v.ModifiedLabel,
@@ -296,9 +253,8 @@ bool LogGridRow(qint64 row, const QString& path, const QString& sizeText, qint64
                        QStringLiteral(" Actual space used: ") + NumberText(actualSpace)});
 }
 
-bool LogQuickCleanRemoval(const QString& path, qint64 size, qint64 actualSpace) {
-    return WriteLines({QLatin1Char('#') + NumberText(TheSearch().CriteriaMatchCount + 1),
-                       QStringLiteral("  ") + Shown(path),
+bool LogQuickCleanRemoval(qint64 number, const QString& path, qint64 size, qint64 actualSpace) {
+    return WriteLines({QLatin1Char('#') + NumberText(number), QStringLiteral("  ") + Shown(path),
                        QStringLiteral("  File Size:") + NumberText(size),
                        QStringLiteral("  Actual Space Used:") + NumberText(actualSpace)});
 }

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "search/RunCounters.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
-struct FileSearchFields;
 struct DuplicateSearchFields;
-struct QuickCleanFields;
 class MessageHost;
 
 // The search log temp.doc in the program folder: one log, the one of the last search. Each
@@ -20,17 +20,10 @@ QString SearchLogPath();
 
 // Criteria lines of each tool, as the log's "Search Criteria:" block lists them. folder is
 // the chosen folder as its folder list shows it (no final "/" except for the root).
-QStringList FileSearchCriteriaLines(const FileSearchFields& f, const QString& folder);
 QStringList DuplicateCriteriaLines(const DuplicateSearchFields& d, const QString& folder);
 // Across drives: the " search in " line names each checked drive's root, each followed by two
 // blanks.
 QStringList DuplicateSpanCriteriaLines(const DuplicateSearchFields& d, const QStringList& roots);
-QStringList QuickCleanCriteriaLines(const QuickCleanFields& q, const QString& patternText,
-                                    const QString& folder);
-// Quick Clean's criteria as its summary text lists them; the log's lines above are these,
-// each after one blank but for the closing Recycle Bin line.
-QStringList QuickCleanCriteria(const QuickCleanFields& q, const QString& patternText,
-                               const QString& folder);
 
 enum class ResultsHeading { WithColon, WithoutColon }; // the span-drives search has none
 
@@ -66,10 +59,10 @@ QString SearchLogOpenFailureText();
 void TellSearchLogOpenFailure(MessageHost& host);
 // The log line form of a text: control characters escaped.
 QString EscapedLogText(const QString& text);
-// The five counters of TheSearch() as the summary block gives them.
-QStringList LogSummaryLines();
+// A run's five counters as the summary block gives them.
+QStringList LogSummaryLines(const RunCounters& counters);
 // An empty line and the summary lines.
-bool WriteLogSummary();
+bool WriteLogSummary(const RunCounters& counters);
 void CloseSearchLog();
 // At a normal exit; false when a log was there and could not be removed. The log of a run
 // that another Tidymoor is writing is left alone.
@@ -103,7 +96,7 @@ bool LogVerifiedFile(VerifiedEntry form, VerifiedAction action);
 bool LogGridRow(qint64 row, const QString& path, const QString& sizeText, qint64 actualSpace);
 
 // A Quick Clean removal, numbered CriteriaMatchCount + 1; the outcome line follows.
-bool LogQuickCleanRemoval(const QString& path, qint64 size, qint64 actualSpace);
+bool LogQuickCleanRemoval(qint64 number, const QString& path, qint64 size, qint64 actualSpace);
 // What became of the file, each in the ACTION field's own words.
 enum class QuickCleanAction : quint8 {
     Removed,

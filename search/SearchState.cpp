@@ -22,38 +22,22 @@ bool SmallTypeIcons() {
     return TheSearch().SearchMode == SearchModeCode::Duplicates;
 }
 
-void ApplyReviewFirstRule(QuickCleanFields& q) {
-    if (q.QuickCleanOptions[QuickOption::ReviewFirst]) {
-        q.OptionEnabled[QuickOption::Recycle] = false;
-        q.QuickCleanOptions[QuickOption::Recycle] = false;
-    } else {
-        q.OptionEnabled[QuickOption::Recycle] = true;
-    }
-}
-
 void ResetSearch(PanelId panel) {
     SearchState& s = TheSearch();
     PanelFields& p = s.Panels;
 
     s.ResultTable.Clear();
     s.CancelRequested = false;
-    s.FolderMatchCount = 0;
-    s.TypeMatchCount = 0;
-    s.CriteriaMatchCount = 0;
-    s.BytesReclaimed = 0;
-    s.RemovedCount = 0;
-    s.IgnoredCount = 0;
-    s.NotRemovedCount = 0;
+    // What a Disk Information analysis showed stays until its own panel is reset.
+    const qint64 scanned = s.Counters.ScannedBytes;
+    s.Counters = RunCounters();
+    s.Counters.ScannedBytes = scanned;
     s.RestoreAccessDate = false;
     p.summary.IconPictureVisible = false;
     p.summary.LogText.clear();
 
     switch (panel) {
     case PanelId::FileSearchFrame: {
-        // The panel as it first appears, on the folder last chosen.
-        QString folder = std::move(p.fileSearch.FSDir);
-        p.fileSearch = FileSearchFields();
-        p.fileSearch.FSDir = std::move(folder);
         s.PathChosen = false;
         p.summary.RunState = SearchRunState::Unfinished;
         p.summary.SRButton0Enabled = false;
@@ -76,14 +60,10 @@ void ResetSearch(PanelId panel) {
     case PanelId::StatsFrame: {
         // The drive and its figures stay; what the last analysis showed goes.
         static_cast<WasteRunFields&>(p.diskInfo) = WasteRunFields();
-        s.ScannedBytes = 0;
+        s.Counters.ScannedBytes = 0;
         break;
     }
     case PanelId::QuickFrame: {
-        // The panel as it first appears, on the folder last chosen.
-        QString folder = std::move(p.quickClean.QuickDir);
-        p.quickClean = QuickCleanFields();
-        p.quickClean.QuickDir = std::move(folder);
         break;
     }
     default:

@@ -3,10 +3,11 @@
 
 #include "platform/FileIdentity.h"
 #include "platform/Platform.h"
-#include "search/PanelId.h"
 #include "search/FileInfo.h"
+#include "search/PanelId.h"
 #include "search/PanelOptions.h"
 #include "search/ResultTable.h"
+#include "search/RunCounters.h"
 #include "search/SearchModes.h"
 #include "search/ToolbarModes.h"
 #include "search/WalkFilters.h"
@@ -22,8 +23,7 @@
 using ResultTableType = ResultTable;
 
 // The one record of the current search, shared by every tool, dialog and the walk. One
-// user-interface thread reads and writes it, so it needs no locking. Counters are 64-bit:
-// a walk over millions of files must not wrap.
+// user-interface thread reads and writes it, so it needs no locking.
 struct SearchState {
     // The walk
     SearchModeCode SearchMode = SearchModeCode::None;
@@ -36,17 +36,8 @@ struct SearchState {
     // Where the progress strip's next block goes.
     qint32 ProgressX = 0;
 
-    // Counters
-    qint64 TypeMatchCount = 0;
-    qint64 CriteriaMatchCount = 0;
-    qint64 BytesReclaimed = 0;
-    qint64 RemovedCount = 0;
-    qint64 IgnoredCount = 0;
-    // Matches that a removal failed on or left alone because they changed since the search;
-    // a file already gone is not among them. The command line's exit status reads it.
-    qint64 NotRemovedCount = 0;
-    qint64 FolderMatchCount = 0;
-    qint64 ScannedBytes = 0;
+    // What the run on show has counted so far; the review dialogs and the grid outlive its walk.
+    RunCounters Counters;
     qint64 ClusterSize = 0;
 
     ResultTableType ResultTable;

@@ -4,16 +4,17 @@
 #include "search/SearchState.h"
 #include "search/TextFormats.h"
 
-QString FoldersMatchedText() {
-    return QStringLiteral("Done.") + NumberText(TheSearch().FolderMatchCount) +
+QString FoldersMatchedText(const RunCounters& counters) {
+    return QStringLiteral("Done.") + NumberText(counters.FolderMatchCount) +
            QStringLiteral(" folder(s) contained matching file types.");
 }
 
-QString ResultsInfoText() {
+QString ResultsInfoText(const RunCounters& counters) {
     const SearchState& s = TheSearch();
     const QString crLf = QStringLiteral("\r\n");
     return QStringLiteral("The files below match the following criteria:") + crLf +
            s.Panels.summary.CriteriaLabel + crLf + QString(71, QLatin1Char('-')) + crLf +
-           QLatin1String(TypeMatchesText) + NumberText(s.TypeMatchCount) + crLf +
-           QStringLiteral("Files matching the criteria:") + NumberText(s.CriteriaMatchCount) + crLf;
+           QLatin1String(TypeMatchesText) + NumberText(counters.TypeMatchCount) + crLf +
+           QStringLiteral("Files matching the criteria:") +
+           NumberText(counters.CriteriaMatchCount) + crLf;
 }

@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "search/RunCounters.h"
+
 #include <QString>
 
 // Texts that more than one tool shows for a search of TheSearch(), each written here once.
 
-// The status line when a pattern walk has ended: "Done.", FolderMatchCount with its sign
-// place, and " folder(s) contained matching file types.".
-QString FoldersMatchedText();
+// The status line when a pattern walk has ended: "Done.", the run's FolderMatchCount with its
+// sign place, and " folder(s) contained matching file types.".
+QString FoldersMatchedText(const RunCounters& counters);
 
 // The results grid's information text: the running search's criteria text (the summary's
-// CriteriaLabel), 71 hyphens and the two match counts, each line ended by CR LF.
-QString ResultsInfoText();
+// CriteriaLabel), 71 hyphens and the run's two match counts, each line ended by CR LF.
+QString ResultsInfoText(const RunCounters& counters);
 
 // The count of files whose type matched, as the summary panel captions it and the grid's
 // information text and the log's summary give it.

@@ -2,6 +2,8 @@
 #include "shell/PanelDirector.h"
 
 #include "shell/WindowPanels.h"
+#include "tools/filesearch/FileSearchFields.h"
+#include "tools/quickclean/QuickCleanFields.h"
 
 void PanelDirector::Happened(const ToolEvent& event) {
     WindowPanels& w = m_window;
@@ -50,9 +52,21 @@ bool PanelDirector::CanListMatches() {
 }
 
 void PanelDirector::FieldsReset(PanelId tool) {
+    // The tools' panels sit above the engine that resets a run, so their fields are renewed here.
+    if (tool == PanelId::FileSearchFrame)
+        ResetFileSearchFields();
+    else if (tool == PanelId::QuickFrame)
+        ResetQuickCleanFields();
     m_window.PanelReset(tool);
 }
 
 void PanelDirector::FileTypesChanged() {
+    // A pattern chosen before the groups changed may name a group that is gone.
+    FileSearchFields& f = FileSearchPanel();
+    f.FSFileTypes.clear();
+    f.FSFileTypesTag.clear();
+    QuickCleanFields& q = QuickCleanPanel();
+    q.QuickTypes.clear();
+    q.QuickTypesTag.clear();
     m_window.RefillFileTypes();
 }

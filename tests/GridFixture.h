@@ -49,8 +49,8 @@ inline void AddFile(const QString& path, qint64 size, const QDate& accessDay = {
     row[3] = QString::number(size);
     row[5] = QStringLiteral("0");
     row[6] = DayText(day);
-    ++s.TypeMatchCount;
-    ++s.CriteriaMatchCount;
+    ++s.Counters.TypeMatchCount;
+    ++s.Counters.CriteriaMatchCount;
 }
 
 // n files FILE00.TXT, FILE01.TXT, ... in folder, sizes 100, 101, ...

@@ -7,6 +7,8 @@
 #include "search/SearchState.h"
 #include "search/Walker.h"
 #include "shell/PanelDirector.h"
+#include "tools/filesearch/FileSearchFields.h"
+#include "tools/quickclean/QuickCleanFields.h"
 
 #include <QFile>
 #include <algorithm>
@@ -41,6 +43,8 @@ void FreshProgram::EndTest() {
 
 void FreshProgram::Renew() {
     TheSearch() = SearchState();
+    FileSearchPanel() = FileSearchFields();
+    QuickCleanPanel() = QuickCleanFields();
 }
 
 void FreshProgram::UseHost(SearchHost& host) {

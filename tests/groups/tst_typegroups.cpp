@@ -4,9 +4,10 @@
 #include "groups/FileTypeField.h"
 #include "groups/Groups.h"
 #include "groups/TypeGroups.h"
-#include "tools/duplicates/DuplicateSearchFrame.h"
-#include "tools/filesearch/FileSearchFrame.h"
 #include "shell/MainWindow.h"
+#include "tools/duplicates/DuplicateSearchFrame.h"
+#include "tools/filesearch/FileSearchFields.h"
+#include "tools/filesearch/FileSearchFrame.h"
 #include "ui/UiFixture.h"
 
 #include <QClipboard>
@@ -199,7 +200,7 @@ private Q_SLOTS:
         const QStringList names{"archives", "Backups", "Logs", "Temporary Files"};
         QCOMPARE(panel->FSFileTypes->GroupNames(), names);
         QCOMPARE(panel->FSFileTypes->currentText(), QString());
-        const FileSearchFields& f = TheSearch().Panels.fileSearch;
+        const FileSearchFields& f = FileSearchPanel();
         QVERIFY(f.FSFileTypes.isEmpty() && f.FSFileTypesTag.isEmpty());
 
         QTest::mouseClick(panel->FSButton[2], Qt::LeftButton);

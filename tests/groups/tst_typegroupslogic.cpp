@@ -4,6 +4,8 @@
 #include "TestFixture.h"
 #include "groups/TypeGroupsLogic.h"
 #include "search/SearchState.h"
+#include "tools/filesearch/FileSearchFields.h"
+#include "tools/quickclean/QuickCleanFields.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -117,19 +119,20 @@ private Q_SLOTS:
     // After Apply the three type fields are empty, text and tag, and their lists refilled.
     void applyEmptiesTheTypeFields() {
         PanelFields& p = TheSearch().Panels;
-        p.fileSearch.FSFileTypes = "Backups";
-        p.fileSearch.FSFileTypesTag = "*.bak";
+        FileSearchPanel().FSFileTypes = "Backups";
+        FileSearchPanel().FSFileTypesTag = "*.bak";
         p.duplicates.DSTypes = "*.doc";
         p.duplicates.DSTypesTag = "*.doc";
-        p.quickClean.QuickTypes = "Logs";
-        p.quickClean.QuickTypesTag = "*.log;*.log.1";
+        QuickCleanPanel().QuickTypes = "Logs";
+        QuickCleanPanel().QuickTypesTag = "*.log;*.log.1";
         TypeGroupsLogic logic(m_file);
         QVERIFY(logic.Load());
         QCOMPARE(logic.Apply().kind, TypeGroupsLogic::ApplyResult::Written);
         QCOMPARE(m_host.refills, 1);
         for (const QString* field :
-             {&p.fileSearch.FSFileTypes, &p.fileSearch.FSFileTypesTag, &p.duplicates.DSTypes,
-              &p.duplicates.DSTypesTag, &p.quickClean.QuickTypes, &p.quickClean.QuickTypesTag})
+             {&FileSearchPanel().FSFileTypes, &FileSearchPanel().FSFileTypesTag,
+              &p.duplicates.DSTypes, &p.duplicates.DSTypesTag, &QuickCleanPanel().QuickTypes,
+              &QuickCleanPanel().QuickTypesTag})
             QVERIFY(field->isEmpty());
     }
 

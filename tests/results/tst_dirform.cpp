@@ -173,7 +173,7 @@ private Q_SLOTS:
         QCOMPARE(frame.FullPath->text(), (folder + "holiday photo.jpg").toLower());
         QVERIFY(!TheSearch().RestoreAccessDate);
         // The grid was the caller: no File Verification dialog is unloaded on its behalf.
-        QCOMPARE(TheSearch().IgnoredCount, 0);
+        QCOMPARE(TheSearch().Counters.IgnoredCount, 0);
         const QString shownTarget = toRoot ? m_root : m_root + "TARGET Folder";
         QCOMPARE(Log(), CrLfLines(LogHead() << "    ACTION: Moved"
                                             << "        FILE: " +
@@ -188,7 +188,7 @@ private Q_SLOTS:
     void fromFileVerification() {
         const QString source = m_root + "SOURCE/SCAN 01.JPG";
         WriteFixture(source, "jpeg");
-        TheSearch().CriteriaMatchCount = 2;
+        TheSearch().Counters.CriteriaMatchCount = 2;
         TheSearch().Panels.fileVerification.Path = source;
         FileVerificationFields& v = TheSearch().Panels.fileVerification;
         v.FileNameLabel = source;
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QVERIFY(TheReviews().HasMoveTo());
         FileVerificationLogic review;
         QCOMPARE(review.PressButton(2), FileVerificationLogic::Outcome::Unload);
-        QCOMPARE(TheSearch().IgnoredCount, 1);
+        QCOMPARE(TheSearch().Counters.IgnoredCount, 1);
         QVERIFY(!QFile::exists(source));
         QVERIFY(QFile::exists(m_root + "TARGET Folder/Inner/SCAN 01.JPG"));
         QCOMPARE(Log(), CrLfLines(LogHead() << "# 3"

@@ -6,19 +6,21 @@
 #include "WindowFixture.h"
 
 #include "platform/FakePlatform.h"
+#include "results/DIRForm.h"
+#include "results/Results2Frame.h"
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
-#include "ui/FolderList.h"
-#include "tools/filesearch/FileSearch.h"
-#include "results/Results2Frame.h"
-#include "tools/quickclean/QuickClean.h"
-#include "results/DIRForm.h"
 #include "shell/MainWindow.h"
+#include "shell/Startup.h"
+#include "tools/filesearch/FileSearch.h"
+#include "tools/filesearch/FileSearchFields.h"
+#include "tools/quickclean/QuickClean.h"
+#include "tools/quickclean/QuickCleanFields.h"
+#include "ui/FolderList.h"
 #include "ui/MessageForm.h"
 #include "ui/OpenWithDialog.h"
 #include "ui/PropertiesWindow.h"
-#include "shell/Startup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,7 +51,7 @@ class GridEndToEndTest : public QObject {
     Results2Frame* Review(MainWindow& window) {
         m_fresh.Renew();
         TheSearch().SearchIdle = true;
-        QuickCleanFields& q = TheSearch().Panels.quickClean;
+        QuickCleanFields& q = QuickCleanPanel();
         q.QuickDir = m_tree.chopped(1);
         TheSearch().PathChosen = true;
         if (RunQuickClean() != QuickCleanOutcome::GridShown)
@@ -161,8 +163,8 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(m_tree + "Work/DRAFT 2.TMP"));
         QVERIFY(QFile::exists(m_tree + "Work/REPORT.DOC"));
         QVERIFY(QFile::exists(m_data.path() + "/xdg/Trash/files/OLD REPORT.TMP"));
-        QCOMPARE(TheSearch().RemovedCount, 2);
-        QCOMPARE(TheSearch().IgnoredCount, 1);
+        QCOMPARE(TheSearch().Counters.RemovedCount, 2);
+        QCOMPARE(TheSearch().Counters.IgnoredCount, 1);
 
         const QStringList log = LogLines();
         QCOMPARE(log.count("    ACTION: Moved"), 1);
@@ -185,7 +187,7 @@ private Q_SLOTS:
         TheSearch().SearchIdle = true;
         TheSearch().PathChosen = true;
         TheSearch().ShowRemoveWarning = true;
-        FileSearchFields& f = TheSearch().Panels.fileSearch;
+        FileSearchFields& f = FileSearchPanel();
         f.FSFileTypes = f.FSFileTypesTag = "*.TMP";
         f.FSCriterion = CriterionList().at(0);
         f.FSDate = DayText(QDate::currentDate().addDays(1));

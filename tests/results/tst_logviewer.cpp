@@ -23,7 +23,7 @@ class LogViewerTest : public QObject {
 
     void WriteLog(const QStringList& criteria) {
         QVERIFY(OpenSearchLog(criteria));
-        QVERIFY(WriteLogSummary());
+        QVERIFY(WriteLogSummary(TheSearch().Counters));
         CloseSearchLog();
     }
     static QString LogAsShown() {

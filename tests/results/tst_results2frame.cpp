@@ -72,7 +72,7 @@ class Results2FrameTest : public QObject {
         s.SearchMode = SearchModeCode(searchMode);
         s.Panels.summary.CriteriaLabel =
             QStringLiteral("*.TXT that haven't been used since 3/4/2024");
-        s.Panels.summary.ResultsInfo = ResultsInfoText();
+        s.Panels.summary.ResultsInfo = ResultsInfoText(TheSearch().Counters);
         QVERIFY(OpenSearchLog({QStringLiteral(" *.TXT")}, ResultsHeading::WithColon, LaunchTime));
         m_frame->FillResultsGrid(GridFill::First);
         m_frame->show();
@@ -99,7 +99,7 @@ class Results2FrameTest : public QObject {
         const qsizetype before = m_host.statusLines.size();
         QTest::mouseMove(w, at);
         QStringList shown = m_host.statusLines.mid(before);
-        shown.removeAll(FoldersMatchedText());
+        shown.removeAll(FoldersMatchedText(TheSearch().Counters));
         return shown.isEmpty() ? QStringLiteral("(nothing)") : shown.last();
     }
     QWidget* HeaderCells() { return Frame().ResultsView->horizontalHeader()->viewport(); }
@@ -249,7 +249,8 @@ private Q_SLOTS:
         QCOMPARE(Back(Frame(), 5, GridWindowModel::LocationColumn), QColor(0, 0, 255));
         QVERIFY(Frame().FullPath->text().isEmpty());
         QVERIFY(!Frame().IconPicture->isVisible());
-        QCOMPARE(Frame().ResultsInfo->toPlainText(), ResultsInfoText().replace("\r\n", "\n"));
+        QCOMPARE(Frame().ResultsInfo->toPlainText(),
+                 ResultsInfoText(TheSearch().Counters).replace("\r\n", "\n"));
     }
 
     // Arrow keys at the edges of the view and of the table; keys show the summary, not the
@@ -428,8 +429,8 @@ private Q_SLOTS:
         const qsizetype before = m_host.statusLines.size();
         Click(Frame().Results2Button[4]);
 
-        QCOMPARE(TheSearch().IgnoredCount, 3);
-        QCOMPARE(TheSearch().RemovedCount, 0);
+        QCOMPARE(TheSearch().Counters.IgnoredCount, 3);
+        QCOMPARE(TheSearch().Counters.RemovedCount, 0);
         for (int r = 0; r < 3; ++r)
             QVERIFY(QFile::exists(Path(r)));
         QStringList log = LogHead();
@@ -476,9 +477,9 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(Path(0)));
         QVERIFY(!QFile::exists(Path(1)));
         QVERIFY(QFile::exists(m_dir.path() + "/xdg/Trash/files/BIN ME.TXT"));
-        QCOMPARE(TheSearch().RemovedCount, 1);
-        QCOMPARE(TheSearch().IgnoredCount, 2);
-        QCOMPARE(TheSearch().BytesReclaimed, 8192);
+        QCOMPARE(TheSearch().Counters.RemovedCount, 1);
+        QCOMPARE(TheSearch().Counters.IgnoredCount, 2);
+        QCOMPARE(TheSearch().Counters.BytesReclaimed, 8192);
         const QList<QByteArray> lines = Log().split('\n');
         QCOMPARE(lines.count(" ACTION: Recycle Bin\r"), 1);
         QCOMPARE(lines.count(" ACTION: Ignored\r"), 1);
@@ -516,8 +517,8 @@ private Q_SLOTS:
 
         QCOMPARE(ReadAll(Path(1)), QByteArray("rewritten"));
         QVERIFY(!QFile::exists(Path(3)));
-        QCOMPARE(TheSearch().RemovedCount, 1);
-        QCOMPARE(TheSearch().IgnoredCount, 3);
+        QCOMPARE(TheSearch().Counters.RemovedCount, 1);
+        QCOMPARE(TheSearch().Counters.IgnoredCount, 3);
         QCOMPARE(m_host.messages,
                  (QStringList{"'" + Path(1) + "' has changed since the search and was left alone.",
                               "'" + Path(2) + "' is already gone."}));
@@ -583,7 +584,7 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(Path(0)), !deleted);
         QVERIFY(QFile::exists(Path(1)));
         QVERIFY(!QFile::exists(m_dir.path() + "/xdg/Trash/files/DELETE ME.TXT"));
-        QCOMPARE(TheSearch().RemovedCount, deleted ? 1 : 0);
+        QCOMPARE(TheSearch().Counters.RemovedCount, deleted ? 1 : 0);
         QCOMPARE(m_host.hidden.contains(PanelId::Results2Frame), deleted);
         QCOMPARE(SearchLogIsOpen(), !deleted);
         if (!deleted) {
@@ -749,7 +750,7 @@ private Q_SLOTS:
         QCOMPARE(Hover(Frame().FSDummy16, QPoint(3, 3)), QString());
         QCOMPARE(Hover(Frame().GridArea, QPoint(100, Frame().GridArea->height() - 2)), QString());
 
-        TheSearch().FolderMatchCount = 3;
+        TheSearch().Counters.FolderMatchCount = 3;
         Frame().repaint();
         QTRY_COMPARE(m_host.statusLines.last(),
                      QStringLiteral("Done. 3 folder(s) contained matching file types."));

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tools/filesearch/FileSearchFixture.h"
 #include "TestFixture.h"
-#include "search/ProgramFolder.h"
 #include "platform/FakePlatform.h"
+#include "results/SearchSummary.h"
+#include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
-#include "results/SearchSummary.h"
+#include "tools/filesearch/FileSearchFields.h"
+#include "tools/filesearch/FileSearchFixture.h"
+#include "tools/quickclean/QuickCleanFields.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -48,21 +50,21 @@ private Q_SLOTS:
     // while the launching tool is still ending its search, the button does nothing.
     void done() {
         SearchState& s = TheSearch();
-        s.Panels.fileSearch.FSFileTypes = "*.tmp";
+        FileSearchPanel().FSFileTypes = "*.tmp";
         s.Panels.duplicates.DSTypes = "*.doc";
-        s.Panels.quickClean.QuickTypes = "*.log";
-        s.TypeMatchCount = 4;
+        QuickCleanPanel().QuickTypes = "*.log";
+        s.Counters.TypeMatchCount = 4;
         s.SearchIdle = true;
         SummaryButtonClick();
-        QCOMPARE(s.TypeMatchCount, qint64(4));
+        QCOMPARE(s.Counters.TypeMatchCount, qint64(4));
         QVERIFY(m_host.hidden.isEmpty());
 
         s.Panels.summary.RunState = SearchRunState::Finished;
         SummaryButtonClick();
-        QCOMPARE(s.TypeMatchCount, qint64(0));
-        QVERIFY(s.Panels.fileSearch.FSFileTypes.isEmpty());
+        QCOMPARE(s.Counters.TypeMatchCount, qint64(0));
+        QVERIFY(FileSearchPanel().FSFileTypes.isEmpty());
         QVERIFY(s.Panels.duplicates.DSTypes.isEmpty());
-        QVERIFY(s.Panels.quickClean.QuickTypes.isEmpty());
+        QVERIFY(QuickCleanPanel().QuickTypes.isEmpty());
         QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), QStringLiteral("&Cancel"));
         QCOMPARE(m_host.hidden, QList<PanelId>{PanelId::ResultsFrame});
         QCOMPARE(m_host.toolbarModes, QList<int>{1});

@@ -4,23 +4,24 @@
 #include "TestFixture.h"
 
 #include "app/CommandLine.h"
-#include "search/ProgramFolder.h"
 #include "platform/FileIdentity.h"
 #include "platform/FoundEntry.h"
 #include "platform/FoundEntryHooks.h"
 #include "platform/LinuxTrash.h"
 #include "platform/PathCodec.h"
+#include "results/MoveToLogic.h"
+#include "results/ResultsGrid.h"
+#include "results/WalkProgress.h"
 #include "search/PanelOptions.h"
+#include "search/ProgramFolder.h"
 #include "search/RemoveFile.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/Walker.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 #include "tools/filesearch/FileVerificationLogic.h"
-#include "results/ResultsGrid.h"
 #include "tools/quickclean/QuickClean.h"
-#include "results/MoveToLogic.h"
-#include "results/WalkProgress.h"
+#include "tools/quickclean/QuickCleanFields.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -301,7 +302,7 @@ private Q_SLOTS:
         QVERIFY2(m_host.messages[0].startsWith(
                      "'" + file + "' has changed since the search and was left alone."),
                  qPrintable(m_host.messages[0]));
-        QCOMPARE(TheSearch().NotRemovedCount, 1);
+        QCOMPARE(TheSearch().Counters.NotRemovedCount, 1);
         switch (Mutation(mutation)) {
         case FolderToLink:
             QCOMPARE(ReadAll(m_tree + "sub.was/a.tmp"), QByteArray("found"));
@@ -401,11 +402,11 @@ private Q_SLOTS:
         QCOMPARE(Names(TrashFiles()), QStringList());
         QVERIFY(m_host.messages.contains("'" + file +
                                          "' has changed since the search and was left alone."));
-        QCOMPARE(s.RemovedCount, 0);
+        QCOMPARE(s.Counters.RemovedCount, 0);
         QVERIFY2(!log.contains("Recycle Bin") && !log.contains("Deleted") && !log.contains("Moved"),
                  log.constData());
         if (place != "move")
-            QCOMPARE(s.IgnoredCount, 1);
+            QCOMPARE(s.Counters.IgnoredCount, 1);
     }
 
     // A link found by the walk is removed as a link: what it leads to stays.
@@ -470,7 +471,7 @@ private Q_SLOTS:
         };
         SearchState& s = TheSearch();
         s.PathChosen = true;
-        QuickCleanFields& q = s.Panels.quickClean;
+        QuickCleanFields& q = QuickCleanPanel();
         q = QuickCleanFields();
         q.QuickCleanOptions[0] = false;
         q.QuickCleanOptions[9] = false;
@@ -483,17 +484,18 @@ private Q_SLOTS:
 
         const QString outside = movedOut ? victims + "big/" : victims;
         const qsizetype left = Names(outside).size();
-        QVERIFY2(s.RemovedCount > 0 && s.RemovedCount < Files / 4 + 2,
-                 qPrintable(QString::number(s.RemovedCount)));
+        QVERIFY2(s.Counters.RemovedCount > 0 && s.Counters.RemovedCount < Files / 4 + 2,
+                 qPrintable(QString::number(s.Counters.RemovedCount)));
         if (movedOut) {
-            QCOMPARE(left + s.RemovedCount, Files + 0); // only what was removed before the swap
+            QCOMPARE(left + s.Counters.RemovedCount,
+                     Files + 0); // only what was removed before the swap
         } else {
             QCOMPARE(left, Files + 0); // the other folder whole
-            QCOMPARE(Names(m_tree + "big.was").size() + s.RemovedCount, Files + 0);
+            QCOMPARE(Names(m_tree + "big.was").size() + s.Counters.RemovedCount, Files + 0);
         }
-        QCOMPARE(s.NotRemovedCount, Files - s.RemovedCount);
+        QCOMPARE(s.Counters.NotRemovedCount, Files - s.Counters.RemovedCount);
         if (recycle)
-            QCOMPARE(Names(TrashFiles()).size(), s.RemovedCount);
+            QCOMPARE(Names(TrashFiles()).size(), s.Counters.RemovedCount);
     }
 
     // A Quick Clean of the data home never moves the trash's own files into the trash, also

@@ -308,12 +308,12 @@ private Q_SLOTS:
         QFETCH(int, operation);
         const QString path = m_dir.filePath("untouched.txt");
         QVERIFY(m_files.File(path, "still here"));
-        const qint64 notRemoved = TheSearch().NotRemovedCount;
+        const qint64 notRemoved = TheSearch().Counters.NotRemovedCount;
         QCOMPARE(RemoveFile(path, m_dir.filePath("to/"), RemoveOperation(operation)),
                  RemoveStatus::Failed);
         QCOMPARE(Content(path), QByteArray("still here"));
         QCOMPARE(m_host.Questions(), 0);
-        QCOMPARE(TheSearch().NotRemovedCount, notRemoved + 1);
+        QCOMPARE(TheSearch().Counters.NotRemovedCount, notRemoved + 1);
     }
 };
 

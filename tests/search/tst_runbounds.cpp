@@ -16,7 +16,9 @@
 #include "search/Settings.h"
 #include "search/StartFolder.h"
 #include "tools/filesearch/FileSearch.h"
+#include "tools/filesearch/FileSearchFields.h"
 #include "tools/quickclean/QuickClean.h"
+#include "tools/quickclean/QuickCleanFields.h"
 #include "tools/spacemap/SpaceMeasure.h"
 #include "tools/spacemap/SpaceRecycle.h"
 #include "tools/spacemap/SpaceTree.h"
@@ -111,7 +113,7 @@ class RunBoundsTest : public QObject {
                                      const std::optional<ResolvedStart>& guard) {
         SearchState& s = TheSearch();
         s.PathChosen = true;
-        QuickCleanFields& q = s.Panels.quickClean;
+        QuickCleanFields& q = QuickCleanPanel();
         q = QuickCleanFields();
         q.QuickCleanOptions[0] = false;
         q.QuickCleanOptions[9] = false;
@@ -235,7 +237,7 @@ private Q_SLOTS:
 
         if (via == "grid") {
             SearchState& s = TheSearch();
-            FileSearchFields& f = s.Panels.fileSearch;
+            FileSearchFields& f = FileSearchPanel();
             f.FSFileTypes = f.FSFileTypesTag = "*.tmp";
             f.FSCriterion = "that have been used since...";
             f.FSDate = "1990-01-01";
@@ -386,7 +388,7 @@ private Q_SLOTS:
         for (int i = 0; i < 10; ++i)
             QCOMPARE(ReadAll(victims + QString("d%1/f.tmp").arg(i)), QByteArray("not mine"));
         if (swapAtYield == 0)
-            QCOMPARE(TheSearch().RemovedCount, 0);
+            QCOMPARE(TheSearch().Counters.RemovedCount, 0);
         QCOMPARE(m_host.messages.size(), 1);
         QVERIFY2(m_host.messages[0].contains(told), qPrintable(m_host.messages[0]));
     }
@@ -417,7 +419,7 @@ private Q_SLOTS:
         QStringList seen;
         if (via == "grid") {
             SearchState& s = TheSearch();
-            FileSearchFields& f = s.Panels.fileSearch;
+            FileSearchFields& f = FileSearchPanel();
             f.FSFileTypes = f.FSFileTypesTag = "*";
             f.FSCriterion = "that have been used since...";
             f.FSDate = "1990-01-01";
@@ -560,7 +562,7 @@ private Q_SLOTS:
                      "?QK " + m_tree + "d,*.tmp;a.*;*.tmp", out, err),
                  0);
         QCOMPARE(err, QByteArray());
-        QCOMPARE(TheSearch().TypeMatchCount, qint64(1));
+        QCOMPARE(TheSearch().Counters.TypeMatchCount, qint64(1));
         if (list) {
             QCOMPARE(out.count(Native(m_tree + "d/a.tmp")), 1);
             return;

@@ -4,6 +4,7 @@
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "tools/filesearch/FileSearchFields.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
@@ -74,18 +75,18 @@ private Q_SLOTS:
         SearchState& s = TheSearch();
         Verified("/home/u/Docs/Plan.ODT", " Tuesday    March 05, 2024");
         QVERIFY(LogVerifiedFile(VerifiedEntry::Whole, ActionRecycled));
-        s.CriteriaMatchCount = 1;
+        s.Counters.CriteriaMatchCount = 1;
         Verified("/home/u/Docs/old.doc", " Unknown");
         QVERIFY(LogVerifiedFile(VerifiedEntry::Whole, ActionIgnored));
         // No action line, the two empty lines all the same.
         QVERIFY(LogVerifiedFile(VerifiedEntry::ActionOnly, VerifiedAction(9)));
         QVERIFY(LogVerifiedFile(VerifiedEntry(5), ActionDeleted)); // nothing at all
-        s.CriteriaMatchCount = 2;
-        s.TypeMatchCount = 7;
-        s.BytesReclaimed = 4096;
-        s.RemovedCount = 1;
-        s.IgnoredCount = 1;
-        QVERIFY(WriteLogSummary());
+        s.Counters.CriteriaMatchCount = 2;
+        s.Counters.TypeMatchCount = 7;
+        s.Counters.BytesReclaimed = 4096;
+        s.Counters.RemovedCount = 1;
+        s.Counters.IgnoredCount = 1;
+        QVERIFY(WriteLogSummary(TheSearch().Counters));
         CloseSearchLog();
 
         const QStringList entry = {" Last modified on:  Monday    December 25, 2023",
@@ -146,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(LogDuplicateAction(false, "/data/A/ReadMe.txt"));
         QVERIFY(LogMoveRecord("/data/C/Notes.TXT", "/Backup/Old/"));
         QVERIFY(WriteLogLine("") && WriteLogLine(""));
-        QVERIFY(WriteLogSummary());
+        QVERIFY(WriteLogSummary(TheSearch().Counters));
         CloseSearchLog();
         const QStringList expected = {
             "This Tidymoor search was made on Tuesday  March 05,2024 2:07 PM",

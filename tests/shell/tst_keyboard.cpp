@@ -4,24 +4,25 @@
 
 #include "groups/FileTypeField.h"
 #include "groups/TypeGroups.h"
-#include "search/SearchState.h"
-#include "tools/duplicates/DuplicateSearchFrame.h"
-#include "tools/duplicates/DuplicateVerification.h"
-#include "tools/filesearch/FileSearchFrame.h"
+#include "results/DIRForm.h"
 #include "results/GridWindowModel.h"
 #include "results/Results2Frame.h"
-#include "tools/quickclean/QuickFrame.h"
-#include "results/DIRForm.h"
-#include "ui/FolderList.h"
+#include "results/ResultsFrame.h"
+#include "search/SearchState.h"
 #include "shell/MainWindow.h"
-#include "ui/MessageForm.h"
-#include "ui/OpenWithDialog.h"
+#include "tools/duplicates/DuplicateSearchFrame.h"
+#include "tools/duplicates/DuplicateVerification.h"
+#include "tools/filesearch/FileSearchFields.h"
+#include "tools/filesearch/FileSearchFrame.h"
+#include "tools/filesearch/FileVerification.h"
+#include "tools/quickclean/QuickFrame.h"
 #include "tools/spacemap/SpaceMapWindow.h"
 #include "tools/spacemap/SpaceTree.h"
 #include "tools/spacemap/TreemapWidget.h"
+#include "ui/FolderList.h"
+#include "ui/MessageForm.h"
+#include "ui/OpenWithDialog.h"
 #include "ui/ShortcutFocus.h"
-#include "tools/filesearch/FileVerification.h"
-#include "results/ResultsFrame.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -173,7 +174,7 @@ private Q_SLOTS:
             TabTo(panel->FSCriterion);
             QVERIFY(yes.Seen());
         }
-        QCOMPARE(TheSearch().Panels.fileSearch.FSFileTypesTag, QString("*.tmp"));
+        QCOMPARE(FileSearchPanel().FSFileTypesTag, QString("*.tmp"));
         // Typed as the list shows it, without the two blanks at its end.
         Type("that haven't been used since...");
         Key(Qt::Key_Tab);
@@ -224,8 +225,8 @@ private Q_SLOTS:
 
         Key(Qt::Key_R, Qt::AltModifier);
         QTRY_VERIFY(!grid->isVisible());
-        QCOMPARE(TheSearch().RemovedCount, 2);
-        QCOMPARE(TheSearch().IgnoredCount, 2);
+        QCOMPARE(TheSearch().Counters.RemovedCount, 2);
+        QCOMPARE(TheSearch().Counters.IgnoredCount, 2);
         // Alt+C now reaches the summary panel's Done, the only C in front.
         auto* summary = qobject_cast<ResultsFrame*>(m_window->Panel(PanelId::ResultsFrame));
         QVERIFY(summary->isVisible());
@@ -238,11 +239,11 @@ private Q_SLOTS:
         TheSearch().ShowGroupNotFound = false;
         m_env.platform.ForceMoveToTrash(FileOpResult{FileOpResult::Done, {}});
         SearchState& s = TheSearch();
-        s.Panels.fileSearch.FSFileTypes = s.Panels.fileSearch.FSFileTypesTag = "*.tmp";
-        s.Panels.fileSearch.FSCriterion = "that haven't been used since...";
-        s.Panels.fileSearch.FSDate = QDate::currentDate().addDays(1).toString(Qt::ISODate);
-        s.Panels.fileSearch.FSGrid = true;
-        s.Panels.fileSearch.FSDir = m_env.Work() + "tree/";
+        FileSearchPanel().FSFileTypes = FileSearchPanel().FSFileTypesTag = "*.tmp";
+        FileSearchPanel().FSCriterion = "that haven't been used since...";
+        FileSearchPanel().FSDate = QDate::currentDate().addDays(1).toString(Qt::ISODate);
+        FileSearchPanel().FSGrid = true;
+        FileSearchPanel().FSDir = m_env.Work() + "tree/";
         s.PathChosen = true;
         Open("File Search", Qt::Key_F);
         auto* panel = qobject_cast<FileSearchFrame*>(m_window->Panel(PanelId::FileSearchFrame));
@@ -263,11 +264,11 @@ private Q_SLOTS:
         TheSearch().ShowGroupNotFound = false;
         TheSearch().ShowRemoveWarning = false;
         SearchState& s = TheSearch();
-        s.Panels.fileSearch.FSFileTypes = s.Panels.fileSearch.FSFileTypesTag = "a.tmp";
-        s.Panels.fileSearch.FSCriterion = "that haven't been used since...";
-        s.Panels.fileSearch.FSDate = QDate::currentDate().addDays(1).toString(Qt::ISODate);
-        s.Panels.fileSearch.FSGrid = false;
-        s.Panels.fileSearch.FSDir = m_env.Work() + "tree/";
+        FileSearchPanel().FSFileTypes = FileSearchPanel().FSFileTypesTag = "a.tmp";
+        FileSearchPanel().FSCriterion = "that haven't been used since...";
+        FileSearchPanel().FSDate = QDate::currentDate().addDays(1).toString(Qt::ISODate);
+        FileSearchPanel().FSGrid = false;
+        FileSearchPanel().FSDir = m_env.Work() + "tree/";
         s.PathChosen = true;
         const QString file = m_env.Work() + "tree/a.tmp";
         Open("File Search", Qt::Key_F);
@@ -290,7 +291,7 @@ private Q_SLOTS:
         QTRY_VERIFY(review.Seen());
         QVERIFY(heldBack);
         QTRY_VERIFY(!QFile::exists(file));
-        QCOMPARE(TheSearch().RemovedCount, 1);
+        QCOMPARE(TheSearch().Counters.RemovedCount, 1);
     }
 
     // After Alt+R on one file the next file's review opens on Ignore, not on the Recycle the
@@ -399,9 +400,9 @@ private Q_SLOTS:
         Open("File Search", Qt::Key_F);
         auto* panel = qobject_cast<FileSearchFrame*>(m_window->Panel(PanelId::FileSearchFrame));
         SearchState& s = TheSearch();
-        s.Panels.fileSearch.FSFileTypes = s.Panels.fileSearch.FSFileTypesTag = "*.tmp";
-        s.Panels.fileSearch.FSCriterion = "that were modified on...";
-        s.Panels.fileSearch.FSDir = m_env.Work() + "tree/";
+        FileSearchPanel().FSFileTypes = FileSearchPanel().FSFileTypesTag = "*.tmp";
+        FileSearchPanel().FSCriterion = "that were modified on...";
+        FileSearchPanel().FSDir = m_env.Work() + "tree/";
         s.PathChosen = true;
         panel->LoadFields();
         panel->FSDate->setFocus(Qt::TabFocusReason);
@@ -450,7 +451,7 @@ private Q_SLOTS:
         Key(Qt::Key_B, Qt::AltModifier);
         QTRY_VERIFY(next.Seen());
         QCOMPARE(sets, 1);
-        QCOMPARE(TheSearch().CriteriaMatchCount, 2);
+        QCOMPARE(TheSearch().Counters.CriteriaMatchCount, 2);
         auto* summary = qobject_cast<ResultsFrame*>(m_window->Panel(PanelId::ResultsFrame));
         QTRY_COMPARE(summary->SRButton[1]->text(), QString("&Done"));
     }
@@ -492,7 +493,7 @@ private Q_SLOTS:
         QTRY_VERIFY(yes.Seen());
         QTRY_VERIFY(!grid->isVisible());
         QVERIFY(!QFile::exists(chosen));
-        QCOMPARE(TheSearch().RemovedCount, 1);
+        QCOMPARE(TheSearch().Counters.RemovedCount, 1);
         QVERIFY(QFile::exists(m_env.Work() + "tree/keep.txt"));
     }
 
@@ -537,7 +538,7 @@ private Q_SLOTS:
         auto* summary = qobject_cast<ResultsFrame*>(m_window->Panel(PanelId::ResultsFrame));
         QTRY_VERIFY(summary->isVisible());
         QTRY_VERIFY(TheSearch().SearchIdle);
-        QCOMPARE(TheSearch().RemovedCount, 4);
+        QCOMPARE(TheSearch().Counters.RemovedCount, 4);
         // The trash is scripted to answer without moving anything; a deletion would have been
         // real, so the files still there show that every removal went to the trash.
         for (const char* name : {"a.tmp", "b.tmp", "c.tmp", "sub/d.tmp", "keep.txt"})

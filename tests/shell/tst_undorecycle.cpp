@@ -11,6 +11,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 #include "tools/quickclean/QuickClean.h"
+#include "tools/quickclean/QuickCleanFields.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,7 +61,7 @@ private Q_SLOTS:
         m_fresh.Renew();
         TheSearch().SearchIdle = true;
         TheSearch().PathChosen = true;
-        TheSearch().Panels.quickClean.QuickDir = m_tree.chopped(1);
+        QuickCleanPanel().QuickDir = m_tree.chopped(1);
         QCOMPARE(RunQuickClean(), QuickCleanOutcome::GridShown);
         auto* grid = qobject_cast<Results2Frame*>(window.Panel(PanelId::Results2Frame));
         QVERIFY(grid && grid->isVisible());

@@ -43,8 +43,8 @@ class CountsOnPanel : public HostWalkObserver {
 public:
     explicit CountsOnPanel(const ClusterScanCounts& counts) : m_counts(counts) {
         const SearchState& s = TheSearch();
-        m_base = {s.TypeMatchCount, s.CriteriaMatchCount, s.BytesReclaimed, s.ScannedBytes,
-                  s.FolderMatchCount};
+        m_base = {s.Counters.TypeMatchCount, s.Counters.CriteriaMatchCount,
+                  s.Counters.BytesReclaimed, s.Counters.ScannedBytes, s.Counters.FolderMatchCount};
     }
     void RefreshCounters() override {
         Publish();
@@ -56,11 +56,11 @@ public:
     }
     void Publish() {
         SearchState& s = TheSearch();
-        s.TypeMatchCount = m_base.filesMet + m_counts.filesMet;
-        s.CriteriaMatchCount = m_base.filesChecked + m_counts.filesChecked;
-        s.BytesReclaimed = m_base.wastedBytes + m_counts.wastedBytes;
-        s.ScannedBytes = m_base.scannedBytes + m_counts.scannedBytes;
-        s.FolderMatchCount = m_base.foldersWithFiles + m_counts.foldersWithFiles;
+        s.Counters.TypeMatchCount = m_base.filesMet + m_counts.filesMet;
+        s.Counters.CriteriaMatchCount = m_base.filesChecked + m_counts.filesChecked;
+        s.Counters.BytesReclaimed = m_base.wastedBytes + m_counts.wastedBytes;
+        s.Counters.ScannedBytes = m_base.scannedBytes + m_counts.scannedBytes;
+        s.Counters.FolderMatchCount = m_base.foldersWithFiles + m_counts.foldersWithFiles;
     }
 
 private:
@@ -129,9 +129,9 @@ void ShowWasteResults() {
     DiskInfoFields& d = s.Panels.diskInfo;
     ProgressHost& host = TheProgress();
 
-    const qint64 files = s.CriteriaMatchCount;
-    const qint64 wasted = s.BytesReclaimed;
-    const qint64 scanned = s.ScannedBytes;
+    const qint64 files = s.Counters.CriteriaMatchCount;
+    const qint64 wasted = s.Counters.BytesReclaimed;
+    const qint64 scanned = s.Counters.ScannedBytes;
 
     // Under 100 bytes there is no hundredth to measure by.
     const qint64 hundredth = scanned / 100;
@@ -141,7 +141,7 @@ void ShowWasteResults() {
     }
     const qint64 kept = (scanned - wasted) / hundredth;
     const qint64 percent = 100 - kept;
-    s.ScannedBytes = percent;
+    s.Counters.ScannedBytes = percent;
 
     // Computed wide: a drive of tiny files can waste many times what they hold.
     const double width = double(percent) * WasteBarTwipsPerPercent;
@@ -165,7 +165,7 @@ void ShowWasteResults() {
     }
     d.ResultsDummy1 = WasteSentence(d.DriveTotal, percent, wasted / files);
 
-    TheMessages().ShowMessage(QStringLiteral("Done.") + NumberText(s.FolderMatchCount) +
+    TheMessages().ShowMessage(QStringLiteral("Done.") + NumberText(s.Counters.FolderMatchCount) +
                               QStringLiteral(" folder(s) were checked."));
     d.WasteRun = WasteRunState::Reported;
     host.SetBusyCursor(false);
@@ -205,15 +205,15 @@ DrawnLineValues DrawnLines() {
     if (d.ReportedClusterSize > 0)
         v.clusterSize = NumberText(d.ReportedClusterSize) + QStringLiteral("  bytes");
     if (d.WasteResultsDrawn) {
-        v.filesChecked = GroupedNumber(s.CriteriaMatchCount) + QStringLiteral("  ");
-        v.wastedSpace = GroupedNumber(s.BytesReclaimed) + QStringLiteral(" Bytes");
+        v.filesChecked = GroupedNumber(s.Counters.CriteriaMatchCount) + QStringLiteral("  ");
+        v.wastedSpace = GroupedNumber(s.Counters.BytesReclaimed) + QStringLiteral(" Bytes");
     } else if (!s.SearchIdle && s.SearchMode == SearchModeCode::ClusterScan) {
         // The walk's live counts, bare as it prints them.
-        v.filesChecked = NumberText(s.CriteriaMatchCount);
-        v.wastedSpace = NumberText(s.BytesReclaimed);
+        v.filesChecked = NumberText(s.Counters.CriteriaMatchCount);
+        v.wastedSpace = NumberText(s.Counters.BytesReclaimed);
     } else {
-        v.filesChecked = GroupedNumber(s.CriteriaMatchCount) + QStringLiteral("  ");
-        v.wastedSpace = GroupedNumber(s.BytesReclaimed);
+        v.filesChecked = GroupedNumber(s.Counters.CriteriaMatchCount) + QStringLiteral("  ");
+        v.wastedSpace = GroupedNumber(s.Counters.BytesReclaimed);
     }
     return v;
 }

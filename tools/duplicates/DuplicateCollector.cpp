@@ -23,7 +23,7 @@ void ReportFailure(const QString& path) {
 } // namespace
 
 void DuplicateCollector::Take(const FoundFile& file) {
-    ++TheSearch().TypeMatchCount;
+    ++m_counters.TypeMatchCount;
     m_tail.clear();
     if (m_parts.size) {
         if (file.facts.size > quint64(std::numeric_limits<qint64>::max())) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "search/RunCounters.h"
 #include "search/Walker.h"
 #include "tools/duplicates/DuplicateStore.h"
 
@@ -17,13 +18,14 @@ struct DuplicateKeyParts {
 // walk, and that file is left out. Every file handed over counts as a file type match.
 class DuplicateCollector : public FileSink {
 public:
-    DuplicateCollector(DuplicateStore& store, DuplicateKeyParts parts)
-        : m_store(store), m_parts(parts) {}
+    DuplicateCollector(DuplicateStore& store, DuplicateKeyParts parts, RunCounters& counters)
+        : m_store(store), m_parts(parts), m_counters(counters) {}
 
     void Take(const FoundFile& file) override;
 
 private:
     DuplicateStore& m_store;
     DuplicateKeyParts m_parts;
+    RunCounters& m_counters;
     QString m_tail; // reused, so a search by size or version builds no new text per file
 };

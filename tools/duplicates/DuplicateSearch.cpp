@@ -41,9 +41,8 @@ DuplicateKeyParts KeyParts() {
 void WalkInto(const QString& start, DuplicateCollector& collector) {
     SearchState& s = TheSearch();
     HostWalkObserver progress;
-    s.FolderMatchCount +=
-        RunWalk(DuplicateWalk(s.Panels.duplicates, start), collector, progress)
-            .foldersWithMatches;
+    s.Counters.FolderMatchCount +=
+        RunWalk(DuplicateWalk(s.Panels.duplicates, start), collector, progress).foldersWithMatches;
 }
 
 void FindAndReview(const QString& status, DuplicateMatch match, const QStringList& trees,
@@ -123,7 +122,7 @@ void PlanSinglePath(SearchRunPlan& plan, DuplicateMatch match) {
         // Every run starts from empty candidates, so a row number always names a file of this
         // run.
         DuplicateStore store;
-        DuplicateCollector collector(store, KeyParts());
+        DuplicateCollector collector(store, KeyParts(), TheSearch().Counters);
         PrepareWalk();
         const QString start = DuplicateStartFolder(folder);
         WalkInto(start, collector);
@@ -152,7 +151,7 @@ void PlanSpanDrives(SearchRunPlan& plan, DuplicateMatch match) {
     };
     plan.walk = [match, roots] {
         DuplicateStore store;
-        DuplicateCollector collector(store, KeyParts());
+        DuplicateCollector collector(store, KeyParts(), TheSearch().Counters);
         for (const QString& root : roots) {
             if (TheSearch().CancelRequested)
                 break;

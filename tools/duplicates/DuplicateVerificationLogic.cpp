@@ -258,7 +258,7 @@ void DuplicateVerificationLogic::ReplaceByLink() {
         ClearSelection();
         return;
     }
-    s.BytesReclaimed += actual;
+    s.Counters.BytesReclaimed += actual;
     s.RestoreAccessDate = false;
     WriteLogLine(QStringLiteral("    ACTION: ") +
                  (outcome.code == LinkOutcome::Reflinked ? QStringLiteral("Reflinked-")
@@ -454,7 +454,7 @@ void DuplicateVerificationLogic::Remove(RemoveOperation operation) {
         LogDuplicateRefusal(status == RemoveStatus::Gone ? QStringLiteral("Already gone")
                                                          : QStringLiteral("Left alone"),
                             path);
-        ++s.IgnoredCount;
+        ++s.Counters.IgnoredCount;
         RemoveSelectedRow();
         return;
     }
@@ -462,8 +462,8 @@ void DuplicateVerificationLogic::Remove(RemoveOperation operation) {
         ClearSelection();
         return;
     }
-    s.BytesReclaimed += actual;
-    ++s.RemovedCount;
+    s.Counters.BytesReclaimed += actual;
+    ++s.Counters.RemovedCount;
     s.RestoreAccessDate = false;
     LogDuplicateAction(operation == RemoveOperation::Recycle, path);
     RemoveSelectedRow();

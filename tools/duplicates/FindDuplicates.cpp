@@ -377,7 +377,7 @@ void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateStore&
             AddMember(review, store, row);
         review.SetContentGroups(groups);
         review.ShadeAll();
-        s.CriteriaMatchCount += review.RowCount();
+        s.Counters.CriteriaMatchCount += review.RowCount();
         review.SetVisible(true);
         FlushSearchLog();
         TheReviews().ReviewDuplicateSet(review);

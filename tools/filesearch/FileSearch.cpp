@@ -14,6 +14,7 @@
 #include "search/TextFormats.h"
 #include "search/ToolEvents.h"
 #include "search/Walker.h"
+#include "tools/filesearch/FileSearchFields.h"
 #include "tools/filesearch/FileSearchMatcher.h"
 
 namespace {
@@ -61,7 +62,7 @@ SearchModeCode CriterionMode(const QString& text) {
 
 bool CheckCriterion() {
     SearchState& s = TheSearch();
-    FileSearchFields& f = s.Panels.fileSearch;
+    FileSearchFields& f = FileSearchPanel();
     if (IsBlank(f.FSCriterion))
         return true;
     const SearchModeCode criterion = CriterionMode(f.FSCriterion);
@@ -84,7 +85,7 @@ bool CheckCriterion() {
 }
 
 bool CheckDate() {
-    const QString& date = TheSearch().Panels.fileSearch.FSDate;
+    const QString& date = FileSearchPanel().FSDate;
     if (IsBlank(date) || ReadDateText(date).isValid())
         return true;
     Tell(TheMessages(), QStringLiteral("The date specified is not valid."), MsgIcon::Information);
@@ -127,7 +128,7 @@ QString CriteriaText(const FileSearchFields& f) {
 BeginResult BeginFileSearch() {
     SearchState& s = TheSearch();
     MessageHost& host = TheMessages();
-    FileSearchFields& f = s.Panels.fileSearch;
+    FileSearchFields& f = FileSearchPanel();
 
     // The criterion is taken from its text, so one typed in another case counts as chosen.
     s.SearchMode = CriterionMode(f.FSCriterion);
@@ -160,15 +161,16 @@ BeginResult BeginFileSearch() {
     };
     plan.walk = [&] {
         s.SearchIdle = false;
-        FileSearchMatcher matcher(f, s.SearchMode);
+        FileSearchMatcher matcher(f, s.SearchMode, s.Counters);
         HostWalkObserver progress;
-        s.FolderMatchCount += RunWalk(FileSearchWalk(f), matcher, progress).foldersWithMatches;
+        s.Counters.FolderMatchCount +=
+            RunWalk(FileSearchWalk(f), matcher, progress).foldersWithMatches;
         summary.AccessWarning.clear();
     };
     plan.finish = [&] {
-        if (!f.FSGrid || s.CriteriaMatchCount == 0 || !TheToolEvents().CanListMatches())
+        if (!f.FSGrid || s.Counters.CriteriaMatchCount == 0 || !TheToolEvents().CanListMatches())
             return false;
-        summary.ResultsInfo = ResultsInfoText();
+        summary.ResultsInfo = ResultsInfoText(TheSearch().Counters);
         TheToolEvents().Happened({ToolStep::MatchesListed, PanelId::FileSearchFrame});
         return true;
     };
@@ -202,6 +204,7 @@ QString AccessHintFor(const FileSearchFields& f) {
 }
 
 void CancelFileSearch() {
+    ResetFileSearchFields();
     ResetSearch(PanelId::FileSearchFrame);
     TheToolEvents().Happened({ToolStep::ToolClosed, PanelId::FileSearchFrame});
 }

@@ -3,6 +3,7 @@
 
 #include "search/SearchModes.h"
 #include "search/Walker.h"
+#include "tools/filesearch/FileSearchFields.h"
 
 #include <QChar>
 #include <QString>
@@ -11,7 +12,7 @@
 struct FileSearchFields;
 
 // The File Search tool without its panel: the checks of the panel's fields and the launch of
-// a search from TheSearch().Panels.fileSearch. The panel widget edits those fields and calls
+// a search from FileSearchPanel(). The panel widget edits those fields and calls
 // these when its controls lose the focus or its buttons are clicked.
 
 // The criterion list, in order; the criterion number is a text's position counted from 1.

@@ -8,6 +8,7 @@
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "tools/filesearch/FileSearch.h"
+#include "tools/filesearch/FileSearchFields.h"
 #include "ui/FolderList.h"
 #include "ui/Look.h"
 #include "ui/PanelArt.h"
@@ -74,7 +75,7 @@ void FileSearchFrame::CreateControls() {
                              heading);
     FTClip[5] = CaptionLabel(this, QRect(282, 81, 188, 16), QStringLiteral("Look in"), heading);
 
-    FileSearchFields& f = TheSearch().Panels.fileSearch;
+    FileSearchFields& f = FileSearchPanel();
     FSFileTypes = new FileTypeField(&f.FSFileTypes, &f.FSFileTypesTag, this);
     FSFileTypes->setObjectName(QStringLiteral("FSFileTypes"));
     FSFileTypes->setGeometry(12, 53, 262, 22);
@@ -216,7 +217,7 @@ void FileSearchFrame::FillCriterionList() {
     FSCriterion->clear();
     FSCriterion->addItems(CriterionList());
     FSCriterion->setCurrentIndex(-1);
-    FSCriterion->setEditText(TheSearch().Panels.fileSearch.FSCriterion);
+    FSCriterion->setEditText(FileSearchPanel().FSCriterion);
 }
 
 void FileSearchFrame::FillFileTypes(const QStringList& groupNames) {
@@ -231,7 +232,7 @@ void FileSearchFrame::FillDriveList(const QString& folder) {
     ShowDrivesAndFolder(FSDrive, FSDir, folder);
     connect(FSDrive, &QComboBox::currentIndexChanged, this, &FileSearchFrame::OnDriveChanged,
             Qt::UniqueConnection);
-    TheSearch().Panels.fileSearch.FSDir = FSDir->Path();
+    FileSearchPanel().FSDir = FSDir->Path();
 }
 
 void FileSearchFrame::PanelReset(PanelId panel) {
@@ -241,7 +242,7 @@ void FileSearchFrame::PanelReset(PanelId panel) {
 
 void FileSearchFrame::LoadFields() {
     m_loading = true;
-    const FileSearchFields& f = TheSearch().Panels.fileSearch;
+    const FileSearchFields& f = FileSearchPanel();
     FSFileTypes->ShowFields();
     if (FSCriterion->currentText() != f.FSCriterion) {
         FSCriterion->setCurrentIndex(-1);
@@ -265,7 +266,7 @@ void FileSearchFrame::LoadFields() {
 void FileSearchFrame::StoreFields() {
     if (m_loading)
         return;
-    FileSearchFields& f = TheSearch().Panels.fileSearch;
+    FileSearchFields& f = FileSearchPanel();
     f.FSCriterion = FSCriterion->currentText();
     f.FSDate = FSDate->text();
     f.FSFileSize = FSFileSize->text();
@@ -277,13 +278,13 @@ void FileSearchFrame::StoreFields() {
 }
 
 void FileSearchFrame::ShowAccessHint() {
-    const QString hint = AccessHintFor(TheSearch().Panels.fileSearch);
+    const QString hint = AccessHintFor(FileSearchPanel());
     FSAccessHint->setText(hint);
     FSAccessHint->setVisible(!hint.isEmpty());
 }
 
 void FileSearchFrame::ShowDateState() {
-    const FileSearchFields& f = TheSearch().Panels.fileSearch;
+    const FileSearchFields& f = FileSearchPanel();
     FSDate->setEnabled(f.FSDateEnabled);
     QPalette palette = FSDate->palette();
     const QColor background =
@@ -310,10 +311,10 @@ void FileSearchFrame::CriterionLeft() {
     StoreFields();
     const bool accepted = CheckCriterion();
     m_loading = true;
-    const QString& criterion = TheSearch().Panels.fileSearch.FSCriterion;
+    const QString& criterion = FileSearchPanel().FSCriterion;
     if (FSCriterion->currentText() != criterion)
         FSCriterion->setEditText(criterion);
-    FSDate->setText(TheSearch().Panels.fileSearch.FSDate);
+    FSDate->setText(FileSearchPanel().FSDate);
     m_loading = false;
     ShowDateState();
     if (accepted) {
@@ -348,7 +349,7 @@ void FileSearchFrame::OnDriveChanged(int index) {
 }
 
 void FileSearchFrame::OnFolderClicked(const QString& path) {
-    TheSearch().Panels.fileSearch.FSDir = path;
+    FileSearchPanel().FSDir = path;
     TheSearch().PathChosen = true;
     ShowAccessHint();
 }

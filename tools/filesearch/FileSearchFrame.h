@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "tools/filesearch/FileSearchFields.h"
 #include "ui/WorkPanel.h"
 
 #include <QWidget>
@@ -15,7 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The File Search panel. It edits TheSearch().Panels.fileSearch and hands its checks and
+// The File Search panel. It edits FileSearchPanel() and hands its checks and
 // buttons to the launch logic (FileSearch.h); LoadFields shows the fields again after a reset.
 class FileSearchFrame : public QWidget, public WorkPanel {
     Q_OBJECT
@@ -29,7 +30,7 @@ public:
     void Shown() override { LoadFields(); }
     void PanelReset(PanelId panel) override;
 
-    // Shows the panel's fields as TheSearch().Panels.fileSearch holds them.
+    // Shows the panel's fields as FileSearchPanel() holds them.
     void LoadFields();
 
     FileTypeField* FSFileTypes = nullptr;

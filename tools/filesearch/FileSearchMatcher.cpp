@@ -53,7 +53,7 @@ bool PassesCriterion(const QString& path, const FileFacts& facts, SearchModeCode
 } // namespace
 
 void FileSearchMatcher::Take(const FoundFile& file) {
-    ++TheSearch().TypeMatchCount;
+    ++m_counters.TypeMatchCount;
     try {
         Match(file);
     } catch (const FactFailed&) {
@@ -84,7 +84,7 @@ void FileSearchMatcher::Match(const FoundFile& file) {
         FlushSearchLog();
         TheReviews().ReviewFile();
     }
-    ++TheSearch().CriteriaMatchCount;
+    ++m_counters.CriteriaMatchCount;
 }
 
 bool FillFileVerification(const QString& path, const QString& folder, const FileFacts& facts,

@@ -3,17 +3,20 @@
 
 #include "search/FileInfo.h"
 #include "search/PanelOptions.h"
+#include "search/RunCounters.h"
 #include "search/SearchModes.h"
 #include "search/Walker.h"
+#include "tools/filesearch/FileSearchFields.h"
 
 // File Search's test of each file the walk finds: the date criterion of mode against the
 // chosen day, then the size limit. A match becomes a row of the result table when the fields
 // ask for the grid, else it is shown at once in File Verification.
 class FileSearchMatcher : public FileSink {
 public:
-    // The fields are read as each file comes: the matcher keeps no copy of them.
-    FileSearchMatcher(const FileSearchFields& fields, SearchModeCode mode)
-        : m_fields(fields), m_mode(mode) {}
+    // The fields are read as each file comes: the matcher keeps no copy of them. It counts
+    // into the run's counters, which the summary shows while the walk goes on.
+    FileSearchMatcher(const FileSearchFields& fields, SearchModeCode mode, RunCounters& counters)
+        : m_fields(fields), m_mode(mode), m_counters(counters) {}
     void Take(const FoundFile& file) override;
 
 private:
@@ -21,6 +24,7 @@ private:
 
     const FileSearchFields& m_fields;
     const SearchModeCode m_mode;
+    RunCounters& m_counters;
 };
 
 // Fills TheSearch().Panels.fileVerification for the file at path in folder ("/"-ended), with

@@ -50,7 +50,7 @@ void FileVerificationLogic::RestorePendingAccessDate() {
 }
 
 FileVerificationLogic::Outcome FileVerificationLogic::Ignore() {
-    ++TheSearch().IgnoredCount;
+    ++TheSearch().Counters.IgnoredCount;
     RestorePendingAccessDate();
     LogVerifiedFile(VerifiedEntry::Whole, ActionIgnored);
     return Outcome::Hide;
@@ -76,8 +76,8 @@ FileVerificationLogic::Outcome FileVerificationLogic::Move() {
 
 void FileVerificationLogic::Removed() {
     SearchState& s = TheSearch();
-    s.BytesReclaimed += s.Panels.fileVerification.ActualLabelTag;
-    ++s.RemovedCount;
+    s.Counters.BytesReclaimed += s.Panels.fileVerification.ActualLabelTag;
+    ++s.Counters.RemovedCount;
     s.RestoreAccessDate = false;
 }
 
@@ -90,7 +90,7 @@ FileVerificationLogic::Outcome FileVerificationLogic::Remove(RemoveOperation ope
     if (status == RemoveStatus::LeftAlone || status == RemoveStatus::Gone) {
         // Not the file the user was shown: it counts as ignored and the search goes on, and
         // the log says why it is still there.
-        ++TheSearch().IgnoredCount;
+        ++TheSearch().Counters.IgnoredCount;
         RestorePendingAccessDate();
         LogVerifiedFile(VerifiedEntry::Whole, RefusalAction(status));
         return Outcome::Hide;
@@ -125,7 +125,7 @@ FileVerificationLogic::Outcome FileVerificationLogic::Cancel() {
 }
 
 void FileVerificationLogic::Unload() {
-    ++TheSearch().IgnoredCount;
+    ++TheSearch().Counters.IgnoredCount;
     RestorePendingAccessDate();
 }
 

@@ -7,16 +7,17 @@
 #include "results/SearchRun.h"
 #include "results/WalkProgress.h"
 #include "search/HostMessages.h"
-#include "search/PanelOptions.h"
-#include "search/RemoveFile.h"
 #include "search/MessageHost.h"
+#include "search/PanelOptions.h"
 #include "search/ProgressHost.h"
-#include "search/ToolEvents.h"
+#include "search/RemoveFile.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "search/TextFormats.h"
+#include "search/ToolEvents.h"
 #include "search/Walker.h"
+#include "tools/quickclean/QuickCleanFields.h"
 #include "tools/quickclean/QuickCleanMatcher.h"
 
 #include <QDateTime>
@@ -38,7 +39,7 @@ void Walk(SearchModeCode mode, const QString& patterns, const QString& start,
                           ? QuickCleanPass::CacheAndEmpty
                           : QuickCleanPass::Patterns);
     HostWalkObserver progress;
-    s.FolderMatchCount +=
+    s.Counters.FolderMatchCount +=
         RunWalk({start, patterns, FolderFilterCode::VisitAll, FileFilterCode::TakeAll}, matcher,
                 progress)
             .foldersWithMatches;
@@ -95,7 +96,7 @@ QStringList QuickCleanRunCriteria(const QuickCleanRunRequest& request) {
 QuickCleanOutcome RunQuickClean(int olderThanDays) {
     SearchState& s = TheSearch();
     MessageHost& host = TheMessages();
-    const QuickCleanFields& q = s.Panels.quickClean;
+    const QuickCleanFields& q = QuickCleanPanel();
     const auto& option = q.QuickCleanOptions;
 
     if (!s.PathChosen) {
@@ -129,7 +130,7 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
     SummaryFields& summary = s.Panels.summary;
     const QString& patterns = request.patterns;
     const QuickCleanFields fields = FieldsOf(request);
-    QuickCleanMatcher matcher(request);
+    QuickCleanMatcher matcher(request, TheSearch().Counters);
 
     SearchRunPlan plan;
     plan.logCriteria = WithLinuxLines(QuickCleanCriteriaLines(fields, patterns, request.folder),
@@ -170,9 +171,9 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
             summary.CriteriaLabel += QStringLiteral("\r\n") + line;
             WriteLogLine(line);
         }
-        if (!request.review || s.CriteriaMatchCount == 0)
+        if (!request.review || s.Counters.CriteriaMatchCount == 0)
             return false;
-        summary.ResultsInfo = ResultsInfoText();
+        summary.ResultsInfo = ResultsInfoText(TheSearch().Counters);
         // The grid is where the user decides; it says why some empty files are not among its
         // rows.
         if (request.emptyFiles) {

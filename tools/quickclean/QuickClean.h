@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "tools/quickclean/QuickCleanFields.h"
 #include "tools/quickclean/QuickCleanMatcher.h"
 
 #include <QString>
@@ -25,7 +26,7 @@ enum class QuickCleanOutcome {
 // open and the browsers that are running.
 QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request);
 
-// The panel's Search / Remove button over TheSearch().Panels.quickClean: its two checks, then
+// The panel's Search / Remove button over QuickCleanPanel(): its two checks, then
 // the run. olderThanDays is the panel's age limit (0 for none).
 QuickCleanOutcome RunQuickClean(int olderThanDays = 0);
 

@@ -16,14 +16,13 @@
 #include <QDate>
 #include <QDateTime>
 
-QuickCleanMatcher::QuickCleanMatcher(const QuickCleanRunRequest& request)
-    : m_request(request), m_now(QDateTime::currentSecsSinceEpoch()) {}
+QuickCleanMatcher::QuickCleanMatcher(const QuickCleanRunRequest& request, RunCounters& counters)
+    : m_request(request), m_counters(counters), m_now(QDateTime::currentSecsSinceEpoch()) {}
 
 QuickCleanMatcher::~QuickCleanMatcher() = default;
 
 void QuickCleanMatcher::Take(const FoundFile& file) {
-    SearchState& s = TheSearch();
-    ++s.TypeMatchCount;
+    ++m_counters.TypeMatchCount;
     const QString& path = file.path;
     const FindData& found = file.facts;
     // A running browser's cache is left alone whichever kind of waste found the file.
@@ -40,7 +39,7 @@ void QuickCleanMatcher::Take(const FoundFile& file) {
     if (!OldEnough(found))
         return;
     if (cache && Running(*cache)) {
-        ++s.IgnoredCount;
+        ++m_counters.IgnoredCount;
         TheProgress().RefreshCounters();
         return;
     }
@@ -93,7 +92,7 @@ bool QuickCleanMatcher::Running(const BrowserCache& cache) {
 }
 
 void QuickCleanMatcher::LeftAlone(const QString& text) {
-    ++TheSearch().IgnoredCount;
+    ++m_counters.IgnoredCount;
     WriteLogLine(text);
     if (m_request.leftAlone)
         m_request.leftAlone(text);
@@ -116,7 +115,6 @@ const OpenFiles& QuickCleanMatcher::OpenNow() {
 }
 
 void QuickCleanMatcher::TakeMatch(const FoundFile& file) {
-    SearchState& s = TheSearch();
     const QString& path = file.path;
     const FileFacts facts = FactsOf(file.facts);
     const qint64 size = NumberFact(path, InfoSize, facts);
@@ -136,16 +134,16 @@ void QuickCleanMatcher::TakeMatch(const FoundFile& file) {
         const qint64 actual = NumberFact(path, InfoActualSpace, facts);
         // Nothing is removed that the log could not record. A failed log write has told the
         // user once and stopped the walk; it is no fault of this file's.
-        if (!LogQuickCleanRemoval(path, size, actual))
+        if (!LogQuickCleanRemoval(m_counters.CriteriaMatchCount + 1, path, size, actual))
             return;
         const RemoveOperation operation =
             m_request.recycle ? RemoveOperation::Recycle : RemoveOperation::Delete;
         const RemoveStatus status = RemoveFile(path, QString(), operation, file.Identity());
         if (status == RemoveStatus::Done) {
-            s.BytesReclaimed += actual;
-            ++s.RemovedCount;
+            m_counters.BytesReclaimed += actual;
+            ++m_counters.RemovedCount;
         } else {
-            ++s.IgnoredCount;
+            ++m_counters.IgnoredCount;
         }
         LogQuickCleanOutcome(status == RemoveStatus::Done        ? QuickCleanAction::Removed
                              : status == RemoveStatus::LeftAlone ? QuickCleanAction::Changed
@@ -153,7 +151,7 @@ void QuickCleanMatcher::TakeMatch(const FoundFile& file) {
                                                                  : QuickCleanAction::AccessDenied);
         TheProgress().RefreshCounters();
     }
-    ++s.CriteriaMatchCount;
+    ++m_counters.CriteriaMatchCount;
 }
 
 void QuickCleanMatcher::StopForReplacedStartFolder(const QString& folder) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/ProcessFiles.h"
+#include "search/RunCounters.h"
 #include "search/Walker.h"
 #include "tools/quickclean/LinuxHome.h"
 #include "tools/quickclean/QuickCleanRequest.h"
@@ -20,7 +21,8 @@ enum class QuickCleanPass { Patterns, CacheAndEmpty };
 // left is listed for review or removed and logged.
 class QuickCleanMatcher : public FileSink {
 public:
-    explicit QuickCleanMatcher(const QuickCleanRunRequest& request);
+    // Counts into the run's counters, which the summary shows while the walk goes on.
+    QuickCleanMatcher(const QuickCleanRunRequest& request, RunCounters& counters);
     ~QuickCleanMatcher() override;
 
     void StartPass(QuickCleanPass pass) { m_pass = pass; }
@@ -40,6 +42,7 @@ private:
     const OpenFiles& OpenNow();
 
     const QuickCleanRunRequest& m_request;
+    RunCounters& m_counters;
     QuickCleanPass m_pass = QuickCleanPass::Patterns;
     std::optional<OpenFiles> m_openFiles;
     const qint64 m_now;

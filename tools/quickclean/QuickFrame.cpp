@@ -7,6 +7,7 @@
 #include "search/MessageHost.h"
 #include "search/SearchState.h"
 #include "tools/quickclean/QuickClean.h"
+#include "tools/quickclean/QuickCleanFields.h"
 #include "tools/quickclean/QuickFrameLogic.h"
 #include "ui/FolderList.h"
 #include "ui/PanelArt.h"
@@ -116,7 +117,7 @@ void QuickFrame::CreateControls() {
     connect(QuickAgeLimit, &QCheckBox::toggled, QuickAgeDays, &QWidget::setEnabled);
     ResetAgeLimit();
 
-    QuickCleanFields& q = TheSearch().Panels.quickClean;
+    QuickCleanFields& q = QuickCleanPanel();
     QuickTypes = new FileTypeField(&q.QuickTypes, &q.QuickTypesTag, this);
     QuickTypes->setObjectName(QStringLiteral("QuickTypes"));
     QuickTypes->setGeometry(226, 172, 176, 22);
@@ -202,7 +203,7 @@ void QuickFrame::FillDriveList() {
 }
 
 void QuickFrame::LoadFields() {
-    const QuickCleanFields& q = TheSearch().Panels.quickClean;
+    const QuickCleanFields& q = QuickCleanPanel();
     bool enabledChanged = false;
     for (size_t i = 0; i < QuickCleanOptions.size(); ++i) {
         QuickCleanOptions[i]->setChecked(q.QuickCleanOptions[i]);
@@ -237,7 +238,7 @@ int QuickFrame::AgeLimitDays() const {
 }
 
 void QuickFrame::StoreFolder() {
-    TheSearch().Panels.quickClean.QuickDir = FolderShown(QuickDir->Path(), m_root);
+    QuickCleanPanel().QuickDir = FolderShown(QuickDir->Path(), m_root);
 }
 
 void QuickFrame::OnOptionClicked(int index) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "search/QuickOption.h"
+#include "tools/quickclean/QuickCleanFields.h"
 #include "ui/WorkPanel.h"
 
 #include <QWidget>
@@ -18,7 +19,7 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 
-// The Quick Clean panel. It edits TheSearch().Panels.quickClean and hands its buttons to the
+// The Quick Clean panel. It edits QuickCleanPanel() and hands its buttons to the
 // run (QuickClean.h) and the panel logic (QuickFrameLogic.h); LoadFields shows the fields
 // again after a reset.
 class QuickFrame : public QWidget, public WorkPanel {
@@ -26,7 +27,7 @@ class QuickFrame : public QWidget, public WorkPanel {
 public:
     explicit QuickFrame(QWidget* parent);
 
-    // Shows the panel's fields as TheSearch().Panels.quickClean holds them.
+    // Shows the panel's fields as QuickCleanPanel() holds them.
     void LoadFields();
 
     // WorkPanel: the group names of the type field's drop-down list, shown sorted; the fields

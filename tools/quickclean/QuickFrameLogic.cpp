@@ -6,6 +6,7 @@
 #include "search/PanelOptions.h"
 #include "search/SearchState.h"
 #include "search/ToolEvents.h"
+#include "tools/quickclean/QuickCleanFields.h"
 
 QString QuickOptionHint(int index) {
     switch (index) {
@@ -21,7 +22,7 @@ QString QuickOptionHint(int index) {
 }
 
 void QuickOptionClicked(int index, bool checked) {
-    QuickCleanFields& q = TheSearch().Panels.quickClean;
+    QuickCleanFields& q = QuickCleanPanel();
     if (index < 0 || index >= int(q.QuickCleanOptions.size()) || !q.OptionEnabled[size_t(index)])
         return;
     q.QuickCleanOptions[size_t(index)] = checked;
@@ -39,6 +40,7 @@ void QuickDriveUnavailable() {
 }
 
 void QuickCleanCancel() {
+    ResetQuickCleanFields();
     ResetSearch(PanelId::QuickFrame);
     TheToolEvents().Happened({ToolStep::ToolClosed, PanelId::QuickFrame});
 }

@@ -2,12 +2,13 @@
 #pragma once
 
 #include "search/PanelOptions.h"
+#include "tools/quickclean/QuickCleanFields.h"
 
 #include <QString>
 #include <optional>
 
 // The Quick Clean panel and the cache directory prompt without their widgets. The panel keeps
-// its values in TheSearch().Panels.quickClean and forwards its clicks here; its Search /
+// its values in QuickCleanPanel() and forwards its clicks here; its Search /
 // Remove button is RunQuickClean (QuickClean.h).
 
 inline constexpr char QuickDirHint[] = "Quick Search will also check sub directories.";

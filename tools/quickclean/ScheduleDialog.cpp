@@ -4,6 +4,7 @@
 #include "platform/PathCodec.h"
 #include "search/SearchState.h"
 #include "search/TextFormats.h"
+#include "tools/quickclean/QuickCleanFields.h"
 #include "ui/Look.h"
 #include "ui/ShortcutFocus.h"
 
@@ -140,7 +141,7 @@ ScheduleDialog::ScheduleDialog(QWidget* parent, ScheduleFiles files, UserManager
         ShowSchedule(*current);
     } else {
         // A new schedule starts from the folder the Quick Clean panel shows.
-        const QString panelFolder = TheSearch().Panels.quickClean.QuickDir;
+        const QString panelFolder = QuickCleanPanel().QuickDir;
         FolderField->setText(
             PathCodec::DisplayText(panelFolder.isEmpty() ? QDir::homePath() : panelFolder));
     }

@@ -86,8 +86,8 @@ private Q_SLOTS:
         const qint64 apparent = RealDrive::Du(files, true);
         const qint64 wasted = RealDrive::Du(files, false) - apparent;
         const qint64 percent = 100 - (apparent - wasted) / (apparent / 100);
-        QCOMPARE(TheSearch().CriteriaMatchCount, qint64(files.size()));
-        QCOMPARE(TheSearch().BytesReclaimed, wasted);
+        QCOMPARE(TheSearch().Counters.CriteriaMatchCount, qint64(files.size()));
+        QCOMPARE(TheSearch().Counters.BytesReclaimed, wasted);
         QCOMPARE(w->ShowPercent->text(), " " + QString::number(percent) + "% Wasted");
         QVERIFY(w->ResultsDummy[1]->text().contains(QLocale().toString(wasted / files.size()) +
                                                     " bytes."));
@@ -101,7 +101,7 @@ private Q_SLOTS:
 
         QVERIFY(!w->isVisible());
         QCOMPARE(window.ToolbarMode(), ToolbarModeCode::Idle);
-        QCOMPARE(TheSearch().CriteriaMatchCount, qint64(0));
+        QCOMPARE(TheSearch().Counters.CriteriaMatchCount, qint64(0));
     }
 };
 

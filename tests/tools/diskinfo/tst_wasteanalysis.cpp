@@ -33,10 +33,10 @@ class WasteAnalysisTest : public QObject {
     void SetTotals(qint64 driveTotal, qint64 files, qint64 scanned, qint64 wasted) {
         SearchState& s = TheSearch();
         Fields().DriveTotal = driveTotal;
-        s.CriteriaMatchCount = files;
-        s.ScannedBytes = scanned;
-        s.BytesReclaimed = wasted;
-        s.FolderMatchCount = 7;
+        s.Counters.CriteriaMatchCount = files;
+        s.Counters.ScannedBytes = scanned;
+        s.Counters.BytesReclaimed = wasted;
+        s.Counters.FolderMatchCount = 7;
         // As Begin leaves them.
         Fields().WasteRun = WasteRunState::Begun;
         Fields().ShowPercent = "Working...";
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QFETCH(int, barWidth);
         QFETCH(QString, sentence);
         QFETCH(QString, caption);
-        QCOMPARE(TheSearch().ScannedBytes, percent);
+        QCOMPARE(TheSearch().Counters.ScannedBytes, percent);
         QCOMPARE(Fields().ShowPercent, showPercent);
         QCOMPARE(Fields().Percentage2Visible, barVisible);
         QCOMPARE(Fields().Percentage2Width, barWidth);
@@ -170,9 +170,9 @@ private Q_SLOTS:
         QCOMPARE(walked.folderFilter, FolderFilterCode::VisitAll);
         QCOMPARE(walked.fileFilter, FileFilterCode::TakeAll);
         QVERIFY(s.SearchIdle);
-        QCOMPARE(s.CriteriaMatchCount, qint64(2));
-        QCOMPARE(s.BytesReclaimed, qint64(4688));
-        QCOMPARE(s.ScannedBytes, qint64(5));
+        QCOMPARE(s.Counters.CriteriaMatchCount, qint64(2));
+        QCOMPARE(s.Counters.BytesReclaimed, qint64(4688));
+        QCOMPARE(s.Counters.ScannedBytes, qint64(5));
         QCOMPARE(Fields().ShowPercent, QString(" 5% Wasted"));
         QCOMPARE(Fields().Percentage2Width, 233);
         QCOMPARE(Fields().ResultsDummy1,
@@ -206,8 +206,8 @@ private Q_SLOTS:
 
         BeginWasteAnalysis();
 
-        QCOMPARE(TheSearch().CriteriaMatchCount, qint64(4));
-        QCOMPARE(TheSearch().BytesReclaimed, qint64(4095));
+        QCOMPARE(TheSearch().Counters.CriteriaMatchCount, qint64(4));
+        QCOMPARE(TheSearch().Counters.BytesReclaimed, qint64(4095));
     }
 
     // While the walk runs the lines carry the bare live counts.
@@ -242,7 +242,7 @@ private Q_SLOTS:
         m_host.answer = answer;
         bool asked = false;
         m_host.onYield = [&] {
-            if (!asked && TheSearch().CriteriaMatchCount == 5) {
+            if (!asked && TheSearch().Counters.CriteriaMatchCount == 5) {
                 asked = true;
                 QCOMPARE(CloseOrCancel(), CloseOutcome::Asked);
             }
@@ -257,7 +257,7 @@ private Q_SLOTS:
         QCOMPARE(q.buttons, MsgButtons::YesNo);
         QCOMPARE(q.defaultButton, MsgResult::No);
         QCOMPARE(q.icon, MsgIcon::Question);
-        const qint64 files = TheSearch().CriteriaMatchCount;
+        const qint64 files = TheSearch().Counters.CriteriaMatchCount;
         if (answer == MsgResult::Yes) {
             QVERIFY(TheSearch().CancelRequested);
             QVERIFY2(files >= 5 && files < 20, qPrintable(QString::number(files)));
@@ -265,8 +265,9 @@ private Q_SLOTS:
             QVERIFY(!TheSearch().CancelRequested);
             QCOMPARE(files, qint64(20));
         }
-        QCOMPARE(TheSearch().BytesReclaimed, files * 3096);
-        QCOMPARE(TheSearch().ScannedBytes, qint64(100 - (1000 - 3096) * files / (files * 10)));
+        QCOMPARE(TheSearch().Counters.BytesReclaimed, files * 3096);
+        QCOMPARE(TheSearch().Counters.ScannedBytes,
+                 qint64(100 - (1000 - 3096) * files / (files * 10)));
         QCOMPARE(CloseButtonCaption(Fields().WasteRun), QString("&Close"));
         QVERIFY(!Fields().ResultsDummy1.isEmpty());
     }
@@ -288,14 +289,14 @@ private Q_SLOTS:
         QVERIFY(Fields().ResultsDummy1.isEmpty());
         QVERIFY(!Fields().Percentage2Visible);
         QCOMPARE(Fields().Percentage2Width, 0);
-        QCOMPARE(TheSearch().ScannedBytes, qint64(0));
+        QCOMPARE(TheSearch().Counters.ScannedBytes, qint64(0));
         QCOMPARE(DrawnLines().filesChecked, QString("0  "));
         QCOMPARE(DrawnLines().wastedSpace, QString("0"));
 
         m_tree->FileOfSize("b.dat", 100000);
         BeginWasteAnalysis();
-        QCOMPARE(TheSearch().CriteriaMatchCount, qint64(2));
-        QCOMPARE(TheSearch().BytesReclaimed, qint64(4688));
+        QCOMPARE(TheSearch().Counters.CriteriaMatchCount, qint64(2));
+        QCOMPARE(TheSearch().Counters.BytesReclaimed, qint64(4688));
     }
 
     // A drive without files ends with "Unavailable" and the "&Cancel" caption, which then
@@ -320,7 +321,7 @@ private Q_SLOTS:
         BeginWasteAnalysis();
 
         QCOMPARE(m_host.BoxTexts(), QStringList{"The drive is unavailable."});
-        QCOMPARE(TheSearch().CriteriaMatchCount, qint64(0));
+        QCOMPARE(TheSearch().Counters.CriteriaMatchCount, qint64(0));
         QVERIFY(Fields().BeginEnabled);
     }
 };

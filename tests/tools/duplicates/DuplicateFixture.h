@@ -39,7 +39,7 @@ inline void Collect(const QString& path) {
     facts.name = name;
     const QString root; // no walk root: the record names the file by its path alone
     const DuplicateSearchFields& d = s.Panels.duplicates;
-    DuplicateCollector(Candidates(), {d.DSSize, d.DSVersion})
+    DuplicateCollector(Candidates(), {d.DSSize, d.DSVersion}, TheSearch().Counters)
         .Take(FoundFile{facts, folder, name, path, root, root});
 }
 

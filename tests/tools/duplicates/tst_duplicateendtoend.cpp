@@ -208,9 +208,9 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(recycled));
         QVERIFY(QFile::exists(m_data.path() + "/xdg/Trash/files/readme.txt"));
         const SearchState& s = TheSearch();
-        QCOMPARE(s.CriteriaMatchCount, 5);
-        QCOMPARE(s.RemovedCount, 1);
-        QCOMPARE(s.TypeMatchCount, 5);
+        QCOMPARE(s.Counters.CriteriaMatchCount, 5);
+        QCOMPARE(s.Counters.RemovedCount, 1);
+        QCOMPARE(s.Counters.TypeMatchCount, 5);
         QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), QStringLiteral("&Done"));
         const QStringList log = LogLines();
         QVERIFY(log.contains("DUPLICATE text files"));
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QTest::mouseClick(f->DSButton[1], Qt::LeftButton);
 
         QCOMPARE(m_shownSets.size(), 1);
-        QCOMPARE(TheSearch().CriteriaMatchCount, 2);
+        QCOMPARE(TheSearch().Counters.CriteriaMatchCount, 2);
         const QStringList log = LogLines();
         QVERIFY(log.contains("Search Results"));
         QVERIFY(log.contains("  \u20AC" + (roots[0] + "shared/report.txt").toLower()));

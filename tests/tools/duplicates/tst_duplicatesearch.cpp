@@ -189,7 +189,7 @@ private Q_SLOTS:
         QCOMPARE(m_host.MessageTexts(), QStringList{SearchLogOpenFailureText()});
         QVERIFY(m_host.panels.isEmpty());
         QVERIFY(m_host.sets.isEmpty());
-        QCOMPARE(s.TypeMatchCount, 0);
+        QCOMPARE(s.Counters.TypeMatchCount, 0);
         QVERIFY(s.SearchIdle);
         QVERIFY(!SearchLogIsOpen());
     }

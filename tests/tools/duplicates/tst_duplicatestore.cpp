@@ -92,8 +92,8 @@ private Q_SLOTS:
         QCOMPARE(store.Identity(12).inode, found.inode);
         QCOMPARE(store.Identity(12).device, found.device);
         QVERIFY(store.Identity(12).lastWriteTime == found.lastWriteTime);
-        QCOMPARE(s.CriteriaMatchCount, 0);
-        QCOMPARE(s.TypeMatchCount, 13);
+        QCOMPARE(s.Counters.CriteriaMatchCount, 0);
+        QCOMPARE(s.Counters.TypeMatchCount, 13);
         QVERIFY(m_host.messages.isEmpty());
     }
 

@@ -145,7 +145,7 @@ private Q_SLOTS:
 
         QVERIFY(OpenSearchLog({QStringLiteral("DUPLICATE *.txt")}));
         FindDuplicateSets(Candidates());
-        QVERIFY(WriteLogSummary());
+        QVERIFY(WriteLogSummary(TheSearch().Counters));
         CloseSearchLog();
 
         QCOMPARE(m_host.sets.size(), 4);
@@ -163,9 +163,9 @@ private Q_SLOTS:
         for (const char* rel : {"a/todo.txt", "b/todo.txt", "a/zeta.txt", "b/zeta.txt"})
             QVERIFY2(QFile::exists(m_root + rel), rel);
         const SearchState& s = TheSearch();
-        QCOMPARE(s.RemovedCount, 2);
-        QCOMPARE(s.BytesReclaimed, 2 * Cluster);
-        QCOMPARE(s.CriteriaMatchCount, 2 + 3 + 2 + 2);
+        QCOMPARE(s.Counters.RemovedCount, 2);
+        QCOMPARE(s.Counters.BytesReclaimed, 2 * Cluster);
+        QCOMPARE(s.Counters.CriteriaMatchCount, 2 + 3 + 2 + 2);
         QVERIFY(s.CancelRequested);
         QCOMPARE(m_host.formTexts,
                  QStringList{"2:This will permanently remove the file. Do you wish to continue?"});
@@ -233,7 +233,7 @@ private Q_SLOTS:
         review.SelectRow(1);
         review.Delete();
         QCOMPARE(Names(review), QStringList({"a/f.txt"}));
-        QCOMPARE(TheSearch().RemovedCount, 2);
+        QCOMPARE(TheSearch().Counters.RemovedCount, 2);
 
         // The only file left is the last copy: refused with the reason, and logged.
         review.SelectRow(0);
@@ -242,7 +242,7 @@ private Q_SLOTS:
         QCOMPARE(Names(review), QStringList({"a/f.txt"}));
         QCOMPARE(review.SelectedRow(), int(DuplicateVerificationLogic::NoRow));
         QVERIFY(QFile::exists(m_root + "a/f.txt"));
-        QCOMPARE(TheSearch().RemovedCount, 2);
+        QCOMPARE(TheSearch().Counters.RemovedCount, 2);
         QCOMPARE(m_host.messages.size(), 1);
         QVERIFY(m_host.messages[0].text.contains("is the last copy of its contents"));
         QCOMPARE(m_host.messages[0].icon, MsgIcon::Critical);
@@ -264,7 +264,7 @@ private Q_SLOTS:
         CloseSearchLog();
         QVERIFY(QFile::exists(m_root + "a/f.txt"));
         QVERIFY(QFile::exists(m_root + "b/f.txt"));
-        QCOMPARE(TheSearch().RemovedCount, 0);
+        QCOMPARE(TheSearch().Counters.RemovedCount, 0);
         QCOMPARE(m_host.messages.size(), 1);
         QVERIFY(m_host.messages[0].text.contains("no longer holds the same bytes"));
         QCOMPARE(ResultLines(), QStringList{"    ACTION: Refused-" + m_root + "a/f.txt"});
@@ -460,8 +460,8 @@ private Q_SLOTS:
         QCOMPARE(review.RowCount(), 2);
         QCOMPARE(review.SelectedRow(), stillSelected ? 0 : int(DuplicateVerificationLogic::NoRow));
         QVERIFY(QFile::exists(m_root + "a/f.txt"));
-        QCOMPARE(TheSearch().RemovedCount, 0);
-        QCOMPARE(TheSearch().BytesReclaimed, 0);
+        QCOMPARE(TheSearch().Counters.RemovedCount, 0);
+        QCOMPARE(TheSearch().Counters.BytesReclaimed, 0);
         QCOMPARE(ResultLines(), QStringList());
         for (QString& m : messages)
             m = m.arg(m_root + "a/f.txt");

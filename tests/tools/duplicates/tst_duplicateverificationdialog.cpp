@@ -151,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE(ToolTip(dialog, 0, DuplicateVerification::LocationColumn), m_root + "b/");
         QVERIFY(dialog.FileNameLabel->text().isEmpty());
         QCOMPARE(Back(dialog, 0, DuplicateVerification::NameColumn), QColor(255, 255, 255));
-        QCOMPARE(TheSearch().RemovedCount, 1);
+        QCOMPARE(TheSearch().Counters.RemovedCount, 1);
         QVERIFY(!dialog.FVButtons[2]->isEnabled()); // no Move To dialog installed
     }
 
@@ -275,7 +275,7 @@ private Q_SLOTS:
         recycle();
         QVERIFY(QFile::exists(m_root + "c/dup.txt"));
         QCOMPARE(m_host.messages.size(), 2);
-        QCOMPARE(TheSearch().RemovedCount, 1);
+        QCOMPARE(TheSearch().Counters.RemovedCount, 1);
     }
 
     // Move through the real Move To dialog, by keys or by mouse: out of the searched tree while

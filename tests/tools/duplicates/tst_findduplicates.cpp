@@ -142,7 +142,7 @@ private Q_SLOTS:
             log << QString() << QString();
         }
         QCOMPARE(ResultLines(), log);
-        QCOMPARE(TheSearch().CriteriaMatchCount, members);
+        QCOMPARE(TheSearch().Counters.CriteriaMatchCount, members);
     }
 
     // Sets by contents over a tree with every kind of file a real one holds. Files are
@@ -299,7 +299,7 @@ private Q_SLOTS:
         };
         Run();
         QCOMPARE(m_host.sets.size(), 1);
-        QCOMPARE(TheSearch().CriteriaMatchCount, 2);
+        QCOMPARE(TheSearch().Counters.CriteriaMatchCount, 2);
         QVERIFY(!ResultLines().contains(QStringLiteral("# 2")));
     }
 

@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     });
     QTest::mouseClick(panel->FSButton[1], Qt::LeftButton);
     Settle(900);
-    std::printf("cancelled after %lld of the files\n", TheSearch().TypeMatchCount);
+    std::printf("cancelled after %lld of the files\n", TheSearch().Counters.TypeMatchCount);
     Save(&window, out + "/summary-cancelled.png");
     QTest::mouseClick(summary->SRButton[1], Qt::LeftButton); // Done
 
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(300, ignoreAll);
     QTest::mouseClick(panel->FSButton[1], Qt::LeftButton);
     Settle(900);
-    std::printf("finished after %lld files\n", TheSearch().TypeMatchCount);
+    std::printf("finished after %lld files\n", TheSearch().Counters.TypeMatchCount);
     Save(&window, out + "/summary-done.png");
 
     QTest::mouseClick(summary->SRButton[0], Qt::LeftButton);

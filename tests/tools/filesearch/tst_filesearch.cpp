@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileSearchFixture.h"
 #include "TestFixture.h"
+#include "platform/FakePlatform.h"
 #include "results/SearchSummary.h"
 #include "search/ProgramFolder.h"
-#include "platform/FakePlatform.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/TextFormats.h"
 #include "tools/filesearch/FileSearch.h"
+#include "tools/filesearch/FileSearchFields.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
@@ -150,7 +151,7 @@ private Q_SLOTS:
         QFETCH(int, mode);
         QFETCH(bool, dateEnabled);
         SearchState& s = TheSearch();
-        FileSearchFields& f = s.Panels.fileSearch;
+        FileSearchFields& f = FileSearchPanel();
         // A blank text leaves what the last check set.
         s.SearchMode = SearchModeCode::ModifiedOn;
         f.FSDate = "3/4/2024";
@@ -188,7 +189,7 @@ private Q_SLOTS:
     void dateCheck() {
         QFETCH(QString, text);
         QFETCH(bool, accepted);
-        TheSearch().Panels.fileSearch.FSDate = text;
+        FileSearchPanel().FSDate = text;
         QCOMPARE(CheckDate(), accepted);
         QCOMPARE(m_host.messages,
                  accepted ? QStringList{} : QStringList{"The date specified is not valid."});
@@ -213,7 +214,7 @@ private Q_SLOTS:
     }
     void missingInformation() {
         QFETCH(QString, field);
-        FileSearchFields& f = TheSearch().Panels.fileSearch;
+        FileSearchFields& f = FileSearchPanel();
         f = Fields(m_tree);
         (field == "types" ? f.FSFileTypes : field == "criterion" ? f.FSCriterion : f.FSDate) = " ";
         QCOMPARE(BeginFileSearch(), BeginResult::MissingInformation);
@@ -226,7 +227,7 @@ private Q_SLOTS:
     // Without a chosen folder Begin asks; No leaves the panel as it was.
     void defaultPathDeclined() {
         SearchState& s = TheSearch();
-        s.Panels.fileSearch = Fields(m_tree);
+        FileSearchPanel() = Fields(m_tree);
         m_host.answerBoxesWithDefault = false;
         m_host.boxAnswer = MsgResult::No;
         QCOMPARE(BeginFileSearch(), BeginResult::PathDeclined);
@@ -243,7 +244,7 @@ private Q_SLOTS:
     // and the heading and stays open for the grid's actions.
     void gridRun() {
         SearchState& s = TheSearch();
-        FileSearchFields& f = s.Panels.fileSearch;
+        FileSearchFields& f = FileSearchPanel();
         f = Fields(m_tree);
         f.FSGrid = true;
         f.FSHiddenFiles = false;
@@ -254,12 +255,12 @@ private Q_SLOTS:
         const QDateTime after = QDateTime::currentDateTime();
 
         QCOMPARE(s.ResultTable.RowCount(), 2);
-        QCOMPARE(s.TypeMatchCount, qint64(3));
+        QCOMPARE(s.Counters.TypeMatchCount, qint64(3));
         QCOMPARE(m_host.gridFills, QList<int>{1});
         QVERIFY(SearchLogIsOpen());
         QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), QStringLiteral("&Cancel"));
         QVERIFY(!s.Panels.summary.SRButton0Enabled);
-        const WalkRequest walked = FileSearchWalk(s.Panels.fileSearch);
+        const WalkRequest walked = FileSearchWalk(FileSearchPanel());
         QCOMPARE(walked.folderFilter, FolderFilterCode::SkipHidden);
         QCOMPARE(walked.fileFilter, FileFilterCode::TakeAll);
         QCOMPARE(walked.patterns, QStringLiteral("*.tmp;*.bak;"));
@@ -305,7 +306,7 @@ private Q_SLOTS:
         QFETCH(QString, date);
         QFETCH(int, matches);
         SearchState& s = TheSearch();
-        FileSearchFields& f = s.Panels.fileSearch;
+        FileSearchFields& f = FileSearchPanel();
         f = Fields(m_tree);
         f.FSDate = date;
         f.FSGrid = true;
@@ -327,7 +328,7 @@ private Q_SLOTS:
     // The program folder cannot take the log: the user hears why and stays on the panel.
     void logCannotBeCreated() {
         SearchState& s = TheSearch();
-        s.Panels.fileSearch = Fields(m_tree);
+        FileSearchPanel() = Fields(m_tree);
         s.PathChosen = true;
         QDir().mkpath(SearchLogPath());
         QCOMPARE(BeginFileSearch(), BeginResult::LogFailed);
@@ -341,11 +342,11 @@ private Q_SLOTS:
     // Cancel resets the tool's fields and leaves the window idle.
     void cancel() {
         SearchState& s = TheSearch();
-        s.Panels.fileSearch = Fields(m_tree);
-        s.Panels.fileSearch.FSGrid = true;
+        FileSearchPanel() = Fields(m_tree);
+        FileSearchPanel().FSGrid = true;
         s.PathChosen = true;
         CancelFileSearch();
-        const FileSearchFields& f = s.Panels.fileSearch;
+        const FileSearchFields& f = FileSearchPanel();
         QVERIFY(f.FSFileTypes.isEmpty() && f.FSFileTypesTag.isEmpty() && f.FSDate.isEmpty());
         QVERIFY(!f.FSGrid && f.FSHiddenFiles && f.FSHiddenDir);
         QVERIFY(!s.PathChosen);

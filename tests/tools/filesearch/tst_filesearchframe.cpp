@@ -3,12 +3,13 @@
 #include "FileSearchFixture.h"
 #include "Screenshot.h"
 #include "TestFixture.h"
-#include "search/ProgramFolder.h"
 #include "groups/FileTypeField.h"
 #include "platform/FakePlatform.h"
 #include "search/FileInfo.h"
+#include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "tools/filesearch/FileSearchFields.h"
 #include "ui/FolderList.h"
 
 #include <QCheckBox>
@@ -159,7 +160,7 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->setText(QStringLiteral("34"));
         QTest::keyClick(Panel().FSFileSize, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(Panel().FSFileSize->text(), QStringLiteral("1234"));
-        QCOMPARE(TheSearch().Panels.fileSearch.FSFileSize, QStringLiteral("1234"));
+        QCOMPARE(FileSearchPanel().FSFileSize, QStringLiteral("1234"));
     }
 
     // A drive that cannot be read is refused and the list goes back to the folder's drive; a
@@ -192,7 +193,7 @@ private Q_SLOTS:
         QTest::mouseClick(Panel().FSDir->viewport(), Qt::LeftButton, {},
                           Panel().FSDir->visualItemRect(inner).center());
         QCOMPARE(Panel().FSDir->Path(), m_root + "chosen/inner/");
-        QCOMPARE(TheSearch().Panels.fileSearch.FSDir, m_root + "chosen/inner/");
+        QCOMPARE(FileSearchPanel().FSDir, m_root + "chosen/inner/");
         QVERIFY(TheSearch().PathChosen);
     }
 
@@ -229,7 +230,7 @@ private Q_SLOTS:
         QCOMPARE(m_bench.messages, (QStringList{question, question}));
         QVERIFY(!Panel().isVisible());
         QVERIFY(m_bench.summary->isVisible());
-        QCOMPARE(TheSearch().TypeMatchCount, qint64(1));
+        QCOMPARE(TheSearch().Counters.TypeMatchCount, qint64(1));
         QVERIFY(
             TheSearch().Panels.summary.CriteriaLabel.contains("Search in " + m_root + "quiet\r\n"));
     }
@@ -338,11 +339,11 @@ private Q_SLOTS:
         QCOMPARE(m_bench.questions,
                  QStringList{"2: This will permanently remove the file. Do you wish to continue?"});
         QCOMPARE(m_bench.messages, QStringList{"Are you sure you want to cancel the search?"});
-        QCOMPARE(s.TypeMatchCount, qint64(7));
-        QCOMPARE(s.CriteriaMatchCount, qint64(7));
-        QCOMPARE(s.RemovedCount, qint64(3));
-        QCOMPARE(s.IgnoredCount, qint64(4));
-        QCOMPARE(s.BytesReclaimed, 3 * actual);
+        QCOMPARE(s.Counters.TypeMatchCount, qint64(7));
+        QCOMPARE(s.Counters.CriteriaMatchCount, qint64(7));
+        QCOMPARE(s.Counters.RemovedCount, qint64(3));
+        QCOMPARE(s.Counters.IgnoredCount, qint64(4));
+        QCOMPARE(s.Counters.BytesReclaimed, 3 * actual);
         QVERIFY(QFile::exists(order[0]) && QFile::exists(order[1]) && QFile::exists(order[5]));
         QVERIFY(!QFile::exists(order[2]) && !QFile::exists(order[3]) && !QFile::exists(order[4]));
         QVERIFY(QFile::exists(m_root + "data/Trash/files/" + QFileInfo(order[2]).fileName()));
@@ -425,7 +426,7 @@ private Q_SLOTS:
         const SearchState& s = TheSearch();
         QCOMPARE(m_bench.messages.size(), yes ? 2 : 1);
         QCOMPARE(m_bench.requests.first().defaultButton, MsgResult::No);
-        QCOMPARE(s.TypeMatchCount, yes ? qint64(0) : qint64(4));
+        QCOMPARE(s.Counters.TypeMatchCount, yes ? qint64(0) : qint64(4));
         const QStringList lines = LogLines();
         QCOMPARE(lines.count(QStringLiteral(" ACTION: Cancel Search")), yes ? 1 : 0);
         const qsizetype heading = lines.indexOf(QStringLiteral("Search Results:"));
@@ -440,7 +441,7 @@ private Q_SLOTS:
         // Done now closes the summary and resets the tool.
         QTest::mouseClick(m_bench.summary->SRButton[1], Qt::LeftButton);
         QVERIFY(!m_bench.summary->isVisible());
-        QVERIFY(s.Panels.fileSearch.FSFileTypes.isEmpty());
+        QVERIFY(FileSearchPanel().FSFileTypes.isEmpty());
         QCOMPARE(Panel().FSFileTypes->currentText(), QString());
         QCOMPARE(m_bench.toolbarModes.last(), 1);
     }

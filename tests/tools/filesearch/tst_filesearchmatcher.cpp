@@ -3,6 +3,7 @@
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "tools/filesearch/FileSearchFields.h"
 #include "tools/filesearch/FileSearchMatcher.h"
 
 namespace {
@@ -19,8 +20,8 @@ class FileSearchMatcherTest : public QObject, public MatcherFixture {
 
     // Hands the presented file to File Search's matcher for the search mode.
     void Match() {
-        const SearchState& s = TheSearch();
-        FileSearchMatcher(s.Panels.fileSearch, s.SearchMode).Take(Found());
+        SearchState& s = TheSearch();
+        FileSearchMatcher(FileSearchPanel(), s.SearchMode, s.Counters).Take(Found());
     }
 
 private Q_SLOTS:
@@ -71,15 +72,15 @@ private Q_SLOTS:
         QFETCH(int, examined);
         SearchState& s = TheSearch();
         s.SearchMode = SearchModeCode(mode);
-        s.Panels.fileSearch.FSGrid = true;
-        s.Panels.fileSearch.FSDate =
+        FileSearchPanel().FSGrid = true;
+        FileSearchPanel().FSDate =
             mode == 5 ? QString() : DayText(QDate::currentDate().addDays(dateOffset));
         Present(m_root + "Docs/", "Report.TXT", 1234, Day(access), Day(creation), Day(write));
 
         Match();
 
-        QCOMPARE(s.TypeMatchCount, 1);
-        QCOMPARE(s.CriteriaMatchCount, kept ? 1 : 0);
+        QCOMPARE(s.Counters.TypeMatchCount, 1);
+        QCOMPARE(s.Counters.CriteriaMatchCount, kept ? 1 : 0);
         QCOMPARE(s.ResultTable.RowCount(), kept ? 1 : 0);
         QVERIFY(m_host.messages.isEmpty());
         if (!kept)
@@ -111,12 +112,12 @@ private Q_SLOTS:
         QFETCH(bool, kept);
         SearchState& s = TheSearch();
         s.SearchMode = SearchModeCode::NotUsedSince;
-        s.Panels.fileSearch.FSGrid = true;
-        s.Panels.fileSearch.FSDate = DayText(QDate::currentDate());
-        s.Panels.fileSearch.FSFileSize = limit;
+        FileSearchPanel().FSGrid = true;
+        FileSearchPanel().FSDate = DayText(QDate::currentDate());
+        FileSearchPanel().FSFileSize = limit;
         Present(m_root, "big.iso", size);
         Match();
-        QCOMPARE(s.CriteriaMatchCount, kept ? 1 : 0);
+        QCOMPARE(s.Counters.CriteriaMatchCount, kept ? 1 : 0);
         if (kept)
             QCOMPARE(s.ResultTable.Cell(0, 3), QString::number(size));
     }
@@ -125,12 +126,12 @@ private Q_SLOTS:
     void unreadableDateFieldIsReported() {
         SearchState& s = TheSearch();
         s.SearchMode = SearchModeCode::ModifiedOn;
-        s.Panels.fileSearch.FSGrid = true;
-        s.Panels.fileSearch.FSDate = "next tuesday";
+        FileSearchPanel().FSGrid = true;
+        FileSearchPanel().FSDate = "next tuesday";
         Present(m_root, "a.txt", 1);
         Match();
-        QCOMPARE(s.TypeMatchCount, 1);
-        QCOMPARE(s.CriteriaMatchCount, 0);
+        QCOMPARE(s.Counters.TypeMatchCount, 1);
+        QCOMPARE(s.Counters.CriteriaMatchCount, 0);
         QCOMPARE(m_host.messages,
                  QStringList{"An error occurred while extraction information from:" + m_root +
                              "a.txt . Tidymoor will resume search."});
@@ -142,19 +143,19 @@ private Q_SLOTS:
     void oneAtATimeReview() {
         SearchState& s = TheSearch();
         s.SearchMode = SearchModeCode::NotUsedSince;
-        s.Panels.fileSearch.FSDate = DayText(QDate::currentDate());
+        FileSearchPanel().FSDate = DayText(QDate::currentDate());
         const QString path = PresentReal("Notes/Plan.txt", QByteArray(1234, 'p'));
         m_facts.lastAccessTime = AtLocalNoon(QDate(2024, 3, 5));
         m_facts.lastWriteTime = AtLocalNoon(QDate(2023, 12, 25));
         m_facts.creationTime = RawTime{};
         qint64 countDuringReview = -1;
-        m_host.onReview = [&] { countDuringReview = s.CriteriaMatchCount; };
+        m_host.onReview = [&] { countDuringReview = s.Counters.CriteriaMatchCount; };
 
         Match();
 
         QCOMPARE(m_host.reviews, 1);
         QCOMPARE(countDuringReview, 0);
-        QCOMPARE(s.CriteriaMatchCount, 1);
+        QCOMPARE(s.Counters.CriteriaMatchCount, 1);
         QVERIFY(s.ResultTable.Empty());
         const FileVerificationFields& v = s.Panels.fileVerification;
         QCOMPARE(v.FileNameLabel, path);
@@ -178,13 +179,13 @@ private Q_SLOTS:
     void vanishedFileIsReportedNotReviewed() {
         SearchState& s = TheSearch();
         s.SearchMode = SearchModeCode::UsedSince;
-        s.Panels.fileSearch.FSDate = DayText(QDate::currentDate().addDays(-5));
+        FileSearchPanel().FSDate = DayText(QDate::currentDate().addDays(-5));
         const QString path = PresentReal("gone.txt", "x");
         QVERIFY(QFile::remove(path));
         Match();
         QCOMPARE(m_host.reviews, 0);
-        QCOMPARE(s.TypeMatchCount, 1);
-        QCOMPARE(s.CriteriaMatchCount, 0);
+        QCOMPARE(s.Counters.TypeMatchCount, 1);
+        QCOMPARE(s.Counters.CriteriaMatchCount, 0);
         QVERIFY(!m_host.messages.isEmpty());
         QCOMPARE(m_host.messages.last(), "An error occurred while extraction information from:" +
                                              path + " . Tidymoor will resume search.");

@@ -134,9 +134,9 @@ private Q_SLOTS:
         QCOMPARE(logic.PressButton(button), outcome);
 
         QCOMPARE(QFile::exists(m_path), fileKept);
-        QCOMPARE(s.RemovedCount, qint64(removed));
-        QCOMPARE(s.IgnoredCount, qint64(ignored));
-        QCOMPARE(s.BytesReclaimed, removed ? actual : 0);
+        QCOMPARE(s.Counters.RemovedCount, qint64(removed));
+        QCOMPARE(s.Counters.IgnoredCount, qint64(ignored));
+        QCOMPARE(s.Counters.BytesReclaimed, removed ? actual : 0);
         QCOMPARE(s.CancelRequested, action == QLatin1String(" ACTION: Cancel Search"));
         QCOMPARE(m_host.questions.size(), questions);
         if (questions)
@@ -177,7 +177,8 @@ private Q_SLOTS:
         FileVerificationLogic logic;
         QCOMPARE(logic.PressButton(button), Outcome::Stay);
         const SearchState& s = TheSearch();
-        QCOMPARE(s.RemovedCount + s.IgnoredCount + s.BytesReclaimed, qint64(0));
+        QCOMPARE(s.Counters.RemovedCount + s.Counters.IgnoredCount + s.Counters.BytesReclaimed,
+                 qint64(0));
         QCOMPARE(m_host.messages, messages);
         QCOMPARE(Entries(), QStringList{QString()});
     }
@@ -213,8 +214,8 @@ private Q_SLOTS:
         QCOMPARE(logic.PressButton(button), button == 2 ? Outcome::Unload : Outcome::Hide);
 
         const SearchState& s = TheSearch();
-        QCOMPARE(s.IgnoredCount, qint64(1));
-        QCOMPARE(s.RemovedCount, qint64(0));
+        QCOMPARE(s.Counters.IgnoredCount, qint64(1));
+        QCOMPARE(s.Counters.RemovedCount, qint64(0));
         QCOMPARE(QFile::exists(m_path), !gone);
         if (!gone)
             QCOMPARE(ReadAll(m_path), QByteArray("rewritten"));
@@ -258,7 +259,7 @@ private Q_SLOTS:
             logic.PressButton(ending);
         QCOMPARE(AccessDay(m_path), shown);
         QVERIFY(!TheSearch().RestoreAccessDate);
-        QCOMPARE(TheSearch().IgnoredCount, qint64(1));
+        QCOMPARE(TheSearch().Counters.IgnoredCount, qint64(1));
         // The close box counts the file but writes nothing for it.
         QCOMPARE(Entries().size(), ending < 0 ? 1 : 15);
     }
@@ -334,11 +335,11 @@ private Q_SLOTS:
             return applied;
         };
         QCOMPARE(logic.Move(), Outcome::Stay);
-        QCOMPARE(TheSearch().IgnoredCount, qint64(0));
+        QCOMPARE(TheSearch().Counters.IgnoredCount, qint64(0));
         applied = true;
         QCOMPARE(logic.Move(), Outcome::Unload);
         QCOMPARE(asked, (QStringList{m_path, m_path}));
-        QCOMPARE(TheSearch().IgnoredCount, qint64(1));
+        QCOMPARE(TheSearch().Counters.IgnoredCount, qint64(1));
         m_host.moveReviewed = nullptr;
     }
 };

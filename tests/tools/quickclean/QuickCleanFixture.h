@@ -23,7 +23,7 @@ public:
         toolbarMode = mode;
     }
     ToolbarModeCode ToolbarMode() const override { return toolbarMode; }
-    void RefreshCounters() override { removedAtRefresh << TheSearch().RemovedCount; }
+    void RefreshCounters() override { removedAtRefresh << TheSearch().Counters.RemovedCount; }
 };
 
 namespace QuickCleanFixture {

@@ -329,9 +329,9 @@ private Q_SLOTS:
             QVERIFY2(QFileInfo::exists(t.Path(f)), qPrintable(f));
 
         const SearchState& s = TheSearch();
-        QCOMPARE(s.RemovedCount, gone.size());
+        QCOMPARE(s.Counters.RemovedCount, gone.size());
         // The running Firefox's three files and the file in use.
-        QCOMPARE(s.IgnoredCount, 4);
+        QCOMPARE(s.Counters.IgnoredCount, 4);
         QCOMPARE(m_host.messages, QStringList{"Firefox is running: its cache was left alone."});
         QCOMPARE(leftAlone,
                  QStringList{"'" + t.Path("code/busy.tmp") + "' is in use and was left alone."});

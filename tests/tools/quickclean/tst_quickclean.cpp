@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EngineFixtures.h"
 #include "TestFixture.h"
-#include "results/SearchSummary.h"
-#include "search/ProgramFolder.h"
 #include "platform/FakePlatform.h"
+#include "results/SearchSummary.h"
 #include "search/FileInfo.h"
+#include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "tools/quickclean/QuickClean.h"
+#include "tools/quickclean/QuickCleanFields.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -24,7 +25,7 @@ class QuickCleanTest : public QObject {
     qint64 m_cluster = 0;
     QDateTime m_started;
 
-    QuickCleanFields& Options() { return TheSearch().Panels.quickClean; }
+    QuickCleanFields& Options() { return QuickCleanPanel(); }
 
     qint64 Actual(qint64 size) const { return ClusterRoundedSize(size, m_cluster); }
 
@@ -75,10 +76,11 @@ private Q_SLOTS:
         for (const char* gone : {"/a.tmp", "/empty.txt", "/sub/B.BAK", "/sub/.hidden.tmp"})
             QVERIFY2(!QFile::exists(m_tree + gone), gone);
         QVERIFY(QFile::exists(m_tree + "/Keep.txt"));
-        QCOMPARE(s.RemovedCount, 4);
-        QCOMPARE(s.CriteriaMatchCount, 4);
-        QCOMPARE(s.TypeMatchCount, 3 + 2); // three by pattern, then Keep.txt and empty.txt by "*.*"
-        QCOMPARE(s.BytesReclaimed, Actual(5) + Actual(5000) + Actual(1));
+        QCOMPARE(s.Counters.RemovedCount, 4);
+        QCOMPARE(s.Counters.CriteriaMatchCount, 4);
+        QCOMPARE(s.Counters.TypeMatchCount,
+                 3 + 2); // three by pattern, then Keep.txt and empty.txt by "*.*"
+        QCOMPARE(s.Counters.BytesReclaimed, Actual(5) + Actual(5000) + Actual(1));
         QVERIFY(!SearchLogIsOpen());
         QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), "&Done");
         QVERIFY(s.Panels.summary.SRButton0Enabled);
@@ -114,7 +116,7 @@ private Q_SLOTS:
         expected << ""
                  << "Files matching the file type(s) specified:  5"
                  << "Matching the search criteria:  4"
-                 << QString("Total space reclaimed:  %1").arg(s.BytesReclaimed)
+                 << QString("Total space reclaimed:  %1").arg(s.Counters.BytesReclaimed)
                  << "Files removed:  4"
                  << "Files ignored:  0";
         QCOMPARE(LogAfterHeader(), CrLfLines(expected));
@@ -142,7 +144,7 @@ private Q_SLOTS:
                  (QSet<QString>{"Keep.txt", "empty.txt"}));
         QCOMPARE(s.ResultTable.Cell(3, 0), ".hidden.tmp");
         QCOMPARE(s.ResultTable.Cell(3, 1), m_tree + "/sub/");
-        QCOMPARE(s.CriteriaMatchCount, 4);
+        QCOMPARE(s.Counters.CriteriaMatchCount, 4);
         QCOMPARE(m_host.gridFills, QList<int>{1});
         const QString criteria =
             "Remove files matching the following pattern(s):\r\n*.tmp;*.txt\r\nSearch in: " +
@@ -168,7 +170,7 @@ private Q_SLOTS:
         CloseSearchLog();
         const SearchState& s = TheSearch();
         QCOMPARE(s.SearchMode, SearchModeCode::QuickCleanCacheAndEmpty);
-        QCOMPARE(s.TypeMatchCount, 5);
+        QCOMPARE(s.Counters.TypeMatchCount, 5);
         QCOMPARE(s.ResultTable.RowCount(), 1);
         QCOMPARE(s.ResultTable.Cell(0, 0), "empty.txt");
         QVERIFY(ReadAll(SearchLogPath())
@@ -195,12 +197,12 @@ private Q_SLOTS:
         Options().QuickCleanOptions[9] = false;
         ApplyReviewFirstRule(Options());
         m_host.onYield = [] {
-            if (TheSearch().TypeMatchCount > 0)
+            if (TheSearch().Counters.TypeMatchCount > 0)
                 TheSearch().CancelRequested = true;
         };
         QCOMPARE(RunQuickClean(), QuickCleanOutcome::Finished);
         QCOMPARE(TheSearch().SearchMode, SearchModeCode::QuickCleanPatterns);
-        QCOMPARE(TheSearch().TypeMatchCount, 1);
+        QCOMPARE(TheSearch().Counters.TypeMatchCount, 1);
         QVERIFY(QFile::exists(m_tree + "/empty.txt"));
     }
 
@@ -235,7 +237,7 @@ private Q_SLOTS:
         QVERIFY(QDir(SearchLogPath()).removeRecursively());
         QCOMPARE(outcome, QuickCleanOutcome::LogFailed);
         QVERIFY(QFile::exists(m_tree + "/a.tmp"));
-        QCOMPARE(TheSearch().TypeMatchCount, 0);
+        QCOMPARE(TheSearch().Counters.TypeMatchCount, 0);
     }
 
     void startFolder_data() {

@@ -8,17 +8,18 @@
 #include "groups/FileTypeField.h"
 #include "groups/Groups.h"
 #include "groups/TypeGroups.h"
+#include "results/Results2Frame.h"
+#include "results/ResultsFrame.h"
 #include "results/SearchSummary.h"
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
-#include "results/Results2Frame.h"
+#include "shell/MainWindow.h"
+#include "shell/Startup.h"
+#include "tools/quickclean/QuickCleanFields.h"
 #include "tools/quickclean/QuickFrame.h"
 #include "tools/quickclean/ScheduleDialog.h"
 #include "ui/FolderList.h"
-#include "shell/MainWindow.h"
-#include "results/ResultsFrame.h"
-#include "shell/Startup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,13 +77,13 @@ class QuickCleanEndToEndTest : public QObject {
         f->QuickDir->scrollToItem(item);
         QTest::mouseClick(f->QuickDir->viewport(), Qt::LeftButton, {},
                           f->QuickDir->visualItemRect(item).center());
-        QCOMPARE(TheSearch().Panels.quickClean.QuickDir, folder.chopped(1));
+        QCOMPARE(QuickCleanPanel().QuickDir, folder.chopped(1));
         QVERIFY(TheSearch().PathChosen);
     }
     void SetOption(QuickFrame* f, int i, bool checked) {
         if (f->QuickCleanOptions[size_t(i)]->isChecked() != checked)
             QTest::mouseClick(f->QuickCleanOptions[size_t(i)], Qt::LeftButton);
-        QCOMPARE(TheSearch().Panels.quickClean.QuickCleanOptions[size_t(i)], checked);
+        QCOMPARE(QuickCleanPanel().QuickCleanOptions[size_t(i)], checked);
     }
     QByteArray LogAfterHeader() {
         const QByteArray log = ReadAll(SearchLogPath());
@@ -205,7 +206,7 @@ private Q_SLOTS:
         QTest::mouseClick(summary->SRButton[1], Qt::LeftButton);
         QVERIFY(!summary->isVisible());
         QCOMPARE(window.ToolbarMode(), ToolbarModeCode::Idle);
-        QCOMPARE(TheSearch().Panels.quickClean.QuickCleanOptions[9], true);
+        QCOMPARE(QuickCleanPanel().QuickCleanOptions[9], true);
         QVERIFY(OpenQuickClean(window));
         QVERIFY(f->QuickCleanOptions[9]->isChecked());
         QVERIFY(!f->QuickCleanOptions[8]->isEnabled());
@@ -248,7 +249,7 @@ private Q_SLOTS:
         f->QuickTypes->setFocus();
         QTest::keyClicks(f->QuickTypes->lineEdit(), "pictures");
         QTest::mouseClick(f->QCButtons[1], Qt::LeftButton);
-        QCOMPARE(TheSearch().Panels.quickClean.QuickTypesTag, "*.jpg;*.png");
+        QCOMPARE(QuickCleanPanel().QuickTypesTag, "*.jpg;*.png");
         QCOMPARE(TheSearch().ResultTable.RowCount(), 1);
         QCOMPARE(TheSearch().ResultTable.Cell(0, 0), "photo.jpg");
     }
@@ -295,7 +296,7 @@ private Q_SLOTS:
         for (const QString& old : before)
             trashed.removeOne(old);
         QCOMPARE(trashed, Removed());
-        QCOMPARE(TheSearch().RemovedCount, 5);
+        QCOMPARE(TheSearch().Counters.RemovedCount, 5);
         const QByteArray log = LogAfterHeader();
         QVERIFY2(log.startsWith(CrLfLines(Criteria(false))), log.constData());
         QVERIFY2(log.endsWith(CrLfLines({"Files removed:  5", "Files ignored:  0"})),
@@ -347,7 +348,7 @@ private Q_SLOTS:
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         // As if the user had chosen it in the panel's folder list.
-        TheSearch().Panels.quickClean.QuickDir = "/srv/shared";
+        QuickCleanPanel().QuickDir = "/srv/shared";
         QString title, folder, state;
         WhenModal([&](QWidget* modal) {
             auto* dialog = qobject_cast<ScheduleDialog*>(modal);

@@ -3,6 +3,7 @@
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "tools/quickclean/QuickCleanFields.h"
 #include "tools/quickclean/QuickCleanMatcher.h"
 
 #include <optional>
@@ -17,14 +18,14 @@ class QuickCleanMatcherTest : public QObject, public MatcherFixture {
     void Match() {
         const SearchState& s = TheSearch();
         if (!m_quickClean) {
-            const auto& option = s.Panels.quickClean.QuickCleanOptions;
+            const auto& option = QuickCleanPanel().QuickCleanOptions;
             m_quickRequest = QuickCleanRunRequest();
             m_quickRequest.browserCache = option[QuickOption::BrowserCache];
             m_quickRequest.emptyFiles = option[QuickOption::EmptyFiles];
             m_quickRequest.review = option[QuickOption::ReviewFirst];
             m_quickRequest.recycle = option[QuickOption::Recycle];
             m_quickRequest.cacheDirectory = s.CacheDirectory;
-            m_quickClean.emplace(m_quickRequest);
+            m_quickClean.emplace(m_quickRequest, TheSearch().Counters);
         }
         m_quickClean->StartPass(s.SearchMode == SearchModeCode::QuickCleanCacheAndEmpty
                                     ? QuickCleanPass::CacheAndEmpty
@@ -85,12 +86,12 @@ private Q_SLOTS:
         SearchState& s = TheSearch();
         s.SearchMode = SearchModeCode::QuickCleanCacheAndEmpty;
         s.CacheDirectory = cacheDirectory;
-        s.Panels.quickClean.QuickCleanOptions[5] = cacheOption;
-        s.Panels.quickClean.QuickCleanOptions[6] = zeroOption;
+        QuickCleanPanel().QuickCleanOptions[5] = cacheOption;
+        QuickCleanPanel().QuickCleanOptions[6] = zeroOption;
         Present(folder, "entry.dat", size, DaysFromToday(-3));
         Match();
-        QCOMPARE(s.TypeMatchCount, 1);
-        QCOMPARE(s.CriteriaMatchCount, candidate ? 1 : 0);
+        QCOMPARE(s.Counters.TypeMatchCount, 1);
+        QCOMPARE(s.Counters.CriteriaMatchCount, candidate ? 1 : 0);
         QCOMPARE(s.ResultTable.RowCount(), candidate ? 1 : 0);
         if (candidate) {
             const QString day = DayText(QDate::currentDate().addDays(-3));
@@ -115,10 +116,10 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         SearchState& s = TheSearch();
         s.SearchMode = SearchModeCode::QuickCleanPatterns;
-        s.CriteriaMatchCount = 2;
-        s.BytesReclaimed = 10;
-        s.Panels.quickClean.QuickCleanOptions[9] = false;
-        s.Panels.quickClean.QuickCleanOptions[8] = toTrash;
+        s.Counters.CriteriaMatchCount = 2;
+        s.Counters.BytesReclaimed = 10;
+        QuickCleanPanel().QuickCleanOptions[9] = false;
+        QuickCleanPanel().QuickCleanOptions[8] = toTrash;
         m_platform.ForceMoveToTrash(FileOpResult{FileOpResult::Failed, "refused"});
         m_platform.ForceDeleteFile(FileOpResult{FileOpResult::Failed, "refused"});
         const QString path = PresentReal("Keep/Locked.TMP", "abc");
@@ -130,10 +131,10 @@ private Q_SLOTS:
         CloseSearchLog();
 
         QVERIFY(QFile::exists(path));
-        QCOMPARE(s.IgnoredCount, 1);
-        QCOMPARE(s.RemovedCount, 0);
-        QCOMPARE(s.BytesReclaimed, 10);
-        QCOMPARE(s.CriteriaMatchCount, 3);
+        QCOMPARE(s.Counters.IgnoredCount, 1);
+        QCOMPARE(s.Counters.RemovedCount, 0);
+        QCOMPARE(s.Counters.BytesReclaimed, 10);
+        QCOMPARE(s.Counters.CriteriaMatchCount, 3);
         for (QString& m : messages)
             m = m.arg(path);
         QCOMPARE(m_host.messages, messages);
@@ -147,12 +148,13 @@ private Q_SLOTS:
     void removalWithoutLogRemovesNothing() {
         SearchState& s = TheSearch();
         s.SearchMode = SearchModeCode::QuickCleanPatterns;
-        s.Panels.quickClean.QuickCleanOptions[9] = false;
+        QuickCleanPanel().QuickCleanOptions[9] = false;
         const QString path = PresentReal("unlogged.tmp", "abc");
         CloseSearchLog();
         Match();
         QVERIFY(QFile::exists(path));
-        QCOMPARE(s.RemovedCount + s.IgnoredCount + s.CriteriaMatchCount, 0);
+        QCOMPARE(s.Counters.RemovedCount + s.Counters.IgnoredCount + s.Counters.CriteriaMatchCount,
+                 0);
         // Not the file's fault: no "error while extraction" for it.
         QCOMPARE(m_host.messages, QStringList());
     }
@@ -162,7 +164,7 @@ private Q_SLOTS:
     void removalOfVanishedFileLeavesNoTrace() {
         SearchState& s = TheSearch();
         s.SearchMode = SearchModeCode::QuickCleanPatterns;
-        s.Panels.quickClean.QuickCleanOptions[9] = false;
+        QuickCleanPanel().QuickCleanOptions[9] = false;
         const QString path = PresentReal("x.tmp", "abc");
         QVERIFY(QFile::remove(path));
         QVERIFY(OpenSearchLog({}));
@@ -170,8 +172,9 @@ private Q_SLOTS:
         Match();
         CloseSearchLog();
         QCOMPARE(QFileInfo(SearchLogPath()).size(), before);
-        QCOMPARE(s.TypeMatchCount, 1);
-        QCOMPARE(s.CriteriaMatchCount + s.RemovedCount + s.IgnoredCount, 0);
+        QCOMPARE(s.Counters.TypeMatchCount, 1);
+        QCOMPARE(s.Counters.CriteriaMatchCount + s.Counters.RemovedCount + s.Counters.IgnoredCount,
+                 0);
         QVERIFY(m_host.messages.last().startsWith(
             "An error occurred while extraction information from:"));
     }

@@ -4,16 +4,17 @@
 #include "Screenshot.h"
 #include "TestFixture.h"
 
-#include "search/ProgramFolder.h"
 #include "groups/FileTypeField.h"
 #include "groups/Groups.h"
 #include "groups/TypeGroups.h"
 #include "platform/FakePlatform.h"
+#include "results/SearchSummary.h"
 #include "search/FileInfo.h"
+#include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchTexts.h"
-#include "results/SearchSummary.h"
 #include "tools/quickclean/QuickClean.h"
+#include "tools/quickclean/QuickCleanFields.h"
 #include "tools/quickclean/QuickFrame.h"
 #include "tools/quickclean/QuickFrameLogic.h"
 #include "ui/FolderList.h"
@@ -47,7 +48,7 @@ class QuickFrameTest : public QObject {
     QDateTime m_started;
     std::unique_ptr<QuickFrame> m_frame;
 
-    QuickCleanFields& Fields() { return TheSearch().Panels.quickClean; }
+    QuickCleanFields& Fields() { return QuickCleanPanel(); }
     qint64 Actual(qint64 size) const { return ClusterRoundedSize(size, m_cluster); }
 
     QuickFrame& Frame() {
@@ -335,7 +336,7 @@ private Q_SLOTS:
         Search();
         const SearchState& s = TheSearch();
         QCOMPARE(s.SearchMode, SearchModeCode::QuickCleanCacheAndEmpty);
-        QCOMPARE(s.TypeMatchCount, 7);
+        QCOMPARE(s.Counters.TypeMatchCount, 7);
         QCOMPARE(s.ResultTable.RowCount(), 2);
         QCOMPARE(s.ResultTable.Cell(0, 0), "empty.txt");
         QCOMPARE(s.ResultTable.Cell(1, 0), "zero.dat");
@@ -355,7 +356,7 @@ private Q_SLOTS:
         Search();
         const SearchState& s = TheSearch();
         QCOMPARE(s.SearchMode, SearchModeCode::None);
-        QCOMPARE(s.TypeMatchCount, 0);
+        QCOMPARE(s.Counters.TypeMatchCount, 0);
         QCOMPARE(m_host.statusLines.last(), "Done. 0 folder(s) contained matching file types.");
         QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), "&Done");
         QVERIFY(s.Panels.summary.SRButton0Enabled);
@@ -379,7 +380,7 @@ private Q_SLOTS:
         ClickOption(9);
         bool asked = false;
         m_host.onYield = [&] {
-            if (!asked && TheSearch().RemovedCount == 1) {
+            if (!asked && TheSearch().Counters.RemovedCount == 1) {
                 asked = true;
                 SummaryButtonClick();
             }
@@ -407,7 +408,7 @@ private Q_SLOTS:
         expected << " ACTION: Cancel Search"
                  << ""
                  << QStringLiteral("Files matching the file type(s) specified:  %1")
-                        .arg(s.TypeMatchCount)
+                        .arg(s.Counters.TypeMatchCount)
                  << "Matching the search criteria:  1"
                  << QStringLiteral("Total space reclaimed:  %1").arg(Actual(5))
                  << "Files removed:  1"
@@ -488,8 +489,8 @@ private Q_SLOTS:
         expectedTrash.sort();
         QCOMPARE(trashed, expectedTrash);
 
-        QCOMPARE(s.RemovedCount, 5);
-        QCOMPARE(s.IgnoredCount, 0);
+        QCOMPARE(s.Counters.RemovedCount, 5);
+        QCOMPARE(s.Counters.IgnoredCount, 0);
         // The walk refreshes the numbers at every folder too; what counts is that every
         // removal was on the panel before the next one.
         QList<qint64> shown;
@@ -502,7 +503,7 @@ private Q_SLOTS:
         QVERIFY(m_host.gridFills.isEmpty());
         QVERIFY(!SearchLogIsOpen());
         const qint64 reclaimed = Actual(5) + Actual(1) + Actual(5000);
-        QCOMPARE(s.BytesReclaimed, reclaimed);
+        QCOMPARE(s.Counters.BytesReclaimed, reclaimed);
 
         QStringList expected{"HEADER",
                              "",
