@@ -300,11 +300,11 @@ private Q_SLOTS:
         TheSearch().ShowGroupNotFound = false;
         TheSearch().ShowRemoveWarning = false;
         SearchState& s = TheSearch();
-        s.Panels.fileSearch.FSFileTypes = s.Panels.fileSearch.FSFileTypesTag = "*.tmp";
-        s.Panels.fileSearch.FSCriterion = "that haven't been used since...";
-        s.Panels.fileSearch.FSDate = QDate::currentDate().addDays(1).toString(Qt::ISODate);
-        s.Panels.fileSearch.FSGrid = false;
-        s.Panels.fileSearch.FSDir = m_env.Work() + "tree/";
+        FileSearchPanel().FSFileTypes = FileSearchPanel().FSFileTypesTag = "*.tmp";
+        FileSearchPanel().FSCriterion = "that haven't been used since...";
+        FileSearchPanel().FSDate = QDate::currentDate().addDays(1).toString(Qt::ISODate);
+        FileSearchPanel().FSGrid = false;
+        FileSearchPanel().FSDir = m_env.Work() + "tree/";
         s.PathChosen = true;
         m_env.platform.ForceMoveToTrash(FileOpResult{FileOpResult::Done, {}});
         Open("File Search", Qt::Key_F);
@@ -348,8 +348,8 @@ private Q_SLOTS:
         // Alt+R recycled the first file; Space on Ignore passed over the second, and nothing
         // after it was removed.
         QTRY_VERIFY(!QApplication::activeModalWidget());
-        QCOMPARE(TheSearch().RemovedCount, 1);
-        QCOMPARE(TheSearch().IgnoredCount, 3);
+        QCOMPARE(TheSearch().Counters.RemovedCount, 1);
+        QCOMPARE(TheSearch().Counters.IgnoredCount, 3);
     }
 
     // On each panel the Begin or Search shortcut, pressed in the type field, first runs the
