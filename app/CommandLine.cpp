@@ -243,7 +243,7 @@ private:
     QByteArray m_dayText;
 };
 
-// The design's failure text first, as every launcher and script has known it, then the reason.
+// The long-standing failure text first, as every launcher and script has known it, then the reason.
 int Fail(QIODevice& err, const QString& reason = {}) {
     WriteErrorLines(err, QString::fromLatin1(CommandLineFailureText));
     if (!reason.isEmpty())

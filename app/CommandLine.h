@@ -61,7 +61,7 @@ StartFolderResolution QuickCleanFolder(const QString& given);
 QString QuickCleanFolderProblem(const QString& given, const StartFolderResolution& resolved);
 
 // How a Quick Clean without a screen speaks: listing lists the matches (in format) and
-// removes nothing; failureText puts the design's failure text before the reason of a failure,
+// removes nothing; failureText puts the long-standing failure text before the reason of a failure,
 // as the "?QR" and "?QK" requests have always said it.
 struct QuickCleanConsole {
     bool listing = false;

@@ -9,6 +9,7 @@
 #include "ui/Artwork.h"
 #include "ui/FolderList.h"
 #include "ui/Look.h"
+#include "ui/PanelArt.h"
 #include "ui/ShortcutFocus.h"
 
 #include <QApplication>
@@ -44,7 +45,7 @@ DIRForm::DIRForm(MoveCaller caller, const QString& source, int row, QWidget* par
     Drive1 = new QComboBox(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
     Drive1->setGeometry(4, 4, width() - 8, 21);
-    Drive1->setAccessibleName(QStringLiteral("Drive"));
+    PanelArt::NameComboBox(Drive1, QStringLiteral("Drive"));
 
     Dir1 = new FolderList(this);
     Dir1->setObjectName(QStringLiteral("Dir1"));

@@ -6,16 +6,40 @@
 
 #include <QColor>
 
-GridWindowModel::GridWindowModel(const ResultsGrid& grid, CheckRequest check, QObject* parent)
-    : QAbstractTableModel(parent), m_grid(grid), m_check(std::move(check)),
-      m_shownHeader(grid.DateHeader()) {}
+GridWindowModel::GridWindowModel(const ResultsGrid& grid, ResultTableModel& files,
+                                 CheckWritten written, QObject* parent)
+    : QAbstractTableModel(parent), m_grid(grid), m_files(files), m_written(std::move(written)) {
+    connect(&m_files, &QAbstractItemModel::dataChanged, this, &GridWindowModel::FilesChanged);
+    connect(&m_files, &QAbstractItemModel::modelReset, this, &GridWindowModel::WindowChanged);
+    connect(&m_files, &QAbstractItemModel::headerDataChanged, this,
+            &QAbstractItemModel::headerDataChanged);
+}
 
 void GridWindowModel::Changed() {
+    m_files.SetDateHeader(m_grid.DateHeader());
+    WindowChanged();
+}
+
+void GridWindowModel::WindowChanged() {
     Q_EMIT dataChanged(index(0, 0), index(ResultsGrid::VisibleRows - 1, ColumnCount - 1));
-    if (m_shownHeader != m_grid.DateHeader()) {
-        m_shownHeader = m_grid.DateHeader();
-        Q_EMIT headerDataChanged(Qt::Horizontal, DateColumn, DateColumn);
-    }
+}
+
+void GridWindowModel::FilesChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                   const QList<int>& roles) {
+    const int first = std::max(topLeft.row() - m_grid.ScrollValue(), 0);
+    const int last =
+        std::min(bottomRight.row() - m_grid.ScrollValue(), ResultsGrid::VisibleRows - 1);
+    if (first <= last)
+        Q_EMIT dataChanged(index(first, topLeft.column()), index(last, bottomRight.column()),
+                           roles);
+}
+
+QModelIndex GridWindowModel::MapToFiles(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != this || !m_grid.Row(index.row()).checkEnabled)
+        return {};
+    // A row the grid shows filled may still outlive the table's rows for a moment (the table
+    // cleared before the grid is told): it is then empty, never another file's.
+    return m_files.index(m_grid.ScrollValue() + index.row(), index.column());
 }
 
 int GridWindowModel::rowCount(const QModelIndex& parent) const {
@@ -23,7 +47,7 @@ int GridWindowModel::rowCount(const QModelIndex& parent) const {
 }
 
 int GridWindowModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : ColumnCount;
+    return parent.isValid() ? 0 : m_files.columnCount();
 }
 
 QVariant GridWindowModel::data(const QModelIndex& index, int role) const {
@@ -31,100 +55,54 @@ QVariant GridWindowModel::data(const QModelIndex& index, int role) const {
         return {};
     const int i = index.row();
     const int column = index.column();
-    const ResultsGrid::VisibleRow& row = m_grid.Row(i);
-    const bool filled = row.checkEnabled;
-    switch (role) {
-    case Qt::BackgroundRole: {
-        // The stripes go by visible row; the box keeps its stripe on the selected row.
-        const bool selected = m_grid.HighlightedRow() == i && column != CheckColumn;
+    // The stripes go by visible row; the box keeps its stripe on the selected row.
+    const bool selected = m_grid.HighlightedRow() == i && column != CheckColumn;
+    if (role == Qt::BackgroundRole)
         return QColor(selected ? Colour::Blue : (i % 2 == 0 ? Colour::White : Colour::RowGrey));
+    if (role == Qt::ForegroundRole)
+        return QColor(selected ? Colour::White : Colour::Black);
+
+    const QModelIndex file = MapToFiles(index);
+    if (!file.isValid()) {
+        // An empty row's box is drawn greyed and unchecked, as it always was.
+        if (column == CheckColumn && role == Qt::CheckStateRole)
+            return Qt::Unchecked;
+        if (column == CheckColumn && role == Qt::AccessibleTextRole)
+            return QStringLiteral("Empty row");
+        return ResultTableModel::ColumnData(column, role);
     }
-    case Qt::ForegroundRole:
-        return QColor(m_grid.HighlightedRow() == i && column != CheckColumn ? Colour::White
-                                                                            : Colour::Black);
-    case Qt::StatusTipRole:
-        return column == CheckColumn
-                   ? QStringLiteral("Place a check next to all the files you would like removed.")
-                   : QStringLiteral("Click here for more information on this file.");
-    default:
-        break;
+    // Only what is shown is shortened: a screen reader still hears the whole name and folder.
+    if (role == Qt::DisplayRole && (column == NameColumn || column == LocationColumn)) {
+        const ResultsGrid::VisibleRow& row = m_grid.Row(i);
+        return column == NameColumn ? row.fileName : row.location;
     }
-    switch (column) {
-    case CheckColumn:
-        if (role == Qt::CheckStateRole)
-            return row.checked ? Qt::Checked : Qt::Unchecked;
-        // The box has no caption of its own: its row's file is what it checks.
-        if (role == Qt::AccessibleTextRole)
-            return filled ? row.fileNameTag : QStringLiteral("Empty row");
-        if (role == Qt::AccessibleDescriptionRole)
-            return row.locationTag;
-        return {};
-    case NameColumn:
-    case LocationColumn: {
-        const bool name = column == NameColumn;
-        if (role == Qt::DisplayRole)
-            return name ? row.fileName : row.location;
-        // A reader hears the whole text, not the one shortened to the column.
-        if (role == Qt::AccessibleTextRole)
-            return name ? row.fileNameTag : row.locationTag;
-        return {};
-    }
-    case DateColumn:
-        if (role == Qt::DisplayRole)
-            return row.date;
-        if (role == Qt::AccessibleTextRole)
-            return row.date.trimmed();
-        return {};
-    case SizeColumn:
-        if (role == Qt::DisplayRole)
-            return row.size;
-        if (role == Qt::AccessibleTextRole)
-            return filled ? row.size.trimmed() + QStringLiteral(" bytes") : QString();
-        if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-        return {};
-    default:
-        return {};
-    }
+    return file.data(role);
 }
 
 bool GridWindowModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) ||
-        index.column() != CheckColumn || role != Qt::CheckStateRole ||
-        !m_grid.Row(index.row()).checkEnabled)
+        index.column() != CheckColumn)
         return false;
-    const bool checked = value.value<Qt::CheckState>() == Qt::Checked;
-    if (checked != m_grid.Row(index.row()).checked && m_check)
-        m_check(index.row(), checked);
+    const QModelIndex file = MapToFiles(index);
+    if (!file.isValid() || !m_files.setData(file, value, role))
+        return false;
+    if (m_written)
+        m_written(index.row());
     return true;
 }
 
 Qt::ItemFlags GridWindowModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    if (index.column() != CheckColumn)
-        return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
-    // An empty row's box is drawn, greyed, as it always was, but nothing can check it.
-    return m_grid.Row(index.row()).checkEnabled
-               ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren
-               : Qt::ItemNeverHasChildren;
+    // The selected row is the grid's own highlight, not the view's selection.
+    const QModelIndex file = MapToFiles(index);
+    if (file.isValid())
+        return m_files.flags(file) & ~Qt::ItemIsSelectable;
+    // An empty row's box is drawn, greyed, but nothing can check it.
+    return index.column() == CheckColumn ? Qt::ItemNeverHasChildren
+                                         : Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
 }
 
 QVariant GridWindowModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    switch (section) {
-    case CheckColumn:
-        return QString();
-    case NameColumn:
-        return QStringLiteral("File Name");
-    case LocationColumn:
-        return QStringLiteral("Location");
-    case DateColumn:
-        return m_grid.DateHeader();
-    case SizeColumn:
-        return QStringLiteral("Size");
-    default:
-        return {};
-    }
+    return m_files.headerData(section, orientation, role);
 }

@@ -1,32 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "results/ResultTableModel.h"
+
 #include <QAbstractTableModel>
 #include <functional>
 
 class ResultsGrid;
 
-// The eight rows the results grid shows, as a table a view can draw and a screen reader can
-// walk: row i is ResultsGrid's visible row i, so the scroll position, the selection and the
-// shortened captions stay the grid's own. The view over it never holds anything per file, which
-// keeps a million found files as cheap as eight. Whoever changes the grid calls Changed().
+// The eight rows the results grid shows, as a window onto the found files: row i is the files'
+// row at the grid's scroll position plus i, so everything a file says (its check mark, texts,
+// typed sort values, hints, what a screen reader hears) comes from ResultTableModel, and only
+// what is the grid's own is added here: the captions shortened to their columns, the colours
+// of the selected and striped rows, and the empty rows below the last file. The view over it
+// never holds anything per file, which keeps a million found files as cheap as eight. Whoever
+// changes the grid calls Changed().
 class GridWindowModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column {
-        CheckColumn = 0,
-        NameColumn,
-        LocationColumn,
-        DateColumn,
-        SizeColumn,
-        ColumnCount
-    };
-    // `check` carries a check mark set through the model (a screen reader's toggle) to
-    // whoever owns the grid, which applies it as a click on the box would.
-    using CheckRequest = std::function<void(int visibleRow, bool checked)>;
-    GridWindowModel(const ResultsGrid& grid, CheckRequest check, QObject* parent = nullptr);
+    using enum ResultTableModel::Column;
+    // Told after a check mark set through this model (a screen reader's toggle) has been
+    // written to the table, so that the grid's own rows can read it again.
+    using CheckWritten = std::function<void(int visibleRow)>;
+    GridWindowModel(const ResultsGrid& grid, ResultTableModel& files, CheckWritten written,
+                    QObject* parent = nullptr);
 
     void Changed();
+
+    // The files' row behind a cell of the window; invalid on an empty row.
+    QModelIndex MapToFiles(const QModelIndex& index) const;
+    ResultTableModel& Files() const { return m_files; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -37,7 +40,11 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
+    void FilesChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                      const QList<int>& roles);
+    void WindowChanged();
+
     const ResultsGrid& m_grid;
-    CheckRequest m_check;
-    QString m_shownHeader;
+    ResultTableModel& m_files;
+    CheckWritten m_written;
 };

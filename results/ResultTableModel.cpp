@@ -36,25 +36,36 @@ int ResultTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
+QVariant ResultTableModel::ColumnData(int column, int role) {
+    if (role == Qt::StatusTipRole)
+        return column == CheckColumn
+                   ? QStringLiteral("Place a check next to all the files you would like removed.")
+                   : QStringLiteral("Click here for more information on this file.");
+    if (role == Qt::TextAlignmentRole && column == SizeColumn)
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
 QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const int row = index.row();
     if (role == PathRole)
         return m_table.Cell(row, 1) + m_table.Cell(row, 0);
-    if (role == Qt::StatusTipRole)
-        return index.column() == CheckColumn
-                   ? QStringLiteral("Place a check next to all the files you would like removed.")
-                   : QStringLiteral("Click here for more information on this file.");
+    if (role == Qt::StatusTipRole || role == Qt::TextAlignmentRole)
+        return ColumnData(index.column(), role);
     switch (index.column()) {
     case CheckColumn:
         if (role == Qt::CheckStateRole)
             return m_table.IsChecked(row) ? Qt::Checked : Qt::Unchecked;
         if (role == SortRole)
             return m_table.IsChecked(row);
-        // A screen reader names the box by its file, as the grid's boxes always were.
+        // The box has no caption of its own: a screen reader names it by the file it checks,
+        // as shown, and tells the folder as its description.
         if (role == Qt::AccessibleTextRole)
-            return PathCodec::DisplayText(m_table.Cell(row, 0));
+            return PathCodec::DisplayText(m_table.Cell(row, 0)).toLower();
+        if (role == Qt::AccessibleDescriptionRole)
+            return PathCodec::DisplayText(m_table.Cell(row, 1)).toLower();
         return {};
     case NameColumn:
     case LocationColumn: {
@@ -69,16 +80,20 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
             const QDate day = m_table.DayValue(row);
             return day.isValid() ? day.toJulianDay() : std::numeric_limits<qint64>::min();
         }
-        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        if (role == Qt::DisplayRole)
             return m_table.Cell(row, 2);
+        // The day text stands in from its column's edge with blanks a reader need not hear.
+        if (role == Qt::AccessibleTextRole)
+            return m_table.Cell(row, 2).trimmed();
         return {};
     case SizeColumn:
         if (role == SortRole)
             return m_table.SizeValue(row);
-        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        if (role == Qt::DisplayRole)
             return m_table.Cell(row, 3);
-        if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        // A bare number is not heard as a size.
+        if (role == Qt::AccessibleTextRole)
+            return m_table.Cell(row, 3).trimmed() + QStringLiteral(" bytes");
         return {};
     default:
         return {};

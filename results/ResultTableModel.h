@@ -15,7 +15,14 @@ class ResultTable;
 class ResultTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { CheckColumn = 0, NameColumn, LocationColumn, DateColumn, SizeColumn, ColumnCount };
+    enum Column {
+        CheckColumn = 0,
+        NameColumn,
+        LocationColumn,
+        DateColumn,
+        SizeColumn,
+        ColumnCount
+    };
     // Numbers for size and day, the texts for name and folder; a row without a known size or
     // day sorts first.
     static constexpr int SortRole = Qt::UserRole + 1;
@@ -24,6 +31,10 @@ public:
     static constexpr int PathRole = Qt::UserRole + 2;
 
     explicit ResultTableModel(ResultTable& table, QObject* parent = nullptr);
+
+    // What a column says whatever its row: the status-line hints and the alignment. A view
+    // that shows rows past the table's end asks here for them.
+    static QVariant ColumnData(int column, int role);
 
     // "Access", "Modified" or "Created": the day the search looked at.
     void SetDateHeader(const QString& header);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/Results2Frame.h"
 
-#include "results/GridWindowModel.h"
 #include "results/DIRForm.h"
+#include "results/GridWindowModel.h"
+#include "results/ResultTableModel.h"
 #include "search/FileInfo.h"
 #include "search/MessageHost.h"
 #include "search/SearchState.h"
@@ -276,10 +277,11 @@ void Results2Frame::CreateGrid() {
     m_locationWidth = LocationWidth;
     m_rowsRight = SizeLeft + SizeWidth;
 
+    m_files = new ResultTableModel(TheSearch().ResultTable, this);
     m_model = new GridWindowModel(
-        m_grid,
-        [this](int row, bool checked) {
-            m_grid.CheckRow(row, checked);
+        m_grid, *m_files,
+        [this](int) {
+            m_grid.FillResultsGrid(GridFill::Refill);
             Refresh();
         },
         this);
@@ -433,11 +435,15 @@ void Results2Frame::CreateActions() {
 void Results2Frame::PrepareAtLoad() {
     m_grid.ClearCheckAllToggle();
     m_grid.FillResultsGrid(GridFill::Clear);
+    m_files->Reset();
     Refresh();
 }
 
+// The main window fills the grid after a search has filled the table and clears it when the
+// table is about to go: either way the files' rows are not the ones a view last saw.
 void Results2Frame::FillResultsGrid(GridFill fillMode) {
     m_grid.FillResultsGrid(fillMode);
+    m_files->Reset();
     Refresh();
 }
 
@@ -746,16 +752,21 @@ void Results2Frame::paintEvent(QPaintEvent* event) {
 void Results2Frame::MoveSelectedFile() {
     if (!m_grid.BeginMove())
         return;
+    const int row = m_grid.MoveRow();
     const MoveToLogic done =
-        DIRForm::Show(window(), MoveCaller::ResultsGrid, m_grid.SelectedPath(), m_grid.MoveRow());
-    if (done.Moved())
+        DIRForm::Show(window(), MoveCaller::ResultsGrid, m_grid.SelectedPath(), row);
+    if (done.Moved()) {
+        m_files->RowChanged(row);
         m_grid.ScrollChange();
+    }
 }
 
 void Results2Frame::Results2Button_Click(int index) {
     switch (index) {
     case 0:
+        // Closing the grid ends the search, and its table with it.
         m_grid.Close();
+        m_files->Reset();
         break;
     case 1:
         m_grid.Explore();

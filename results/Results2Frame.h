@@ -11,6 +11,7 @@
 #include <array>
 
 class GridWindowModel;
+class ResultTableModel;
 class QButtonGroup;
 class QLabel;
 class QPlainTextEdit;
@@ -56,8 +57,8 @@ public:
     QLabel* DummyLabel = nullptr; // hidden: the selected file's type name
     QFrame* GridArea = nullptr;   // Results2Frame(1)
     QLabel* CheckButton = nullptr;
-    // The eight rows, a GridWindowModel's: column 0 the check boxes, then File Name, Location,
-    // the date and Size.
+    // The eight rows, a GridWindowModel's window onto the found files' ResultTableModel:
+    // column 0 the check boxes, then File Name, Location, the date and Size.
     QTableView* ResultsView = nullptr;
     // Drawn around the selected row while the rows have the keyboard and no box does.
     QFrame* FocusMarker = nullptr;
@@ -96,6 +97,7 @@ private:
     int FilledRows() const;
 
     ResultsGrid m_grid;
+    ResultTableModel* m_files = nullptr;
     GridWindowModel* m_model = nullptr;
     bool m_onBoxes = false;
     QImage m_background;

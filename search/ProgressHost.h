@@ -25,15 +25,11 @@ public:
     virtual void SetBusyCursor(bool busy) { (void)busy; }
 
     // A match was appended to ResultTable as row `row`, with `day` the day its date column
-    // shows (invalid when unknown); FindData and the current-file fields still describe it.
-    // The command line's dry run prints it at once.
+    // shows (invalid when unknown).
     virtual void ResultRowAdded(int row, const QDate& day) {
         (void)row;
         (void)day;
     }
-    // A host that only passes the matches on (the command line's dry run) keeps no table: the
-    // matcher then calls ResultRowAdded with row -1 and appends nothing.
-    virtual bool StreamsResultRows() { return false; }
 };
 
 ProgressHost& TheProgress();

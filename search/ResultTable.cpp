@@ -3,33 +3,116 @@
 
 #include "search/FileInfo.h"
 
+#include <climits>
+#include <cstring>
+#include <optional>
 #include <stdexcept>
 
 namespace {
 const QString UnknownText = QStringLiteral(" Unknown");
+
+constexpr qint64 NsPerSec = 1000000000;
+
+// A time as nanoseconds since 1970 (exact from 1678 to 2262), or false when it is outside.
+bool PackTime(const RawTime& t, qint64& out) {
+    if (t.nsec >= NsPerSec)
+        return false;
+    if (!t.known && (t.sec != 0 || t.nsec != 0))
+        return false;
+    qint64 ns = 0;
+    if (__builtin_mul_overflow(t.sec, NsPerSec, &ns) || __builtin_add_overflow(ns, t.nsec, &ns))
+        return false;
+    out = ns;
+    return true;
+}
+
+RawTime UnpackTime(qint64 ns, bool known) {
+    qint64 sec = ns / NsPerSec;
+    qint64 nsec = ns % NsPerSec;
+    if (nsec < 0) {
+        nsec += NsPerSec;
+        --sec;
+    }
+    return RawTime{sec, quint32(nsec), known};
+}
+
+bool FitsOneByte(QStringView text) {
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF)
+            return false;
+    return true;
+}
 } // namespace
+
+quint32 ResultTable::TextArena::Add(QStringView text, bool wide) {
+    const quint32 bytes = quint32(text.size()) * (wide ? 2 : 1);
+    if (bytes == 0)
+        return 0;
+    if (m_blocks.empty() || BlockSize - m_used < bytes) {
+        if (m_blocks.size() >= (size_t(1) << (32 - BlockBits)))
+            throw std::length_error("ResultTable texts");
+        m_blocks.emplace_back(new char[BlockSize]);
+        m_used = 0;
+    }
+    char* to = m_blocks.back().get() + m_used;
+    if (wide) {
+        std::memcpy(to, text.utf16(), bytes);
+    } else {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            to[i] = char(text[i].unicode());
+    }
+    const quint32 ref = (quint32(m_blocks.size() - 1) << BlockBits) | m_used;
+    m_used += bytes;
+    return ref;
+}
+
+void ResultTable::TextArena::CopyTo(quint32 ref, int length, bool wide, QChar* to) const {
+    if (length == 0)
+        return;
+    const char* from = m_blocks[ref >> BlockBits].get() + (ref & (BlockSize - 1));
+    if (wide) {
+        std::memcpy(to, from, size_t(length) * 2);
+        return;
+    }
+    for (int i = 0; i < length; ++i)
+        to[i] = QChar(uchar(from[i]));
+}
+
+QString ResultTable::TextArena::Text(quint32 ref, int length, bool wide) const {
+    if (length == 0)
+        return {};
+    const char* from = m_blocks[ref >> BlockBits].get() + (ref & (BlockSize - 1));
+    if (!wide)
+        return QString::fromLatin1(from, length);
+    QString out(length, Qt::Uninitialized);
+    std::memcpy(out.data(), from, size_t(length) * 2);
+    return out;
+}
 
 void ResultTable::Clear() {
     // Swapped out rather than cleared, so that a finished search gives its memory back.
-    std::deque<Entry>().swap(m_rows);
-    m_names = QString();
-    m_folders.assign(1, QString());
-    m_written.clear();
-    m_contexts.clear();
+    std::vector<std::unique_ptr<Entry[]>>().swap(m_blocks);
+    m_count = 0;
+    m_texts.Clear();
+    std::vector<Folder>(1).swap(m_folders);
+    std::vector<std::pair<quint32, QString>>().swap(m_folderStack);
+    m_written = {};
+    m_spilled = {};
+    std::vector<IdentityContext>().swap(m_contexts);
 }
 
 int ResultTable::Checked(int row) const {
-    if (row < 0 || row >= int(m_rows.size()))
+    if (row < 0 || row >= m_count)
         throw std::out_of_range("ResultTable row");
     return row;
 }
 
 bool ResultTable::IsChecked(int row) const {
-    return m_rows.at(size_t(Checked(row))).check == CheckOn;
+    return At(Checked(row)).check == CheckOn;
 }
 
 void ResultTable::SetChecked(int row, bool checked) {
-    Entry& e = m_rows.at(size_t(Checked(row)));
+    Entry& e = At(Checked(row));
     if (e.check == CheckWritten)
         m_written.remove(Key(row, 5));
     e.check = checked ? CheckOn : CheckOff;
@@ -38,23 +121,63 @@ void ResultTable::SetChecked(int row, bool checked) {
 quint32 ResultTable::FolderIndex(const QString& folder) {
     if (folder.isEmpty())
         return 0;
-    // Rows come folder by folder, so the last folder is nearly always the one.
-    if (m_folders.back() == folder)
-        return quint32(m_folders.size() - 1);
-    m_folders.push_back(folder);
-    return quint32(m_folders.size() - 1);
+    // Rows come folder by folder, so the last folder is nearly always the one, and a new one
+    // nearly always lies below one of those just seen.
+    while (!m_folderStack.empty()) {
+        const QString& top = m_folderStack.back().second;
+        if (top == folder)
+            return m_folderStack.back().first;
+        if (folder.startsWith(top))
+            break;
+        m_folderStack.pop_back();
+    }
+    quint32 parent = m_folderStack.empty() ? 0 : m_folderStack.back().first;
+    qsizetype from = m_folderStack.empty() ? 0 : m_folderStack.back().second.size();
+    // A piece longer than a folder node holds goes in as a chain of nodes.
+    while (from < folder.size()) {
+        const QStringView piece = QStringView(folder).mid(from, PieceMax);
+        if (m_folders.size() >= 0xFFFFFFFFu)
+            throw std::length_error("ResultTable folders");
+        Folder f;
+        f.parent = parent;
+        f.length = quint16(piece.size());
+        f.wide = !FitsOneByte(piece);
+        f.piece = m_texts.Add(piece, f.wide);
+        m_folders.push_back(f);
+        parent = quint32(m_folders.size() - 1);
+        from += piece.size();
+    }
+    m_folderStack.emplace_back(parent, folder);
+    return parent;
+}
+
+QString ResultTable::FolderText(quint32 index) const {
+    if (index == 0)
+        return {};
+    qsizetype length = 0;
+    for (quint32 i = index; i != 0; i = m_folders[i].parent)
+        length += m_folders[i].length;
+    QString out(length, Qt::Uninitialized);
+    QChar* end = out.data() + length;
+    for (quint32 i = index; i != 0; i = m_folders[i].parent) {
+        const Folder& f = m_folders[i];
+        end -= f.length;
+        m_texts.CopyTo(f.piece, f.length, f.wide, end);
+    }
+    return out;
 }
 
 void ResultTable::SetName(Entry& e, int row, const QString& name) {
-    if (name.size() > 0xFFFF) {
-        e.nameWritten = true;
+    e.flags &= quint8(~(NameWritten | NameWide));
+    if (name.size() > PieceMax) {
+        e.flags |= NameWritten;
         m_written.insert(Key(row, 0), name);
         return;
     }
-    e.nameWritten = false;
-    e.nameStart = quint32(m_names.size());
+    if (!FitsOneByte(name))
+        e.flags |= NameWide;
+    e.name = m_texts.Add(name, e.flags & NameWide);
     e.nameLength = quint16(name.size());
-    m_names += name;
 }
 
 qint32 ResultTable::DayFromValue(const QVariant& day) const {
@@ -94,8 +217,8 @@ QString ResultTable::DayToText(qint32 day, int row, int column) const {
 
 void ResultTable::Append(const QString& name, const QString& folder, const QVariant& day,
                          qint64 size, const FileIdentity& identity) {
-    Entry e;
-    const int row = int(m_rows.size());
+    const int row = m_count;
+    Entry& e = PushRow();
     SetName(e, row, name);
     e.folder = FolderIndex(folder);
     e.day = DayFromValue(day);
@@ -110,19 +233,40 @@ void ResultTable::Append(const QString& name, const QString& folder, const QVari
         m_written.insert(Key(row, 3), QString::number(size));
     }
     e.check = CheckOff;
-    m_rows.push_back(e);
     if (identity.known)
         SetIdentity(row, identity);
 }
 
+ResultTable::Entry& ResultTable::PushRow() {
+    if (m_count == INT_MAX)
+        throw std::length_error("ResultTable rows");
+    if ((size_t(m_count) >> RowBlockBits) == m_blocks.size())
+        m_blocks.emplace_back(new Entry[RowBlockSize]);
+    Entry& e = At(m_count++);
+    e = Entry();
+    return e;
+}
+
 ResultTable::RowRef ResultTable::AppendRow() {
-    m_rows.emplace_back();
-    return RowRef(this, int(m_rows.size()) - 1);
+    PushRow();
+    return RowRef(this, m_count - 1);
 }
 
 void ResultTable::RemoveRow(int row) {
     Checked(row);
-    m_rows.erase(m_rows.begin() + row);
+    for (int r = row; r + 1 < m_count; ++r)
+        At(r) = At(r + 1);
+    --m_count;
+    if ((size_t(m_count) >> RowBlockBits) + 1 < m_blocks.size())
+        m_blocks.pop_back();
+    if (!m_spilled.isEmpty()) {
+        QHash<int, SpilledIdentity> moved;
+        for (auto it = m_spilled.cbegin(); it != m_spilled.cend(); ++it) {
+            if (it.key() != row)
+                moved.insert(it.key() < row ? it.key() : it.key() - 1, it.value());
+        }
+        m_spilled = std::move(moved);
+    }
     if (m_written.isEmpty())
         return;
     QHash<quint64, QString> moved;
@@ -138,13 +282,13 @@ void ResultTable::RemoveRow(int row) {
 }
 
 QString ResultTable::CellText(int row, int column) const {
-    const Entry& e = m_rows.at(size_t(row));
+    const Entry& e = At(Checked(row));
     switch (column) {
     case 0:
-        return e.nameWritten ? m_written.value(Key(row, 0))
-                             : m_names.mid(e.nameStart, e.nameLength);
+        return (e.flags & NameWritten) ? m_written.value(Key(row, 0))
+                                       : m_texts.Text(e.name, e.nameLength, e.flags & NameWide);
     case 1:
-        return m_folders[e.folder];
+        return FolderText(e.folder);
     case 2:
         return DayToText(e.day, row, 2);
     case 3:
@@ -174,18 +318,23 @@ QString ResultTable::CellText(int row, int column) const {
 }
 
 qint64 ResultTable::SizeValue(int row) const {
-    const qint64 size = m_rows.at(size_t(row)).size;
+    const qint64 size = At(Checked(row)).size;
     return size == NoSize || size == WrittenSize ? -1 : size;
 }
 
 QDate ResultTable::DayValue(int row) const {
-    const qint32 day = m_rows.at(size_t(row)).day;
+    const qint32 day = At(Checked(row)).day;
     return day == NoText || day == UnknownDay || day == WrittenText ? QDate()
                                                                     : QDate::fromJulianDay(day);
 }
 
 void ResultTable::SetCell(int row, int column, const QString& text) {
-    Entry& e = m_rows.at(size_t(row));
+    Entry& e = At(Checked(row));
+    // The identity shares the row's size while the two agree, so it is taken before the size
+    // changes and written back after.
+    std::optional<FileIdentity> identity;
+    if (column == 3 && (e.known & 1))
+        identity = Identity(row);
     m_written.remove(Key(row, column));
     switch (column) {
     case 0:
@@ -234,6 +383,8 @@ void ResultTable::SetCell(int row, int column, const QString& text) {
     default:
         throw std::out_of_range("ResultTable column");
     }
+    if (identity)
+        SetIdentity(row, *identity);
 }
 
 ResultTable::Row ResultTable::RowTexts(int row) const {
@@ -258,16 +409,23 @@ quint16 ResultTable::ContextIndex(const FileIdentity& identity) {
 }
 
 FileIdentity ResultTable::Identity(int row) const {
-    const StoredIdentity& in = m_rows[size_t(Checked(row))].identity;
+    const Entry& in = At(Checked(row));
     FileIdentity out;
     if (!(in.known & 1))
         return out;
     out.known = true;
     out.inode = in.inode;
     out.fileType = quint32(in.fileType) << 12;
-    out.size = in.size;
-    out.lastWriteTime = RawTime{in.writeSec, in.writeNsec, bool(in.known & 2)};
-    out.changeTime = RawTime{in.changeSec, in.changeNsec, bool(in.known & 4)};
+    if (in.flags & IdentitySpilled) {
+        const SpilledIdentity spilled = m_spilled.value(row);
+        out.size = spilled.size;
+        out.lastWriteTime = spilled.write;
+        out.changeTime = spilled.change;
+    } else {
+        out.size = quint64(in.size);
+        out.lastWriteTime = UnpackTime(in.writeTime, in.known & 2);
+        out.changeTime = UnpackTime(in.changeTime, in.known & 4);
+    }
     if (in.context < m_contexts.size()) {
         const IdentityContext& c = m_contexts[in.context];
         out.device = c.device;
@@ -279,18 +437,31 @@ FileIdentity ResultTable::Identity(int row) const {
 }
 
 void ResultTable::SetIdentity(int row, const FileIdentity& identity) {
-    StoredIdentity& out = m_rows[size_t(Checked(row))].identity;
-    out = StoredIdentity();
+    Entry& out = At(Checked(row));
+    out.known = 0;
+    out.inode = 0;
+    out.fileType = 0;
+    out.context = 0;
+    out.writeTime = 0;
+    out.changeTime = 0;
+    if (out.flags & IdentitySpilled) {
+        m_spilled.remove(row);
+        out.flags &= quint8(~IdentitySpilled);
+    }
     if (!identity.known)
         return;
     out.known =
         quint8(1 | (identity.lastWriteTime.known ? 2 : 0) | (identity.changeTime.known ? 4 : 0));
     out.inode = identity.inode;
     out.fileType = quint8(identity.fileType >> 12);
-    out.size = identity.size;
-    out.writeSec = identity.lastWriteTime.sec;
-    out.writeNsec = identity.lastWriteTime.nsec;
-    out.changeSec = identity.changeTime.sec;
-    out.changeNsec = identity.changeTime.nsec;
     out.context = ContextIndex(identity);
+    const bool sameSize =
+        out.size != NoSize && out.size != WrittenSize && quint64(out.size) == identity.size;
+    if (!sameSize || !PackTime(identity.lastWriteTime, out.writeTime) ||
+        !PackTime(identity.changeTime, out.changeTime)) {
+        out.writeTime = 0;
+        out.changeTime = 0;
+        out.flags |= IdentitySpilled;
+        m_spilled.insert(row, {identity.size, identity.lastWriteTime, identity.changeTime});
+    }
 }

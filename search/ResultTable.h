@@ -6,10 +6,12 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 #include <array>
 #include <cstdint>
-#include <deque>
+#include <memory>
+#include <utility>
 #include <vector>
 
 // The files a grid search found: seven text columns to its readers (0 name, 1 folder, 2 date
@@ -57,8 +59,8 @@ public:
         int m_row;
     };
 
-    int RowCount() const { return int(m_rows.size()); }
-    bool Empty() const { return m_rows.empty(); }
+    int RowCount() const { return m_count; }
+    bool Empty() const { return m_count == 0; }
     void Clear();
 
     // A match as the matcher adds it: unchecked, the day (a QDate, or the text " Unknown") in
@@ -98,19 +100,66 @@ private:
     static constexpr qint64 NoSize = INT64_MIN;
     static constexpr qint64 WrittenSize = INT64_MIN + 1;
     enum CheckMark : quint8 { CheckNone, CheckOff, CheckOn, CheckWritten };
+    enum EntryFlag : quint8 {
+        NameWritten = 1,    // the name is in m_written (too long for the arena)
+        NameWide = 2,       // the name is kept as UTF-16, not one byte a character
+        IdentitySpilled = 4 // the identity's size and times are in m_spilled
+    };
 
-    // A FileIdentity without what a whole walk shares: a walk never leaves its mount, so the
-    // device, the mount and the start folder are kept once in m_contexts.
-    struct StoredIdentity {
-        quint64 inode = 0;
-        quint64 size = 0;
-        qint64 writeSec = 0;
-        qint64 changeSec = 0;
-        quint32 writeNsec = 0;
-        quint32 changeNsec = 0;
+    // Texts one after the other in blocks that never move, so that growing never copies (or
+    // holds twice) what is already kept. A reference is the block in the upper bits and the
+    // offset in the lower.
+    class TextArena {
+    public:
+        static constexpr int BlockBits = 20;
+        static constexpr quint32 BlockSize = 1u << BlockBits;
+        // A piece of at most PieceMax characters; wide: kept as UTF-16.
+        quint32 Add(QStringView text, bool wide);
+        QString Text(quint32 ref, int length, bool wide) const;
+        void CopyTo(quint32 ref, int length, bool wide, QChar* to) const;
+        void Clear() { std::vector<std::unique_ptr<char[]>>().swap(m_blocks), m_used = BlockSize; }
+
+    private:
+        std::vector<std::unique_ptr<char[]>> m_blocks;
+        quint32 m_used = BlockSize; // in the last block
+    };
+    static constexpr int PieceMax = 0xFFFF;
+
+    // One folder text: its parent's text (another folder, or nothing), then its own piece.
+    // Rows arrive folder by folder in the walk's order, so a folder's parent is nearly always
+    // on the stack of folders just seen, and each folder keeps only its own name.
+    struct Folder {
+        quint32 parent = 0; // index in m_folders; 0 is the empty text
+        quint32 piece = 0;
+        quint16 length = 0;
+        bool wide = false;
+    };
+
+    // A row. Of what the walk saw of the file, the device, the mount and the start folder are
+    // kept once for the whole walk in m_contexts (a walk never leaves its mount), the size is
+    // the row's own, and the times are nanoseconds; an identity none of this holds exactly
+    // keeps its size and times in m_spilled.
+    struct Entry {
+        quint32 name = 0; // arena reference
+        quint16 nameLength = 0;
+        quint8 check = CheckNone;
+        quint8 flags = 0;
+        quint32 folder = 0; // index in m_folders
+        qint32 day = NoText;
+        qint32 restoreDay = NoText;
         quint16 context = 0; // index in m_contexts
         quint8 fileType = 0; // the S_IFMT bits, shifted down by 12
         quint8 known = 0;    // bit 0: a record; bit 1: write time known; bit 2: change time known
+        qint64 size = NoSize;
+        quint64 inode = 0;
+        qint64 writeTime = 0;
+        qint64 changeTime = 0;
+    };
+    static_assert(sizeof(Entry) == 56);
+    struct SpilledIdentity {
+        quint64 size = 0;
+        RawTime write;
+        RawTime change;
     };
     struct IdentityContext {
         quint64 device = 0;
@@ -119,20 +168,20 @@ private:
         QString realRoot;
     };
 
-    struct Entry {
-        quint32 nameStart = 0;
-        quint16 nameLength = 0;
-        quint8 check = CheckNone;
-        bool nameWritten = false; // the name is in m_written (too long for the arena)
-        quint32 folder = 0;       // index in m_folders; 0 is the empty text
-        qint32 day = NoText;
-        qint32 restoreDay = NoText;
-        qint64 size = NoSize;
-        StoredIdentity identity;
-    };
+    // Rows in blocks of fixed size: a million rows are never copied to grow.
+    static constexpr int RowBlockBits = 12;
+    static constexpr int RowBlockSize = 1 << RowBlockBits;
+    Entry& At(int row) {
+        return m_blocks[size_t(row) >> RowBlockBits][size_t(row) & (RowBlockSize - 1)];
+    }
+    const Entry& At(int row) const {
+        return m_blocks[size_t(row) >> RowBlockBits][size_t(row) & (RowBlockSize - 1)];
+    }
+    Entry& PushRow();
 
     int Checked(int row) const;
     quint32 FolderIndex(const QString& folder);
+    QString FolderText(quint32 index) const;
     void SetName(Entry& e, int row, const QString& name);
     qint32 DayFromText(const QString& text) const;
     qint32 DayFromValue(const QVariant& day) const;
@@ -140,12 +189,15 @@ private:
     static quint64 Key(int row, int column) {
         return (quint64(quint32(row)) << 3) | quint64(column);
     }
-
-    // A deque, not a vector: a million rows must not be copied (and held twice) to grow.
-    std::deque<Entry> m_rows;
-    QString m_names; // every name, one after the other
-    std::vector<QString> m_folders{QString()};
-    QHash<quint64, QString> m_written; // texts of no usual form, by row and column
-    std::vector<IdentityContext> m_contexts;
     quint16 ContextIndex(const FileIdentity& identity);
+
+    std::vector<std::unique_ptr<Entry[]>> m_blocks;
+    int m_count = 0;
+    TextArena m_texts;
+    std::vector<Folder> m_folders{Folder()};
+    // The folders of the last rows, each below the one before it: (index, text).
+    std::vector<std::pair<quint32, QString>> m_folderStack;
+    QHash<quint64, QString> m_written; // texts of no usual form, by row and column
+    QHash<int, SpilledIdentity> m_spilled;
+    std::vector<IdentityContext> m_contexts;
 };

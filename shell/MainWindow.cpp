@@ -15,6 +15,7 @@
 #include "search/SearchState.h"
 #include "search/Settings.h"
 #include "search/UndoLastRecycle.h"
+#include "search/Walker.h"
 #include "shell/ColourCheck.h"
 #include "shell/HelpCommands.h"
 #include "shell/PanelDirector.h"
@@ -529,6 +530,8 @@ void MainWindow::UndoRecycleOption_Click() {
     // Thousands of names would make a box taller than the screen; the first ones tell enough.
     Tell(*m_host, summary.Text(20),
          summary.Complete() ? MsgIcon::Information : MsgIcon::Exclamation);
+    // The strip stays full while the box tells the outcome; the next search starts its own.
+    ResetProgressStrip();
     UpdateUndoRecycleOption();
     if (auto* map = findChild<SpaceMapWindow*>(QString(), Qt::FindDirectChildrenOnly))
         map->FilesRestored();

@@ -4,11 +4,14 @@
 #include "ui/ShortcutFocus.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <algorithm>
 
 namespace PanelArt {
 
@@ -56,6 +59,24 @@ QLabel* CaptionLabel(QWidget* parent, const QRect& place, const QString& text, c
     // The picture holds the words; a screen reader gets them as text.
     label->setAccessibleName(text);
     return label;
+}
+
+void NameComboBox(QComboBox* box, const QString& name) {
+    box->setAccessibleName(name);
+    if (QLineEdit* edit = box->lineEdit()) {
+        edit->setAccessibleName(name);
+        edit->setAccessibleDescription(box->accessibleDescription());
+    }
+    QWidget* parent = box->parentWidget();
+    if (!parent)
+        return;
+    const QList<QLabel*> labels = parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    if (std::any_of(labels.begin(), labels.end(), [box](QLabel* l) { return l->buddy() == box; }))
+        return;
+    auto* label = new QLabel(name, parent);
+    label->setObjectName(box->objectName() + QStringLiteral("Name"));
+    label->setBuddy(box);
+    label->hide();
 }
 
 QLabel* TitleLabel(QWidget* parent, const QRect& place, const QString& text, QFont font) {

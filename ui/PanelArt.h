@@ -7,6 +7,7 @@
 #include <QFont>
 
 class QButtonGroup;
+class QComboBox;
 class QLabel;
 class QPainter;
 class QPixmap;
@@ -34,6 +35,12 @@ QPixmap Canvas(const QWidget* widget, const QSize& size);
 // A label showing a caption drawn once into a picture of the label's size; clicks pass
 // through it to what lies below.
 QLabel* CaptionLabel(QWidget* parent, const QRect& place, const QString& text, const QFont& font);
+
+// Names a drop-down box for a screen reader. On this platform the reader hears a box's current
+// text as its name and takes the field's name from the label the box is labelled by, so a box
+// with no caption of its own gets an unseen one; a box the user types into hands the focus to
+// its edit line, which is named too and given the box's description.
+void NameComboBox(QComboBox* box, const QString& name);
 
 // The panel's title in `font` made italic, shaded from steel to navy, over a rule that fades
 // out to the right.

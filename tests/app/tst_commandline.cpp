@@ -21,7 +21,7 @@
 namespace {
 
 const QString FailureText = QString::fromLatin1(CommandLineFailureText);
-// How a failed request begins on standard error: the program's name, then the design's text.
+// How a failed request begins on standard error: the program's name, then the long-standing text.
 const QByteArray FailureLine = "tidymoor: " + FailureText.toUtf8() + "\n";
 
 // The terminal a test hands to the program on some of its standard streams.
@@ -240,7 +240,7 @@ private Q_SLOTS:
     }
 
     // A request that cannot be carried out changes nothing and says so on standard error.
-    // The design's text comes first, then what failed and why.
+    // The long-standing text comes first, then what failed and why.
     void failures_data() {
         QTest::addColumn<QString>("request");
         QTest::addColumn<QString>("reason");

@@ -5,6 +5,7 @@
 #include "TestFixture.h"
 
 #include "platform/FakePlatform.h"
+#include "results/GridWindowModel.h"
 #include "results/Results2Frame.h"
 #include "results/SearchSummary.h"
 #include "results/SummaryFields.h"
@@ -131,6 +132,9 @@ private Q_SLOTS:
         new QAbstractItemModelTester(m_frame->ResultsView->model(),
                                      QAbstractItemModelTester::FailureReportingMode::QtTest,
                                      m_frame.get());
+        new QAbstractItemModelTester(
+            &qobject_cast<GridWindowModel*>(m_frame->ResultsView->model())->Files(),
+            QAbstractItemModelTester::FailureReportingMode::QtTest, m_frame.get());
         m_frame->PrepareAtLoad();
     }
     void cleanup() {
@@ -860,6 +864,46 @@ private Q_SLOTS:
                                 Qt::CheckStateRole));
         QCOMPARE(TheSearch().ResultTable.Cell(1, 5), QStringLiteral("0"));
         QVERIFY(!Checked(Frame(), 1));
+    }
+
+    void checkThroughTheWindow_data() {
+        QTest::addColumn<int>("scroll");
+        QTest::addColumn<int>("row");
+        QTest::newRow("top") << 0 << 2;
+        QTest::newRow("scrolled") << 5 << 3;
+        QTest::newRow("last file alone") << 19 << 0;
+    }
+    // Visible row i is the table's row at the scroll position plus i: what it shows, sorts by
+    // and checks is that file's, and the check stays with the file when the rows move.
+    void checkThroughTheWindow() {
+        QFETCH(int, scroll);
+        QFETCH(int, row);
+        AddFiles(m_root, 20);
+        ShowGrid();
+        Frame().SearchScroll->setValue(scroll);
+        QCOMPARE(Grid().ScrollValue(), scroll);
+        const int file = scroll + row;
+        QCOMPARE(Cell(Frame(), row, GridWindowModel::SizeColumn)
+                     .data(ResultTableModel::SortRole)
+                     .toLongLong(),
+                 100 + file);
+        QCOMPARE(
+            Cell(Frame(), row, GridWindowModel::SizeColumn).data(Qt::AccessibleTextRole).toString(),
+            QStringLiteral("%1 bytes").arg(100 + file));
+
+        QVERIFY(Frame().ResultsView->model()->setData(
+            Cell(Frame(), row, GridWindowModel::CheckColumn), Qt::Checked, Qt::CheckStateRole));
+        const ResultTable& table = TheSearch().ResultTable;
+        for (int r = 0; r < table.RowCount(); ++r)
+            QCOMPARE(table.IsChecked(r), r == file);
+        QVERIFY(Checked(Frame(), row));
+        QVERIFY(Grid().Row(row).checked);
+
+        Frame().SearchScroll->setValue(scroll - 1);
+        if (scroll > 0) {
+            QVERIFY(Checked(Frame(), row + 1));
+            QVERIFY(!Checked(Frame(), row));
+        }
     }
 
     // The wheel over the rows scrolls them, as the scroll bar beside them does.

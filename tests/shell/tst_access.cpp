@@ -22,12 +22,15 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <algorithm>
 
 using namespace UiFixture;
 
@@ -236,6 +239,18 @@ private Q_SLOTS:
             QVERIFY(a);
             if (a->text(QAccessible::Name).trimmed().isEmpty())
                 unnamed << Describe(w);
+            // A drop-down box reads its current text as its name where the AT-SPI bridge
+            // runs; a reader takes the field's name from its label, and hears the edit line
+            // of a box the user types into, which holds the focus.
+            if (auto* box = qobject_cast<QComboBox*>(w)) {
+                const auto labels = a->relations(QAccessible::Label);
+                if (std::none_of(labels.begin(), labels.end(), [](const auto& r) {
+                        return !r.first->text(QAccessible::Name).trimmed().isEmpty();
+                    }))
+                    unnamed << Describe(w) + QStringLiteral(" (no label)");
+                if (box->lineEdit() && box->lineEdit()->accessibleName().trimmed().isEmpty())
+                    unnamed << Describe(w) + QStringLiteral(" (edit line)");
+            }
         }
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
     }

@@ -37,6 +37,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidgetItem>
 
@@ -292,6 +293,64 @@ private Q_SLOTS:
         QVERIFY(heldBack);
         QTRY_VERIFY(!QFile::exists(file));
         QCOMPARE(TheSearch().Counters.RemovedCount, 1);
+    }
+
+    // After Alt+R on one file the next file's review opens on Ignore, not on the Recycle the
+    // key left the focus on: a second Space is no removal of a file not yet looked at.
+    void nextReviewStartsOnIgnore() {
+        TheSearch().ShowGroupNotFound = false;
+        TheSearch().ShowRemoveWarning = false;
+        SearchState& s = TheSearch();
+        FileSearchPanel().FSFileTypes = FileSearchPanel().FSFileTypesTag = "*.tmp";
+        FileSearchPanel().FSCriterion = "that haven't been used since...";
+        FileSearchPanel().FSDate = QDate::currentDate().addDays(1).toString(Qt::ISODate);
+        FileSearchPanel().FSGrid = false;
+        FileSearchPanel().FSDir = m_env.Work() + "tree/";
+        s.PathChosen = true;
+        m_env.platform.ForceMoveToTrash(FileOpResult{FileOpResult::Done, {}});
+        Open("File Search", Qt::Key_F);
+        std::unique_ptr<ModalAnswer> second;
+        // The files after the second are passed over, so the walk runs to its end.
+        QTimer rest;
+        rest.setInterval(10);
+        QObject::connect(&rest, &QTimer::timeout, [] {
+            auto* dialog = qobject_cast<FileVerification*>(QApplication::activeModalWidget());
+            if (dialog && dialog->isVisible())
+                dialog->VWButtons[0]->click();
+        });
+        QWidget* focusOnSecond = nullptr;
+        QWidget* ignore = nullptr;
+        QString firstFile;
+        QString secondFile;
+        const auto press = [](QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, key,
+                            mods);
+        };
+        ModalAnswer first([&](QWidget* w) {
+            auto* dialog = qobject_cast<FileVerification*>(w);
+            QVERIFY(dialog);
+            ignore = dialog->VWButtons[0];
+            firstFile = dialog->FileNameLabel->text();
+            press(w, Qt::Key_R, Qt::AltModifier);
+            QTRY_VERIFY(!dialog->isVisible());
+            second = std::make_unique<ModalAnswer>([&, press](QWidget* next) {
+                focusOnSecond = QApplication::focusWidget();
+                secondFile = qobject_cast<FileVerification*>(next)->FileNameLabel->text();
+                press(next, Qt::Key_Space);
+                rest.start();
+            });
+        });
+        Key(Qt::Key_B, Qt::AltModifier);
+        QTRY_VERIFY(first.Seen());
+        QVERIFY(second);
+        QTRY_VERIFY(second->Seen());
+        QVERIFY(firstFile != secondFile);
+        QCOMPARE(focusOnSecond, ignore);
+        // Alt+R recycled the first file; Space on Ignore passed over the second, and nothing
+        // after it was removed.
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(TheSearch().Counters.RemovedCount, 1);
+        QCOMPARE(TheSearch().Counters.IgnoredCount, 3);
     }
 
     // On each panel the Begin or Search shortcut, pressed in the type field, first runs the

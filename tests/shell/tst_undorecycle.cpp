@@ -105,6 +105,8 @@ private Q_SLOTS:
         answer.start(10);
         undo->trigger();
         QCOMPARE(shown, QStringLiteral("2 file(s) restored."));
+        // The next search draws its blocks from the strip's start, not past its end.
+        QCOMPARE(TheSearch().ProgressX, 0);
         QCOMPARE(ReadAll(m_tree + "Work/OLD REPORT.TMP"), QByteArray(300, 'x'));
         QCOMPARE(ReadAll(m_tree + "Letters/TO BANK.TMP"), QByteArray(300, 'x'));
         QCOMPARE(QDir(m_data.path() + "/xdg/Trash/files")

@@ -8,6 +8,7 @@
 #include "tools/diskinfo/DriveStatistics.h"
 #include "tools/diskinfo/WasteAnalysis.h"
 #include "ui/Look.h"
+#include "ui/PanelArt.h"
 #include "ui/ShortcutFocus.h"
 
 #include <QButtonGroup>
@@ -152,7 +153,7 @@ StatsFrame::StatsFrame(QWidget* parent) : QWidget(parent) {
     CODIR->setFont(ArialFont(TextSize::Normal, false));
     CODIR->installEventFilter(this);
     // Read out by its current text alone, the box would not say what it chooses.
-    CODIR->setAccessibleName(QStringLiteral("Drive"));
+    PanelArt::NameComboBox(CODIR, QStringLiteral("Drive"));
 
     Line4[0] = MakeLine(this, Twips(120, 870, 6945, 15), Colour::Grey);
     Line4[1] = MakeLine(this, Twips(120, 885, 6945, 15), Colour::RowGrey);

@@ -187,10 +187,10 @@ void DuplicateSearchFrame::CreateControls() {
     // The captions are pictures, so a screen reader learns each field's name from its caption
     // label, and a box's name from the text drawn beside it.
     DSClips[1]->setBuddy(DSTypes);
-    DSTypes->setAccessibleName(QStringLiteral("File types to compare"));
+    PanelArt::NameComboBox(DSTypes, QStringLiteral("File types to compare"));
     DSClips[2]->setBuddy(DSDir);
     DSDir->setAccessibleName(QStringLiteral("Look in"));
-    DSDrive->setAccessibleName(QStringLiteral("Drive"));
+    PanelArt::NameComboBox(DSDrive, QStringLiteral("Drive"));
     SpanFrame->setAccessibleName(QStringLiteral("Drives to search"));
     // From the bottom: the shadows, the boxes over them, the captions, then the controls.
     DSClips[6]->lower();

@@ -37,7 +37,8 @@ constexpr int IconTwips = 210;
 constexpr int RowPixels = Twips(RowTwips);
 constexpr int NameFitTwips = 1590;
 constexpr int LocationFitTwips = 2445;
-// The design's 8550 twips and the two columns that tell copies apart: last write, contents.
+// The 8550 twips the dialog always had, and the two columns that tell copies apart: last
+// write and contents.
 constexpr int GridWidth = 744;
 constexpr int HeadingHeight = Twips(240);
 // Wide enough to show every column without scrolling; the scroll bars still move the grid.

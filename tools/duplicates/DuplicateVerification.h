@@ -55,7 +55,7 @@ public:
     QScrollBar* HScroll1 = nullptr;
     QLabel* FileNameLabel = nullptr;
     QLabel* FoldersIcon = nullptr;
-    std::array<QPushButton*, 7> FVButtons{}; // 6: Link, beyond the design's six
+    std::array<QPushButton*, 7> FVButtons{}; // 6: Link, beyond the first six
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

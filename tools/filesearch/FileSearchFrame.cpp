@@ -169,7 +169,9 @@ void FileSearchFrame::CreateControls() {
         caption->setBuddy(field);
         field->setAccessibleName(QString::fromLatin1(name));
     }
-    FSDrive->setAccessibleName(QStringLiteral("Drive"));
+    PanelArt::NameComboBox(FSFileTypes, FSFileTypes->accessibleName());
+    PanelArt::NameComboBox(FSCriterion, FSCriterion->accessibleName());
+    PanelArt::NameComboBox(FSDrive, QStringLiteral("Drive"));
     for (const auto& [box, text] : boxes)
         box->setAccessibleName(QString::fromLatin1(text));
 

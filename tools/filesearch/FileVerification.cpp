@@ -205,6 +205,10 @@ void FileVerification::Review() {
     m_unloaded = false;
     ShowFields();
     PlaceOnScreen();
+    // Each file starts on Ignore, as the first one does: the focus left on Recycle or Delete
+    // by the last file would let a second Space act on this one, a file the user has not yet
+    // looked at.
+    VWButtons[0]->setFocus(Qt::OtherFocusReason);
     exec();
 }
 

@@ -147,10 +147,10 @@ void QuickFrame::CreateControls() {
     QuickAgeLimit->setAccessibleDescription(QString::fromLatin1(QuickAgeHint));
     QuickAgeDays->setAccessibleName(QStringLiteral("Days old"));
     QuickAgeDays->setAccessibleDescription(QString::fromLatin1(QuickAgeHint));
-    QuickDrive->setAccessibleName(QStringLiteral("Drive"));
+    PanelArt::NameComboBox(QuickDrive, QStringLiteral("Drive"));
     QuickDir->setAccessibleName(QStringLiteral("Clean in"));
     QuickDir->setAccessibleDescription(QString::fromLatin1(QuickDirHint));
-    QuickTypes->setAccessibleName(QString::fromLatin1(OptionCaption[QuickOption::TypeGroup]));
+    PanelArt::NameComboBox(QuickTypes, QString::fromLatin1(OptionCaption[QuickOption::TypeGroup]));
 
     DrawCaptions();
     // From the bottom: the shadow, the box over it, the captions, then the controls.

@@ -11,6 +11,7 @@
 #include "tools/spacemap/TreemapWidget.h"
 #include "ui/FolderList.h"
 #include "ui/OpenWithDialog.h"
+#include "ui/PanelArt.h"
 #include "ui/PropertiesWindow.h"
 
 #include <QCloseEvent>
@@ -158,7 +159,7 @@ SpaceMapWindow::SpaceMapWindow(QWidget* parent)
     layout->addWidget(StatusLine);
     resize(1100, 640);
 
-    Drives->setAccessibleName(QStringLiteral("Drive"));
+    PanelArt::NameComboBox(Drives, QStringLiteral("Drive"));
     Folders->setAccessibleName(QStringLiteral("Folder to measure"));
     Map->setAccessibleName(
         QStringLiteral("Space map: the arrow keys choose an entry, Enter opens a folder, "

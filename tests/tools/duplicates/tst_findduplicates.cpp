@@ -160,7 +160,7 @@ private Q_SLOTS:
                                "f/two.bin=the same bytes", "f/two-link.bin>f/two.bin",
                                "g/empty1=", "h/empty1=", "i/lone.txt=nothing like it",
                                "j/hard.txt=linked only", "k/hard.txt>j/hard.txt"};
-        QTest::newRow("by name: the design's sets, members marked by contents")
+        QTest::newRow("by name: the sets of names, members marked by contents")
             << tree << int(DuplicateMatch::Names)
             << Sets{{"a/dup.txt", "b/dup.txt", "c/dup.txt"}, {"g/empty1", "h/empty1"},
                     {"j/hard.txt", "k/hard.txt"}}
