@@ -10,8 +10,8 @@
 #include <array>
 #include <vector>
 
-// The values the tools read from their panels' controls. The widgets edit these structs and
-// follow them after a reset, so the logic and its tests never need a widget.
+// What the engine itself writes for a dialog to show. Each tool's panel fields live in the
+// tool's own folder, the summary's in results/.
 
 // What the File Verification dialog shows for the file under review. The matcher fills it
 // before each review and LogVerifiedFile logs from it, so the log holds exactly what the
