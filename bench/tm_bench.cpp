@@ -11,8 +11,10 @@
 #include "search/FileInfo.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
+#include "tools/diskinfo/DiskInfoFields.h"
 #include "tools/diskinfo/WasteAnalysis.h"
 #include "tools/duplicates/DuplicateSearch.h"
+#include "tools/duplicates/DuplicateSearchFields.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -56,7 +58,7 @@ int main(int argc, char** argv) {
     SearchState& s = TheSearch();
     clock.start();
     if (args[0] == QLatin1String("duplicates")) {
-        DuplicateSearchFields& d = s.Panels.duplicates;
+        DuplicateSearchFields& d = DuplicateSearchPanel();
         d.DSTypes = d.DSTypesTag = args.value(2, QStringLiteral("*"));
         d.DSDir = folder;
         d.SingleOption = 0;
@@ -68,7 +70,7 @@ int main(int argc, char** argv) {
                      host.FirstSet() / 1e9, clock.nsecsElapsed() / 1e9);
     } else if (args[0] == QLatin1String("waste")) {
         // The folder stands for the drive; its file system's block is the cluster.
-        s.Panels.diskInfo.CODIR = folder;
+        DiskInfoPanel().CODIR = folder;
         s.ClusterSize = FileInfo(folder, InfoClusterSize, CurrentFileFacts()).toLongLong();
         BeginWasteAnalysis();
         std::fprintf(stderr, "waste: %lld files, %lld wasted bytes, %lld %% wasted, %.3f s\n",

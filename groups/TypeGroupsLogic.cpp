@@ -139,9 +139,6 @@ TypeGroupsLogic::ApplyResult TypeGroupsLogic::Apply() {
         return {ApplyResult::WriteFailed, -1};
     }
 
-    PanelFields& p = TheSearch().Panels;
-    p.duplicates.DSTypes.clear();
-    p.duplicates.DSTypesTag.clear();
     TheToolEvents().FileTypesChanged();
     return {ApplyResult::Written, -1};
 }

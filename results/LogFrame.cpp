@@ -3,6 +3,7 @@
 
 #include "platform/PathCodec.h"
 #include "results/SearchSummary.h"
+#include "results/SummaryFields.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
 #include "search/SearchState.h"
@@ -57,12 +58,12 @@ LogFrame::LogFrame(QWidget* parent) : QWidget(parent) {
 
 void LogFrame::PanelReset(PanelId panel) {
     (void)panel;
-    if (TheSearch().Panels.summary.LogText.isEmpty())
+    if (SummaryPanel().LogText.isEmpty())
         LogText->clear();
 }
 
 void LogFrame::ShowLogText() {
-    LogText->setPlainText(TheSearch().Panels.summary.LogText);
+    LogText->setPlainText(SummaryPanel().LogText);
 }
 
 void LogFrame::OnButton(int index) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "results/SummaryFields.h"
 #include "ui/WorkPanel.h"
 
 #include <QImage>
@@ -11,7 +12,7 @@ class QButtonGroup;
 class QPlainTextEdit;
 class QPushButton;
 
-// The log viewer: the search log as read-only text (TheSearch().Panels.summary.LogText), with
+// The log viewer: the search log as read-only text (SummaryPanel().LogText), with
 // Save, Print and Close.
 class LogFrame : public QWidget, public WorkPanel {
     Q_OBJECT

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/ResultsFrame.h"
 
+#include "results/SearchSummary.h"
+#include "results/SummaryFields.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "search/TextFormats.h"
-#include "results/SearchSummary.h"
 #include "ui/Look.h"
 #include "ui/ShortcutFocus.h"
 
@@ -117,7 +118,7 @@ void ResultsFrame::PanelReset(PanelId panel) {
 }
 
 void ResultsFrame::ShowFields() {
-    const SummaryFields& summary = TheSearch().Panels.summary;
+    const SummaryFields& summary = SummaryPanel();
     if (SRDummy[1]->text() != summary.SRDummy1)
         SRDummy[1]->setText(summary.SRDummy1);
     const QString criteria = CriteriaShown(summary.CriteriaLabel);

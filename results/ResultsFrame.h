@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "results/SummaryFields.h"
 #include "ui/WorkPanel.h"
 
 #include <QWidget>
@@ -12,7 +13,7 @@ class QPushButton;
 
 // The summary panel every walking tool shows while it searches and after: the criteria, the
 // five counters printed live, Cancel (then Done) and View Log. Its texts and button states are
-// TheSearch().Panels.summary; the buttons go to SearchSummary.h.
+// SummaryPanel(); the buttons go to SearchSummary.h.
 class ResultsFrame : public QWidget, public WorkPanel {
     Q_OBJECT
 public:
@@ -22,7 +23,7 @@ public:
     void RefreshCounters() override { ShowFields(); }
     void PanelReset(PanelId panel) override;
 
-    // Shows TheSearch().Panels.summary and repaints the counters.
+    // Shows SummaryPanel() and repaints the counters.
     void ShowFields();
 
     std::array<QLabel*, 9> SRDummy{}; // 1 to 5, 7 and 8 are used

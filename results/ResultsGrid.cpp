@@ -4,6 +4,7 @@
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
 #include "results/RefusalAction.h"
+#include "results/SummaryFields.h"
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
@@ -58,7 +59,7 @@ QString ResultsGrid::Shorten(const QString& text, ColumnKind kind) const {
 }
 
 bool ResultsGrid::IconPictureVisible() const {
-    return TheSearch().Panels.summary.IconPictureVisible;
+    return SummaryPanel().IconPictureVisible;
 }
 
 QString ResultsGrid::CheckButtonHint() const {
@@ -131,7 +132,7 @@ void ResultsGrid::FillResultsGrid(GridFill mode) {
         m_scrollMax = qMax(last, 0);
         for (int i = 0; i <= filled; ++i)
             FillRow(i, i);
-        m_resultsInfo = s.Panels.summary.ResultsInfo;
+        m_resultsInfo = SummaryPanel().ResultsInfo;
         break;
     }
     case GridFill::Refill:
@@ -229,12 +230,11 @@ void ResultsGrid::ArrowWizard(Qt::Key key) {
 
 void ResultsGrid::ClickRow(int i) {
     SelectGridRow(i);
-    SearchState& s = TheSearch();
     if (m_fullPath.isEmpty()) {
-        s.Panels.summary.IconPictureVisible = false;
+        SummaryPanel().IconPictureVisible = false;
         return;
     }
-    s.Panels.summary.IconPictureVisible = ShowFileDetails(DetailsMode::FileDetails);
+    SummaryPanel().IconPictureVisible = ShowFileDetails(DetailsMode::FileDetails);
 }
 
 void ResultsGrid::CheckRow(int i, bool checked) {
@@ -249,7 +249,7 @@ void ResultsGrid::CheckRow(int i, bool checked) {
 
 void ResultsGrid::CheckAll() {
     SearchState& s = TheSearch();
-    s.Panels.summary.IconPictureVisible = false;
+    SummaryPanel().IconPictureVisible = false;
     const bool wasChecked = CheckAllToggle();
     const int last = qMin(m_scrollMax, s.ResultTable.RowCount() - 1);
     for (int r = 0; r <= last; ++r)
@@ -342,8 +342,8 @@ void ResultsGrid::DeleteAll() {
 void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
     SearchState& s = TheSearch();
     ProgressHost& host = TheProgress();
-    s.Panels.summary.RunState = SearchRunState::Finished;
-    s.Panels.summary.SRButton0Enabled = false;
+    SummaryPanel().RunState = SearchRunState::Finished;
+    SummaryPanel().SRButton0Enabled = false;
     TheToolEvents().Happened({ToolStep::RemovalStarted});
     host.RefreshCounters();
     TheMessages().ShowMessage(QStringLiteral("Working..."));
@@ -382,7 +382,7 @@ void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
     FinishRemovals();
     WriteLogSummary(TheSearch().Counters);
     CloseSearchLog();
-    s.Panels.summary.SRButton0Enabled = true;
+    SummaryPanel().SRButton0Enabled = true;
     host.RefreshCounters();
     TheMessages().ShowMessage(QStringLiteral("Done."));
     SetScrollValue(0);
@@ -391,7 +391,7 @@ void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
 
 bool ResultsGrid::ShowFileDetails(DetailsMode mode) {
     if (mode == DetailsMode::SearchSummary) {
-        m_resultsInfo = ResultsInfoText(TheSearch().Counters);
+        m_resultsInfo = ResultsInfoText(SummaryPanel().CriteriaLabel, TheSearch().Counters);
         return true;
     }
     if (mode != DetailsMode::FileDetails)
@@ -404,7 +404,7 @@ bool ResultsGrid::ShowFileDetails(DetailsMode mode) {
     if (!ThePlatform().Describe(path, s.FindData)) {
         s.FindData = ::FindData();
         Tell(TheMessages(), AlreadyGoneText(path), MsgIcon::Information);
-        m_resultsInfo = ResultsInfoText(TheSearch().Counters);
+        m_resultsInfo = ResultsInfoText(SummaryPanel().CriteriaLabel, TheSearch().Counters);
         return false;
     }
     const FileFacts facts = CurrentFileFacts();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/SearchRun.h"
 
+#include "results/SummaryFields.h"
 #include "search/MessageHost.h"
 #include "search/ProgressHost.h"
 #include "search/SearchState.h"
@@ -21,7 +22,7 @@ SearchRunOutcome RunSearch(const SearchRunPlan& plan) {
     if (plan.finish && plan.finish())
         return SearchRunOutcome::GridShown;
 
-    SummaryFields& summary = TheSearch().Panels.summary;
+    SummaryFields& summary = SummaryPanel();
     summary.RunState = SearchRunState::Finished;
     summary.SRButton0Enabled = true;
     host.RefreshCounters();

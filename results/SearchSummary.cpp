@@ -2,6 +2,7 @@
 #include "results/SearchSummary.h"
 
 #include "platform/Platform.h"
+#include "results/SummaryFields.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
 #include "search/OpenNotice.h"
@@ -39,7 +40,7 @@ void SummaryButtonClick() {
     }
     // Between the walk's end and the launching tool's last steps the button still reads
     // "&Cancel"; resetting then would wipe the counters the tool is about to log.
-    if (s.Panels.summary.RunState != SearchRunState::Finished)
+    if (SummaryPanel().RunState != SearchRunState::Finished)
         return;
     SummaryDone();
 }
@@ -67,7 +68,7 @@ ViewLogResult ViewLog(qint64 capacity) {
     SearchState& s = TheSearch();
     MessageHost& host = TheMessages();
     if (const std::optional<QString> text = ReadSearchLogText(capacity)) {
-        s.Panels.summary.LogText = *text;
+        SummaryPanel().LogText = *text;
         TheToolEvents().Happened({ToolStep::LogOpened});
         return ViewLogResult::Shown;
     }
@@ -81,7 +82,7 @@ ViewLogResult ViewLog(qint64 capacity) {
 }
 
 void CloseLogView() {
-    TheSearch().Panels.summary.LogText.clear();
+    SummaryPanel().LogText.clear();
     TheToolEvents().Happened({ToolStep::LogClosed});
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "results/SummaryFields.h"
 #include "search/PanelOptions.h"
 #include "search/RunCounters.h"
 
@@ -9,7 +10,7 @@
 #include <optional>
 
 // The summary panel and the log viewer without their widgets. Every tool that walks shows the
-// summary panel; its texts and buttons are TheSearch().Panels.summary, which the widgets show.
+// summary panel; its texts and buttons are SummaryPanel(), which the widgets show.
 
 // The counters the summary panel prints, each with its sign place, and where (twips from the
 // panel's top-left corner).

@@ -40,11 +40,6 @@ QString LockPath() {
     return ProgramFolder() + QStringLiteral("temp.lck");
 }
 
-// A checked option's criteria line: its name after one blank.
-QString LogOption(const char* name) {
-    return QStringLiteral(" ") + QLatin1String(name);
-}
-
 QString Shown(const QString& path) {
     return PathCodec::DisplayText(path);
 }
@@ -60,36 +55,6 @@ bool WriteLines(std::initializer_list<QString> lines) {
 
 QString SearchLogPath() {
     return ProgramFolder() + QStringLiteral("temp.doc");
-}
-
-namespace {
-
-QStringList DuplicateLines(const DuplicateSearchFields& d, const QString& searchIn) {
-    QStringList lines;
-    lines << QStringLiteral("DUPLICATE ") + d.DSTypes;
-    lines << QStringLiteral(" search in ") + searchIn;
-    if (d.DSIgnoreDIR)
-        lines << LogOption(IgnoreHiddenFoldersText);
-    if (d.DSIgnoreFile)
-        lines << LogOption(IgnoreHiddenFilesText);
-    if (d.DSSize)
-        lines << LogOption(MatchingSizesText);
-    if (d.DSVersion)
-        lines << LogOption(MatchingVersionsText);
-    return lines;
-}
-
-} // namespace
-
-QStringList DuplicateCriteriaLines(const DuplicateSearchFields& d, const QString& folder) {
-    return DuplicateLines(d, Shown(folder));
-}
-
-QStringList DuplicateSpanCriteriaLines(const DuplicateSearchFields& d, const QStringList& roots) {
-    QString drives;
-    for (const QString& root : roots)
-        drives += Shown(root) + QStringLiteral("  ");
-    return DuplicateLines(d, drives);
 }
 
 QString LogHeaderLine(const QDateTime& launch) {

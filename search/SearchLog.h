@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QVariant>
 
-struct DuplicateSearchFields;
 class MessageHost;
 
 // The search log temp.doc in the program folder: one log, the one of the last search. Each
@@ -17,13 +16,6 @@ class MessageHost;
 // the caller can take its own failure path.
 
 QString SearchLogPath();
-
-// Criteria lines of each tool, as the log's "Search Criteria:" block lists them. folder is
-// the chosen folder as its folder list shows it (no final "/" except for the root).
-QStringList DuplicateCriteriaLines(const DuplicateSearchFields& d, const QString& folder);
-// Across drives: the " search in " line names each checked drive's root, each followed by two
-// blanks.
-QStringList DuplicateSpanCriteriaLines(const DuplicateSearchFields& d, const QStringList& roots);
 
 enum class ResultsHeading { WithColon, WithoutColon }; // the span-drives search has none
 

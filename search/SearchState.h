@@ -66,7 +66,3 @@ FileFacts CurrentFileFacts();
 FileFacts FactsOf(const ::FindData& found);
 // Whether type icons are the small ones: they are for Duplicate Search rows.
 bool SmallTypeIcons();
-
-// Clears what a finished or abandoned search leaves behind, and the given tool panel's fields
-// (FileSearchFrame, DuplicateSearchFrame, StatsFrame or QuickFrame).
-void ResetSearch(PanelId panel);

@@ -9,12 +9,11 @@ QString FoldersMatchedText(const RunCounters& counters) {
            QStringLiteral(" folder(s) contained matching file types.");
 }
 
-QString ResultsInfoText(const RunCounters& counters) {
-    const SearchState& s = TheSearch();
+QString ResultsInfoText(const QString& criteria, const RunCounters& counters) {
     const QString crLf = QStringLiteral("\r\n");
-    return QStringLiteral("The files below match the following criteria:") + crLf +
-           s.Panels.summary.CriteriaLabel + crLf + QString(71, QLatin1Char('-')) + crLf +
-           QLatin1String(TypeMatchesText) + NumberText(counters.TypeMatchCount) + crLf +
+    return QStringLiteral("The files below match the following criteria:") + crLf + criteria +
+           crLf + QString(71, QLatin1Char('-')) + crLf + QLatin1String(TypeMatchesText) +
+           NumberText(counters.TypeMatchCount) + crLf +
            QStringLiteral("Files matching the criteria:") +
            NumberText(counters.CriteriaMatchCount) + crLf;
 }

@@ -13,7 +13,7 @@ QString FoldersMatchedText(const RunCounters& counters);
 
 // The results grid's information text: the running search's criteria text (the summary's
 // CriteriaLabel), 71 hyphens and the run's two match counts, each line ended by CR LF.
-QString ResultsInfoText(const RunCounters& counters);
+QString ResultsInfoText(const QString& criteria, const RunCounters& counters);
 
 // The count of files whose type matched, as the summary panel captions it and the grid's
 // information text and the log's summary give it.

@@ -9,6 +9,7 @@
 #include "results/LogPrinter.h"
 #include "results/Results2Frame.h"
 #include "results/ResultsFrame.h"
+#include "results/SummaryFields.h"
 #include "search/HostMessages.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -734,7 +735,7 @@ void MainWindow::OpenTool(int index) {
 
 void MainWindow::PrintSearchLog() {
     ShowMessage(QStringLiteral("Waiting for printer..."));
-    PrintLogText(TheSearch().Panels.summary.LogText, Panel(PanelId::LogFrame)->font().family());
+    PrintLogText(SummaryPanel().LogText, Panel(PanelId::LogFrame)->font().family());
     QCoreApplication::processEvents();
     ShowMessage(QStringLiteral("Done."));
 }

@@ -2,6 +2,8 @@
 #include "shell/PanelDirector.h"
 
 #include "shell/WindowPanels.h"
+#include "tools/diskinfo/DiskInfoFields.h"
+#include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/filesearch/FileSearchFields.h"
 #include "tools/quickclean/QuickCleanFields.h"
 
@@ -55,6 +57,10 @@ void PanelDirector::FieldsReset(PanelId tool) {
     // The tools' panels sit above the engine that resets a run, so their fields are renewed here.
     if (tool == PanelId::FileSearchFrame)
         ResetFileSearchFields();
+    else if (tool == PanelId::DuplicateSearchFrame)
+        ResetDuplicateSearchFields();
+    else if (tool == PanelId::StatsFrame)
+        ResetDiskInfoFields();
     else if (tool == PanelId::QuickFrame)
         ResetQuickCleanFields();
     m_window.PanelReset(tool);
@@ -65,6 +71,9 @@ void PanelDirector::FileTypesChanged() {
     FileSearchFields& f = FileSearchPanel();
     f.FSFileTypes.clear();
     f.FSFileTypesTag.clear();
+    DuplicateSearchFields& d = DuplicateSearchPanel();
+    d.DSTypes.clear();
+    d.DSTypesTag.clear();
     QuickCleanFields& q = QuickCleanPanel();
     q.QuickTypes.clear();
     q.QuickTypesTag.clear();

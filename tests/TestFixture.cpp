@@ -2,11 +2,14 @@
 #include "TestFixture.h"
 
 #include "platform/Platform.h"
+#include "results/SummaryFields.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/Walker.h"
 #include "shell/PanelDirector.h"
+#include "tools/diskinfo/DiskInfoFields.h"
+#include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/filesearch/FileSearchFields.h"
 #include "tools/quickclean/QuickCleanFields.h"
 
@@ -45,6 +48,9 @@ void FreshProgram::Renew() {
     TheSearch() = SearchState();
     FileSearchPanel() = FileSearchFields();
     QuickCleanPanel() = QuickCleanFields();
+    DuplicateSearchPanel() = DuplicateSearchFields();
+    DiskInfoPanel() = DiskInfoFields();
+    SummaryPanel() = SummaryFields();
 }
 
 void FreshProgram::UseHost(SearchHost& host) {

@@ -5,6 +5,7 @@
 #include "groups/Groups.h"
 #include "groups/TypeGroups.h"
 #include "shell/MainWindow.h"
+#include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
 #include "tools/filesearch/FileSearchFields.h"
 #include "tools/filesearch/FileSearchFrame.h"
@@ -212,7 +213,7 @@ private Q_SLOTS:
             listed << types->itemText(i);
         QCOMPARE(listed, names);
         QCOMPARE(types->currentText(), QString());
-        QVERIFY(TheSearch().Panels.duplicates.DSTypesTag.isEmpty());
+        QVERIFY(DuplicateSearchPanel().DSTypesTag.isEmpty());
     }
 
     // A group resolved in Duplicate Search's own field before its Edit button's Apply: the
@@ -236,8 +237,8 @@ private Q_SLOTS:
         QTest::mouseClick(panel->DSButton[0], Qt::LeftButton);
         QVERIFY(edit.Seen());
         QCOMPARE(panel->DSTypes->currentText(), QString());
-        QVERIFY(TheSearch().Panels.duplicates.DSTypes.isEmpty());
-        QVERIFY(TheSearch().Panels.duplicates.DSTypesTag.isEmpty());
+        QVERIFY(DuplicateSearchPanel().DSTypes.isEmpty());
+        QVERIFY(DuplicateSearchPanel().DSTypesTag.isEmpty());
     }
 };
 

@@ -4,6 +4,7 @@
 #include "TestFixture.h"
 #include "groups/TypeGroupsLogic.h"
 #include "search/SearchState.h"
+#include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/filesearch/FileSearchFields.h"
 #include "tools/quickclean/QuickCleanFields.h"
 
@@ -118,11 +119,10 @@ private Q_SLOTS:
 
     // After Apply the three type fields are empty, text and tag, and their lists refilled.
     void applyEmptiesTheTypeFields() {
-        PanelFields& p = TheSearch().Panels;
         FileSearchPanel().FSFileTypes = "Backups";
         FileSearchPanel().FSFileTypesTag = "*.bak";
-        p.duplicates.DSTypes = "*.doc";
-        p.duplicates.DSTypesTag = "*.doc";
+        DuplicateSearchPanel().DSTypes = "*.doc";
+        DuplicateSearchPanel().DSTypesTag = "*.doc";
         QuickCleanPanel().QuickTypes = "Logs";
         QuickCleanPanel().QuickTypesTag = "*.log;*.log.1";
         TypeGroupsLogic logic(m_file);
@@ -131,8 +131,8 @@ private Q_SLOTS:
         QCOMPARE(m_host.refills, 1);
         for (const QString* field :
              {&FileSearchPanel().FSFileTypes, &FileSearchPanel().FSFileTypesTag,
-              &p.duplicates.DSTypes, &p.duplicates.DSTypesTag, &QuickCleanPanel().QuickTypes,
-              &QuickCleanPanel().QuickTypesTag})
+              &DuplicateSearchPanel().DSTypes, &DuplicateSearchPanel().DSTypesTag,
+              &QuickCleanPanel().QuickTypes, &QuickCleanPanel().QuickTypesTag})
             QVERIFY(field->isEmpty());
     }
 

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tools/filesearch/FileSearchBench.h"
 #include "TestFixture.h"
+#include "results/SummaryFields.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "tools/filesearch/FileSearchBench.h"
 #include "ui/UiFixture.h"
 
 #include <QFileDialog>
@@ -32,7 +33,7 @@ class LogViewerTest : public QObject {
     }
     // The summary panel as a search without a grid leaves it.
     void SearchFinished() {
-        SummaryFields& summary = TheSearch().Panels.summary;
+        SummaryFields& summary = SummaryPanel();
         summary.RunState = SearchRunState::Finished;
         summary.SRButton0Enabled = true;
         m_bench.ShowPanel(PanelId::ResultsFrame);

@@ -8,6 +8,7 @@
 #include "results/GridWindowModel.h"
 #include "results/Results2Frame.h"
 #include "results/SearchSummary.h"
+#include "results/SummaryFields.h"
 #include "search/SearchLog.h"
 #include "search/SearchTexts.h"
 #include "search/TextFormats.h"
@@ -70,9 +71,10 @@ class Results2FrameTest : public QObject {
     void ShowGrid(int searchMode = 1) {
         SearchState& s = TheSearch();
         s.SearchMode = SearchModeCode(searchMode);
-        s.Panels.summary.CriteriaLabel =
+        SummaryPanel().CriteriaLabel =
             QStringLiteral("*.TXT that haven't been used since 3/4/2024");
-        s.Panels.summary.ResultsInfo = ResultsInfoText(TheSearch().Counters);
+        SummaryPanel().ResultsInfo =
+            ResultsInfoText(SummaryPanel().CriteriaLabel, TheSearch().Counters);
         QVERIFY(OpenSearchLog({QStringLiteral(" *.TXT")}, ResultsHeading::WithColon, LaunchTime));
         m_frame->FillResultsGrid(GridFill::First);
         m_frame->show();
@@ -250,7 +252,8 @@ private Q_SLOTS:
         QVERIFY(Frame().FullPath->text().isEmpty());
         QVERIFY(!Frame().IconPicture->isVisible());
         QCOMPARE(Frame().ResultsInfo->toPlainText(),
-                 ResultsInfoText(TheSearch().Counters).replace("\r\n", "\n"));
+                 ResultsInfoText(SummaryPanel().CriteriaLabel, TheSearch().Counters)
+                     .replace("\r\n", "\n"));
     }
 
     // Arrow keys at the edges of the view and of the table; keys show the summary, not the
@@ -450,9 +453,8 @@ private Q_SLOTS:
         QCOMPARE(Log(), CrLfLines(log));
         QVERIFY(!SearchLogIsOpen());
         QVERIFY(m_host.hidden.contains(PanelId::Results2Frame));
-        QCOMPARE(SummaryButtonCaption(TheSearch().Panels.summary.RunState),
-                 QStringLiteral("&Done"));
-        QVERIFY(TheSearch().Panels.summary.SRButton0Enabled);
+        QCOMPARE(SummaryButtonCaption(SummaryPanel().RunState), QStringLiteral("&Done"));
+        QVERIFY(SummaryPanel().SRButton0Enabled);
         QCOMPARE(m_host.statusLines.value(before), QStringLiteral("Working..."));
         QCOMPARE(m_host.LastStatus(), QStringLiteral("Done."));
         QVERIFY(m_host.counterRefreshes >= 3);

@@ -2,9 +2,11 @@
 #include "TestFixture.h"
 #include "platform/FakePlatform.h"
 #include "results/SearchSummary.h"
+#include "results/SummaryFields.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/filesearch/FileSearchFields.h"
 #include "tools/filesearch/FileSearchFixture.h"
 #include "tools/quickclean/QuickCleanFields.h"
@@ -51,7 +53,7 @@ private Q_SLOTS:
     void done() {
         SearchState& s = TheSearch();
         FileSearchPanel().FSFileTypes = "*.tmp";
-        s.Panels.duplicates.DSTypes = "*.doc";
+        DuplicateSearchPanel().DSTypes = "*.doc";
         QuickCleanPanel().QuickTypes = "*.log";
         s.Counters.TypeMatchCount = 4;
         s.SearchIdle = true;
@@ -59,13 +61,13 @@ private Q_SLOTS:
         QCOMPARE(s.Counters.TypeMatchCount, qint64(4));
         QVERIFY(m_host.hidden.isEmpty());
 
-        s.Panels.summary.RunState = SearchRunState::Finished;
+        SummaryPanel().RunState = SearchRunState::Finished;
         SummaryButtonClick();
         QCOMPARE(s.Counters.TypeMatchCount, qint64(0));
         QVERIFY(FileSearchPanel().FSFileTypes.isEmpty());
-        QVERIFY(s.Panels.duplicates.DSTypes.isEmpty());
+        QVERIFY(DuplicateSearchPanel().DSTypes.isEmpty());
         QVERIFY(QuickCleanPanel().QuickTypes.isEmpty());
-        QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), QStringLiteral("&Cancel"));
+        QCOMPARE(SummaryButtonCaption(SummaryPanel().RunState), QStringLiteral("&Cancel"));
         QCOMPARE(m_host.hidden, QList<PanelId>{PanelId::ResultsFrame});
         QCOMPARE(m_host.toolbarModes, QList<int>{1});
         QVERIFY(m_host.messages.isEmpty());
@@ -96,7 +98,7 @@ private Q_SLOTS:
         QCOMPARE(ViewLog(capacity), result);
 
         const bool shown = result == ViewLogResult::Shown;
-        QCOMPARE(s.Panels.summary.LogText,
+        QCOMPARE(SummaryPanel().LogText,
                  shown ? QString::fromUtf8(ReadAll(SearchLogPath())) : QString());
         QCOMPARE(m_host.panels, shown ? QList<PanelId>{PanelId::LogFrame} : QList<PanelId>{});
         QCOMPARE(m_host.toolbarModes, shown ? QList<int>{3} : QList<int>{});
@@ -116,13 +118,12 @@ private Q_SLOTS:
         WriteLog({" first"});
         QCOMPARE(ViewLog(), ViewLogResult::Shown);
         CloseLogView();
-        SearchState& s = TheSearch();
-        QVERIFY(s.Panels.summary.LogText.isEmpty());
+        QVERIFY(SummaryPanel().LogText.isEmpty());
         QCOMPARE(m_host.hidden, QList<PanelId>{PanelId::LogFrame});
         QCOMPARE(m_host.toolbarModes, (QList<int>{3, 2}));
         WriteLog({" second"});
         QCOMPARE(ViewLog(), ViewLogResult::Shown);
-        QVERIFY(s.Panels.summary.LogText.contains(QStringLiteral(" second\r\n")));
+        QVERIFY(SummaryPanel().LogText.contains(QStringLiteral(" second\r\n")));
     }
 
     // Saving replaces a file of that name without asking; a target that cannot be written is

@@ -11,6 +11,7 @@
 #include "platform/PathCodec.h"
 #include "results/MoveToLogic.h"
 #include "results/ResultsGrid.h"
+#include "results/SummaryFields.h"
 #include "results/WalkProgress.h"
 #include "search/PanelOptions.h"
 #include "search/ProgramFolder.h"

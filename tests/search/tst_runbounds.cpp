@@ -9,6 +9,7 @@
 #include "platform/LinuxMove.h"
 #include "platform/PathCodec.h"
 #include "platform/ReplaceFile.h"
+#include "results/SummaryFields.h"
 #include "search/PanelOptions.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"

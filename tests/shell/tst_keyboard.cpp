@@ -8,6 +8,7 @@
 #include "results/GridWindowModel.h"
 #include "results/Results2Frame.h"
 #include "results/ResultsFrame.h"
+#include "results/SummaryFields.h"
 #include "search/SearchState.h"
 #include "shell/MainWindow.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
@@ -471,7 +472,7 @@ private Q_SLOTS:
         auto* grid = qobject_cast<Results2Frame*>(m_window->Panel(PanelId::Results2Frame));
         QTRY_VERIFY(grid->isVisible());
         QCOMPARE(TheSearch().ResultTable.RowCount(), 4);
-        QVERIFY(TheSearch().Panels.summary.CriteriaLabel.contains(m_env.Work() + "tree"));
+        QVERIFY(SummaryPanel().CriteriaLabel.contains(m_env.Work() + "tree"));
         QCOMPARE(Focused(), static_cast<QWidget*>(grid->ResultsView));
         // Down past the last of the four rows stays on it: an empty row is no choice.
         for (int i = 0; i < 6; ++i)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/UiFixture.h"
 
+#include "results/SummaryFields.h"
 #include "shell/MainWindow.h"
 #include "ui/PictureBox.h"
 #include "ui/StatusStrip.h"
@@ -382,7 +383,7 @@ private Q_SLOTS:
         QFETCH(int, mode);
         const QString pdf = m_env.Home() + "log.pdf";
         qputenv("TIDYMOOR_PRINT_PDF", pdf.toLocal8Bit());
-        TheSearch().Panels.summary.LogText =
+        SummaryPanel().LogText =
             "Tidymoor Search Log\r\n" + QString(300, QLatin1Char('x')) + "\r\nlast line\r\n";
         Show();
         EnterMode(mode);

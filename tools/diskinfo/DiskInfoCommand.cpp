@@ -8,6 +8,7 @@
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 #include "tools/diskinfo/ClusterScan.h"
+#include "tools/diskinfo/DiskInfoFields.h"
 #include "tools/diskinfo/DriveStatistics.h"
 #include "tools/diskinfo/WasteAnalysis.h"
 
@@ -112,7 +113,7 @@ bool MeasureDiskInfo(const QString& folder, QTextStream& err, DiskInfoReport& re
     SearchState& s = TheSearch();
     s = SearchState();
     s.HasFreeSpaceEx = ThePlatform().OsBuildNumber() > 1080;
-    DiskInfoFields& d = s.Panels.diskInfo;
+    DiskInfoFields& d = DiskInfoPanel();
     const QString root = ThePlatform().MountRootOf(start);
     d.CODIR = root;
 

@@ -6,6 +6,7 @@
 #include "search/MessageHost.h"
 #include "search/SearchState.h"
 #include "tools/diskinfo/DiskFigures.h"
+#include "tools/diskinfo/DiskInfoFields.h"
 
 #include <QVariant>
 #include <cmath>
@@ -84,7 +85,7 @@ int FloodWidth(qint64 used, qint64 available) {
 
 void DriveStatistics() {
     SearchState& s = TheSearch();
-    DiskInfoFields& d = s.Panels.diskInfo;
+    DiskInfoFields& d = DiskInfoPanel();
     const QString root = d.CODIR;
 
     if (root.isEmpty() || !ThePlatform().DriveReady(root)) {
@@ -137,6 +138,6 @@ void DriveStatistics() {
 }
 
 void RememberDrive() {
-    DiskInfoFields& d = TheSearch().Panels.diskInfo;
+    DiskInfoFields& d = DiskInfoPanel();
     d.LastGoodDrive = d.CODIR;
 }

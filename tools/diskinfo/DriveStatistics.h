@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "tools/diskinfo/DiskInfoFields.h"
+
 #include <QtGlobal>
 
 // The used-space bar's inner width in twips when the drive is full.
@@ -14,7 +16,7 @@ int UsedPercent(qint64 used, qint64 available);
 // The used-space bar's width for the same share, rounded to the nearest twip.
 int FloodWidth(qint64 used, qint64 available);
 
-// The figures of the drive in TheSearch().Panels.diskInfo.CODIR: the used-space bar, its
+// The figures of the drive in DiskInfoPanel().CODIR: the used-space bar, its
 // percentage, the usage sentence, DriveTotal and ClusterSize. Runs on every change of the drive
 // list and when the panel is shown. A drive that cannot be measured brings up "The drive is
 // unavailable."; a drive that is not ready at all sends the list back to the last good drive,

@@ -4,6 +4,7 @@
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
 #include "search/SearchState.h"
+#include "tools/diskinfo/DiskInfoFields.h"
 #include "tools/diskinfo/DriveStatistics.h"
 #include "tools/diskinfo/WasteAnalysis.h"
 #include "ui/Look.h"
@@ -216,7 +217,7 @@ void StatsFrame::PanelReset(PanelId panel) {
 }
 
 void StatsFrame::FillDrives() {
-    DiskInfoFields& d = TheSearch().Panels.diskInfo;
+    DiskInfoFields& d = DiskInfoPanel();
     const QString keep = d.CODIR;
     m_following = true;
     CODIR->clear();
@@ -231,7 +232,7 @@ void StatsFrame::FillDrives() {
 }
 
 void StatsFrame::FollowFields() {
-    const DiskInfoFields& d = TheSearch().Panels.diskInfo;
+    const DiskInfoFields& d = DiskInfoPanel();
     m_following = true;
     const int index = CODIR->findData(d.CODIR);
     if (index >= 0)
@@ -258,7 +259,7 @@ void StatsFrame::FollowFields() {
 void StatsFrame::CODIR_Change(int index) {
     if (m_following || index < 0)
         return;
-    TheSearch().Panels.diskInfo.CODIR = CODIR->itemData(index).toString();
+    DiskInfoPanel().CODIR = CODIR->itemData(index).toString();
     DriveStatistics();
     FollowFields();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "tools/diskinfo/DiskInfoFields.h"
 #include "ui/WorkPanel.h"
 
 #include <QWidget>
@@ -14,7 +15,7 @@ class QPushButton;
 
 // The Disk Information panel: the drive list, the used-space bar with its sentence, the waste
 // bar with its sentence, three lines drawn on the panel itself and the Begin / Close buttons.
-// What it shows lives in TheSearch().Panels.diskInfo; the drive statistics and the waste
+// What it shows lives in DiskInfoPanel(); the drive statistics and the waste
 // analysis (DriveStatistics.h, WasteAnalysis.h) change those fields and the panel follows.
 class StatsFrame : public QWidget, public WorkPanel {
     Q_OBJECT

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/diskinfo/WasteAnalysis.h"
 
+#include "results/SummaryFields.h"
 #include "results/WalkProgress.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
 #include "search/ProgressHost.h"
-#include "search/ToolEvents.h"
 #include "search/SearchState.h"
 #include "search/TextFormats.h"
+#include "search/ToolEvents.h"
 #include "search/Walker.h"
 #include "tools/diskinfo/ClusterScan.h"
 #include "tools/diskinfo/DiskFigures.h"
+#include "tools/diskinfo/DiskInfoFields.h"
 
 #include <cmath>
 #include <optional>
@@ -18,7 +20,7 @@
 namespace {
 
 void ShowUnavailable() {
-    TheSearch().Panels.diskInfo.ShowPercent = QStringLiteral("Unavailable");
+    DiskInfoPanel().ShowPercent = QStringLiteral("Unavailable");
     TheProgress().SetBusyCursor(false);
 }
 
@@ -84,7 +86,7 @@ std::optional<qint64> WastePercent(qint64 scannedBytes, qint64 wastedBytes) {
 
 bool StartWasteAnalysis() {
     SearchState& s = TheSearch();
-    DiskInfoFields& d = s.Panels.diskInfo;
+    DiskInfoFields& d = DiskInfoPanel();
     ProgressHost& host = TheProgress();
     if (!s.SearchIdle)
         return false;
@@ -108,7 +110,7 @@ bool StartWasteAnalysis() {
 }
 
 void RunWasteAnalysis() {
-    RunWasteAnalysisOver(TheSearch().Panels.diskInfo.CODIR);
+    RunWasteAnalysisOver(DiskInfoPanel().CODIR);
 }
 
 void RunWasteAnalysisOver(const QString& folder) {
@@ -126,7 +128,7 @@ void BeginWasteAnalysis() {
 
 void ShowWasteResults() {
     SearchState& s = TheSearch();
-    DiskInfoFields& d = s.Panels.diskInfo;
+    DiskInfoFields& d = DiskInfoPanel();
     ProgressHost& host = TheProgress();
 
     const qint64 files = s.Counters.CriteriaMatchCount;
@@ -179,8 +181,9 @@ CloseOutcome CloseOrCancel() {
     SearchState& s = TheSearch();
     MessageHost& host = TheMessages();
     if (s.SearchIdle) {
+        ResetDiskInfoFields();
         ResetSearch(PanelId::StatsFrame);
-        s.Panels.diskInfo.WasteResultsDrawn = false;
+        DiskInfoPanel().WasteResultsDrawn = false;
         TheToolEvents().Happened({ToolStep::ToolClosed, PanelId::StatsFrame});
         return CloseOutcome::Closed;
     }
@@ -195,12 +198,12 @@ void ButtonsMouseMove() {
 }
 
 void WasteLinesRepainted() {
-    TheSearch().Panels.diskInfo.WasteResultsDrawn = false;
+    DiskInfoPanel().WasteResultsDrawn = false;
 }
 
 DrawnLineValues DrawnLines() {
     const SearchState& s = TheSearch();
-    const DiskInfoFields& d = s.Panels.diskInfo;
+    const DiskInfoFields& d = DiskInfoPanel();
     DrawnLineValues v;
     if (d.ReportedClusterSize > 0)
         v.clusterSize = NumberText(d.ReportedClusterSize) + QStringLiteral("  bytes");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "search/PanelOptions.h"
+#include "tools/diskinfo/DiskInfoFields.h"
 
 #include <QString>
 #include <optional>

@@ -2,10 +2,12 @@
 #include "tools/duplicates/DuplicateCommand.h"
 
 #include "platform/PathCodec.h"
+#include "results/SummaryFields.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "tools/duplicates/DuplicateSearch.h"
+#include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 
 #include <QDir>
@@ -67,7 +69,7 @@ public:
     void RefreshCounters() override {
         if (!m_terminal)
             return;
-        const QString text = TheSearch().Panels.summary.SRDummy1;
+        const QString text = SummaryPanel().SRDummy1;
         if (!text.startsWith(QStringLiteral("Comparing contents")))
             return;
         if (m_shown && m_clock.elapsed() < 200)
@@ -119,7 +121,7 @@ int RunDuplicates(const DuplicateCommandRequest& request, QIODevice& out, QIODev
     }
 
     SearchState& s = TheSearch();
-    DuplicateSearchFields& d = s.Panels.duplicates;
+    DuplicateSearchFields& d = DuplicateSearchPanel();
     d.DSTypes = QStringLiteral("*.*");
     d.DSTypesTag = QStringLiteral("*.*");
     // Everything below the folder, as a listing of it would show.

@@ -3,6 +3,7 @@
 
 #include "platform/PathCodec.h"
 #include "results/SearchRun.h"
+#include "results/SummaryFields.h"
 #include "results/WalkProgress.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
@@ -14,6 +15,7 @@
 #include "search/Walker.h"
 #include "tools/duplicates/ContentCompare.h"
 #include "tools/duplicates/DuplicateCollector.h"
+#include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/duplicates/DuplicateStore.h"
 #include "tools/duplicates/FindDuplicates.h"
 
@@ -33,7 +35,7 @@ void PrepareWalk() {
 }
 
 DuplicateKeyParts KeyParts() {
-    const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    const DuplicateSearchFields& d = DuplicateSearchPanel();
     return {d.DSSize, d.DSVersion};
 }
 
@@ -42,7 +44,8 @@ void WalkInto(const QString& start, DuplicateCollector& collector) {
     SearchState& s = TheSearch();
     HostWalkObserver progress;
     s.Counters.FolderMatchCount +=
-        RunWalk(DuplicateWalk(s.Panels.duplicates, start), collector, progress).foldersWithMatches;
+        RunWalk(DuplicateWalk(DuplicateSearchPanel(), start), collector, progress)
+            .foldersWithMatches;
 }
 
 void FindAndReview(const QString& status, DuplicateMatch match, const QStringList& trees,
@@ -56,7 +59,7 @@ void FindAndReview(const QString& status, DuplicateMatch match, const QStringLis
     ContentProgress progress;
     QElapsedTimer clock;
     clock.start();
-    const QString message = s.Panels.summary.SRDummy1;
+    const QString message = SummaryPanel().SRDummy1;
     DuplicateSetRequest request;
     request.match = match;
     request.progress = &progress;
@@ -67,11 +70,11 @@ void FindAndReview(const QString& status, DuplicateMatch match, const QStringLis
         if (shown.isValid() && shown.elapsed() < 100)
             return;
         shown.start();
-        s.Panels.summary.SRDummy1 = ContentProgressText(p, clock.elapsed());
+        SummaryPanel().SRDummy1 = ContentProgressText(p, clock.elapsed());
         host.RefreshCounters();
     };
     FindDuplicateSets(store, request);
-    s.Panels.summary.SRDummy1 = message;
+    SummaryPanel().SRDummy1 = message;
     host.RefreshCounters();
     s.SearchIdle = true;
 }
@@ -83,7 +86,7 @@ QStringList WithMatchLine(QStringList lines, DuplicateMatch match) {
 }
 
 QStringList CheckedDriveRoots() {
-    const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    const DuplicateSearchFields& d = DuplicateSearchPanel();
     QStringList roots;
     for (qsizetype i = 0; i < d.DriveRoot.size(); ++i) {
         if (i < qsizetype(d.DriveCheck.size()) && d.DriveCheck[size_t(i)])
@@ -108,13 +111,13 @@ void TellDriveUnavailable(const QString& root) {
 }
 
 void PlanSinglePath(SearchRunPlan& plan, DuplicateMatch match) {
-    const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    const DuplicateSearchFields& d = DuplicateSearchPanel();
     // Before the folder list has been shown it stands on the current folder.
     const QString folder = DuplicateFolderText(d.DSDir.isEmpty() ? QDir::currentPath() : d.DSDir);
     plan.logCriteria = WithMatchLine(DuplicateCriteriaLines(d, folder), match);
     plan.begin = [match] {
         TheToolEvents().Happened({ToolStep::SearchStarted, PanelId::DuplicateSearchFrame});
-        SummaryFields& summary = TheSearch().Panels.summary;
+        SummaryFields& summary = SummaryPanel();
         summary.CriteriaLabel = DuplicateCriteriaText(std::nullopt, match);
         summary.SRDummy1 = SinglePathMessage;
     };
@@ -131,7 +134,7 @@ void PlanSinglePath(SearchRunPlan& plan, DuplicateMatch match) {
 }
 
 void PlanSpanDrives(SearchRunPlan& plan, DuplicateMatch match) {
-    const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    const DuplicateSearchFields& d = DuplicateSearchPanel();
     // A drive that is not ready is named once and left out: the log's search line lists only
     // the drives that are searched.
     QStringList roots;
@@ -145,7 +148,7 @@ void PlanSpanDrives(SearchRunPlan& plan, DuplicateMatch match) {
     plan.heading = ResultsHeading::WithoutColon;
     plan.begin = [match, roots] {
         TheToolEvents().Happened({ToolStep::SearchStarted, PanelId::DuplicateSearchFrame});
-        SummaryFields& summary = TheSearch().Panels.summary;
+        SummaryFields& summary = SummaryPanel();
         summary.CriteriaLabel = DuplicateCriteriaText(roots, match);
         summary.SRDummy1 = SpanDrivesMessage;
     };
@@ -181,7 +184,7 @@ QString DriveLabelText(const DriveInfo& drive) {
 }
 
 void BuildDriveList() {
-    DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    DuplicateSearchFields& d = DuplicateSearchPanel();
     d.DriveRoot.clear();
     d.DriveLabel.clear();
     for (const DriveInfo& drive : ThePlatform().Drives()) {
@@ -239,7 +242,7 @@ QString ContentProgressText(const ContentProgress& progress, qint64 elapsedMs) {
 
 QString DuplicateCriteriaText(const std::optional<QStringList>& searchedRoots,
                               DuplicateMatch match) {
-    const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    const DuplicateSearchFields& d = DuplicateSearchPanel();
     QString text = QStringLiteral("DUPLICATE ") + d.DSTypes + LineEnd;
     if (d.SingleOption == 1) {
         text += QStringLiteral("search the following drive(s) ");
@@ -278,7 +281,7 @@ void DuplicateCancel() {
 bool DuplicateBegin(DuplicateMatch match) {
     SearchState& s = TheSearch();
     MessageHost& host = TheMessages();
-    DuplicateSearchFields& d = s.Panels.duplicates;
+    DuplicateSearchFields& d = DuplicateSearchPanel();
 
     if (d.DSTypes.trimmed().isEmpty()) {
         TellInformationMissing(host);

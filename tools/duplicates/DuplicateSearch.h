@@ -4,12 +4,13 @@
 #include "platform/Platform.h"
 #include "search/PanelOptions.h"
 #include "search/Walker.h"
+#include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/duplicates/FindDuplicates.h"
 
 #include <QString>
 #include <optional>
 
-// The Duplicate Search launch over the panel's fields (TheSearch().Panels.duplicates). The
+// The Duplicate Search launch over the panel's fields (DuplicateSearchPanel()). The
 // panel widget edits those fields and forwards its buttons here.
 
 // A drive row's caption: the root, two blanks and the kind text.

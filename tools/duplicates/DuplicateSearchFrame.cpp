@@ -9,6 +9,7 @@
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "tools/duplicates/DuplicateSearch.h"
+#include "tools/duplicates/DuplicateSearchFields.h"
 #include "ui/FolderList.h"
 #include "ui/PanelArt.h"
 
@@ -70,7 +71,7 @@ void DuplicateSearchFrame::CreateControls() {
     DSClips[2] = CaptionLabel(this, QRect(12, 81, 246, 16), QStringLiteral("Look in"),
                               ArialFont(TextSize::Medium, true));
 
-    DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    DuplicateSearchFields& d = DuplicateSearchPanel();
     DSTypes = new FileTypeField(&d.DSTypes, &d.DSTypesTag, this);
     DSTypes->setObjectName(QStringLiteral("DSTypes"));
     DSTypes->setGeometry(12, 53, 262, 22);
@@ -207,7 +208,7 @@ void DuplicateSearchFrame::BuildDriveRows() {
     m_highlighted = NoHighlight;
 
     BuildDriveList();
-    const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    const DuplicateSearchFields& d = DuplicateSearchPanel();
     const int n = int(d.DriveLabel.size());
     const int labelWidth = SpoolB->width() - 22 - VScroll1->width();
     for (int i = 0; i < n; ++i) {
@@ -260,12 +261,12 @@ void DuplicateSearchFrame::FillDriveCombo() {
     ShowDrivesAndFolder(DSDrive, DSDir, StartFolder());
     connect(DSDrive, &QComboBox::currentIndexChanged, this, &DuplicateSearchFrame::OnDriveChanged,
             Qt::UniqueConnection);
-    TheSearch().Panels.duplicates.DSDir = DSDir->Path();
+    DuplicateSearchPanel().DSDir = DSDir->Path();
 }
 
 void DuplicateSearchFrame::LoadFields() {
     m_loading = true;
-    const DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    const DuplicateSearchFields& d = DuplicateSearchPanel();
     DSTypes->ShowFields();
     DSIgnoreFile->setChecked(d.DSIgnoreFile);
     DSIgnoreDIR->setChecked(d.DSIgnoreDIR);
@@ -281,7 +282,7 @@ void DuplicateSearchFrame::LoadFields() {
 void DuplicateSearchFrame::StoreFields() {
     if (m_loading)
         return;
-    DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+    DuplicateSearchFields& d = DuplicateSearchPanel();
     d.DSTypes = DSTypes->currentText();
     d.DSIgnoreFile = DSIgnoreFile->isChecked();
     d.DSIgnoreDIR = DSIgnoreDIR->isChecked();
@@ -324,7 +325,7 @@ void DuplicateSearchFrame::OnDriveChanged(int index) {
 }
 
 void DuplicateSearchFrame::OnFolderClicked(const QString& path) {
-    TheSearch().Panels.duplicates.DSDir = path;
+    DuplicateSearchPanel().DSDir = path;
     TheSearch().PathChosen = true;
 }
 

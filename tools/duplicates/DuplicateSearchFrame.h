@@ -2,6 +2,7 @@
 #pragma once
 
 #include "groups/FileTypeField.h"
+#include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/duplicates/FindDuplicates.h"
 #include "ui/WorkPanel.h"
 
@@ -20,7 +21,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollBar;
 
-// The Duplicate Search panel. It edits TheSearch().Panels.duplicates and hands its buttons to
+// The Duplicate Search panel. It edits DuplicateSearchPanel() and hands its buttons to
 // the launch logic (DuplicateSearch.h); LoadFields shows the fields again after a reset.
 class DuplicateSearchFrame : public QWidget, public WorkPanel {
     Q_OBJECT
@@ -35,7 +36,7 @@ public:
 
     // Builds the drive rows from the platform's drives (once, when the main window loads).
     void BuildDriveRows();
-    // Shows the panel's fields as TheSearch().Panels.duplicates holds them.
+    // Shows the panel's fields as DuplicateSearchPanel() holds them.
     void LoadFields();
 
     // The File Type Groups editor behind "&Edit"; the button stays disabled until one is set.

@@ -3,6 +3,7 @@
 
 #include "platform/PathCodec.h"
 #include "results/SearchRun.h"
+#include "results/SummaryFields.h"
 #include "results/WalkProgress.h"
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
@@ -144,7 +145,7 @@ BeginResult BeginFileSearch() {
             return BeginResult::PathDeclined;
     }
 
-    SummaryFields& summary = s.Panels.summary;
+    SummaryFields& summary = SummaryPanel();
     SearchRunPlan plan;
     plan.logCriteria = FileSearchCriteriaLines(f, FolderShown(f.FSDir));
     plan.begin = [&] {
@@ -170,7 +171,7 @@ BeginResult BeginFileSearch() {
     plan.finish = [&] {
         if (!f.FSGrid || s.Counters.CriteriaMatchCount == 0 || !TheToolEvents().CanListMatches())
             return false;
-        summary.ResultsInfo = ResultsInfoText(TheSearch().Counters);
+        summary.ResultsInfo = ResultsInfoText(SummaryPanel().CriteriaLabel, TheSearch().Counters);
         TheToolEvents().Happened({ToolStep::MatchesListed, PanelId::FileSearchFrame});
         return true;
     };

@@ -5,6 +5,7 @@
 #include "platform/PathCodec.h"
 #include "platform/ProcessFiles.h"
 #include "results/SearchRun.h"
+#include "results/SummaryFields.h"
 #include "results/WalkProgress.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
@@ -127,7 +128,7 @@ QuickCleanOutcome RunQuickClean(int olderThanDays) {
 
 QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
     SearchState& s = TheSearch();
-    SummaryFields& summary = s.Panels.summary;
+    SummaryFields& summary = SummaryPanel();
     const QString& patterns = request.patterns;
     const QuickCleanFields fields = FieldsOf(request);
     QuickCleanMatcher matcher(request, TheSearch().Counters);
@@ -173,7 +174,7 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
         }
         if (!request.review || s.Counters.CriteriaMatchCount == 0)
             return false;
-        summary.ResultsInfo = ResultsInfoText(TheSearch().Counters);
+        summary.ResultsInfo = ResultsInfoText(SummaryPanel().CriteriaLabel, TheSearch().Counters);
         // The grid is where the user decides; it says why some empty files are not among its
         // rows.
         if (request.emptyFiles) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/quickclean/QuickFrameLogic.h"
 
+#include "results/SummaryFields.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
 #include "search/PanelOptions.h"

@@ -4,9 +4,10 @@
 #include "TestFixture.h"
 #include "WindowFixture.h"
 #include "search/SearchState.h"
-#include "tools/diskinfo/StatsFrame.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
+#include "tools/diskinfo/DiskInfoFields.h"
+#include "tools/diskinfo/StatsFrame.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -72,7 +73,7 @@ private Q_SLOTS:
 
         // The first drive, measured at once: "/" comes first, and its size does not change.
         QCOMPARE(w->CODIR->currentData().toString(), QString("/"));
-        QCOMPARE(TheSearch().Panels.diskInfo.DriveTotal, RealDrive::Df("/")[0]);
+        QCOMPARE(DiskInfoPanel().DriveTotal, RealDrive::Df("/")[0]);
 
         const int index = w->CODIR->findData(m_drive);
         QVERIFY2(index >= 0, qPrintable(m_drive + " is not in the drive list"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DiskInfoTestSupport.h"
 #include "TestFixture.h"
+#include "tools/diskinfo/DiskInfoFields.h"
 #include "tools/diskinfo/DriveStatistics.h"
 
 #include <QLocale>
@@ -17,7 +18,7 @@ class DriveStatisticsTest : public QObject {
     DriveFake m_platform;
     ScriptedHost m_host;
 
-    DiskInfoFields& Fields() { return TheSearch().Panels.diskInfo; }
+    DiskInfoFields& Fields() { return DiskInfoPanel(); }
 
     void Measure(const QString& root) {
         Fields().CODIR = root;

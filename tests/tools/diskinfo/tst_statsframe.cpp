@@ -2,6 +2,7 @@
 #include "DiskInfoTestSupport.h"
 #include "TestFixture.h"
 #include "TestTree.h"
+#include "tools/diskinfo/DiskInfoFields.h"
 #include "tools/diskinfo/DriveStatistics.h"
 #include "tools/diskinfo/StatsFrame.h"
 
@@ -42,7 +43,7 @@ class StatsFrameTest : public QObject {
     QString m_root;
     const QString m_gone = QStringLiteral("/fake/gone/");
 
-    DiskInfoFields& Fields() { return TheSearch().Panels.diskInfo; }
+    DiskInfoFields& Fields() { return DiskInfoPanel(); }
 
     std::optional<TestTree> m_tree;
     FreshProgram m_fresh; // last: it ends before what it installed

@@ -3,6 +3,7 @@
 #include "TestFixture.h"
 #include "TestTree.h"
 #include "tools/diskinfo/ClusterScan.h"
+#include "tools/diskinfo/DiskInfoFields.h"
 #include "tools/diskinfo/DriveStatistics.h"
 #include "tools/diskinfo/WasteAnalysis.h"
 
@@ -20,7 +21,7 @@ class WasteAnalysisTest : public QObject {
     QTemporaryDir m_dir;
     QString m_root; // the fixture folder, scripted as a drive of its own
 
-    DiskInfoFields& Fields() { return TheSearch().Panels.diskInfo; }
+    DiskInfoFields& Fields() { return DiskInfoPanel(); }
 
     // The panel as it opens on the fixture drive: 4096-byte clusters, 1,000,000,000 bytes.
     void OpenOnFixtureDrive() {

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "RealDrive.h"
 #include "ProgramRun.h"
+#include "RealDrive.h"
 #include "TestFixture.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 #include "search/Walker.h"
 #include "tools/diskinfo/DiskInfoCommand.h"
+#include "tools/diskinfo/DiskInfoFields.h"
 #include "tools/diskinfo/DriveStatistics.h"
 #include "tools/diskinfo/WasteAnalysis.h"
 
@@ -132,7 +133,7 @@ private Q_SLOTS:
     // The panel on the drive: df's figures, and a waste of exactly the per-inode slack.
     void panelAgreesWithStatAndDu() {
         m_fresh.Renew();
-        DiskInfoFields& d = TheSearch().Panels.diskInfo;
+        DiskInfoFields& d = DiskInfoPanel();
         d.CODIR = m_drive;
         DriveStatistics();
 

@@ -6,6 +6,7 @@
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "tools/duplicates/DuplicateCollector.h"
+#include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/duplicates/DuplicateStore.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ inline void Collect(const QString& path) {
     QVERIFY(ThePlatform().Describe(path, facts));
     facts.name = name;
     const QString root; // no walk root: the record names the file by its path alone
-    const DuplicateSearchFields& d = s.Panels.duplicates;
+    const DuplicateSearchFields& d = DuplicateSearchPanel();
     DuplicateCollector(Candidates(), {d.DSSize, d.DSVersion}, TheSearch().Counters)
         .Take(FoundFile{facts, folder, name, path, root, root});
 }

@@ -7,14 +7,16 @@
 
 #include "groups/Groups.h"
 #include "results/SearchSummary.h"
+#include "results/SummaryFields.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "shell/MainWindow.h"
+#include "shell/Startup.h"
+#include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
 #include "tools/duplicates/DuplicateVerification.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 #include "ui/FolderList.h"
-#include "shell/MainWindow.h"
-#include "shell/Startup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,7 +48,7 @@ class DuplicateEndToEndTest : public QObject {
     // Works the review dialogs from the script, one action list per set, as they come up.
     void Watch() {
         // The summary panel while contents are compared, caught by this same timer.
-        const QString message = TheSearch().Panels.summary.SRDummy1;
+        const QString message = SummaryPanel().SRDummy1;
         if (message.startsWith("Comparing contents") && m_progressSeen.isEmpty()) {
             m_progressSeen = message;
             if (QWidget* w = QApplication::activeWindow())
@@ -86,7 +88,7 @@ class DuplicateEndToEndTest : public QObject {
         f->DSDir->scrollToItem(item);
         QTest::mouseClick(f->DSDir->viewport(), Qt::LeftButton, {},
                           f->DSDir->visualItemRect(item).center());
-        QCOMPARE(TheSearch().Panels.duplicates.DSDir, folder);
+        QCOMPARE(DuplicateSearchPanel().DSDir, folder);
     }
     void TypeTypes(DuplicateSearchFrame* f, const QString& text) {
         f->DSTypes->setFocus();
@@ -211,7 +213,7 @@ private Q_SLOTS:
         QCOMPARE(s.Counters.CriteriaMatchCount, 5);
         QCOMPARE(s.Counters.RemovedCount, 1);
         QCOMPARE(s.Counters.TypeMatchCount, 5);
-        QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), QStringLiteral("&Done"));
+        QCOMPARE(SummaryButtonCaption(SummaryPanel().RunState), QStringLiteral("&Done"));
         const QStringList log = LogLines();
         QVERIFY(log.contains("DUPLICATE text files"));
         QVERIFY(log.contains("# 1"));
@@ -239,7 +241,7 @@ private Q_SLOTS:
         QVERIFY(f);
         TypeTypes(f, "*.txt");
         QTest::mouseClick(f->SingleOption[1], Qt::LeftButton);
-        const QStringList& rows = TheSearch().Panels.duplicates.DriveRoot;
+        const QStringList& rows = DuplicateSearchPanel().DriveRoot;
         for (const QString& r : roots) {
             const qsizetype row = rows.indexOf(r);
             QVERIFY2(row >= 0, qPrintable(r + " is not in the drive list"));

@@ -5,9 +5,11 @@
 
 #include "platform/FakePlatform.h"
 #include "results/SearchSummary.h"
+#include "results/SummaryFields.h"
 #include "search/SearchLog.h"
 #include "search/Walker.h"
 #include "tools/duplicates/DuplicateSearch.h"
+#include "tools/duplicates/DuplicateSearchFields.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -70,7 +72,7 @@ private Q_SLOTS:
         m_host = DuplicateTestHost();
         m_fresh.UseHost(m_host);
         m_fresh.Renew();
-        DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+        DuplicateSearchFields& d = DuplicateSearchPanel();
         d.DSTypes = QStringLiteral("Text files");
         d.DSTypesTag = QStringLiteral("*.txt");
         d.DSDir = m_root;
@@ -118,7 +120,7 @@ private Q_SLOTS:
         SetDrives({m_root + "d1/", m_root + "d2/"});
         QDir().mkpath(m_root + "d1");
         QDir().mkpath(m_root + "d2");
-        DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+        DuplicateSearchFields& d = DuplicateSearchPanel();
         d.DSTypes = types;
         d.SingleOption = option;
         d.DriveCheck[1] = checkDrive;
@@ -177,7 +179,7 @@ private Q_SLOTS:
         MakeFile(m_root + "two/readme.txt", 3);
         SearchState& s = TheSearch();
         s.PathChosen = true;
-        DuplicateSearchFields& d = s.Panels.duplicates;
+        DuplicateSearchFields& d = DuplicateSearchPanel();
         d.SingleOption = option;
         d.DriveRoot = QStringList{m_root};
         d.DriveCheck = {true};
@@ -211,18 +213,18 @@ private Q_SLOTS:
         QCOMPARE(m_host.status.first(), QStringLiteral("Thinking..."));
         QCOMPARE(m_host.status.last(),
                  QStringLiteral("Done. 2 folder(s) contained matching file types."));
-        QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), QStringLiteral("&Done"));
-        QVERIFY(s.Panels.summary.SRButton0Enabled);
+        QCOMPARE(SummaryButtonCaption(SummaryPanel().RunState), QStringLiteral("&Done"));
+        QVERIFY(SummaryPanel().SRButton0Enabled);
         QVERIFY(s.SearchIdle);
         QCOMPARE(s.SearchMode, SearchModeCode::Duplicates);
-        const WalkRequest walked = DuplicateWalk(s.Panels.duplicates, m_root);
+        const WalkRequest walked = DuplicateWalk(DuplicateSearchPanel(), m_root);
         QCOMPARE(walked.patterns, QStringLiteral("*.txt;"));
         QCOMPARE(walked.folderFilter, FolderFilterCode::SkipHidden);
         QCOMPARE(walked.fileFilter, FileFilterCode::SkipHiddenAndSystem);
-        QCOMPARE(s.Panels.summary.CriteriaLabel,
+        QCOMPARE(SummaryPanel().CriteriaLabel,
                  "DUPLICATE Text files\n\rsearch in " + m_dir.path() +
                      "\n\r Ignore hidden directories\n\r Ignore hidden and system files\n\r");
-        QVERIFY(s.Panels.summary.SRDummy1.startsWith(
+        QVERIFY(SummaryPanel().SRDummy1.startsWith(
             "Tidymoor is now searching for duplicate files in the path specified."));
 
         const QStringList log = LogLines();
@@ -277,7 +279,7 @@ private Q_SLOTS:
         MakeFile(d4 + "readme.txt", 5);
         SetDrives({d1, d2, d3, d4});
         m_platform.SetDriveReady(d3, false);
-        DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+        DuplicateSearchFields& d = DuplicateSearchPanel();
         d.SingleOption = 1;
         d.DSIgnoreDIR = false;
         d.DSIgnoreFile = false;
@@ -293,14 +295,13 @@ private Q_SLOTS:
         QCOMPARE(m_host.sets[0][0].section('|', 0, 0), d1 + "x/readme.txt");
         QCOMPARE(m_host.sets[0][1].section('|', 0, 0), d4 + "readme.txt");
         QCOMPARE(m_host.status.first(), QStringLiteral("Checking..."));
-        const SearchState& s = TheSearch();
-        const WalkRequest walked = DuplicateWalk(s.Panels.duplicates, d1);
+        const WalkRequest walked = DuplicateWalk(DuplicateSearchPanel(), d1);
         QCOMPARE(walked.folderFilter, FolderFilterCode::VisitAll);
         QCOMPARE(walked.fileFilter, FileFilterCode::TakeAll);
-        QCOMPARE(s.Panels.summary.CriteriaLabel,
+        QCOMPARE(SummaryPanel().CriteriaLabel,
                  "DUPLICATE Text files\n\rsearch the following drive(s) " + d1 + "  " + d4 +
                      "  \n\r Matching file sizes\n\r");
-        QVERIFY(s.Panels.summary.SRDummy1.startsWith(
+        QVERIFY(SummaryPanel().SRDummy1.startsWith(
             "Tidymoor is now searching for duplicate files in the drive(s) specified."));
 
         QStringList expected{"",
@@ -328,7 +329,7 @@ private Q_SLOTS:
     // Cancel leaves the tool: fields reset, idle toolbar, the panel hidden.
     void cancelResets() {
         SetDrives({m_root});
-        DuplicateSearchFields& d = TheSearch().Panels.duplicates;
+        DuplicateSearchFields& d = DuplicateSearchPanel();
         d.DSSize = true;
         d.SingleOption = 1;
         d.DriveCheck = {true};

@@ -6,11 +6,13 @@
 
 #include "groups/Groups.h"
 #include "platform/FakePlatform.h"
+#include "results/ResultsFrame.h"
+#include "results/SummaryFields.h"
 #include "search/SearchLog.h"
 #include "tools/duplicates/DuplicateSearch.h"
+#include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
 #include "ui/FolderList.h"
-#include "results/ResultsFrame.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,7 +64,7 @@ class DuplicateSearchFrameTest : public QObject {
         QLineEdit* edit = Frame().DSTypes->lineEdit();
         edit->clear();
         QTest::keyClicks(edit, text);
-        TheSearch().Panels.duplicates.DSTypesTag = text;
+        DuplicateSearchPanel().DSTypesTag = text;
     }
     // The captions are part of the panel's artwork; a click on one works its control.
     void ClickCaptionOf(QWidget* box) {
@@ -146,7 +148,7 @@ private Q_SLOTS:
         SetDrives(2, kind);
         DuplicateSearchFrame& f = Frame();
         QCOMPARE(f.DriveLabel[1]->text(), m_root + "drive1/  " + text);
-        QCOMPARE(TheSearch().Panels.duplicates.DriveLabel.at(1), m_root + "drive1/  " + text);
+        QCOMPARE(DuplicateSearchPanel().DriveLabel.at(1), m_root + "drive1/  " + text);
     }
 
     // A click highlights a label only; a double click toggles its box, a second one back.
@@ -167,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(f.DriveLabel[2]->palette().color(QPalette::Window), QColor(Qt::white));
         QCOMPARE(f.DriveLabel[2]->palette().color(QPalette::WindowText), QColor(Qt::black));
         QVERIFY(f.DriveCheck[0]->isChecked());
-        QCOMPARE(TheSearch().Panels.duplicates.DriveCheck, std::vector<bool>({true, false, false}));
+        QCOMPARE(DuplicateSearchPanel().DriveCheck, std::vector<bool>({true, false, false}));
         QTest::mouseDClick(f.DriveLabel[0], Qt::LeftButton);
         QVERIFY(!f.DriveCheck[0]->isChecked());
 
@@ -193,7 +195,7 @@ private Q_SLOTS:
         QTest::mouseClick(f.DSDir->viewport(), Qt::LeftButton, {},
                           f.DSDir->visualItemRect(sub).center());
         QVERIFY(TheSearch().PathChosen);
-        QCOMPARE(TheSearch().Panels.duplicates.DSDir, m_root + "sub/");
+        QCOMPARE(DuplicateSearchPanel().DSDir, m_root + "sub/");
 
         QTest::mouseClick(f.SingleOption[1], Qt::LeftButton);
         QTest::mouseClick(f.DSButton[1], Qt::LeftButton);
@@ -253,10 +255,10 @@ private Q_SLOTS:
         }
         QTest::mouseClick(f.DSButton[1], Qt::LeftButton);
         QCOMPARE(m_host.panels, QList<PanelId>{PanelId::ResultsFrame});
-        QCOMPARE(TheSearch().Panels.summary.CriteriaLabel, QString(text)
-                                                               .replace("%1", m_dir.path())
-                                                               .replace("<0>", m_root + "drive0/")
-                                                               .replace("<2>", m_root + "drive2/"));
+        QCOMPARE(SummaryPanel().CriteriaLabel, QString(text)
+                                                   .replace("%1", m_dir.path())
+                                                   .replace("<0>", m_root + "drive0/")
+                                                   .replace("<2>", m_root + "drive2/"));
     }
 
     // A drive that is not ready is refused and the drive list goes back to the folder's drive.
@@ -299,8 +301,8 @@ private Q_SLOTS:
         QCOMPARE(m_host.status.last(), QString()); // emptied by the key after the refusal
         QVERIFY(m_host.status.contains("File patterns cannot begin with a space."));
         f.DSIgnoreFile->setFocus();
-        QCOMPARE(TheSearch().Panels.duplicates.DSTypesTag, QStringLiteral("*.txt;*.text"));
-        QCOMPARE(TheSearch().Panels.duplicates.DSTypes, QStringLiteral("text files"));
+        QCOMPARE(DuplicateSearchPanel().DSTypesTag, QStringLiteral("*.txt;*.text"));
+        QCOMPARE(DuplicateSearchPanel().DSTypes, QStringLiteral("text files"));
 
         TheSearch().ShowGroupNotFound = true;
         m_host.formAnswers = {2};
@@ -311,7 +313,7 @@ private Q_SLOTS:
         QCOMPARE(m_host.formTexts.size(), 1);
         QTRY_VERIFY(f.DSTypes->hasFocus());
         QCOMPARE(f.DSTypes->lineEdit()->selectedText(), QStringLiteral("*.doc"));
-        QCOMPARE(TheSearch().Panels.duplicates.DSTypesTag, QStringLiteral("*.txt;*.text"));
+        QCOMPARE(DuplicateSearchPanel().DSTypesTag, QStringLiteral("*.txt;*.text"));
     }
 
     // Keys typed into the field itself, as the user's keys arrive (the box holds the focus and
@@ -325,7 +327,7 @@ private Q_SLOTS:
         QTest::keyClicks(f.DSTypes, " *.txt; *.doc");
         QCOMPARE(f.DSTypes->currentText(), QStringLiteral("*.txt;*.doc"));
         QCOMPARE(m_host.status.count("File patterns cannot begin with a space."), 2);
-        QCOMPARE(TheSearch().Panels.duplicates.DSTypes, QStringLiteral("*.txt;*.doc"));
+        QCOMPARE(DuplicateSearchPanel().DSTypes, QStringLiteral("*.txt;*.doc"));
     }
 
     void hints() {
@@ -364,7 +366,7 @@ private Q_SLOTS:
                  QStringLiteral("/media/alex/USB STICK/  Removable drive."));
         QTest::mouseClick(f.DriveCheck[2], Qt::LeftButton);
         QTest::mouseDClick(f.DriveLabel[3], Qt::LeftButton);
-        QCOMPARE(TheSearch().Panels.duplicates.DriveCheck,
+        QCOMPARE(DuplicateSearchPanel().DriveCheck,
                  std::vector<bool>({false, false, true, true, false, false, false}));
         QVERIFY(f.VScroll1->isEnabled());
         QCOMPARE(f.VScroll1->maximum(), 6 * 240);

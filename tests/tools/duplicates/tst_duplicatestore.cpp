@@ -4,6 +4,7 @@
 #include "TestFixture.h"
 
 #include "platform/FakePlatform.h"
+#include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/duplicates/DuplicateStore.h"
 
 #include <QTemporaryDir>
@@ -69,8 +70,8 @@ private Q_SLOTS:
         QFETCH(bool, byVersion);
         QFETCH(QString, key);
         SearchState& s = TheSearch();
-        s.Panels.duplicates.DSSize = bySize;
-        s.Panels.duplicates.DSVersion = byVersion;
+        DuplicateSearchPanel().DSSize = bySize;
+        DuplicateSearchPanel().DSVersion = byVersion;
         for (int i = 0; i < 12; ++i) {
             MakeFile(m_root + QString("d%1/other.txt").arg(i), 7);
             Collect(m_root + QString("d%1/other.txt").arg(i));

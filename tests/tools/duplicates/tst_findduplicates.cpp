@@ -9,6 +9,7 @@
 #include "tools/duplicates/FindDuplicates.h"
 
 #include "TestTree.h"
+#include "tools/duplicates/DuplicateSearchFields.h"
 
 #include <QTemporaryDir>
 #include <unistd.h>
@@ -123,8 +124,8 @@ private Q_SLOTS:
         QFETCH(bool, matchSize);
         QFETCH(bool, matchVersion);
         QFETCH(QList<QStringList>, expected);
-        TheSearch().Panels.duplicates.DSSize = matchSize;
-        TheSearch().Panels.duplicates.DSVersion = matchVersion;
+        DuplicateSearchPanel().DSSize = matchSize;
+        DuplicateSearchPanel().DSVersion = matchVersion;
         CollectAll(files);
         Run();
 

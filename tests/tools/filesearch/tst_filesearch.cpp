@@ -3,6 +3,7 @@
 #include "TestFixture.h"
 #include "platform/FakePlatform.h"
 #include "results/SearchSummary.h"
+#include "results/SummaryFields.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -258,8 +259,8 @@ private Q_SLOTS:
         QCOMPARE(s.Counters.TypeMatchCount, qint64(3));
         QCOMPARE(m_host.gridFills, QList<int>{1});
         QVERIFY(SearchLogIsOpen());
-        QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), QStringLiteral("&Cancel"));
-        QVERIFY(!s.Panels.summary.SRButton0Enabled);
+        QCOMPARE(SummaryButtonCaption(SummaryPanel().RunState), QStringLiteral("&Cancel"));
+        QVERIFY(!SummaryPanel().SRButton0Enabled);
         const WalkRequest walked = FileSearchWalk(FileSearchPanel());
         QCOMPARE(walked.folderFilter, FolderFilterCode::SkipHidden);
         QCOMPARE(walked.fileFilter, FileFilterCode::TakeAll);
@@ -271,7 +272,7 @@ private Q_SLOTS:
                  QStringLiteral("Done. 2 folder(s) contained matching file types."));
 
         const QString folder = m_root + QStringLiteral("tree");
-        QCOMPARE(s.Panels.summary.ResultsInfo,
+        QCOMPARE(SummaryPanel().ResultsInfo,
                  "The files below match the following criteria:\r\nTemporary Files\r\nthat haven't "
                  "been used since " +
                      f.FSDate + "\r\nSearch in " + folder + "\r\nIgnore hidden directories\r\n" +
@@ -315,8 +316,8 @@ private Q_SLOTS:
         QCOMPARE(BeginFileSearch(), BeginResult::Finished);
         QVERIFY(m_host.gridFills.isEmpty());
         QVERIFY(!SearchLogIsOpen());
-        QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), QStringLiteral("&Done"));
-        QVERIFY(s.Panels.summary.SRButton0Enabled);
+        QCOMPARE(SummaryButtonCaption(SummaryPanel().RunState), QStringLiteral("&Done"));
+        QVERIFY(SummaryPanel().SRButton0Enabled);
         const QStringList lines = LogLines();
         QCOMPARE(lines.mid(lines.size() - 9),
                  (QStringList{

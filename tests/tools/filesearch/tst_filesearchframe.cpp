@@ -5,6 +5,7 @@
 #include "TestFixture.h"
 #include "groups/FileTypeField.h"
 #include "platform/FakePlatform.h"
+#include "results/SummaryFields.h"
 #include "search/FileInfo.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
@@ -231,8 +232,7 @@ private Q_SLOTS:
         QVERIFY(!Panel().isVisible());
         QVERIFY(m_bench.summary->isVisible());
         QCOMPARE(TheSearch().Counters.TypeMatchCount, qint64(1));
-        QVERIFY(
-            TheSearch().Panels.summary.CriteriaLabel.contains("Search in " + m_root + "quiet\r\n"));
+        QVERIFY(SummaryPanel().CriteriaLabel.contains("Search in " + m_root + "quiet\r\n"));
     }
 
     // The criteria the summary panel shows: the size line only with a size, each hidden-item
@@ -263,9 +263,9 @@ private Q_SLOTS:
         QTest::mouseClick(Panel().FSButton[1], Qt::LeftButton);
         QVERIFY(m_bench.messages.isEmpty());
         const QString sizeLine = size.isEmpty() ? QString() : "\r\nlarger than " + size + " bytes";
-        QCOMPARE(TheSearch().Panels.summary.CriteriaLabel,
-                 "*.txt\r\nthat haven't been used since " + date + sizeLine + "\r\nSearch in " +
-                     m_root + "criteria" + tail);
+        QCOMPARE(SummaryPanel().CriteriaLabel, "*.txt\r\nthat haven't been used since " + date +
+                                                   sizeLine + "\r\nSearch in " + m_root +
+                                                   "criteria" + tail);
         QCOMPARE(m_bench.summary->SRButton[1]->text(), QStringLiteral("&Done"));
         QVERIFY(m_bench.summary->SRButton[0]->isEnabled());
     }

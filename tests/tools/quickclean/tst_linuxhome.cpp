@@ -3,6 +3,7 @@
 #include "TestFixture.h"
 #include "TestTree.h"
 #include "platform/ProcessFiles.h"
+#include "results/SummaryFields.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "tools/quickclean/LinuxHome.h"
@@ -340,7 +341,7 @@ private Q_SLOTS:
         QVERIFY(log.contains("' is in use and was left alone.\r\n"));
         QVERIFY(log.contains("\r\nBrowser caches: Firefox, Chromium\r\n") ||
                 log.contains("\r\nBrowser caches: Chromium, Firefox\r\n"));
-        QVERIFY(s.Panels.summary.CriteriaLabel.contains("\r\nBrowser caches: "));
+        QVERIFY(SummaryPanel().CriteriaLabel.contains("\r\nBrowser caches: "));
     }
 
     // The age limit holds in both passes: a pattern match and an empty file, each old and new.
@@ -367,10 +368,10 @@ private Q_SLOTS:
             listed << TheSearch().ResultTable.Cell(row, 0);
         listed.sort();
         QCOMPARE(listed, (QStringList{"old-empty.dat", "old.tmp"}));
-        QVERIFY(TheSearch().Panels.summary.CriteriaLabel.contains(
+        QVERIFY(SummaryPanel().CriteriaLabel.contains(
             "\r\nOnly files unchanged for 30 day(s)\r\nSearch in: "));
         // The grid says why the empty files it lists are not all the empty files there are.
-        QVERIFY(TheSearch().Panels.summary.ResultsInfo.contains(
+        QVERIFY(SummaryPanel().ResultsInfo.contains(
             "Zero Length Files\r\nEmpty files that programs rely on are kept.\r\n"));
     }
 };

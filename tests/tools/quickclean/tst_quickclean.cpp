@@ -3,6 +3,7 @@
 #include "TestFixture.h"
 #include "platform/FakePlatform.h"
 #include "results/SearchSummary.h"
+#include "results/SummaryFields.h"
 #include "search/FileInfo.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
@@ -82,10 +83,10 @@ private Q_SLOTS:
                  3 + 2); // three by pattern, then Keep.txt and empty.txt by "*.*"
         QCOMPARE(s.Counters.BytesReclaimed, Actual(5) + Actual(5000) + Actual(1));
         QVERIFY(!SearchLogIsOpen());
-        QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), "&Done");
-        QVERIFY(s.Panels.summary.SRButton0Enabled);
+        QCOMPARE(SummaryButtonCaption(SummaryPanel().RunState), "&Done");
+        QVERIFY(SummaryPanel().SRButton0Enabled);
         QCOMPARE(m_host.statusLines.last(), "Done. 3 folder(s) contained matching file types.");
-        QCOMPARE(s.Panels.summary.CriteriaLabel,
+        QCOMPARE(SummaryPanel().CriteriaLabel,
                  "Remove files matching the following pattern(s):\r\n*.tmp;*.bak\r\nZero Length "
                  "Files\r\n"
                  "Search in: " +
@@ -149,10 +150,10 @@ private Q_SLOTS:
         const QString criteria =
             "Remove files matching the following pattern(s):\r\n*.tmp;*.txt\r\nSearch in: " +
             m_tree;
-        QCOMPARE(s.Panels.summary.ResultsInfo, "The files below match the following criteria:\r\n" +
-                                                   criteria + "\r\n" + QString(71, '-') +
-                                                   "\r\nFiles matching the file type(s) specified: "
-                                                   "4\r\nFiles matching the criteria: 4\r\n");
+        QCOMPARE(SummaryPanel().ResultsInfo, "The files below match the following criteria:\r\n" +
+                                                 criteria + "\r\n" + QString(71, '-') +
+                                                 "\r\nFiles matching the file type(s) specified: "
+                                                 "4\r\nFiles matching the criteria: 4\r\n");
         QVERIFY(SearchLogIsOpen());
         CloseSearchLog();
         QCOMPARE(LogAfterHeader(),

@@ -11,6 +11,7 @@
 #include "results/Results2Frame.h"
 #include "results/ResultsFrame.h"
 #include "results/SearchSummary.h"
+#include "results/SummaryFields.h"
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -161,9 +162,8 @@ private Q_SLOTS:
 
         QVERIFY(!f->isVisible());
         QVERIFY(window.Panel(PanelId::ResultsFrame)->isVisible());
-        const SearchState& s = TheSearch();
-        QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), "&Done");
-        QVERIFY(s.Panels.summary.SRButton0Enabled);
+        QCOMPARE(SummaryButtonCaption(SummaryPanel().RunState), "&Done");
+        QVERIFY(SummaryPanel().SRButton0Enabled);
         for (const QString& path : Removed())
             QVERIFY2(!QFile::exists(path), qPrintable(path));
         QVERIFY(QFile::exists(m_tree + "report.txt"));
@@ -199,7 +199,7 @@ private Q_SLOTS:
         // with the tool's defaults back.
         auto* summary = qobject_cast<ResultsFrame*>(window.Panel(PanelId::ResultsFrame));
         QVERIFY2(summary, "the main window has no summary panel");
-        QCOMPARE(summary->CriteriaLabel->text(), CriteriaShown(s.Panels.summary.CriteriaLabel));
+        QCOMPARE(summary->CriteriaLabel->text(), CriteriaShown(SummaryPanel().CriteriaLabel));
         QCOMPARE(summary->SRButton[1]->text(), "&Done");
         QVERIFY(summary->SRButton[0]->isEnabled());
         SaveScreenshot(&window, "quick-clean-removed");
@@ -288,7 +288,7 @@ private Q_SLOTS:
 
         QVERIFY(!grid->isVisible());
         QVERIFY(window.Panel(PanelId::ResultsFrame)->isVisible());
-        QCOMPARE(SummaryButtonCaption(TheSearch().Panels.summary.RunState), "&Done");
+        QCOMPARE(SummaryButtonCaption(SummaryPanel().RunState), "&Done");
         QVERIFY(!SearchLogIsOpen());
         for (const QString& path : Removed())
             QVERIFY2(!QFile::exists(path), qPrintable(path));

@@ -9,6 +9,7 @@
 #include "groups/TypeGroups.h"
 #include "platform/FakePlatform.h"
 #include "results/SearchSummary.h"
+#include "results/SummaryFields.h"
 #include "search/FileInfo.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
@@ -291,7 +292,7 @@ private Q_SLOTS:
         // The folder the list shows is searched; a.tmp and .hidden.tmp are listed for review.
         QCOMPARE(m_host.panels, QList<PanelId>{PanelId::ResultsFrame});
         QCOMPARE(m_host.hidden, QList<PanelId>{PanelId::QuickFrame});
-        QCOMPARE(TheSearch().Panels.summary.CriteriaLabel,
+        QCOMPARE(SummaryPanel().CriteriaLabel,
                  "Remove files matching the following pattern(s):\r\n*.tmp\r\nSearch in: " +
                      m_tree.chopped(1));
         QCOMPARE(TheSearch().ResultTable.RowCount(), 2);
@@ -320,7 +321,7 @@ private Q_SLOTS:
         QTest::keyClicks(Frame().QuickTypes->lineEdit(), "log files");
         Search();
         QCOMPARE(Fields().QuickTypesTag, "*.log;*.lg1");
-        QCOMPARE(TheSearch().Panels.summary.CriteriaLabel,
+        QCOMPARE(SummaryPanel().CriteriaLabel,
                  "Remove files matching the following pattern(s):\r\n*.log;*.lg1\r\nSearch in: " +
                      m_tree.chopped(1));
         QCOMPARE(TheSearch().ResultTable.RowCount(), 1);
@@ -358,8 +359,8 @@ private Q_SLOTS:
         QCOMPARE(s.SearchMode, SearchModeCode::None);
         QCOMPARE(s.Counters.TypeMatchCount, 0);
         QCOMPARE(m_host.statusLines.last(), "Done. 0 folder(s) contained matching file types.");
-        QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), "&Done");
-        QVERIFY(s.Panels.summary.SRButton0Enabled);
+        QCOMPARE(SummaryButtonCaption(SummaryPanel().RunState), "&Done");
+        QVERIFY(SummaryPanel().SRButton0Enabled);
         QVERIFY(m_host.gridFills.isEmpty());
         QVERIFY(!SearchLogIsOpen());
         QCOMPARE(LogAfterHeader(),
@@ -393,7 +394,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(m_tree + "empty.txt"));
         QVERIFY(QFile::exists(m_tree + "sub/.hidden.tmp"));
         QVERIFY(!QFile::exists(m_tree + "a.tmp"));
-        QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), "&Done");
+        QCOMPARE(SummaryButtonCaption(SummaryPanel().RunState), "&Done");
         QStringList expected{"HEADER",
                              "",
                              "Search Criteria:",
@@ -438,18 +439,18 @@ private Q_SLOTS:
         const QString criteria = "Remove files matching the following pattern(s):\r\n*.tmp;*.bak"
                                  "\r\nZero Length Files\r\nSearch in: " +
                                  m_tree.chopped(1);
-        QCOMPARE(s.Panels.summary.CriteriaLabel, criteria);
-        QCOMPARE(s.Panels.summary.SRDummy1, QString::fromLatin1(SearchingForFilesText));
+        QCOMPARE(SummaryPanel().CriteriaLabel, criteria);
+        QCOMPARE(SummaryPanel().SRDummy1, QString::fromLatin1(SearchingForFilesText));
         // The grid alone adds why some empty files are not among its rows.
         QString shown = criteria;
         shown.replace("Zero Length Files\r\n",
                       "Zero Length Files\r\nEmpty files that programs rely on are kept.\r\n");
-        QCOMPARE(s.Panels.summary.ResultsInfo,
+        QCOMPARE(SummaryPanel().ResultsInfo,
                  "The files below match the following criteria:\r\n" + shown + "\r\n" +
                      QString(71, '-') +
                      "\r\nFiles matching the file type(s) specified: 10\r\nFiles matching the "
                      "criteria: 5\r\n");
-        QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), "&Cancel");
+        QCOMPARE(SummaryButtonCaption(SummaryPanel().RunState), "&Cancel");
         QVERIFY(SearchLogIsOpen());
         for (const char* kept : {"a.tmp", "sub/.hidden.tmp", "sub/B.BAK", "empty.txt"})
             QVERIFY2(QFile::exists(m_tree + kept), kept);
@@ -498,8 +499,8 @@ private Q_SLOTS:
             if (n > 0 && (shown.isEmpty() || shown.last() != n))
                 shown << n;
         QCOMPARE(shown, (QList<qint64>{1, 2, 3, 4, 5}));
-        QCOMPARE(SummaryButtonCaption(s.Panels.summary.RunState), "&Done");
-        QVERIFY(s.Panels.summary.SRButton0Enabled);
+        QCOMPARE(SummaryButtonCaption(SummaryPanel().RunState), "&Done");
+        QVERIFY(SummaryPanel().SRButton0Enabled);
         QVERIFY(m_host.gridFills.isEmpty());
         QVERIFY(!SearchLogIsOpen());
         const qint64 reclaimed = Actual(5) + Actual(1) + Actual(5000);
@@ -634,7 +635,8 @@ private Q_SLOTS:
         const SearchState& s = TheSearch();
         QCOMPARE(s.ResultTable.RowCount(), 1);
         QCOMPARE(s.ResultTable.Cell(0, 0), "a.tmp");
-        QVERIFY(s.Panels.summary.CriteriaLabel.contains("\r\nOnly files unchanged for 10 day(s)\r\n"));
+        QVERIFY(
+            SummaryPanel().CriteriaLabel.contains("\r\nOnly files unchanged for 10 day(s)\r\n"));
 
         // The tool's reset takes the limit away with the other choices.
         f.PanelReset(PanelId::QuickFrame);

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "results/SummaryFields.h"
+
+#include "search/SearchState.h"
+#include "search/ToolEvents.h"
+
+SummaryFields& SummaryPanel() {
+    static SummaryFields fields;
+    return fields;
+}
+
+void ResetSearch(PanelId panel) {
+    SearchState& s = TheSearch();
+
+    s.ResultTable.Clear();
+    s.CancelRequested = false;
+    // What a Disk Information analysis showed stays until its own panel is reset.
+    const qint64 scanned = s.Counters.ScannedBytes;
+    s.Counters = RunCounters();
+    s.Counters.ScannedBytes = scanned;
+    s.RestoreAccessDate = false;
+    SummaryPanel().IconPictureVisible = false;
+    SummaryPanel().LogText.clear();
+
+    switch (panel) {
+    case PanelId::FileSearchFrame: {
+        s.PathChosen = false;
+        SummaryPanel().RunState = SearchRunState::Unfinished;
+        SummaryPanel().SRButton0Enabled = false;
+        break;
+    }
+    case PanelId::DuplicateSearchFrame: {
+        SummaryPanel().RunState = SearchRunState::Unfinished;
+        SummaryPanel().SRButton0Enabled = false;
+        break;
+    }
+    case PanelId::StatsFrame: {
+        s.Counters.ScannedBytes = 0;
+        break;
+    }
+    case PanelId::QuickFrame: {
+        break;
+    }
+    default:
+        break;
+    }
+    TheToolEvents().FieldsReset(panel);
+}
