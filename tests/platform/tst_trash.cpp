@@ -289,7 +289,9 @@ private Q_SLOTS:
             QCOMPARE(::symlink(Bytes(elsewhere.path()).constData(), own.constData()), 0);
         } else if (setup == "own-other") {
             QCOMPARE(::mkdir(own.constData(), 0700), 0);
-            if (::chown(own.constData(), 65534, 65534) != 0)
+            // Another user than the one running: a run as nobody gives it to uid 65533.
+            const uid_t other = ::getuid() == 65534 ? 65533 : 65534;
+            if (::chown(own.constData(), other, other) != 0)
                 QSKIP("cannot give a folder to another user here");
         }
 
