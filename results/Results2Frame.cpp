@@ -9,6 +9,7 @@
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "ui/Artwork.h"
+#include "ui/ButtonHeader.h"
 #include "ui/Look.h"
 #include "ui/PanelArt.h"
 #include "ui/ShortcutFocus.h"
@@ -126,27 +127,6 @@ public:
     bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&,
                      const QModelIndex&) override {
         return false;
-    }
-};
-
-// The column headers drawn as the grid's header buttons always were; the box column has none,
-// the check-all picture standing on the grid area's ground there.
-class GridHeader : public QHeaderView {
-public:
-    GridHeader() : QHeaderView(Qt::Horizontal) {}
-
-protected:
-    void paintSection(QPainter* painter, const QRect& rect, int section) const override {
-        // The buttons' rounded corners show the grid area's ground.
-        painter->fillRect(rect, QColor(Colour::LightGrey));
-        if (section == GridWindowModel::CheckColumn)
-            return;
-        QStyleOptionButton button;
-        button.initFrom(this);
-        button.rect = rect;
-        button.state = QStyle::State_Enabled | QStyle::State_Raised;
-        button.text = model()->headerData(section, orientation()).toString();
-        style()->drawControl(QStyle::CE_PushButton, &button, painter, this);
     }
 };
 
@@ -313,7 +293,7 @@ void Results2Frame::CreateGrid() {
     rows->setMinimumSectionSize(RowHeight);
     rows->setDefaultSectionSize(RowHeight);
     rows->setSectionResizeMode(QHeaderView::Fixed);
-    auto* header = new GridHeader;
+    auto* header = new ButtonHeader(nullptr, GridWindowModel::CheckColumn);
     view->setHorizontalHeader(header);
     header->setFixedHeight(HeaderHeight);
     header->setMinimumSectionSize(0);

@@ -7,6 +7,7 @@
 #include "search/SearchTexts.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 #include "ui/Artwork.h"
+#include "ui/ButtonHeader.h"
 #include "ui/Look.h"
 #include "ui/ShortcutFocus.h"
 #include "ui/TypeIcon.h"
@@ -115,23 +116,6 @@ public:
     bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&,
                      const QModelIndex&) override {
         return false;
-    }
-};
-
-// The headings drawn as the buttons they were; they do nothing when pressed.
-class HeadingsView : public QHeaderView {
-public:
-    HeadingsView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
-
-protected:
-    void paintSection(QPainter* painter, const QRect& rect, int section) const override {
-        painter->fillRect(rect, QColor(Colour::LightGrey));
-        QStyleOptionButton button;
-        button.initFrom(this);
-        button.rect = rect;
-        button.state = QStyle::State_Enabled | QStyle::State_Raised;
-        button.text = model()->headerData(section, orientation()).toString();
-        style()->drawControl(QStyle::CE_PushButton, &button, painter, this);
     }
 };
 
@@ -347,7 +331,7 @@ void DuplicateVerification::CreateControls() {
     connect(members, &QAbstractItemView::doubleClicked, this,
             [this] { m_review.ShowProperties(); });
 
-    Headings = new HeadingsView(MainFrame);
+    Headings = new ButtonHeader(MainFrame);
     Headings->setModel(m_model);
     Headings->setFont(font());
     Headings->setFocusPolicy(Qt::NoFocus); // the headings do nothing
