@@ -136,6 +136,18 @@ class KeyboardTest : public QObject {
         (void)tool;
     }
 
+    // File Search over the test tree for files of `types` not used since tomorrow: every one
+    // of them; to the grid or through File Verification.
+    void SetUpFileSearch(const QString& types, bool grid) {
+        FileSearchFields& f = FileSearchPanel();
+        f.FSFileTypes = f.FSFileTypesTag = types;
+        f.FSCriterion = "that haven't been used since...";
+        f.FSDate = QDate::currentDate().addDays(1).toString(Qt::ISODate);
+        f.FSGrid = grid;
+        f.FSDir = m_env.Work() + "tree/";
+        TheSearch().PathChosen = true;
+    }
+
 private Q_SLOTS:
     void init() {
         m_env.SetUp();
@@ -239,13 +251,7 @@ private Q_SLOTS:
     void hiddenCancelTakesNoShortcut() {
         TheSearch().ShowGroupNotFound = false;
         m_env.platform.ForceMoveToTrash(FileOpResult{FileOpResult::Done, {}});
-        SearchState& s = TheSearch();
-        FileSearchPanel().FSFileTypes = FileSearchPanel().FSFileTypesTag = "*.tmp";
-        FileSearchPanel().FSCriterion = "that haven't been used since...";
-        FileSearchPanel().FSDate = QDate::currentDate().addDays(1).toString(Qt::ISODate);
-        FileSearchPanel().FSGrid = true;
-        FileSearchPanel().FSDir = m_env.Work() + "tree/";
-        s.PathChosen = true;
+        SetUpFileSearch("*.tmp", true);
         Open("File Search", Qt::Key_F);
         auto* panel = qobject_cast<FileSearchFrame*>(m_window->Panel(PanelId::FileSearchFrame));
         QVERIFY(panel->isVisible());
@@ -264,13 +270,7 @@ private Q_SLOTS:
     void freshReviewHoldsBackDelete() {
         TheSearch().ShowGroupNotFound = false;
         TheSearch().ShowRemoveWarning = false;
-        SearchState& s = TheSearch();
-        FileSearchPanel().FSFileTypes = FileSearchPanel().FSFileTypesTag = "a.tmp";
-        FileSearchPanel().FSCriterion = "that haven't been used since...";
-        FileSearchPanel().FSDate = QDate::currentDate().addDays(1).toString(Qt::ISODate);
-        FileSearchPanel().FSGrid = false;
-        FileSearchPanel().FSDir = m_env.Work() + "tree/";
-        s.PathChosen = true;
+        SetUpFileSearch("a.tmp", false);
         const QString file = m_env.Work() + "tree/a.tmp";
         Open("File Search", Qt::Key_F);
         bool heldBack = false;
@@ -300,13 +300,7 @@ private Q_SLOTS:
     void nextReviewStartsOnIgnore() {
         TheSearch().ShowGroupNotFound = false;
         TheSearch().ShowRemoveWarning = false;
-        SearchState& s = TheSearch();
-        FileSearchPanel().FSFileTypes = FileSearchPanel().FSFileTypesTag = "*.tmp";
-        FileSearchPanel().FSCriterion = "that haven't been used since...";
-        FileSearchPanel().FSDate = QDate::currentDate().addDays(1).toString(Qt::ISODate);
-        FileSearchPanel().FSGrid = false;
-        FileSearchPanel().FSDir = m_env.Work() + "tree/";
-        s.PathChosen = true;
+        SetUpFileSearch("*.tmp", false);
         m_env.platform.ForceMoveToTrash(FileOpResult{FileOpResult::Done, {}});
         Open("File Search", Qt::Key_F);
         std::unique_ptr<ModalAnswer> second;
