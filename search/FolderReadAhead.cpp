@@ -49,7 +49,7 @@ const FindData* FolderNode::Described(quint32 entry, size_t& from) const {
     while (from < described.size() && described[from].first < entry)
         ++from;
     return from < described.size() && described[from].first == entry ? &described[from].second
-                                                                       : nullptr;
+                                                                     : nullptr;
 }
 
 QString FolderNode::Name() const {
@@ -90,6 +90,7 @@ FolderReadAhead::FolderReadAhead(WalkRules rules, const QString& path,
     if (root->folder)
         Fill(root, true);
     m_ordered = workers > 0;
+    Prepare(root);
     std::lock_guard lock(m_mutex);
     Finish(root, false);
     // Every later folder lies below the start folder's subfolders: with none, no worker would
@@ -137,6 +138,7 @@ void FolderReadAhead::Read(FolderNode* node) {
         Fill(node, false);
     if (--parent->childrenUnread == 0)
         above.Close();
+    Prepare(node);
 }
 
 void FolderReadAhead::Fill(FolderNode* node, bool isRoot) {
@@ -208,7 +210,7 @@ void FolderReadAhead::Fill(FolderNode* node, bool isRoot) {
                   matched.size() * 4;
 }
 
-void FolderReadAhead::Finish(FolderNode* node, bool readAhead) {
+void FolderReadAhead::Prepare(FolderNode* node) {
     const bool skipped =
         m_rules.skipHiddenFolders && node->attributes == (Attr::Directory | Attr::Hidden);
     if (node->folder && !node->passedOver && !skipped) {
@@ -222,14 +224,24 @@ void FolderReadAhead::Finish(FolderNode* node, bool readAhead) {
                 child->key.reserve(node->key.size() + 1);
                 child->key = node->key;
                 child->key.push_back(quint32(j));
-                m_queue.insert(child.get());
             }
             node->children.push_back(std::move(child));
         }
     }
+    // Set before any child is queued: the child's reader counts it down.
     node->childrenUnread = int(node->children.size());
     if (node->children.empty() && node->folder)
         node->folder->Close();
+}
+
+FolderReadAhead::Wake FolderReadAhead::Finish(FolderNode* node, bool readAhead) {
+    if (m_ordered && !node->children.empty()) {
+        // Siblings are consecutive in the walk's order: each goes in right after the one before,
+        // with no search of the queue.
+        auto hint = m_queue.insert(node->children.front().get()).first;
+        for (size_t j = 1; j < node->children.size(); ++j)
+            hint = m_queue.insert(std::next(hint), node->children[j].get());
+    }
     if (readAhead) {
         node->countedAhead = true;
         ++m_aheadFolders;
@@ -237,15 +249,20 @@ void FolderReadAhead::Finish(FolderNode* node, bool readAhead) {
         m_aheadEntries += node->entries;
     }
     node->state.store(2, std::memory_order_release);
-    // Wake only whom it concerns: a wake-up of every thread for every folder costs more
-    // system time than the reading itself.
-    if (m_walkerWaiting)
+    Wake wake;
+    wake.walker = m_walkerWaiting;
+    if (RoomAhead() && m_idleWorkers > 0)
+        wake.workers = int(std::min<size_t>(node->children.size(), size_t(m_idleWorkers)));
+    return wake;
+}
+
+// Wake-ups go out once the lock is given back: a thread woken while it is held would only
+// wake to wait for it.
+void FolderReadAhead::Notify(Wake wake) {
+    if (wake.walker)
         m_ready.notify_one();
-    if (RoomAhead() && m_idleWorkers > 0) {
-        const size_t wake = std::min<size_t>(node->children.size(), m_idleWorkers);
-        for (size_t i = 0; i < wake; ++i)
-            m_work.notify_one();
-    }
+    for (int i = 0; i < wake.workers; ++i)
+        m_work.notify_one();
 }
 
 bool FolderReadAhead::RoomAhead() const {
@@ -269,7 +286,10 @@ void FolderReadAhead::WorkerLoop() {
             lock.unlock();
             Read(node);
             lock.lock();
-            Finish(node, true);
+            const Wake wake = Finish(node, true);
+            lock.unlock();
+            Notify(wake);
+            lock.lock();
             continue;
         }
         lock.unlock();
@@ -319,7 +339,10 @@ bool FolderReadAhead::Acquire(FolderNode* node, const std::function<bool()>& wai
         lock.unlock();
         Read(node);
         lock.lock();
-        Finish(node, false);
+        const Wake wake = Finish(node, false);
+        lock.unlock();
+        Notify(wake);
+        lock.lock();
     }
     // A worker has it. Rather than sleep (on a busy machine a woken thread can wait long for
     // a processor), the walking thread reads the next folder ahead itself, then briefly
@@ -334,7 +357,10 @@ bool FolderReadAhead::Acquire(FolderNode* node, const std::function<bool()>& wai
             lock.unlock();
             Read(other);
             lock.lock();
-            Finish(other, true);
+            const Wake wake = Finish(other, true);
+            lock.unlock();
+            Notify(wake);
+            lock.lock();
             continue;
         }
         lock.unlock();

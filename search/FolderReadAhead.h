@@ -49,7 +49,7 @@ struct FolderNode {
     std::vector<quint32> subfolders;                   // entry indices, in listing order
     std::vector<std::unique_ptr<FolderNode>> children; // one per subfolder, same order
     size_t bytes = 0;
-    quint32 entries = 0; // its listing's length
+    quint32 entries = 0;    // its listing's length
     quint32 childIndex = 0; // its place in parent->children
     bool countedAhead = false;
 
@@ -93,10 +93,20 @@ private:
         bool operator()(const FolderNode* a, const FolderNode* b) const { return a->key < b->key; }
     };
 
+    // Whom a finished read should wake, once the lock is given back.
+    struct Wake {
+        bool walker = false;
+        int workers = 0;
+    };
+
+    // Read, Fill and Prepare run without the lock, on whichever thread reads the folder.
     void Read(FolderNode* node);
     void Fill(FolderNode* node, bool isRoot);
+    // Makes the node's children, so that the lock is held only to queue them.
+    void Prepare(FolderNode* node);
     // After a read, under the lock: queue its children; readAhead counts it against the budget.
-    void Finish(FolderNode* node, bool readAhead);
+    Wake Finish(FolderNode* node, bool readAhead);
+    void Notify(Wake wake);
     void WorkerLoop();
     bool RoomAhead() const;
     void TakeOverAhead(FolderNode* node);
