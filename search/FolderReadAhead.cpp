@@ -9,6 +9,7 @@
 #include <chrono>
 #include <sched.h>
 #include <sys/resource.h>
+#include <utility>
 
 namespace {
 
@@ -272,9 +273,13 @@ bool FolderReadAhead::RoomAhead() const {
 
 void FolderReadAhead::WorkerLoop() {
     std::unique_lock lock(m_mutex);
+    // Whom the last read should wake: told once the lock is given back anyway, so that a
+    // folder costs this worker one turn of the lock, not two.
+    Wake pending;
     while (!m_stop) {
         if (m_freeSoon.exchange(false)) {
             lock.unlock();
+            Notify(std::exchange(pending, {}));
             FreeReleased();
             lock.lock();
             continue;
@@ -284,15 +289,17 @@ void FolderReadAhead::WorkerLoop() {
             m_queue.erase(m_queue.begin());
             node->state = 1;
             lock.unlock();
+            // This worker takes one of the folders it queued itself.
+            if (pending.workers > 0)
+                --pending.workers;
+            Notify(std::exchange(pending, {}));
             Read(node);
             lock.lock();
-            const Wake wake = Finish(node, true);
-            lock.unlock();
-            Notify(wake);
-            lock.lock();
+            pending = Finish(node, true);
             continue;
         }
         lock.unlock();
+        Notify(std::exchange(pending, {}));
         FreeReleased();
         lock.lock();
         if (m_stop || (!m_queue.empty() && RoomAhead()))
@@ -301,6 +308,8 @@ void FolderReadAhead::WorkerLoop() {
         m_work.wait(lock);
         --m_idleWorkers;
     }
+    lock.unlock();
+    Notify(pending);
 }
 
 void FolderReadAhead::TakeOverAhead(FolderNode* node) {
