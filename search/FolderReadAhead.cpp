@@ -186,7 +186,9 @@ void FolderReadAhead::Fill(FolderNode* node, bool isRoot) {
         if (kind == EntryKind::Other || (kind != EntryKind::Unknown && !isMatch))
             continue;
         FindData fd;
-        if (!f.Describe(i, fd))
+        // The name is decoded by the walking thread as it hands the file over, into a buffer
+        // of its own: a string made here would be freed on another thread, a million times.
+        if (!f.DescribeUnnamed(i, fd))
             continue;
         if (fd.attributes & Attr::Directory) {
             if (!fd.isLink)
@@ -207,7 +209,7 @@ void FolderReadAhead::Fill(FolderNode* node, bool isRoot) {
 
     node->entries = quint32(count);
     node->bytes = sizeof(FolderNode) + count * 24 + node->subfolders.size() * 4 +
-                  node->described.size() * (sizeof(FindData) + 48 + sizeof(quint32)) +
+                  node->described.size() * (sizeof(FindData) + sizeof(quint32)) +
                   matched.size() * 4;
 }
 
