@@ -89,7 +89,7 @@ FolderReadAhead::FolderReadAhead(WalkRules rules, const QString& path,
         root->attributes = *attributes;
     }
     if (root->folder)
-        Fill(root, true);
+        Fill(root, true, m_walkerCarver);
     m_ordered = workers > 0;
     Prepare(root);
     std::lock_guard lock(m_mutex);
@@ -113,7 +113,7 @@ FolderReadAhead::~FolderReadAhead() {
         t.join();
 }
 
-void FolderReadAhead::Read(FolderNode* node) {
+void FolderReadAhead::Read(FolderNode* node, FactsCarver& carver) {
     FolderNode* parent = node->parent;
     Folder& above = *parent->folder;
     std::unique_ptr<Folder> folder = above.OpenChildRaw(above.RawName(node->entryInParent));
@@ -136,13 +136,13 @@ void FolderReadAhead::Read(FolderNode* node) {
     const bool skipped =
         m_rules.skipHiddenFolders && node->attributes == (Attr::Directory | Attr::Hidden);
     if (node->folder && !node->passedOver && !skipped)
-        Fill(node, false);
+        Fill(node, false, carver);
     if (--parent->childrenUnread == 0)
         above.Close();
     Prepare(node);
 }
 
-void FolderReadAhead::Fill(FolderNode* node, bool isRoot) {
+void FolderReadAhead::Fill(FolderNode* node, bool isRoot, FactsCarver& carver) {
     Folder& f = *node->folder;
     f.GiveBackHeld();
     const size_t count = f.Count();
@@ -170,7 +170,7 @@ void FolderReadAhead::Fill(FolderNode* node, bool isRoot) {
     if (m_rules.patterns.size() > 1)
         std::sort(matched.begin(), matched.end());
 
-    node->described.reserve(matched.size());
+    node->described.Reserve(carver, matched.size());
     // One pass in entry order: the listing's type says which entries are folders; only an
     // entry of unknown type, or a match, is asked about.
     size_t next = 0;
@@ -194,7 +194,7 @@ void FolderReadAhead::Fill(FolderNode* node, bool isRoot) {
             if (!fd.isLink)
                 node->subfolders.push_back(quint32(i));
         } else if (isMatch) {
-            node->described.emplace_back(quint32(i), std::move(fd));
+            node->described.Add(quint32(i), std::move(fd));
         }
     }
 
@@ -274,6 +274,7 @@ bool FolderReadAhead::RoomAhead() const {
 }
 
 void FolderReadAhead::WorkerLoop() {
+    FactsCarver carver(m_pool);
     std::unique_lock lock(m_mutex);
     // Whom the last read should wake: told once the lock is given back anyway, so that a
     // folder costs this worker one turn of the lock, not two.
@@ -295,7 +296,7 @@ void FolderReadAhead::WorkerLoop() {
             if (pending.workers > 0)
                 --pending.workers;
             Notify(std::exchange(pending, {}));
-            Read(node);
+            Read(node, carver);
             lock.lock();
             pending = Finish(node, true);
             continue;
@@ -348,7 +349,7 @@ bool FolderReadAhead::Acquire(FolderNode* node, const std::function<bool()>& wai
             m_queue.erase(node);
         node->state = 1;
         lock.unlock();
-        Read(node);
+        Read(node, m_walkerCarver);
         lock.lock();
         const Wake wake = Finish(node, false);
         lock.unlock();
@@ -366,7 +367,7 @@ bool FolderReadAhead::Acquire(FolderNode* node, const std::function<bool()>& wai
             m_queue.erase(m_queue.begin());
             other->state = 1;
             lock.unlock();
-            Read(other);
+            Read(other, m_walkerCarver);
             lock.lock();
             const Wake wake = Finish(other, true);
             lock.unlock();

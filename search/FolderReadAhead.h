@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "search/FactsPool.h"
 #include "search/TrashCans.h"
 
 #include <QByteArray>
@@ -45,7 +46,7 @@ struct FolderNode {
     std::vector<std::vector<quint32>> matches;
     // The facts of the matched entries that are not folders, in entry order; an entry missing
     // here vanished or is nothing the program looks at.
-    std::vector<std::pair<quint32, FindData>> described;
+    FactsList described;
     std::vector<quint32> subfolders;                   // entry indices, in listing order
     std::vector<std::unique_ptr<FolderNode>> children; // one per subfolder, same order
     size_t bytes = 0;
@@ -99,9 +100,10 @@ private:
         int workers = 0;
     };
 
-    // Read, Fill and Prepare run without the lock, on whichever thread reads the folder.
-    void Read(FolderNode* node);
-    void Fill(FolderNode* node, bool isRoot);
+    // Read, Fill and Prepare run without the lock, on whichever thread reads the folder, with
+    // that thread's carver.
+    void Read(FolderNode* node, FactsCarver& carver);
+    void Fill(FolderNode* node, bool isRoot, FactsCarver& carver);
     // Makes the node's children, so that the lock is held only to queue them.
     void Prepare(FolderNode* node);
     // After a read, under the lock: queue its children; readAhead counts it against the budget.
@@ -111,6 +113,9 @@ private:
     bool RoomAhead() const;
     void TakeOverAhead(FolderNode* node);
 
+    // First, so that it outlives every node and carver.
+    FactsPool m_pool;
+    FactsCarver m_walkerCarver{m_pool}; // the walking thread's, when it reads a folder itself
     WalkRules m_rules;
     std::unique_ptr<FolderNode> m_root;
 

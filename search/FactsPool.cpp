@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "search/FactsPool.h"
+
+#include <bit>
+#include <cstdlib>
+#include <new>
+
+struct FactsPool::Block {
+    std::atomic<int> holds{1};
+    FactsPool* pool = nullptr;
+    size_t payload = 0;
+    int sizeClass = -1; // -1: from the heap, returned there
+};
+
+namespace {
+
+// Payloads start on a boundary fit for any record kept in them.
+constexpr size_t HeaderBytes =
+    (sizeof(FactsPool::Block) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+
+constexpr size_t Aligned(size_t bytes) {
+    return (bytes + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+}
+
+} // namespace
+
+FactsPool::~FactsPool() {
+    for (std::vector<Block*>& blocks : m_free)
+        for (Block* block : blocks) {
+            block->~Block();
+            std::free(block);
+        }
+}
+
+FactsPool::Block* FactsPool::Take(size_t payload) {
+    int sizeClass = 0;
+    size_t classPayload = SmallPayload;
+    while (classPayload < payload && sizeClass < Classes) {
+        classPayload *= 2;
+        ++sizeClass;
+    }
+    if (sizeClass < Classes) {
+        std::lock_guard lock(m_mutex);
+        std::vector<Block*>& free = m_free[sizeClass];
+        if (!free.empty()) {
+            Block* block = free.back();
+            free.pop_back();
+            block->holds.store(1, std::memory_order_relaxed);
+            return block;
+        }
+    } else {
+        sizeClass = -1;
+        classPayload = payload;
+    }
+    void* memory = std::malloc(HeaderBytes + classPayload);
+    if (!memory)
+        throw std::bad_alloc();
+    m_made.fetch_add(1, std::memory_order_relaxed);
+    Block* block = new (memory) Block;
+    block->pool = this;
+    block->payload = classPayload;
+    block->sizeClass = sizeClass;
+    return block;
+}
+
+char* FactsPool::PayloadOf(Block* block) {
+    return reinterpret_cast<char*>(block) + HeaderBytes;
+}
+
+void FactsPool::Hold(Block* block) {
+    block->holds.fetch_add(1, std::memory_order_relaxed);
+}
+
+void FactsPool::Drop(Block* block) {
+    if (block->holds.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        block->pool->PutBack(block);
+}
+
+void FactsPool::PutBack(Block* block) {
+    if (block->sizeClass < 0) {
+        block->~Block();
+        std::free(block);
+        return;
+    }
+    std::lock_guard lock(m_mutex);
+    m_free[block->sizeClass].push_back(block);
+}
+
+FactsCarver::~FactsCarver() {
+    if (m_block)
+        FactsPool::Drop(m_block);
+}
+
+std::pair<char*, FactsPool::Block*> FactsCarver::Carve(size_t bytes) {
+    bytes = Aligned(bytes);
+    // Too big to share a block: one of its own.
+    if (bytes > FactsPool::SmallPayload / 2) {
+        FactsPool::Block* block = m_pool.Take(bytes);
+        return {FactsPool::PayloadOf(block), block};
+    }
+    if (!m_block || m_size - m_used < bytes) {
+        if (m_block)
+            FactsPool::Drop(m_block);
+        m_block = m_pool.Take(FactsPool::SmallPayload);
+        m_used = 0;
+        m_size = FactsPool::SmallPayload;
+    }
+    char* at = FactsPool::PayloadOf(m_block) + m_used;
+    m_used += bytes;
+    FactsPool::Hold(m_block);
+    return {at, m_block};
+}
+
+FactsList::~FactsList() {
+    for (size_t i = 0; i < m_size; ++i)
+        m_items[i].~Item();
+    if (m_block)
+        FactsPool::Drop(m_block);
+}
+
+void FactsList::Reserve(FactsCarver& carver, size_t capacity) {
+    if (capacity == 0 || m_block)
+        return;
+    const auto [at, block] = carver.Carve(capacity * sizeof(Item));
+    m_items = reinterpret_cast<Item*>(at);
+    m_block = block;
+    m_capacity = capacity;
+}
+
+void FactsList::Add(quint32 entry, FindData&& facts) {
+    Q_ASSERT(m_size < m_capacity);
+    new (&m_items[m_size]) Item(entry, std::move(facts));
+    ++m_size;
+}
