@@ -113,22 +113,31 @@ std::pair<char*, FactsPool::Block*> FactsCarver::Carve(size_t bytes) {
 
 FactsList::~FactsList() {
     for (size_t i = 0; i < m_size; ++i)
-        m_items[i].~Item();
-    if (m_block)
-        FactsPool::Drop(m_block);
+        Slot(i)->~Item();
+    for (FactsPool::Block* block : m_whole)
+        FactsPool::Drop(block);
+    if (m_tailBlock)
+        FactsPool::Drop(m_tailBlock);
 }
 
 void FactsList::Reserve(FactsCarver& carver, size_t capacity) {
-    if (capacity == 0 || m_block)
+    if (capacity == 0 || m_capacity != 0)
         return;
-    const auto [at, block] = carver.Carve(capacity * sizeof(Item));
-    m_items = reinterpret_cast<Item*>(at);
-    m_block = block;
+    const size_t whole = capacity / PerBlock;
+    const size_t rest = capacity % PerBlock;
+    m_whole.reserve(whole);
+    for (size_t i = 0; i < whole; ++i)
+        m_whole.push_back(carver.Pool().Take(FactsPool::SmallPayload));
+    if (rest > 0) {
+        const auto [at, block] = carver.Carve(rest * sizeof(Item));
+        m_tail = reinterpret_cast<Item*>(at);
+        m_tailBlock = block;
+    }
     m_capacity = capacity;
 }
 
 void FactsList::Add(quint32 entry, FindData&& facts) {
     Q_ASSERT(m_size < m_capacity);
-    new (&m_items[m_size]) Item(entry, std::move(facts));
+    new (Slot(m_size)) Item(entry, std::move(facts));
     ++m_size;
 }

@@ -49,6 +49,7 @@ private:
 class FactsCarver {
 public:
     explicit FactsCarver(FactsPool& pool) : m_pool(pool) {}
+    FactsPool& Pool() { return m_pool; }
     FactsCarver(const FactsCarver&) = delete;
     FactsCarver& operator=(const FactsCarver&) = delete;
     ~FactsCarver();
@@ -64,10 +65,13 @@ private:
     size_t m_size = 0;
 };
 
-// The facts of one folder's matched entries, in entry order, in blocks of a FactsPool.
+// The facts of one folder's matched entries, in entry order, in blocks of a FactsPool: as many
+// whole small blocks as they fill, the rest carved from the reading thread's current block, so
+// that a folder of any size wastes at most part of one block.
 class FactsList {
 public:
     using Item = std::pair<quint32, FindData>;
+    static constexpr size_t PerBlock = FactsPool::SmallPayload / sizeof(Item);
 
     FactsList() = default;
     FactsList(const FactsList&) = delete;
@@ -78,11 +82,21 @@ public:
     void Reserve(FactsCarver& carver, size_t capacity);
     void Add(quint32 entry, FindData&& facts);
     size_t size() const { return m_size; }
-    const Item& operator[](size_t i) const { return m_items[i]; }
+    const Item& operator[](size_t i) const { return *Slot(i); }
 
 private:
-    Item* m_items = nullptr;
-    FactsPool::Block* m_block = nullptr;
+    Item* Slot(size_t i) const {
+        if (m_whole.empty())
+            return m_tail + i;
+        const size_t inWhole = m_whole.size() * PerBlock;
+        return i < inWhole ? reinterpret_cast<Item*>(FactsPool::PayloadOf(m_whole[i / PerBlock])) +
+                                 i % PerBlock
+                           : m_tail + (i - inWhole);
+    }
+
+    std::vector<FactsPool::Block*> m_whole; // each holds PerBlock items
+    Item* m_tail = nullptr;
+    FactsPool::Block* m_tailBlock = nullptr;
     size_t m_size = 0;
     size_t m_capacity = 0;
 };

@@ -27,19 +27,18 @@ class FactsPoolTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // Small lists share their carver's block; the block serves again only once every list in
-    // it and the carver have let go, and a list too big to share gets one of its own.
+    // Small lists share their carver's block and a large one fills whole blocks; a block
+    // serves again only once every list in it and the carver have let go.
     void blocksServeAgainOnlyWhenLetGo_data() {
         QTest::addColumn<int>("items");
         QTest::newRow("shared block") << 3;
-        QTest::newRow("block of its own") << 400;
-        QTest::newRow("larger than any pooled block") << 20000;
+        QTest::newRow("whole blocks and a rest") << 400;
+        QTest::newRow("whole blocks only") << int(FactsList::PerBlock) * 3;
     }
     void blocksServeAgainOnlyWhenLetGo() {
         QFETCH(int, items);
         FactsPool pool;
-        const void* first = nullptr;
-        const void* second = nullptr;
+        size_t made = 0;
         {
             FactsCarver carver(pool);
             auto a = std::make_unique<FactsList>();
@@ -50,32 +49,33 @@ private Q_SLOTS:
                 a->Add(quint32(i), Named(QStringLiteral("a%1").arg(i), quint64(i)));
                 b->Add(quint32(i), Named(QStringLiteral("b%1").arg(i), quint64(i) * 2));
             }
-            first = Start(*a);
-            second = Start(*b);
-            a.reset();
-            // What is still held reads back unchanged.
-            QCOMPARE(b->size(), size_t(items));
-            QCOMPARE(b->operator[](size_t(items) - 1).second.name,
-                     QStringLiteral("b%1").arg(items - 1));
-            QCOMPARE(b->operator[](size_t(items) - 1).second.size, quint64(items - 1) * 2);
-            QCOMPARE(b->operator[](0).first, quint32(0));
-
-            // While b (or the carver) holds the shared block, a new carver gets another.
+            // While every block is held, another carver needs one more.
+            made = pool.BlocksMade();
             FactsCarver other(pool);
             FactsList c;
             c.Reserve(other, 1);
             c.Add(0, Named(QStringLiteral("c"), 1));
-            if (items < 10)
-                QVERIFY(Start(c) != first);
+            QVERIFY(pool.BlocksMade() > made);
+            made = pool.BlocksMade();
+
+            a.reset();
+            // What is still held reads back unchanged, across the blocks it spans.
+            QCOMPARE(b->size(), size_t(items));
+            for (int i = 0; i < items; ++i) {
+                const FactsList::Item& item = (*b)[size_t(i)];
+                QCOMPARE(item.first, quint32(i));
+                QCOMPARE(item.second.name, QStringLiteral("b%1").arg(i));
+                QCOMPARE(item.second.size, quint64(i) * 2);
+            }
         }
-        // Everything let go: the next list of the same size is handed one of those blocks
-        // again, unless they were too big to keep.
+        // Everything let go: the same lists again are made of the same blocks.
         FactsCarver again(pool);
         FactsList d;
+        FactsList e;
         d.Reserve(again, size_t(items));
+        e.Reserve(again, size_t(items));
         d.Add(0, Named(QStringLiteral("d"), 0));
-        if (items <= 400)
-            QVERIFY(Start(d) == first || Start(d) == second);
+        QCOMPARE(pool.BlocksMade(), made);
     }
 
     // Lists made on reading threads and let go on another: the blocks come back to the pool and
