@@ -62,7 +62,8 @@ public:
 
     bool Read() {
         struct statx stx;
-        if (::statx(m_fd.get(), "", AT_EMPTY_PATH, STATX_MODE | STATX_INO | STATX_MNT_ID, &stx) == 0) {
+        if (::statx(m_fd.get(), "", AT_EMPTY_PATH, STATX_MODE | STATX_INO | STATX_MNT_ID, &stx) ==
+            0) {
             m_identity.device = quint64(makedev(stx.stx_dev_major, stx.stx_dev_minor));
             m_identity.inode = quint64(stx.stx_ino);
             m_identity.mountId = (stx.stx_mask & STATX_MNT_ID) ? quint64(stx.stx_mnt_id) : 0;
@@ -86,6 +87,18 @@ public:
             readSome = true;
             if (n == 0)
                 break;
+            // Sized once for what this buffer holds: grown entry by entry, the arrays of a
+            // large folder were copied a dozen times and left as many holes in the heap.
+            size_t count = 0;
+            size_t bytes = 0;
+            for (long pos = 0; pos < n;) {
+                const auto* d = reinterpret_cast<const LinuxDirent64*>(buffer + pos);
+                pos += d->d_reclen;
+                ++count;
+                bytes += std::strlen(d->d_name) + 1;
+            }
+            m_slots.reserve(m_slots.size() + count);
+            m_names.reserve(m_names.size() + bytes);
             for (long pos = 0; pos < n;) {
                 const auto* d = reinterpret_cast<const LinuxDirent64*>(buffer + pos);
                 pos += d->d_reclen;
@@ -153,9 +166,7 @@ public:
     quint64 Device() const override { return m_identity.device; }
     quint32 Attributes() const override { return m_identity.attributes; }
     FolderIdentity Identity() const override { return m_identity; }
-    void Close() override {
-        m_fd.reset();
-    }
+    void Close() override { m_fd.reset(); }
 
 private:
     void Add(const char* name, unsigned char type) {

@@ -14,17 +14,19 @@
 namespace {
 
 // Enough to keep every worker busy in a tree of small folders, little enough that a walk of
-// millions of files holds a few megabytes ahead of itself. Counted in entries and bytes, not
-// folders: one folder of 2,000 entries holds what 200 of ten do.
-constexpr size_t MaxAheadBytes = 4 * 1024 * 1024;
+// millions of files holds a megabyte or two ahead of itself. Counted in entries and bytes, not
+// folders: one folder of 2,000 entries holds what 200 of ten do. A folder of a hundred matches
+// takes a worker many times longer to read than the walk takes to hand it over, so seventy
+// such folders ahead still keep every worker busy.
+constexpr size_t MaxAheadBytes = 1536 * 1024;
 constexpr size_t MaxAheadEntries = 16384;
 constexpr size_t MaxAheadFolders = 256;
 // What the walk is done with waits for a worker to free it, up to these; a worker is asked
 // to free once a batch has gathered.
 constexpr size_t MaxReleasedFolders = 1024;
-constexpr size_t MaxReleasedBytes = 1024 * 1024;
+constexpr size_t MaxReleasedBytes = 256 * 1024;
 constexpr size_t ReleasedBatch = 64;
-constexpr size_t ReleasedBatchBytes = 256 * 1024;
+constexpr size_t ReleasedBatchBytes = 64 * 1024;
 
 // Every folder read ahead holds its descriptor until its own subfolders are opened, so the
 // budget stays well inside the process's descriptor limit.
