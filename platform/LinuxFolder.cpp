@@ -62,8 +62,7 @@ public:
 
     bool Read() {
         struct statx stx;
-        if (::statx(m_fd.get(), "", AT_EMPTY_PATH, STATX_MODE | STATX_INO | STATX_MNT_ID, &stx) ==
-            0) {
+        if (::statx(m_fd.get(), "", AT_EMPTY_PATH, STATX_MODE | STATX_INO | STATX_MNT_ID, &stx) == 0) {
             m_identity.device = quint64(makedev(stx.stx_dev_major, stx.stx_dev_minor));
             m_identity.inode = quint64(stx.stx_ino);
             m_identity.mountId = (stx.stx_mask & STATX_MNT_ID) ? quint64(stx.stx_mnt_id) : 0;
@@ -166,7 +165,9 @@ public:
     quint64 Device() const override { return m_identity.device; }
     quint32 Attributes() const override { return m_identity.attributes; }
     FolderIdentity Identity() const override { return m_identity; }
-    void Close() override { m_fd.reset(); }
+    void Close() override {
+        m_fd.reset();
+    }
 
 private:
     void Add(const char* name, unsigned char type) {
