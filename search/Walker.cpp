@@ -121,9 +121,10 @@ void OneWalk::Visit(const QString& folder, FolderNode* node, FolderReadAhead& ah
         ahead.Release(node);
         return;
     }
-    m_observer.ShowWalkLine(QStringLiteral("Checking  ") +
-                            PathCodec::DisplayText(folder).toLower() +
-                            QString(200, QLatin1Char(' ')));
+    if (m_observer.ShowsWalkLine())
+        m_observer.ShowWalkLine(QStringLiteral("Checking  ") +
+                                PathCodec::DisplayText(folder).toLower() +
+                                QString(200, QLatin1Char(' ')));
     ScanFiles(folder, *node);
 
     for (size_t j = 0; j < node->children.size(); ++j) {
