@@ -15,6 +15,7 @@
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
+#include "search/Settings.h"
 #include "search/TextFormats.h"
 #include "search/ToolEvents.h"
 
@@ -330,8 +331,7 @@ void ResultsGrid::RecycleAll() {
 
 void ResultsGrid::DeleteAll() {
     CarryOutPendingRestore();
-    SearchState& s = TheSearch();
-    if (s.ShowRemoveWarning && TheMessages().AskMessageForm(
+    if (ThePreferences().ShowRemoveWarning && TheMessages().AskMessageForm(
                                    QStringLiteral("This will permanently remove the files you have "
                                                   "checked. Do you wish to continue?"),
                                    QStringLiteral("2")) == 2)

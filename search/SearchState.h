@@ -44,12 +44,6 @@ struct SearchState {
 
     // Flags shared with the dialogs and the shell
     bool RestoreAccessDate = false;
-    qint16 MessageAnswer = 0;
-    bool ShowGroupNotFound = false;
-    bool ShowRemoveWarning = false;
-    bool ShowLogTooLarge = false;
-    bool ShowColourWarning = false;
-    QString CacheDirectory;
     bool HasFreeSpaceEx = false;
     ClusterSizeCache ClusterSizes;
 

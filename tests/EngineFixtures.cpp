@@ -9,7 +9,6 @@
 
 int RecordingHost::AskMessageForm(const QString& text, const QString& tag) {
     questions << tag + QStringLiteral(": ") + text;
-    TheSearch().MessageAnswer = qint16(formAnswer);
     return formAnswer;
 }
 

@@ -6,6 +6,7 @@
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/Settings.h"
 #include "search/Walker.h"
 #include "shell/PanelDirector.h"
 #include "tools/diskinfo/DiskInfoFields.h"
@@ -46,6 +47,7 @@ void FreshProgram::EndTest() {
 
 void FreshProgram::Renew() {
     TheSearch() = SearchState();
+    ThePreferences() = Preferences();
     FileSearchPanel() = FileSearchFields();
     QuickCleanPanel() = QuickCleanFields();
     DuplicateSearchPanel() = DuplicateSearchFields();

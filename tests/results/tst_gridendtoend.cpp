@@ -11,6 +11,7 @@
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/Settings.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 #include "tools/filesearch/FileSearch.h"
@@ -186,7 +187,7 @@ private Q_SLOTS:
         m_fresh.Renew();
         TheSearch().SearchIdle = true;
         TheSearch().PathChosen = true;
-        TheSearch().ShowRemoveWarning = true;
+        ThePreferences().ShowRemoveWarning = true;
         FileSearchFields& f = FileSearchPanel();
         f.FSFileTypes = f.FSFileTypesTag = "*.TMP";
         f.FSCriterion = CriterionList().at(0);
@@ -235,7 +236,7 @@ private Q_SLOTS:
 
         grid = Review(window);
         QVERIFY(grid);
-        TheSearch().ShowRemoveWarning = false;
+        ThePreferences().ShowRemoveWarning = false;
         Click(grid->CheckButton);
         Click(grid->Results2Button[5]);
         for (const char* rel : {"Work/OLD REPORT.TMP", "Work/DRAFT 2.TMP", "Letters/TO BANK.TMP"})

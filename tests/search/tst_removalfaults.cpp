@@ -18,6 +18,7 @@
 #include "search/RemoveFile.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/Settings.h"
 #include "search/Walker.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 #include "tools/filesearch/FileVerificationLogic.h"
@@ -1004,7 +1005,7 @@ private Q_SLOTS:
             QCOMPARE(found.size(), 3);
             QVERIFY(OpenSearchLog({}));
             SearchState& s = TheSearch();
-            s.ShowRemoveWarning = false;
+            ThePreferences().ShowRemoveWarning = false;
             for (auto it = found.cbegin(); it != found.cend(); ++it) {
                 auto row = s.ResultTable.AppendRow();
                 row[0] = it.key().section('/', -1);

@@ -10,6 +10,7 @@
 #include "search/ReviewHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/Settings.h"
 #include "tools/duplicates/ContentCompare.h"
 #include "tools/duplicates/LinkReplace.h"
 
@@ -425,8 +426,7 @@ void DuplicateVerificationLogic::Recycle() {
 void DuplicateVerificationLogic::Delete() {
     if (!NeedSelection())
         return;
-    SearchState& s = TheSearch();
-    if (s.ShowRemoveWarning) {
+    if (ThePreferences().ShowRemoveWarning) {
         FlushSearchLog();
         if (AskRemoveFilePermanently(TheMessages()) == 2)
             return;

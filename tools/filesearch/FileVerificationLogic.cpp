@@ -11,6 +11,7 @@
 #include "search/ReviewHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/Settings.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ FileVerificationLogic::Outcome FileVerificationLogic::Recycle() {
 
 FileVerificationLogic::Outcome FileVerificationLogic::Delete() {
     FlushSearchLog();
-    if (TheSearch().ShowRemoveWarning && AskRemoveFilePermanently(TheMessages()) == 2)
+    if (ThePreferences().ShowRemoveWarning && AskRemoveFilePermanently(TheMessages()) == 2)
         return Outcome::Stay;
     return Remove(RemoveOperation::Delete);
 }

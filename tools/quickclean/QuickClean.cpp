@@ -15,6 +15,7 @@
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
+#include "search/Settings.h"
 #include "search/TextFormats.h"
 #include "search/ToolEvents.h"
 #include "search/Walker.h"
@@ -122,7 +123,7 @@ QuickCleanOutcome RunQuickClean(int olderThanDays) {
     request.review = option[QuickOption::ReviewFirst];
     request.recycle = option[QuickOption::Recycle];
     request.olderThanDays = olderThanDays;
-    request.cacheDirectory = s.CacheDirectory;
+    request.cacheDirectory = ThePreferences().CacheDirectory;
     return RunQuickClean(request);
 }
 

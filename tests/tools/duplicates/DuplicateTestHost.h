@@ -54,7 +54,6 @@ public:
     int AskMessageForm(const QString& text, const QString& tag) override {
         formTexts << tag + QLatin1Char(':') + text;
         const int answer = formAnswers.isEmpty() ? 1 : formAnswers.takeFirst();
-        TheSearch().MessageAnswer = qint16(answer);
         return answer;
     }
     void ShowPanel(PanelId panel) override { panels << panel; }

@@ -9,6 +9,7 @@
 #include "results/ResultsFrame.h"
 #include "results/SummaryFields.h"
 #include "search/SearchLog.h"
+#include "search/Settings.h"
 #include "tools/duplicates/DuplicateSearch.h"
 #include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
@@ -304,7 +305,7 @@ private Q_SLOTS:
         QCOMPARE(DuplicateSearchPanel().DSTypesTag, QStringLiteral("*.txt;*.text"));
         QCOMPARE(DuplicateSearchPanel().DSTypes, QStringLiteral("text files"));
 
-        TheSearch().ShowGroupNotFound = true;
+        ThePreferences().ShowGroupNotFound = true;
         m_host.formAnswers = {2};
         f.DSTypes->setFocus();
         f.DSTypes->lineEdit()->selectAll();

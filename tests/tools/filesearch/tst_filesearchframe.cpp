@@ -10,6 +10,7 @@
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/Settings.h"
 #include "tools/filesearch/FileSearchFields.h"
 #include "ui/FolderList.h"
 
@@ -79,7 +80,7 @@ private Q_SLOTS:
     }
     void init() {
         m_fresh.Renew();
-        TheSearch().ShowGroupNotFound = false;
+        ThePreferences().ShowGroupNotFound = false;
         m_bench = FileSearchBench();
         m_fresh.UseHost(m_bench);
         m_platform.Reset();
@@ -286,7 +287,7 @@ private Q_SLOTS:
         const qint64 actual = 5000 < cluster ? cluster : cluster + 5000 - 5000 % cluster;
 
         SearchState& s = TheSearch();
-        s.ShowRemoveWarning = true;
+        ThePreferences().ShowRemoveWarning = true;
         QStringList order;       // the files in the order they were shown
         QList<QStringList> seen; // what each dialog showed, label by label
         QString explored;
@@ -318,7 +319,7 @@ private Q_SLOTS:
                 QTest::mouseClick(dialog.VWButtons[4], Qt::LeftButton);
                 break;
             case 4:
-                s.ShowRemoveWarning = false;
+                ThePreferences().ShowRemoveWarning = false;
                 QTest::mouseClick(dialog.VWButtons[4], Qt::LeftButton);
                 break;
             case 5:

@@ -4,6 +4,7 @@
 #include "search/ProgramFolder.h"
 #include "platform/FakePlatform.h"
 #include "results/MoveToLogic.h"
+#include "search/Settings.h"
 #include "tools/filesearch/FileSearchMatcher.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -123,7 +124,7 @@ private Q_SLOTS:
         QFETCH(int, questions);
 
         SearchState& s = TheSearch();
-        s.ShowRemoveWarning = warning;
+        ThePreferences().ShowRemoveWarning = warning;
         m_host.formAnswer = formAnswer;
         m_host.answerBoxesWithDefault = false;
         m_host.boxAnswer = MsgResult(boxAnswer);
@@ -204,7 +205,7 @@ private Q_SLOTS:
             move.Apply(target);
             return move.Applied();
         };
-        TheSearch().ShowRemoveWarning = false;
+        ThePreferences().ShowRemoveWarning = false;
         if (gone)
             QVERIFY(QFile::remove(m_path));
         else

@@ -14,6 +14,7 @@
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchTexts.h"
+#include "search/Settings.h"
 #include "tools/quickclean/QuickClean.h"
 #include "tools/quickclean/QuickCleanFields.h"
 #include "tools/quickclean/QuickFrame.h"
@@ -572,7 +573,7 @@ private Q_SLOTS:
     // A type field answered No to the group question keeps the user there: the click that
     // left it does not start the run.
     void typeFieldSentBack() {
-        TheSearch().ShowGroupNotFound = true;
+        ThePreferences().ShowGroupNotFound = true;
         m_host.formAnswer = 2;
         ChooseTreeFolder();
         ClickOption(7);
