@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     } else if (args[0] == QLatin1String("waste")) {
         // The folder stands for the drive; its file system's block is the cluster.
         DiskInfoPanel().CODIR = folder;
-        s.ClusterSize = FileInfo(folder, InfoClusterSize, CurrentFileFacts()).toLongLong();
+        s.ClusterSize = FileInfo(folder, InfoClusterSize, FactsByPath()).toLongLong();
         BeginWasteAnalysis();
         std::fprintf(stderr, "waste: %lld files, %lld wasted bytes, %lld %% wasted, %.3f s\n",
                      qlonglong(s.Counters.CriteriaMatchCount), qlonglong(s.Counters.BytesReclaimed),

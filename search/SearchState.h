@@ -31,8 +31,6 @@ struct SearchState {
     bool CancelRequested = false;
     bool SearchIdle = true;
     bool PathChosen = false;
-    // The facts that CurrentFileFacts() hands FileInfo for a file named by path alone.
-    ::FindData FindData;
     // Where the progress strip's next block goes.
     qint32 ProgressX = 0;
 
@@ -44,8 +42,6 @@ struct SearchState {
 
     // Flags shared with the dialogs and the shell
     bool RestoreAccessDate = false;
-    bool HasFreeSpaceEx = false;
-    ClusterSizeCache ClusterSizes;
 
     // The panels' field values that the tools read.
     PanelFields Panels;
@@ -53,10 +49,5 @@ struct SearchState {
 
 SearchState& TheSearch();
 
-// What FileInfo is to know of the file the walk is at: FindData, the free-space flag and the
-// drives' cluster sizes measured so far.
-FileFacts CurrentFileFacts();
-// The same for any file the walk handed over: its facts with the drives' figures.
-FileFacts FactsOf(const ::FindData& found);
 // Whether type icons are the small ones: they are for Duplicate Search rows.
 bool SmallTypeIcons();

@@ -3,6 +3,7 @@
 
 #include "platform/Platform.h"
 #include "results/SummaryFields.h"
+#include "search/FileInfo.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -48,6 +49,7 @@ void FreshProgram::EndTest() {
 void FreshProgram::Renew() {
     TheSearch() = SearchState();
     ThePreferences() = Preferences();
+    TheDriveFacts() = DriveFacts();
     FileSearchPanel() = FileSearchFields();
     QuickCleanPanel() = QuickCleanFields();
     DuplicateSearchPanel() = DuplicateSearchFields();

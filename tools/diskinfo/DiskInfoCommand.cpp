@@ -112,7 +112,8 @@ bool MeasureDiskInfo(const QString& folder, QTextStream& err, DiskInfoReport& re
     SetHost(&host);
     SearchState& s = TheSearch();
     s = SearchState();
-    s.HasFreeSpaceEx = ThePlatform().OsBuildNumber() > 1080;
+    TheDriveFacts() = DriveFacts();
+    TheDriveFacts().HasFreeSpaceEx = ThePlatform().OsBuildNumber() > 1080;
     DiskInfoFields& d = DiskInfoPanel();
     const QString root = ThePlatform().MountRootOf(start);
     d.CODIR = root;

@@ -20,7 +20,7 @@ void DriveUnavailable() {
 
 // FileInfo has already told the user when it failed; here a failure only ends the figures.
 std::optional<qint64> DriveFigure(const QString& root, FileInfoSelector selector) {
-    const QVariant value = FileInfo(root, selector, CurrentFileFacts());
+    const QVariant value = FileInfo(root, selector, FactsByPath());
     bool ok = false;
     const qint64 n = value.toLongLong(&ok);
     if (!value.isValid() || !ok)
@@ -46,7 +46,7 @@ qint64 ReservedBytes(const QString& root) {
 
 std::optional<ByteCounts> MeasureDrive(const QString& root) {
     ByteCounts c;
-    if (TheSearch().HasFreeSpaceEx) {
+    if (TheDriveFacts().HasFreeSpaceEx) {
         // The extended call hands back doubles; they hold byte counts exactly up to 2^53.
         c.free = qint64(DiskSizeEx(root, DiskSizeWhich::FreeToCaller));
         c.total = qint64(DiskSizeEx(root, DiskSizeWhich::Total));

@@ -2,6 +2,7 @@
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 
 #include "platform/PathCodec.h"
+#include "search/FileInfo.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
 #include "search/OpenNotice.h"
@@ -240,7 +241,7 @@ void DuplicateVerificationLogic::ReplaceByLink() {
         return;
     }
     const QString keep = m_rows[size_t(stay)].FullPath();
-    const qint64 actual = FileInfo(path, InfoActualSpace, CurrentFileFacts()).toLongLong();
+    const qint64 actual = FileInfo(path, InfoActualSpace, FactsByPath()).toLongLong();
     const LinkOutcome outcome = ::ReplaceByLink(path, m_rows[size_t(index)].identity, keep);
     if (outcome.code == LinkOutcome::Changed) {
         LogDuplicateRefusal(QStringLiteral("Left alone"), path);
@@ -447,7 +448,7 @@ void DuplicateVerificationLogic::Remove(RemoveOperation operation) {
         ClearSelection();
         return;
     }
-    const qint64 actual = FileInfo(path, InfoActualSpace, CurrentFileFacts()).toLongLong();
+    const qint64 actual = FileInfo(path, InfoActualSpace, FactsByPath()).toLongLong();
     const RemoveStatus status = RemoveFile(path, QString(), operation, row.identity);
     if (status == RemoveStatus::LeftAlone || status == RemoveStatus::Gone) {
         // Not the file the set showed: ignored, and off the list, since no action can reach it.

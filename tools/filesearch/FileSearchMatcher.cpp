@@ -3,6 +3,7 @@
 
 #include "platform/PathCodec.h"
 #include "results/ResultRows.h"
+#include "search/FileInfo.h"
 #include "search/MatchFacts.h"
 #include "search/ReviewHost.h"
 #include "search/SearchLog.h"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DiskInfoTestSupport.h"
 #include "TestFixture.h"
+#include "search/FileInfo.h"
 #include "tools/diskinfo/DiskInfoFields.h"
 #include "tools/diskinfo/DriveStatistics.h"
 
@@ -137,7 +138,7 @@ private Q_SLOTS:
 
         // Both queries give the same figures.
         for (const bool extended : {false, true}) {
-            TheSearch().HasFreeSpaceEx = extended;
+            TheDriveFacts().HasFreeSpaceEx = extended;
             Measure(DriveA);
 
             QVERIFY2(m_host.boxes.isEmpty(), qPrintable(m_host.BoxTexts().join('|')));
@@ -179,7 +180,7 @@ private Q_SLOTS:
         // The basic query says something else, so a mix-up shows.
         m_platform.AddDrive(DriveA, 512, 10, 5);
         m_platform.SetFreeSpaceExtended(DriveA, FreeSpaceEx{available, total, available});
-        TheSearch().HasFreeSpaceEx = true;
+        TheDriveFacts().HasFreeSpaceEx = true;
 
         Measure(DriveA);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileSearchFixture.h"
 #include "TestFixture.h"
+#include "search/FileInfo.h"
 #include "search/ProgramFolder.h"
 #include "platform/FakePlatform.h"
 #include "results/MoveToLogic.h"
@@ -28,19 +29,19 @@ class FileVerificationLogicTest : public QObject {
     FileSearchHost m_host;
     QString m_path;
 
-    // Shows the file at relative as the matcher would: FindData, the current-file fields and
-    // the dialog's fields describe it.
+    // Shows the file at relative as the matcher would: the dialog's fields describe it from
+    // what a walk would have seen of it.
     QString Present(const QString& relative, int accessDaysAgo) {
         const QString path = m_root + relative;
         WriteFixture(path, QByteArray(5000, 'x'));
         SetFileTimes(path, DaysFromToday(-accessDaysAgo),
                      QDateTime::currentDateTime().addDays(-40));
-        SearchState& s = TheSearch();
         const int slash = int(path.lastIndexOf(QLatin1Char('/')));
         const QString folder = path.left(slash + 1);
-        ThePlatform().Describe(path, s.FindData);
-        if (!FillFileVerification(path, folder, CurrentFileFacts(),
-                                  IdentityOf(s.FindData, QString(), QString())))
+        FindData found;
+        ThePlatform().Describe(path, found);
+        if (!FillFileVerification(path, folder, FactsOf(found),
+                                  IdentityOf(found, QString(), QString())))
             return {};
         return path;
     }
