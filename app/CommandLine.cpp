@@ -351,7 +351,6 @@ int RunQuickCleanWithoutWindow(QuickCleanRunRequest run, const ResolvedStart& st
     };
     const bool listing = console.listing;
     SearchState& s = TheSearch();
-    s.PathChosen = true;
     run.folder = start.path;
     if (run.folder.size() > 1)
         run.folder.chop(1);

@@ -27,16 +27,11 @@ using ResultTableType = ResultTable;
 struct SearchState {
     // The walk
     SearchModeCode SearchMode = SearchModeCode::None;
-    QString PatternText;
     bool CancelRequested = false;
     bool SearchIdle = true;
-    bool PathChosen = false;
-    // Where the progress strip's next block goes.
-    qint32 ProgressX = 0;
 
     // What the run on show has counted so far; the review dialogs and the grid outlive its walk.
     RunCounters Counters;
-    qint64 ClusterSize = 0;
 
     ResultTableType ResultTable;
 

@@ -532,7 +532,7 @@ void MainWindow::UndoRecycleOption_Click() {
     Tell(*m_host, summary.Text(20),
          summary.Complete() ? MsgIcon::Information : MsgIcon::Exclamation);
     // The strip stays full while the box tells the outcome; the next search starts its own.
-    ResetProgressStrip();
+    TheProgress().ResetProgressStrip();
     UpdateUndoRecycleOption();
     if (auto* map = findChild<SpaceMapWindow*>(QString(), Qt::FindDirectChildrenOnly))
         map->FilesRestored();

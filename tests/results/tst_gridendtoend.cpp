@@ -54,7 +54,7 @@ class GridEndToEndTest : public QObject {
         TheSearch().SearchIdle = true;
         QuickCleanFields& q = QuickCleanPanel();
         q.QuickDir = m_tree.chopped(1);
-        TheSearch().PathChosen = true;
+        q.PathChosen = true;
         if (RunQuickClean() != QuickCleanOutcome::GridShown)
             return nullptr;
         auto* grid = qobject_cast<Results2Frame*>(window.Panel(PanelId::Results2Frame));
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         m_fresh.Renew();
         TheSearch().SearchIdle = true;
-        TheSearch().PathChosen = true;
+        FileSearchPanel().PathChosen = true;
         ThePreferences().ShowRemoveWarning = true;
         FileSearchFields& f = FileSearchPanel();
         f.FSFileTypes = f.FSFileTypesTag = "*.TMP";

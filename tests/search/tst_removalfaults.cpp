@@ -472,16 +472,16 @@ private Q_SLOTS:
             }
         };
         SearchState& s = TheSearch();
-        s.PathChosen = true;
         QuickCleanFields& q = QuickCleanPanel();
         q = QuickCleanFields();
+        q.PathChosen = true;
         q.QuickCleanOptions[0] = false;
         q.QuickCleanOptions[9] = false;
         ApplyReviewFirstRule(q);
         q.QuickCleanOptions[8] = recycle;
         q.QuickTypes = QString::fromLatin1(QuickCleanMarker);
         q.QuickDir = m_tree;
-        s.PatternText = "*.tmp;";
+        q.PatternText = "*.tmp;";
         QCOMPARE(RunQuickClean(), QuickCleanOutcome::Finished);
 
         const QString outside = movedOut ? victims + "big/" : victims;

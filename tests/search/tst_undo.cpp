@@ -166,7 +166,7 @@ private Q_SLOTS:
         QCOMPARE(Names(Trash() + "files"), QStringList());
         QCOMPARE(Names(Trash() + "info"), QStringList());
         // The strip filled as the files went back.
-        QVERIFY(TheSearch().ProgressX > 0);
+        QVERIFY(TheProgress().ProgressPosition() > 0);
 
         // Once only.
         QVERIFY(!CanUndoLastRecycle());

@@ -146,7 +146,7 @@ class KeyboardTest : public QObject {
         f.FSDate = QDate::currentDate().addDays(1).toString(Qt::ISODate);
         f.FSGrid = grid;
         f.FSDir = m_env.Work() + "tree/";
-        TheSearch().PathChosen = true;
+        f.PathChosen = true;
     }
 
 private Q_SLOTS:
@@ -399,7 +399,7 @@ private Q_SLOTS:
         FileSearchPanel().FSFileTypes = FileSearchPanel().FSFileTypesTag = "*.tmp";
         FileSearchPanel().FSCriterion = "that were modified on...";
         FileSearchPanel().FSDir = m_env.Work() + "tree/";
-        s.PathChosen = true;
+        FileSearchPanel().PathChosen = true;
         panel->LoadFields();
         panel->FSDate->setFocus(Qt::TabFocusReason);
         Type("31/31/2022");

@@ -84,7 +84,6 @@ int FloodWidth(qint64 used, qint64 available) {
 }
 
 void DriveStatistics() {
-    SearchState& s = TheSearch();
     DiskInfoFields& d = DiskInfoPanel();
     const QString root = d.CODIR;
 
@@ -132,8 +131,8 @@ void DriveStatistics() {
     // is both the one shown and the one the waste is counted in.
     const std::optional<qint64> reported = DriveFigure(d.LastGoodDrive, InfoClusterSize);
     d.ReportedClusterSize = reported && *reported > 0 ? *reported : 0;
-    s.ClusterSize = d.ReportedClusterSize;
-    if (s.ClusterSize <= 0)
+    d.ClusterSize = d.ReportedClusterSize;
+    if (d.ClusterSize <= 0)
         DriveUnavailable();
 }
 

@@ -326,7 +326,7 @@ void DuplicateSearchFrame::OnDriveChanged(int index) {
 
 void DuplicateSearchFrame::OnFolderClicked(const QString& path) {
     DuplicateSearchPanel().DSDir = path;
-    TheSearch().PathChosen = true;
+    DuplicateSearchPanel().PathChosen = true;
 }
 
 void DuplicateSearchFrame::OnButton(int index) {

@@ -350,7 +350,7 @@ void FileSearchFrame::OnDriveChanged(int index) {
 
 void FileSearchFrame::OnFolderClicked(const QString& path) {
     FileSearchPanel().FSDir = path;
-    TheSearch().PathChosen = true;
+    FileSearchPanel().PathChosen = true;
     ShowAccessHint();
 }
 

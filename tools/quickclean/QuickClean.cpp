@@ -96,12 +96,11 @@ QStringList QuickCleanRunCriteria(const QuickCleanRunRequest& request) {
 }
 
 QuickCleanOutcome RunQuickClean(int olderThanDays) {
-    SearchState& s = TheSearch();
     MessageHost& host = TheMessages();
     const QuickCleanFields& q = QuickCleanPanel();
     const auto& option = q.QuickCleanOptions;
 
-    if (!s.PathChosen) {
+    if (!q.PathChosen) {
         if (!AskUseDefaultPath(host))
             return QuickCleanOutcome::NotStarted;
     }
@@ -112,7 +111,7 @@ QuickCleanOutcome RunQuickClean(int olderThanDays) {
 
     QuickCleanRunRequest request;
     request.folder = q.QuickDir;
-    request.patterns = q.QuickTypes == QLatin1String(QuickCleanMarker) ? s.PatternText : QString();
+    request.patterns = q.QuickTypes == QLatin1String(QuickCleanMarker) ? q.PatternText : QString();
     for (std::size_t i = QuickOption::TmpFiles; i <= QuickOption::LastPattern; ++i)
         if (option[i])
             request.patterns += QLatin1String(BuiltInPatterns[i]);

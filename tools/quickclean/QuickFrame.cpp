@@ -262,7 +262,7 @@ void QuickFrame::OnDriveChanged(int index) {
 void QuickFrame::OnFolderClicked(const QString& path) {
     (void)path;
     StoreFolder();
-    TheSearch().PathChosen = true;
+    QuickCleanPanel().PathChosen = true;
 }
 
 void QuickFrame::OnButton(int index) {

@@ -152,7 +152,7 @@ private Q_SLOTS:
             QCOMPARE(Fields().AvailableBytes, qint64(cluster * freeClusters));
             QCOMPARE(Fields().LastGoodDrive, DriveA);
         }
-        QCOMPARE(TheSearch().ClusterSize, clusterSize);
+        QCOMPARE(DiskInfoPanel().ClusterSize, clusterSize);
         // The drawn line always names the size the platform reports.
         QCOMPARE(Fields().ReportedClusterSize, qint64(cluster));
     }
@@ -189,7 +189,7 @@ private Q_SLOTS:
         QVERIFY(m_host.boxes.isEmpty());
         QCOMPARE(Fields().COUsed, sentence);
         QCOMPARE(Fields().DriveTotal, qint64(total));
-        QCOMPARE(TheSearch().ClusterSize, clusterSize);
+        QCOMPARE(DiskInfoPanel().ClusterSize, clusterSize);
     }
 
     // A drive that is not ready sends the list back to the drive shown before, whose figures
@@ -251,7 +251,7 @@ private Q_SLOTS:
         QCOMPARE(Fields().FloodVisible, clusters != 0);
         QCOMPARE(Fields().COUsed, before);
         QCOMPARE(Fields().Percentage, QString("34% used space"));
-        QCOMPARE(TheSearch().ClusterSize, qint64(1000));
+        QCOMPARE(DiskInfoPanel().ClusterSize, qint64(1000));
     }
 
     // The file-information service reports its own failure first; the drive stays chosen.

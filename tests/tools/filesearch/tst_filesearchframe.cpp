@@ -186,7 +186,7 @@ private Q_SLOTS:
         QCOMPARE(m_bench.requests.first().icon, MsgIcon::Critical);
         QCOMPARE(drives->currentData().toString(), home);
         QCOMPARE(Panel().FSDir->Path(), before);
-        QVERIFY(!TheSearch().PathChosen);
+        QVERIFY(!FileSearchPanel().PathChosen);
 
         WriteFixture(m_root + "chosen/inner/a.txt", "x");
         ChooseFolder(m_root + "chosen/");
@@ -196,7 +196,7 @@ private Q_SLOTS:
                           Panel().FSDir->visualItemRect(inner).center());
         QCOMPARE(Panel().FSDir->Path(), m_root + "chosen/inner/");
         QCOMPARE(FileSearchPanel().FSDir, m_root + "chosen/inner/");
-        QVERIFY(TheSearch().PathChosen);
+        QVERIFY(FileSearchPanel().PathChosen);
     }
 
     // Begin with a field missing says so and does nothing else.

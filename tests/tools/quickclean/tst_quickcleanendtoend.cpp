@@ -80,7 +80,7 @@ class QuickCleanEndToEndTest : public QObject {
         QTest::mouseClick(f->QuickDir->viewport(), Qt::LeftButton, {},
                           f->QuickDir->visualItemRect(item).center());
         QCOMPARE(QuickCleanPanel().QuickDir, folder.chopped(1));
-        QVERIFY(TheSearch().PathChosen);
+        QVERIFY(QuickCleanPanel().PathChosen);
     }
     void SetOption(QuickFrame* f, int i, bool checked) {
         if (f->QuickCleanOptions[size_t(i)]->isChecked() != checked)

@@ -72,7 +72,7 @@ class QuickFrameTest : public QObject {
         QVERIFY(item);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(item).center());
-        QVERIFY(TheSearch().PathChosen);
+        QVERIFY(QuickCleanPanel().PathChosen);
     }
     void Search() {
         QCOMPARE(Frame().QCButtons[1]->isEnabled(), true);
@@ -256,7 +256,7 @@ private Q_SLOTS:
         QVERIFY(f.QuickDir->ItemFor(ready + "inside/"));
         QCOMPARE(Fields().QuickDir, ready);
         QVERIFY(m_host.messages.isEmpty());
-        QVERIFY(!TheSearch().PathChosen);
+        QVERIFY(!QuickCleanPanel().PathChosen);
 
         f.QuickDrive->setCurrentIndex(f.QuickDrive->findData(gone));
         QCOMPARE(m_host.messages, QStringList{"This drive is unavailable."});
