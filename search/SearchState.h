@@ -5,7 +5,6 @@
 #include "platform/Platform.h"
 #include "search/FileInfo.h"
 #include "search/PanelId.h"
-#include "search/PanelOptions.h"
 #include "search/ResultTable.h"
 #include "search/RunCounters.h"
 #include "search/SearchModes.h"
@@ -37,9 +36,6 @@ struct SearchState {
 
     // Flags shared with the dialogs and the shell
     bool RestoreAccessDate = false;
-
-    // The panels' field values that the tools read.
-    PanelFields Panels;
 };
 
 SearchState& TheSearch();

@@ -13,6 +13,7 @@
 #include "tools/diskinfo/DiskInfoFields.h"
 #include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/filesearch/FileSearchFields.h"
+#include "tools/filesearch/FileVerificationFields.h"
 #include "tools/quickclean/QuickCleanFields.h"
 
 #include <QFile>
@@ -51,6 +52,7 @@ void FreshProgram::Renew() {
     ThePreferences() = Preferences();
     TheDriveFacts() = DriveFacts();
     FileSearchPanel() = FileSearchFields();
+    FileVerificationPanel() = FileVerificationFields();
     QuickCleanPanel() = QuickCleanFields();
     DuplicateSearchPanel() = DuplicateSearchFields();
     DiskInfoPanel() = DiskInfoFields();

@@ -13,7 +13,6 @@
 #include "results/ResultsGrid.h"
 #include "results/SummaryFields.h"
 #include "results/WalkProgress.h"
-#include "search/PanelOptions.h"
 #include "search/ProgramFolder.h"
 #include "search/RemoveFile.h"
 #include "search/SearchLog.h"
@@ -21,6 +20,7 @@
 #include "search/Settings.h"
 #include "search/Walker.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
+#include "tools/filesearch/FileVerificationFields.h"
 #include "tools/filesearch/FileVerificationLogic.h"
 #include "tools/quickclean/QuickClean.h"
 #include "tools/quickclean/QuickCleanFields.h"
@@ -372,9 +372,9 @@ private Q_SLOTS:
             ResultsGrid grid;
             grid.RecycleAll();
         } else if (place.startsWith("verification")) {
-            s.Panels.fileVerification.Path = file;
-            s.Panels.fileVerification.Folder = folder;
-            s.Panels.fileVerification.Identity = id;
+            FileVerificationPanel().Path = file;
+            FileVerificationPanel().Folder = folder;
+            FileVerificationPanel().Identity = id;
             FileVerificationLogic review;
             const auto outcome = place.endsWith("recycle") ? review.Recycle() : review.Delete();
             QCOMPARE(outcome, FileVerificationLogic::Outcome::Hide);

@@ -10,7 +10,6 @@
 #include "platform/PathCodec.h"
 #include "platform/ReplaceFile.h"
 #include "results/SummaryFields.h"
-#include "search/PanelOptions.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"

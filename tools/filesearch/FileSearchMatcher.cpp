@@ -9,6 +9,7 @@
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/TextFormats.h"
+#include "tools/filesearch/FileVerificationFields.h"
 
 #include <QDate>
 
@@ -111,7 +112,7 @@ bool FillFileVerification(const QString& path, const QString& folder, const File
         v.AttributesLabel = TextFact(path, InfoAttributes, facts);
         v.EXETypeLabel = QLatin1Char(' ') + TextFact(path, InfoExecutableType, facts);
         v.VersionLabel = QLatin1Char(' ') + TextFact(path, InfoVersion, facts);
-        TheSearch().Panels.fileVerification = std::move(v);
+        FileVerificationPanel() = std::move(v);
         return true;
     } catch (const FactFailed&) {
         return false;

@@ -9,7 +9,6 @@
 #include "results/WalkProgress.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
-#include "search/PanelOptions.h"
 #include "search/ProgressHost.h"
 #include "search/RemoveFile.h"
 #include "search/SearchLog.h"

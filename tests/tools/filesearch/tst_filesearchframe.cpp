@@ -12,6 +12,7 @@
 #include "search/SearchState.h"
 #include "search/Settings.h"
 #include "tools/filesearch/FileSearchFields.h"
+#include "tools/filesearch/FileVerificationFields.h"
 #include "ui/FolderList.h"
 
 #include <QCheckBox>
@@ -293,7 +294,7 @@ private Q_SLOTS:
         QString explored;
         m_bench.onFileShown = [&](FileVerification& dialog) {
             const int n = int(order.size());
-            order << s.Panels.fileVerification.Path;
+            order << FileVerificationPanel().Path;
             seen << QStringList{dialog.AccessLabel->text(),   dialog.ModifiedLabel->text(),
                                 dialog.CreatedLabel->text(),  dialog.SizeLabel->text(),
                                 dialog.ActualLabel->text(),   dialog.AttributesLabel->text(),
@@ -306,7 +307,7 @@ private Q_SLOTS:
                 break;
             case 1: {
                 QTest::mouseClick(dialog.VWButtons[1], Qt::LeftButton);
-                explored = s.Panels.fileVerification.Path;
+                explored = FileVerificationPanel().Path;
                 // The program that opened it touched it.
                 SetFileTimes(explored, DaysFromToday(0), QDateTime::currentDateTime());
                 QTest::mouseClick(dialog.VWButtons[0], Qt::LeftButton);

@@ -9,6 +9,7 @@
 #include "tools/filesearch/FileSearchMatcher.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "tools/filesearch/FileVerificationFields.h"
 #include "tools/filesearch/FileVerificationLogic.h"
 
 #include <QLocale>
@@ -129,7 +130,7 @@ private Q_SLOTS:
         m_host.formAnswer = formAnswer;
         m_host.answerBoxesWithDefault = false;
         m_host.boxAnswer = MsgResult(boxAnswer);
-        const qint64 actual = s.Panels.fileVerification.ActualLabelTag;
+        const qint64 actual = FileVerificationPanel().ActualLabelTag;
         QVERIFY(actual >= 5000);
 
         FileVerificationLogic logic;
@@ -202,7 +203,8 @@ private Q_SLOTS:
         const QString target = m_root + "target/";
         QVERIFY(QDir().mkpath(target));
         m_host.moveReviewed = [&](const QString& path, QObject*) {
-            MoveToLogic move(MoveCaller::FileVerification, path);
+            MoveToLogic move(MoveCaller::FileVerification, path, -1,
+                             FileVerificationPanel().Identity, FileVerificationPanel());
             move.Apply(target);
             return move.Applied();
         };
@@ -279,7 +281,7 @@ private Q_SLOTS:
     // to the next file, which the user did not open.
     void unknownDayIsNotRestored() {
         SearchState& s = TheSearch();
-        s.Panels.fileVerification.AccessLabelTag = QStringLiteral(" Unknown");
+        FileVerificationPanel().AccessLabelTag = QStringLiteral(" Unknown");
         FileVerificationLogic logic;
         logic.Explore();
         SetFileTimes(m_path, DaysFromToday(0), QDateTime::currentDateTime());
@@ -303,7 +305,7 @@ private Q_SLOTS:
         QCOMPARE(m_platform.ShellCalls().last().path, m_root + QStringLiteral("docs/"));
         QCOMPARE(m_host.beeps, 0);
 
-        TheSearch().Panels.fileVerification.Folder = m_root + QStringLiteral("gone/");
+        FileVerificationPanel().Folder = m_root + QStringLiteral("gone/");
         logic.OpenFolder();
         QCOMPARE(m_host.beeps, 1);
         QCOMPARE(m_host.statusLines.last(),
@@ -311,8 +313,8 @@ private Q_SLOTS:
         QCOMPARE(m_host.sleeps, QList<int>{1000});
 
         // A folder no program opens is told in one message box, not passed over in silence.
-        TheSearch().Panels.fileVerification.Folder = m_root + QStringLiteral("docs/");
-        m_platform.SetOpenResult(TheSearch().Panels.fileVerification.Folder, 31);
+        FileVerificationPanel().Folder = m_root + QStringLiteral("docs/");
+        m_platform.SetOpenResult(FileVerificationPanel().Folder, 31);
         const qsizetype before = m_host.messages.size();
         logic.OpenFolder();
         QCOMPARE(m_host.messages.size(), before + 1);
