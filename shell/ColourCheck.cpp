@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ColourCheck.h"
 
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "shell/ColourSeam.h"
 #include "ui/MessageForm.h"

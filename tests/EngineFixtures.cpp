@@ -2,7 +2,6 @@
 #include "EngineFixtures.h"
 
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -4,7 +4,6 @@
 #include "search/ProgramFolder.h"
 #include "groups/FileTypeField.h"
 #include "groups/Groups.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 
 #include <QApplication>

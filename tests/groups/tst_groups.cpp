@@ -3,7 +3,6 @@
 #include "TestFixture.h"
 #include "groups/Groups.h"
 #include "groups/TypeGroupsLogic.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 
 #include <QTemporaryDir>

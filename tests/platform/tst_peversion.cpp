@@ -4,7 +4,6 @@
 #include "platform/FakePlatform.h"
 #include "platform/PeVersion.h"
 #include "search/FileInfo.h"
-#include "search/SearchState.h"
 
 #include <QFile>
 #include <QTemporaryDir>

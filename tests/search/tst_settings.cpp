@@ -3,7 +3,6 @@
 #include "TestFixture.h"
 #include "search/ProgramFolder.h"
 #include "search/Settings.h"
-#include "search/SearchState.h"
 
 #include <QProcess>
 #include <QRandomGenerator>

@@ -8,7 +8,6 @@
 #include "platform/Platform.h"
 #include "search/ProgramFolder.h"
 #include "search/RemoveFile.h"
-#include "search/SearchState.h"
 #include "search/UndoLastRecycle.h"
 #include "search/UndoRecord.h"
 

@@ -3,7 +3,6 @@
 // events, grabbed once it has drawn. Run under Xvfb (xvfb-run) with the program folder in
 // TIDYMOOR_HOME: MakeScreenshots <output folder>.
 
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "shell/AboutForm.h"
 #include "shell/HelpCommands.h"

@@ -4,7 +4,6 @@
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
-#include "search/SearchState.h"
 #include "tools/diskinfo/DiskFigures.h"
 #include "tools/diskinfo/DiskInfoFields.h"
 

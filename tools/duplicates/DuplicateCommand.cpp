@@ -5,7 +5,6 @@
 #include "results/SummaryFields.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "tools/duplicates/DuplicateSearch.h"
 #include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"

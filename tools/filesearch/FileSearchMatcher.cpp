@@ -7,7 +7,6 @@
 #include "search/MatchFacts.h"
 #include "search/ReviewHost.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/TextFormats.h"
 #include "tools/filesearch/FileVerificationFields.h"
 

@@ -3,7 +3,6 @@
 
 #include "search/MessageHost.h"
 #include "search/ReviewHost.h"
-#include "search/SearchState.h"
 #include "tools/filesearch/FileVerificationFields.h"
 #include "ui/Artwork.h"
 #include "ui/Look.h"

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/quickclean/CacheDirectoryPrompt.h"
 
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "tools/quickclean/QuickFrameLogic.h"
 

@@ -5,7 +5,6 @@
 #include "groups/TypeGroups.h"
 #include "platform/Platform.h"
 #include "search/MessageHost.h"
-#include "search/SearchState.h"
 #include "tools/quickclean/QuickClean.h"
 #include "tools/quickclean/QuickCleanFields.h"
 #include "tools/quickclean/QuickFrameLogic.h"

@@ -4,7 +4,6 @@
 #include "results/SummaryFields.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "search/ToolEvents.h"
 #include "tools/quickclean/QuickCleanFields.h"

@@ -3,7 +3,6 @@
 
 #include "platform/PathCodec.h"
 #include "search/SearchHost.h"
-#include "search/SearchState.h"
 #include "shell/WindowPanels.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 
