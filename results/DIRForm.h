@@ -28,8 +28,7 @@ class DIRForm : public QDialog {
     Q_OBJECT
 public:
     DIRForm(MoveCaller caller, const QString& source, int row, QWidget* parent,
-            const FileIdentity& identity = FileIdentity(),
-            const VerifiedFileLabels& reviewed = {});
+            const FileIdentity& identity = FileIdentity(), const VerifiedFileLabels& reviewed = {});
 
     // Shows the dialog modally for source and returns once it is closed. identity and
     // reviewed: what the search saw of the source and what File Verification showed of it

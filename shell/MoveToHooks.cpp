@@ -2,8 +2,8 @@
 #include "shell/MoveToHooks.h"
 
 #include "results/DIRForm.h"
-#include "tools/filesearch/FileVerificationFields.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
+#include "tools/filesearch/FileVerificationFields.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -12,10 +12,10 @@
 // user saw. The dialog acts on Path, the real path.
 struct FileVerificationFields : VerifiedFileLabels {
     QString Path;
-    QString Folder;          // the folder Path is in, "/"-ended
-    QString IconName;        // theme icon of the file's type (IconMan)
-    QString GenericIconName; // its generic fallback
-    QVariant AccessLabelTag; // the last-access day as FileInfo gave it (QDate or " Unknown")
+    QString Folder;            // the folder Path is in, "/"-ended
+    QString IconName;          // theme icon of the file's type (IconMan)
+    QString GenericIconName;   // its generic fallback
+    QVariant AccessLabelTag;   // the last-access day as FileInfo gave it (QDate or " Unknown")
     qint64 ActualLabelTag = 0; // actual space used in bytes
     FileIdentity Identity;     // what the walk saw of the file; every action compares with it
 };

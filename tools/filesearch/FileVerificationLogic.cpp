@@ -87,8 +87,8 @@ FileVerificationLogic::Outcome FileVerificationLogic::Remove(RemoveOperation ope
     // A log that could not be written has stopped the search: nothing more is removed.
     if (SearchLogFailed())
         return Outcome::Stay;
-    const RemoveStatus status = RemoveFile(ReviewedPath(), QString(), operation,
-                                           FileVerificationPanel().Identity);
+    const RemoveStatus status =
+        RemoveFile(ReviewedPath(), QString(), operation, FileVerificationPanel().Identity);
     if (status == RemoveStatus::LeftAlone || status == RemoveStatus::Gone) {
         // Not the file the user was shown: it counts as ignored and the search goes on, and
         // the log says why it is still there.
