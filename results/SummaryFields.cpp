@@ -24,7 +24,6 @@ void ResetSearch(PanelId panel) {
 
     switch (panel) {
     case PanelId::FileSearchFrame: {
-        s.PathChosen = false;
         SummaryPanel().RunState = SearchRunState::Unfinished;
         SummaryPanel().SRButton0Enabled = false;
         break;

@@ -279,7 +279,6 @@ void DuplicateCancel() {
 }
 
 bool DuplicateBegin(DuplicateMatch match) {
-    SearchState& s = TheSearch();
     MessageHost& host = TheMessages();
     DuplicateSearchFields& d = DuplicateSearchPanel();
 
@@ -287,14 +286,14 @@ bool DuplicateBegin(DuplicateMatch match) {
         TellInformationMissing(host);
         return false;
     }
-    if (d.SingleOption == 0 && !s.PathChosen) {
+    if (d.SingleOption == 0 && !d.PathChosen) {
         if (!AskUseDefaultPath(host))
             return false;
     }
     if (d.SingleOption == 1) {
-        s.PathChosen =
+        d.PathChosen =
             std::find(d.DriveCheck.begin(), d.DriveCheck.end(), true) != d.DriveCheck.end();
-        if (!s.PathChosen) {
+        if (!d.PathChosen) {
             Tell(host,
                  QStringLiteral("You must select at least one drive when using the Span Drives "
                                 "option. If you do not wish to have the Duplicate Search span "

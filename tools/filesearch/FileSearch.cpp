@@ -140,7 +140,7 @@ BeginResult BeginFileSearch() {
         return BeginResult::MissingInformation;
     }
 
-    if (!s.PathChosen) {
+    if (!f.PathChosen) {
         if (!AskUseDefaultPath(host))
             return BeginResult::PathDeclined;
     }

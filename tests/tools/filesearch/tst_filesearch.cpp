@@ -249,7 +249,7 @@ private Q_SLOTS:
         f = Fields(m_tree);
         f.FSGrid = true;
         f.FSHiddenFiles = false;
-        s.PathChosen = true;
+        FileSearchPanel().PathChosen = true;
         m_host.gridAvailable = true;
         const QDateTime before = QDateTime::currentDateTime();
         QCOMPARE(BeginFileSearch(), BeginResult::GridShown);
@@ -306,12 +306,11 @@ private Q_SLOTS:
         QFETCH(bool, gridAvailable);
         QFETCH(QString, date);
         QFETCH(int, matches);
-        SearchState& s = TheSearch();
         FileSearchFields& f = FileSearchPanel();
         f = Fields(m_tree);
         f.FSDate = date;
         f.FSGrid = true;
-        s.PathChosen = true;
+        FileSearchPanel().PathChosen = true;
         m_host.gridAvailable = gridAvailable;
         QCOMPARE(BeginFileSearch(), BeginResult::Finished);
         QVERIFY(m_host.gridFills.isEmpty());
@@ -330,7 +329,7 @@ private Q_SLOTS:
     void logCannotBeCreated() {
         SearchState& s = TheSearch();
         FileSearchPanel() = Fields(m_tree);
-        s.PathChosen = true;
+        FileSearchPanel().PathChosen = true;
         QDir().mkpath(SearchLogPath());
         QCOMPARE(BeginFileSearch(), BeginResult::LogFailed);
         QDir().rmdir(SearchLogPath());
@@ -342,15 +341,14 @@ private Q_SLOTS:
 
     // Cancel resets the tool's fields and leaves the window idle.
     void cancel() {
-        SearchState& s = TheSearch();
         FileSearchPanel() = Fields(m_tree);
         FileSearchPanel().FSGrid = true;
-        s.PathChosen = true;
+        FileSearchPanel().PathChosen = true;
         CancelFileSearch();
         const FileSearchFields& f = FileSearchPanel();
         QVERIFY(f.FSFileTypes.isEmpty() && f.FSFileTypesTag.isEmpty() && f.FSDate.isEmpty());
         QVERIFY(!f.FSGrid && f.FSHiddenFiles && f.FSHiddenDir);
-        QVERIFY(!s.PathChosen);
+        QVERIFY(!FileSearchPanel().PathChosen);
         QCOMPARE(m_host.toolbarModes, QList<int>{1});
         QCOMPARE(m_host.hidden, QList<PanelId>{PanelId::FileSearchFrame});
     }
