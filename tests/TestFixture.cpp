@@ -7,6 +7,7 @@
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/FolderChoice.h"
 #include "search/Settings.h"
 #include "search/Walker.h"
 #include "shell/PanelDirector.h"
@@ -50,6 +51,7 @@ void FreshProgram::EndTest() {
 void FreshProgram::Renew() {
     TheSearch() = SearchState();
     ThePreferences() = Preferences();
+    SetPathChosen(false);
     TheDriveFacts() = DriveFacts();
     FileSearchPanel() = FileSearchFields();
     FileVerificationPanel() = FileVerificationFields();

@@ -9,6 +9,7 @@
 #include "results/DIRForm.h"
 #include "results/Results2Frame.h"
 #include "search/FileInfo.h"
+#include "search/FolderChoice.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/Settings.h"
@@ -54,7 +55,7 @@ class GridEndToEndTest : public QObject {
         TheSearch().SearchIdle = true;
         QuickCleanFields& q = QuickCleanPanel();
         q.QuickDir = m_tree.chopped(1);
-        q.PathChosen = true;
+        SetPathChosen(true);
         if (RunQuickClean() != QuickCleanOutcome::GridShown)
             return nullptr;
         auto* grid = qobject_cast<Results2Frame*>(window.Panel(PanelId::Results2Frame));
@@ -186,7 +187,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         m_fresh.Renew();
         TheSearch().SearchIdle = true;
-        FileSearchPanel().PathChosen = true;
+        SetPathChosen(true);
         ThePreferences().ShowRemoveWarning = true;
         FileSearchFields& f = FileSearchPanel();
         f.FSFileTypes = f.FSFileTypesTag = "*.TMP";

@@ -10,6 +10,7 @@
 #include "platform/PathCodec.h"
 #include "platform/ReplaceFile.h"
 #include "results/SummaryFields.h"
+#include "search/FolderChoice.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -113,7 +114,7 @@ class RunBoundsTest : public QObject {
                                      const std::optional<ResolvedStart>& guard) {
         QuickCleanFields& q = QuickCleanPanel();
         q = QuickCleanFields();
-        q.PathChosen = true;
+        SetPathChosen(true);
         q.QuickCleanOptions[0] = false;
         q.QuickCleanOptions[9] = false;
         ApplyReviewFirstRule(q);
@@ -242,7 +243,7 @@ private Q_SLOTS:
             f.FSDate = "1990-01-01";
             f.FSDir = att + "cache";
             f.FSGrid = true;
-            f.PathChosen = true;
+            SetPathChosen(true);
             BeginFileSearch();
             CloseSearchLog();
             QCOMPARE(s.ResultTable.RowCount(), 0);
@@ -425,7 +426,7 @@ private Q_SLOTS:
             f.FSDir = m_tree;
             f.FSGrid = true;
             f.FSHiddenFiles = f.FSHiddenDir = false;
-            f.PathChosen = true;
+            SetPathChosen(true);
             QCOMPARE(BeginFileSearch(), BeginResult::GridShown);
             for (int row = 0; row < s.ResultTable.RowCount(); ++row)
                 seen << s.ResultTable.CellText(row, 1) + s.ResultTable.CellText(row, 0);

@@ -6,6 +6,7 @@
 #include "WindowFixture.h"
 
 #include "results/Results2Frame.h"
+#include "search/FolderChoice.h"
 #include "search/SearchState.h"
 #include "search/UndoRecord.h"
 #include "shell/MainWindow.h"
@@ -60,7 +61,7 @@ private Q_SLOTS:
 
         m_fresh.Renew();
         TheSearch().SearchIdle = true;
-        QuickCleanPanel().PathChosen = true;
+        SetPathChosen(true);
         QuickCleanPanel().QuickDir = m_tree.chopped(1);
         QCOMPARE(RunQuickClean(), QuickCleanOutcome::GridShown);
         auto* grid = qobject_cast<Results2Frame*>(window.Panel(PanelId::Results2Frame));

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "search/FolderChoice.h"
 #include "tools/quickclean/QuickClean.h"
 
 #include "platform/FoundEntry.h"
@@ -99,7 +100,7 @@ QuickCleanOutcome RunQuickClean(int olderThanDays) {
     const QuickCleanFields& q = QuickCleanPanel();
     const auto& option = q.QuickCleanOptions;
 
-    if (!q.PathChosen) {
+    if (!PathChosen()) {
         if (!AskUseDefaultPath(host))
             return QuickCleanOutcome::NotStarted;
     }
