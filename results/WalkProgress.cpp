@@ -21,7 +21,7 @@ bool HostWalkObserver::ShowsWalkLine() const {
 }
 
 void HostWalkObserver::AddProgressBlock() {
-    ::AddProgressBlock();
+    TheProgress().AddProgressBlock();
 }
 
 void HostWalkObserver::RefreshCounters() {
@@ -37,5 +37,5 @@ void HostWalkObserver::Sleep(int milliseconds) {
 }
 
 void HostWalkObserver::ClearProgressStrip() {
-    ResetProgressStrip();
+    TheProgress().ResetProgressStrip();
 }
