@@ -307,10 +307,11 @@ void FolderReadAhead::WorkerLoop() {
         Notify(std::exchange(pending, {}));
         FreeReleased();
         lock.lock();
-        if (m_stop || (!m_queue.empty() && RoomAhead()))
-            continue;
+        // Counted idle before the last look at the budget: the walking thread frees budget
+        // without the lock, then looks whether anyone is idle.
         ++m_idleWorkers;
-        m_work.wait(lock);
+        if (!m_stop && !(!m_queue.empty() && RoomAhead()))
+            m_work.wait(lock);
         --m_idleWorkers;
     }
     lock.unlock();
@@ -333,6 +334,8 @@ void FolderReadAhead::TakeOverAhead(FolderNode* node) {
         --m_aheadFolders + std::min<size_t>(32, m_maxAheadFolders / 4) == m_maxAheadFolders ||
         crossed(bytes, node->bytes, MaxAheadBytes) ||
         crossed(entries, node->entries, MaxAheadEntries);
+    // A worker about to wait may miss this wake-up; the next one (a folder finished, the next
+    // mark passed) reaches it. Taking the lock here would have the walk queue behind workers.
     if (wake && m_idleWorkers > 0)
         m_work.notify_all();
 }

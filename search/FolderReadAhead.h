@@ -127,7 +127,8 @@ private:
     std::atomic<size_t> m_aheadFolders{0};
     std::atomic<size_t> m_aheadBytes{0};
     std::atomic<size_t> m_aheadEntries{0};
-    int m_idleWorkers = 0;
+    // Read by the walking thread without the lock, to know whether anyone needs waking.
+    std::atomic<int> m_idleWorkers{0};
     size_t m_maxAheadFolders = 256;
     // Whether folders go in the queue at all: without workers the walking thread reads each
     // one as it comes to it, and the ordered queue and the keys were a good part of its
