@@ -9,7 +9,7 @@ struct FactsPool::Block {
     std::atomic<int> holds{1};
     FactsPool* pool = nullptr;
     size_t payload = 0;
-    int sizeClass = -1; // -1: from the heap, returned there
+    bool pooled = false; // else from the heap, returned there
 };
 
 namespace {
@@ -25,41 +25,32 @@ constexpr size_t Aligned(size_t bytes) {
 } // namespace
 
 FactsPool::~FactsPool() {
-    for (std::vector<Block*>& blocks : m_free)
-        for (Block* block : blocks) {
-            block->~Block();
-            std::free(block);
-        }
+    for (Block* block : m_free) {
+        block->~Block();
+        std::free(block);
+    }
 }
 
 FactsPool::Block* FactsPool::Take(size_t payload) {
-    int sizeClass = 0;
-    size_t classPayload = SmallPayload;
-    while (classPayload < payload && sizeClass < Classes) {
-        classPayload *= 2;
-        ++sizeClass;
-    }
-    if (sizeClass < Classes) {
+    const bool pooled = payload <= SmallPayload;
+    if (pooled) {
         std::lock_guard lock(m_mutex);
-        std::vector<Block*>& free = m_free[sizeClass];
-        if (!free.empty()) {
-            Block* block = free.back();
-            free.pop_back();
+        if (!m_free.empty()) {
+            Block* block = m_free.back();
+            m_free.pop_back();
             block->holds.store(1, std::memory_order_relaxed);
             return block;
         }
-    } else {
-        sizeClass = -1;
-        classPayload = payload;
+        payload = SmallPayload;
     }
-    void* memory = std::malloc(HeaderBytes + classPayload);
+    void* memory = std::malloc(HeaderBytes + payload);
     if (!memory)
         throw std::bad_alloc();
     m_made.fetch_add(1, std::memory_order_relaxed);
     Block* block = new (memory) Block;
     block->pool = this;
-    block->payload = classPayload;
-    block->sizeClass = sizeClass;
+    block->payload = payload;
+    block->pooled = pooled;
     return block;
 }
 
@@ -77,13 +68,13 @@ void FactsPool::Drop(Block* block) {
 }
 
 void FactsPool::PutBack(Block* block) {
-    if (block->sizeClass < 0) {
+    if (!block->pooled) {
         block->~Block();
         std::free(block);
         return;
     }
     std::lock_guard lock(m_mutex);
-    m_free[block->sizeClass].push_back(block);
+    m_free.push_back(block);
 }
 
 FactsCarver::~FactsCarver() {

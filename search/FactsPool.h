@@ -17,8 +17,9 @@
 class FactsPool {
 public:
     struct Block;
-    // Payload of the smallest blocks; a larger request gets a block of its own, of the next
-    // power of two, kept for the next request of that size.
+    // Payload of the pool's blocks. A folder's facts fill whole blocks and share one for the
+    // rest, so no larger size is needed; a larger request would come from the heap and go
+    // back there.
     static constexpr size_t SmallPayload = 16 * 1024;
 
     FactsPool() = default;
@@ -38,9 +39,8 @@ public:
 private:
     void PutBack(Block* block);
 
-    static constexpr int Classes = 8; // up to 2 MiB a block; beyond, straight from the heap
     std::mutex m_mutex;
-    std::vector<Block*> m_free[Classes];
+    std::vector<Block*> m_free;
     std::atomic<size_t> m_made{0};
 };
 

@@ -3,7 +3,6 @@
 
 #include <QtTest>
 #include <memory>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -14,11 +13,6 @@ FindData Named(const QString& name, quint64 size) {
     fd.name = name;
     fd.size = size;
     return fd;
-}
-
-// Where a list's items lie, to tell which block it was given.
-const void* Start(const FactsList& list) {
-    return &list[0];
 }
 
 } // namespace
