@@ -215,7 +215,7 @@ public:
         quint32 firstNode;
         quint32 firstFolder; // the slot record of the first folder among the children
         quint32 names;       // where nameBytes of names go, or NoNode when they do not fit one
-                             // block: each name then takes a Reserve of its own
+                             // block: each name then takes a ReserveName of its own
     };
     Room MakeRoom(FolderSlot folder, quint32 count, quint32 folders, size_t nameBytes);
     // Room for one name; under the caller's lock.
