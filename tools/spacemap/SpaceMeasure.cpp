@@ -86,6 +86,33 @@ size_t DescriptorBudget() {
     return limit.rlim_cur > 144 ? size_t(limit.rlim_cur - 128) / 2 : 8;
 }
 
+// Taken for a few counts per folder: a thread that finds it held tries again a few times
+// before it sleeps, as the one holding it is about to let go, and a sleep and a wake-up cost
+// more than the wait.
+class SpinFirst {
+public:
+    explicit SpinFirst(std::mutex& lock) : m_lock(lock) {
+        for (int i = 0; i < 100; ++i) {
+            if (m_lock.try_lock())
+                return;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#elif defined(__aarch64__)
+            asm volatile("yield");
+#endif
+        }
+        m_lock.lock();
+    }
+    ~SpinFirst() {
+        m_lock.unlock();
+    }
+    SpinFirst(const SpinFirst&) = delete;
+    SpinFirst& operator=(const SpinFirst&) = delete;
+
+private:
+    std::mutex& m_lock;
+};
+
 // The one place that reads folders for the space map: each folder is listed once, every
 // entry described once, and its subfolders opened relative to it. Several threads read at
 // once, each depth first through its own part of the tree; one that runs out takes a folder
@@ -103,6 +130,7 @@ public:
     // Reads everything below top (node 0); false when cancelled.
     bool Run(std::unique_ptr<Folder> top) {
         m_queue.push_back({std::move(top), Slot{}});
+        m_queued.store(m_queue.size(), std::memory_order_relaxed);
         std::vector<std::thread> helpers;
         helpers.reserve(size_t(m_threads - 1));
         for (int i = 1; i < m_threads; ++i)
@@ -264,6 +292,7 @@ private:
                 m_idle.fetch_sub(1, std::memory_order_relaxed);
                 task = std::move(m_queue.back());
                 m_queue.pop_back();
+                m_queued.store(m_queue.size(), std::memory_order_relaxed);
             }
             if (!WalkFrom(std::move(task))) {
                 Stop();
@@ -368,10 +397,16 @@ private:
 
     // Gives an opened folder to a thread waiting for work; false when none is left waiting.
     bool Hand(std::unique_ptr<Folder>& folder, Slot slot) {
-        std::lock_guard<std::mutex> lock(m_lock);
+        // A waiting thread takes a while to wake for the folder it was given; meanwhile every
+        // other thread would take the lock at each subfolder only to find it needs no more.
+        if (m_queued.load(std::memory_order_relaxed) >=
+            size_t(m_idle.load(std::memory_order_relaxed)))
+            return false;
+        const SpinFirst lock(m_lock);
         if (m_queue.size() >= size_t(m_idle.load(std::memory_order_relaxed)))
             return false;
         m_queue.push_back({std::move(folder), slot});
+        m_queued.store(m_queue.size(), std::memory_order_relaxed);
         m_wake.notify_one();
         return true;
     }
@@ -437,7 +472,7 @@ private:
         const quint32 n = quint32(listing.nodes.size());
         SpaceTree::Room room;
         {
-            std::lock_guard<std::mutex> lock(m_lock);
+            const SpinFirst lock(m_lock);
             if (holdsClosed)
                 MarkHoldsClosed(slot.node);
             room = m_tree.MakeRoom(slot, n, quint32(listing.folders.size()), listing.names.size());
@@ -526,10 +561,11 @@ private:
 
     std::mutex m_lock;
     std::condition_variable m_wake;
-    std::vector<Task> m_queue;  // opened folders waiting for a thread
-    std::vector<Slot> m_retry;  // folders not opened for want of descriptors; under m_lock
-    bool m_alone = false;       // the retry: one thread, every other descriptor given back
-    std::atomic<int> m_idle{0}; // threads waiting for work; changed under m_lock
+    std::vector<Task> m_queue;       // opened folders waiting for a thread
+    std::atomic<size_t> m_queued{0}; // m_queue's size; changed under m_lock
+    std::vector<Slot> m_retry;       // folders not opened for want of descriptors; under m_lock
+    bool m_alone = false;            // the retry: one thread, every other descriptor given back
+    std::atomic<int> m_idle{0};      // threads waiting for work; changed under m_lock
     const size_t m_budget = DescriptorBudget();
     std::atomic<size_t> m_open{1};  // folders held open, the top one included
     std::condition_variable m_room; // threads waiting for descriptors to come back
