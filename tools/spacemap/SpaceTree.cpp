@@ -20,7 +20,7 @@ void SpaceTree::AddRoot(const SpaceNode& node) {
     added.nameLength = 0;
     added.nameOffset = 0;
     m_nodes.push_back(added);
-    m_folders.push_back({0, 0, 0});
+    m_folders.push_back({0, 0, 0, 0});
 }
 
 quint32 SpaceTree::AddChild(quint32 folder, const SpaceNode& node, QByteArrayView rawName) {
@@ -34,6 +34,7 @@ quint32 SpaceTree::AddChild(quint32 folder, const SpaceNode& node, QByteArrayVie
             qFatal("SpaceTree: node %u is not a folder without children", folder);
         m_folders[record].firstChild = index;
         m_folders[record].childCount = 1;
+        m_folders[record].firstFolder = quint32(m_folders.size());
         m_runs.push_back({index, folder});
         m_lastRunFolder = record;
     }
@@ -43,7 +44,7 @@ quint32 SpaceTree::AddChild(quint32 folder, const SpaceNode& node, QByteArrayVie
     added.nameOffset = m_names.Append(rawName.first(added.nameLength));
     m_nodes.push_back(added);
     if (added.folder())
-        m_folders.push_back({index, 0, 0});
+        m_folders.push_back({index, 0, 0, 0});
     return index;
 }
 
@@ -57,6 +58,7 @@ SpaceTree::Room SpaceTree::MakeRoom(FolderSlot folder, quint32 count, quint32 fo
         qFatal("SpaceTree: node %u is not a folder without children", folder.node);
     record.firstChild = room.firstNode;
     record.childCount = count;
+    record.firstFolder = room.firstFolder;
     m_runs.push_back({room.firstNode, folder.node});
     m_lastRunFolder = folder.record;
     m_nodes.Grow(count);
@@ -278,16 +280,21 @@ std::vector<quint32> SpaceTree::Largest(quint32 folder, bool folders, bool appar
     };
     // A heap of the best count so far: its top is the smallest of them.
     std::vector<quint32> best;
-    std::vector<quint32> pending{folder};
+    const size_t top = FolderRecordOf(folder);
+    if (top == m_folders.size())
+        return best;
+    std::vector<size_t> pending{top}; // folder records
     while (!pending.empty()) {
-        const SpaceChildren children = Children(pending.back());
+        const FolderRecord& f = m_folders[pending.back()];
         pending.pop_back();
-        for (const quint32 c : children) {
+        size_t sub = f.firstFolder;
+        for (quint32 c = f.firstChild; c < f.firstChild + f.childCount; ++c) {
             const SpaceNode& n = m_nodes[c];
+            const size_t record = n.folder() ? sub++ : 0;
             if (n.flags & (SpaceNode::Removed | SpaceNode::RepeatedInode))
                 continue;
             if (n.folder())
-                pending.push_back(c);
+                pending.push_back(record);
             // Nothing of size 0 is among the largest, however few entries there are.
             if (n.folder() != folders || count == 0 || n.bytes(apparent) == 0)
                 continue;

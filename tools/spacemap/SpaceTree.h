@@ -224,7 +224,7 @@ public:
     void SetChild(quint32 index, const SpaceNode& node) { m_nodes.Put(index, node); }
     // Sets the k-th folder among the room's children: node index.
     FolderSlot SetFolder(const Room& room, quint32 k, quint32 index) {
-        m_folders.Put(room.firstFolder + k, {index, 0, 0});
+        m_folders.Put(room.firstFolder + k, {index, 0, 0, 0});
         return {index, room.firstFolder + k};
     }
     char* NameSpace(quint32 offset) { return m_names.Writable(offset); }
@@ -271,11 +271,14 @@ public:
     size_t MemoryBytes() const;
 
 private:
-    // Every folder node, in node order: where its children are.
+    // Every folder node, in node order: where its children are. A folder's subfolders have
+    // records one after another, in the order of its children, from firstFolder on, so a walk
+    // down the tree goes from record to record without a search.
     struct FolderRecord {
         quint32 node;
         quint32 firstChild;
         quint32 childCount;
+        quint32 firstFolder;
     };
     // Every folder's run of children, in node order: whose they are.
     struct Run {

@@ -67,6 +67,31 @@ std::map<QString, std::tuple<quint64, quint64, bool>> Facts(const SpaceTree& tre
     return facts;
 }
 
+// The count largest folders or files below folder, found the slow way: every node whose
+// chain of parents reaches folder.
+std::vector<quint32> LargestByParents(const SpaceTree& tree, quint32 folder, bool folders,
+                                      size_t count) {
+    std::vector<quint32> below;
+    for (quint32 i = 1; i < tree.Count(); ++i) {
+        const SpaceNode& n = tree.Node(i);
+        if (n.folder() != folders || n.allocated == 0 ||
+            (n.flags & (SpaceNode::Removed | SpaceNode::RepeatedInode)))
+            continue;
+        quint32 up = tree.Parent(i);
+        while (up != folder && up != SpaceNode::NoNode)
+            up = tree.Parent(up);
+        if (up == folder)
+            below.push_back(i);
+    }
+    std::sort(below.begin(), below.end(), [&](quint32 a, quint32 b) {
+        return tree.Node(a).allocated != tree.Node(b).allocated
+                   ? tree.Node(a).allocated > tree.Node(b).allocated
+                   : a < b;
+    });
+    below.resize(std::min(below.size(), count));
+    return below;
+}
+
 } // namespace
 
 class TestSpaceMeasure : public QObject {
@@ -124,6 +149,15 @@ private Q_SLOTS:
                 QVERIFY(parent < i);
                 const SpaceChildren siblings = result.tree->Children(parent);
                 QVERIFY(i >= siblings.first && i < siblings.first + siblings.count);
+            }
+            // The largest entries, found by going down from folder to folder, are those found
+            // by going up from every entry.
+            for (quint32 f = 0; f < result.tree->Count(); f += 7) {
+                if (!result.tree->Node(f).folder())
+                    continue;
+                for (const bool folders : {true, false})
+                    QCOMPARE(result.tree->Largest(f, folders, false, 5),
+                             LargestByParents(*result.tree, f, folders, 5));
             }
         }
     }
