@@ -9,6 +9,7 @@
 // Timings go to standard error; the program folder is $TIDYMOOR_HOME (the search log).
 #include "BenchTable.h"
 #include "search/FileInfo.h"
+#include "search/FolderChoice.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 #include "tools/diskinfo/DiskInfoFields.h"
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
         d.DSTypes = d.DSTypesTag = args.value(2, QStringLiteral("*"));
         d.DSDir = folder;
         d.SingleOption = 0;
-        s.PathChosen = true;
+        SetPathChosen(true);
         if (!DuplicateBegin())
             return 1;
         std::fprintf(stderr, "duplicates: %lld files, %lld sets, first set %.3f s, all %.3f s\n",
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
     } else if (args[0] == QLatin1String("waste")) {
         // The folder stands for the drive; its file system's block is the cluster.
         DiskInfoPanel().CODIR = folder;
-        s.ClusterSize = FileInfo(folder, InfoClusterSize, CurrentFileFacts()).toLongLong();
+        DiskInfoPanel().ClusterSize = FileInfo(folder, InfoClusterSize, FactsByPath()).toLongLong();
         BeginWasteAnalysis();
         std::fprintf(stderr, "waste: %lld files, %lld wasted bytes, %lld %% wasted, %.3f s\n",
                      qlonglong(s.Counters.CriteriaMatchCount), qlonglong(s.Counters.BytesReclaimed),

@@ -28,14 +28,15 @@ class DIRForm : public QDialog {
     Q_OBJECT
 public:
     DIRForm(MoveCaller caller, const QString& source, int row, QWidget* parent,
-            const FileIdentity& identity = FileIdentity());
+            const FileIdentity& identity = FileIdentity(), const VerifiedFileLabels& reviewed = {});
 
-    // Shows the dialog modally for source and returns once it is closed. identity: what the
-    // search saw of the source (see MoveToLogic); check: asked before each move
-    // (MoveToLogic::SetCheck).
+    // Shows the dialog modally for source and returns once it is closed. identity and
+    // reviewed: what the search saw of the source and what File Verification showed of it
+    // (see MoveToLogic); check: asked before each move (MoveToLogic::SetCheck).
     static MoveToLogic Show(QWidget* parent, MoveCaller caller, const QString& source, int row = -1,
                             const FileIdentity& identity = FileIdentity(),
-                            MoveToLogic::MoveCheck check = {});
+                            MoveToLogic::MoveCheck check = {},
+                            const VerifiedFileLabels& reviewed = {});
 
     // The drive list's change: the folder list goes to the chosen drive, or the drive list
     // back to the folder list's drive when the chosen one cannot be read.

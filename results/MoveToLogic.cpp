@@ -7,15 +7,13 @@
 #include "search/SearchState.h"
 
 MoveToLogic::MoveToLogic(MoveCaller caller, const QString& source, int row,
-                         const FileIdentity& identity)
-    : m_caller(caller), m_source(source), m_row(row), m_identity(identity) {
+                         const FileIdentity& identity, const VerifiedFileLabels& reviewed)
+    : m_caller(caller), m_source(source), m_row(row), m_identity(identity), m_reviewed(reviewed) {
     if (m_identity.known)
         return;
     const SearchState& s = TheSearch();
     if (caller == MoveCaller::ResultsGrid && row >= 0 && row < s.ResultTable.RowCount())
         m_identity = s.ResultTable.Identity(row);
-    else if (caller == MoveCaller::FileVerification)
-        m_identity = s.Panels.fileVerification.Identity;
 }
 
 QString MoveToLogic::NewFolderText(const QString& dirPath) {
@@ -34,7 +32,7 @@ bool MoveToLogic::Apply(const QString& dirPath) {
         // The reviewed file's entry is written now or never: the review closes and the search
         // moves on to the next file.
         if (m_caller == MoveCaller::FileVerification)
-            LogVerifiedFile(VerifiedEntry::Whole, RefusalAction(status));
+            LogVerifiedFile(VerifiedEntry::Whole, RefusalAction(status), m_reviewed);
         else if (m_caller == MoveCaller::ResultsGrid && status != RemoveStatus::Failed)
             LogMoveRefused(m_source, RefusalAction(status));
         return m_caller != MoveCaller::DuplicateVerification;
@@ -43,7 +41,7 @@ bool MoveToLogic::Apply(const QString& dirPath) {
     m_moved = true;
     m_newFolder = folder;
     if (m_caller == MoveCaller::FileVerification)
-        LogVerifiedFile(VerifiedEntry::Whole, ActionMoved);
+        LogVerifiedFile(VerifiedEntry::Whole, ActionMoved, m_reviewed);
     else
         LogMoveRecord(m_source, dirPath);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/SummaryFields.h"
 
+#include "search/FolderChoice.h"
 #include "search/SearchState.h"
 #include "search/ToolEvents.h"
 
@@ -24,7 +25,7 @@ void ResetSearch(PanelId panel) {
 
     switch (panel) {
     case PanelId::FileSearchFrame: {
-        s.PathChosen = false;
+        SetPathChosen(false);
         SummaryPanel().RunState = SearchRunState::Unfinished;
         SummaryPanel().SRButton0Enabled = false;
         break;

@@ -6,7 +6,6 @@
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
-#include "search/PanelOptions.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLogWriter.h"
 #include "search/SearchState.h"
@@ -183,12 +182,12 @@ bool DeleteSearchLog() {
     return Log().Remove(SearchLogPath(), LockPath());
 }
 
-bool LogVerifiedFile(VerifiedEntry form, VerifiedAction action) {
+bool LogVerifiedFile(VerifiedEntry form, VerifiedAction action, const VerifiedFileLabels& labels) {
     if (form != VerifiedEntry::Whole && form != VerifiedEntry::ActionOnly)
         return true;
     bool ok = true;
     if (form == VerifiedEntry::Whole) {
-        const FileVerificationFields& v = TheSearch().Panels.fileVerification;
+        const VerifiedFileLabels& v = labels;
         ok = WriteLines({QLatin1Char('#') + NumberText(TheSearch().Counters.CriteriaMatchCount + 1),
                          QLatin1Char(' ') + Shown(v.FileNameLabel).toLower(),
                          QStringLiteral(" Last accessed on: ") + v.AccessLabel,

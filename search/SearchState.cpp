@@ -6,16 +6,6 @@ SearchState& TheSearch() {
     return state;
 }
 
-FileFacts CurrentFileFacts() {
-    SearchState& s = TheSearch();
-    return {s.FindData, s.HasFreeSpaceEx, s.ClusterSizes};
-}
-
-FileFacts FactsOf(const ::FindData& found) {
-    SearchState& s = TheSearch();
-    return {found, s.HasFreeSpaceEx, s.ClusterSizes};
-}
-
 bool SmallTypeIcons() {
     return TheSearch().SearchMode == SearchModeCode::Duplicates;
 }

@@ -5,7 +5,6 @@
 #include "platform/Platform.h"
 #include "search/FileInfo.h"
 #include "search/PanelId.h"
-#include "search/PanelOptions.h"
 #include "search/ResultTable.h"
 #include "search/RunCounters.h"
 #include "search/SearchModes.h"
@@ -27,42 +26,19 @@ using ResultTableType = ResultTable;
 struct SearchState {
     // The walk
     SearchModeCode SearchMode = SearchModeCode::None;
-    QString PatternText;
     bool CancelRequested = false;
     bool SearchIdle = true;
-    bool PathChosen = false;
-    // The facts that CurrentFileFacts() hands FileInfo for a file named by path alone.
-    ::FindData FindData;
-    // Where the progress strip's next block goes.
-    qint32 ProgressX = 0;
 
     // What the run on show has counted so far; the review dialogs and the grid outlive its walk.
     RunCounters Counters;
-    qint64 ClusterSize = 0;
 
     ResultTableType ResultTable;
 
     // Flags shared with the dialogs and the shell
     bool RestoreAccessDate = false;
-    qint16 MessageAnswer = 0;
-    bool ShowGroupNotFound = false;
-    bool ShowRemoveWarning = false;
-    bool ShowLogTooLarge = false;
-    bool ShowColourWarning = false;
-    QString CacheDirectory;
-    bool HasFreeSpaceEx = false;
-    ClusterSizeCache ClusterSizes;
-
-    // The panels' field values that the tools read.
-    PanelFields Panels;
 };
 
 SearchState& TheSearch();
 
-// What FileInfo is to know of the file the walk is at: FindData, the free-space flag and the
-// drives' cluster sizes measured so far.
-FileFacts CurrentFileFacts();
-// The same for any file the walk handed over: its facts with the drives' figures.
-FileFacts FactsOf(const ::FindData& found);
 // Whether type icons are the small ones: they are for Duplicate Search rows.
 bool SmallTypeIcons();

@@ -8,6 +8,7 @@
 #include "search/SearchLog.h"
 #include "search/TextFormats.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
+#include "tools/filesearch/FileVerificationFields.h"
 #include "ui/FolderList.h"
 #include "tools/filesearch/FileVerificationLogic.h"
 #include "results/Results2Frame.h"
@@ -189,8 +190,8 @@ private Q_SLOTS:
         const QString source = m_root + "SOURCE/SCAN 01.JPG";
         WriteFixture(source, "jpeg");
         TheSearch().Counters.CriteriaMatchCount = 2;
-        TheSearch().Panels.fileVerification.Path = source;
-        FileVerificationFields& v = TheSearch().Panels.fileVerification;
+        FileVerificationPanel().Path = source;
+        FileVerificationFields& v = FileVerificationPanel();
         v.FileNameLabel = source;
         v.AccessLabel = " Monday    March 04, 2024";
         v.ModifiedLabel = " Sunday    March 03, 2024";
@@ -255,7 +256,7 @@ private Q_SLOTS:
         QFETCH(int, caller);
         QFETCH(int, code);
         QFETCH(QString, action);
-        TheSearch().Panels.fileVerification.FileNameLabel = m_root + "SOURCE/STUCK.JPG";
+        FileVerificationPanel().FileNameLabel = m_root + "SOURCE/STUCK.JPG";
         AddFile(m_root + "SOURCE/STUCK.JPG", 10);
         m_platform.ForceMoveFile(FileOpResult{FileOpResult::Code(code), "no room"});
         WhenShown([&](DIRForm& form) {
@@ -263,7 +264,8 @@ private Q_SLOTS:
             Press(form, 0);
         });
         const MoveToLogic done =
-            DIRForm::Show(nullptr, MoveCaller(caller), m_root + "SOURCE/STUCK.JPG", 0);
+            DIRForm::Show(nullptr, MoveCaller(caller), m_root + "SOURCE/STUCK.JPG", 0,
+                          FileIdentity(), {}, FileVerificationPanel());
         QVERIFY(done.Applied());
         QVERIFY(!done.Moved());
         QCOMPARE(TheSearch().ResultTable.Cell(0, 1), m_root + "SOURCE/");

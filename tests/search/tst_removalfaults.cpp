@@ -13,13 +13,15 @@
 #include "results/ResultsGrid.h"
 #include "results/SummaryFields.h"
 #include "results/WalkProgress.h"
-#include "search/PanelOptions.h"
+#include "search/FolderChoice.h"
 #include "search/ProgramFolder.h"
 #include "search/RemoveFile.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/Settings.h"
 #include "search/Walker.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
+#include "tools/filesearch/FileVerificationFields.h"
 #include "tools/filesearch/FileVerificationLogic.h"
 #include "tools/quickclean/QuickClean.h"
 #include "tools/quickclean/QuickCleanFields.h"
@@ -371,9 +373,9 @@ private Q_SLOTS:
             ResultsGrid grid;
             grid.RecycleAll();
         } else if (place.startsWith("verification")) {
-            s.Panels.fileVerification.Path = file;
-            s.Panels.fileVerification.Folder = folder;
-            s.Panels.fileVerification.Identity = id;
+            FileVerificationPanel().Path = file;
+            FileVerificationPanel().Folder = folder;
+            FileVerificationPanel().Identity = id;
             FileVerificationLogic review;
             const auto outcome = place.endsWith("recycle") ? review.Recycle() : review.Delete();
             QCOMPARE(outcome, FileVerificationLogic::Outcome::Hide);
@@ -471,16 +473,16 @@ private Q_SLOTS:
             }
         };
         SearchState& s = TheSearch();
-        s.PathChosen = true;
         QuickCleanFields& q = QuickCleanPanel();
         q = QuickCleanFields();
+        SetPathChosen(true);
         q.QuickCleanOptions[0] = false;
         q.QuickCleanOptions[9] = false;
         ApplyReviewFirstRule(q);
         q.QuickCleanOptions[8] = recycle;
         q.QuickTypes = QString::fromLatin1(QuickCleanMarker);
         q.QuickDir = m_tree;
-        s.PatternText = "*.tmp;";
+        q.PatternText = "*.tmp;";
         QCOMPARE(RunQuickClean(), QuickCleanOutcome::Finished);
 
         const QString outside = movedOut ? victims + "big/" : victims;
@@ -1004,7 +1006,7 @@ private Q_SLOTS:
             QCOMPARE(found.size(), 3);
             QVERIFY(OpenSearchLog({}));
             SearchState& s = TheSearch();
-            s.ShowRemoveWarning = false;
+            ThePreferences().ShowRemoveWarning = false;
             for (auto it = found.cbegin(); it != found.cend(); ++it) {
                 auto row = s.ResultTable.AppendRow();
                 row[0] = it.key().section('/', -1);

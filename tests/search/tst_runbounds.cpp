@@ -10,7 +10,7 @@
 #include "platform/PathCodec.h"
 #include "platform/ReplaceFile.h"
 #include "results/SummaryFields.h"
-#include "search/PanelOptions.h"
+#include "search/FolderChoice.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -112,17 +112,16 @@ class RunBoundsTest : public QObject {
     // the command line's resolution, else the walk resolves it itself, as in the window.
     QuickCleanOutcome QuickCleanOver(const QString& folder, const QString& patterns,
                                      const std::optional<ResolvedStart>& guard) {
-        SearchState& s = TheSearch();
-        s.PathChosen = true;
         QuickCleanFields& q = QuickCleanPanel();
         q = QuickCleanFields();
+        SetPathChosen(true);
         q.QuickCleanOptions[0] = false;
         q.QuickCleanOptions[9] = false;
         ApplyReviewFirstRule(q);
         q.QuickCleanOptions[8] = false;
         q.QuickTypes = QString::fromLatin1(QuickCleanMarker);
         q.QuickDir = folder;
-        s.PatternText = patterns;
+        q.PatternText = patterns;
         GuardStartFolder(guard);
         const QuickCleanOutcome outcome = RunQuickClean();
         CloseSearchLog();
@@ -244,7 +243,7 @@ private Q_SLOTS:
             f.FSDate = "1990-01-01";
             f.FSDir = att + "cache";
             f.FSGrid = true;
-            s.PathChosen = true;
+            SetPathChosen(true);
             BeginFileSearch();
             CloseSearchLog();
             QCOMPARE(s.ResultTable.RowCount(), 0);
@@ -427,7 +426,7 @@ private Q_SLOTS:
             f.FSDir = m_tree;
             f.FSGrid = true;
             f.FSHiddenFiles = f.FSHiddenDir = false;
-            s.PathChosen = true;
+            SetPathChosen(true);
             QCOMPARE(BeginFileSearch(), BeginResult::GridShown);
             for (int row = 0; row < s.ResultTable.RowCount(); ++row)
                 seen << s.ResultTable.CellText(row, 1) + s.ResultTable.CellText(row, 0);

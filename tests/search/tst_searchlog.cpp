@@ -21,8 +21,8 @@ class SearchLogTest : public QObject {
     QTemporaryDir m_dir;
     const QDateTime m_launch{QDate(2024, 3, 5), QTime(14, 7)};
 
-    static void Verified(const QString& path, const QString& access) {
-        FileVerificationFields& v = TheSearch().Panels.fileVerification;
+    static VerifiedFileLabels Verified(const QString& path, const QString& access) {
+        VerifiedFileLabels v;
         v.FileNameLabel = path;
         v.AccessLabel = access;
         v.ModifiedLabel = " Monday    December 25, 2023";
@@ -33,6 +33,7 @@ class SearchLogTest : public QObject {
         v.FileTypeLabel = " plain text document";
         v.EXETypeLabel = " Not an executable";
         v.VersionLabel = " N/A";
+        return v;
     }
 
     FreshProgram m_fresh; // last: it ends before what it installed
@@ -74,11 +75,11 @@ private Q_SLOTS:
         QVERIFY(OpenSearchLog(FileSearchCriteriaLines(f, "/home/u/Docs"), ResultsHeading::WithColon,
                               m_launch));
         SearchState& s = TheSearch();
-        Verified("/home/u/Docs/Plan.ODT", " Tuesday    March 05, 2024");
-        QVERIFY(LogVerifiedFile(VerifiedEntry::Whole, ActionRecycled));
+        QVERIFY(LogVerifiedFile(VerifiedEntry::Whole, ActionRecycled,
+                                Verified("/home/u/Docs/Plan.ODT", " Tuesday    March 05, 2024")));
         s.Counters.CriteriaMatchCount = 1;
-        Verified("/home/u/Docs/old.doc", " Unknown");
-        QVERIFY(LogVerifiedFile(VerifiedEntry::Whole, ActionIgnored));
+        QVERIFY(LogVerifiedFile(VerifiedEntry::Whole, ActionIgnored,
+                                Verified("/home/u/Docs/old.doc", " Unknown")));
         // No action line, the two empty lines all the same.
         QVERIFY(LogVerifiedFile(VerifiedEntry::ActionOnly, VerifiedAction(9)));
         QVERIFY(LogVerifiedFile(VerifiedEntry(5), ActionDeleted)); // nothing at all

@@ -6,6 +6,7 @@
 #include "WindowFixture.h"
 
 #include "results/Results2Frame.h"
+#include "search/FolderChoice.h"
 #include "search/SearchState.h"
 #include "search/UndoRecord.h"
 #include "shell/MainWindow.h"
@@ -60,7 +61,7 @@ private Q_SLOTS:
 
         m_fresh.Renew();
         TheSearch().SearchIdle = true;
-        TheSearch().PathChosen = true;
+        SetPathChosen(true);
         QuickCleanPanel().QuickDir = m_tree.chopped(1);
         QCOMPARE(RunQuickClean(), QuickCleanOutcome::GridShown);
         auto* grid = qobject_cast<Results2Frame*>(window.Panel(PanelId::Results2Frame));
@@ -106,7 +107,7 @@ private Q_SLOTS:
         undo->trigger();
         QCOMPARE(shown, QStringLiteral("2 file(s) restored."));
         // The next search draws its blocks from the strip's start, not past its end.
-        QCOMPARE(TheSearch().ProgressX, 0);
+        QCOMPARE(TheProgress().ProgressPosition(), 0);
         QCOMPARE(ReadAll(m_tree + "Work/OLD REPORT.TMP"), QByteArray(300, 'x'));
         QCOMPARE(ReadAll(m_tree + "Letters/TO BANK.TMP"), QByteArray(300, 'x'));
         QCOMPARE(QDir(m_data.path() + "/xdg/Trash/files")

@@ -92,7 +92,7 @@ bool StartWasteAnalysis() {
         return false;
     // Without a cluster size every file would fail the waste rule; the drive figures have
     // already said why.
-    if (s.ClusterSize <= 0 || d.CODIR.isEmpty()) {
+    if (d.ClusterSize <= 0 || d.CODIR.isEmpty()) {
         TellTheDriveUnavailable(TheMessages());
         return false;
     }
@@ -114,7 +114,7 @@ void RunWasteAnalysis() {
 }
 
 void RunWasteAnalysisOver(const QString& folder) {
-    ClusterScan scan({folder, TheSearch().ClusterSize});
+    ClusterScan scan({folder, DiskInfoPanel().ClusterSize});
     CountsOnPanel shown(scan.Counts());
     scan.Run(shown);
     shown.Publish();

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "search/FolderChoice.h"
 #include "tools/duplicates/DuplicateCommand.h"
 
 #include "platform/PathCodec.h"
 #include "results/SummaryFields.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "tools/duplicates/DuplicateSearch.h"
 #include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
@@ -120,7 +120,6 @@ int RunDuplicates(const DuplicateCommandRequest& request, QIODevice& out, QIODev
         return 1;
     }
 
-    SearchState& s = TheSearch();
     DuplicateSearchFields& d = DuplicateSearchPanel();
     d.DSTypes = QStringLiteral("*.*");
     d.DSTypesTag = QStringLiteral("*.*");
@@ -129,7 +128,7 @@ int RunDuplicates(const DuplicateCommandRequest& request, QIODevice& out, QIODev
     d.DSIgnoreDIR = false;
     d.SingleOption = 0;
     d.DSDir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    s.PathChosen = true;
+    SetPathChosen(true);
 
     ListingHost host(out, err, request.listing, ErrIsTerminal(err));
     SetHost(&host);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/duplicates/DuplicateSearch.h"
+#include "search/FolderChoice.h"
 
 #include "platform/PathCodec.h"
 #include "results/SearchRun.h"
@@ -279,7 +280,6 @@ void DuplicateCancel() {
 }
 
 bool DuplicateBegin(DuplicateMatch match) {
-    SearchState& s = TheSearch();
     MessageHost& host = TheMessages();
     DuplicateSearchFields& d = DuplicateSearchPanel();
 
@@ -287,14 +287,14 @@ bool DuplicateBegin(DuplicateMatch match) {
         TellInformationMissing(host);
         return false;
     }
-    if (d.SingleOption == 0 && !s.PathChosen) {
+    if (d.SingleOption == 0 && !PathChosen()) {
         if (!AskUseDefaultPath(host))
             return false;
     }
     if (d.SingleOption == 1) {
-        s.PathChosen =
-            std::find(d.DriveCheck.begin(), d.DriveCheck.end(), true) != d.DriveCheck.end();
-        if (!s.PathChosen) {
+        SetPathChosen(std::find(d.DriveCheck.begin(), d.DriveCheck.end(), true) !=
+                      d.DriveCheck.end());
+        if (!PathChosen()) {
             Tell(host,
                  QStringLiteral("You must select at least one drive when using the Span Drives "
                                 "option. If you do not wish to have the Duplicate Search span "

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "search/FolderChoice.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
 
 #include "groups/FileTypeField.h"
@@ -6,7 +7,6 @@
 #include "platform/PathCodec.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
-#include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "tools/duplicates/DuplicateSearch.h"
 #include "tools/duplicates/DuplicateSearchFields.h"
@@ -326,7 +326,7 @@ void DuplicateSearchFrame::OnDriveChanged(int index) {
 
 void DuplicateSearchFrame::OnFolderClicked(const QString& path) {
     DuplicateSearchPanel().DSDir = path;
-    TheSearch().PathChosen = true;
+    SetPathChosen(true);
 }
 
 void DuplicateSearchFrame::OnButton(int index) {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "search/FolderChoice.h"
 #include "tools/filesearch/FileSearch.h"
 
 #include "platform/PathCodec.h"
@@ -140,7 +141,7 @@ BeginResult BeginFileSearch() {
         return BeginResult::MissingInformation;
     }
 
-    if (!s.PathChosen) {
+    if (!PathChosen()) {
         if (!AskUseDefaultPath(host))
             return BeginResult::PathDeclined;
     }

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "search/FolderChoice.h"
 #include "tools/filesearch/FileSearchFrame.h"
 
 #include "groups/FileTypeField.h"
 #include "groups/TypeGroups.h"
+#include "platform/Platform.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
-#include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "tools/filesearch/FileSearch.h"
 #include "tools/filesearch/FileSearchFields.h"
@@ -350,7 +351,7 @@ void FileSearchFrame::OnDriveChanged(int index) {
 
 void FileSearchFrame::OnFolderClicked(const QString& path) {
     FileSearchPanel().FSDir = path;
-    TheSearch().PathChosen = true;
+    SetPathChosen(true);
     ShowAccessHint();
 }
 

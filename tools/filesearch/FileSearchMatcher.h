@@ -2,7 +2,6 @@
 #pragma once
 
 #include "search/FileInfo.h"
-#include "search/PanelOptions.h"
 #include "search/RunCounters.h"
 #include "search/SearchModes.h"
 #include "search/Walker.h"
@@ -27,7 +26,7 @@ private:
     RunCounters& m_counters;
 };
 
-// Fills TheSearch().Panels.fileVerification for the file at path in folder ("/"-ended), with
+// Fills FileVerificationPanel() for the file at path in folder ("/"-ended), with
 // what the walk saw of it. False when a fact could not be read.
 bool FillFileVerification(const QString& path, const QString& folder, const FileFacts& facts,
                           const FileIdentity& identity);

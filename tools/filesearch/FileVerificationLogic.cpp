@@ -11,11 +11,13 @@
 #include "search/ReviewHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/Settings.h"
+#include "tools/filesearch/FileVerificationFields.h"
 
 namespace {
 
 const QString& ReviewedPath() {
-    return TheSearch().Panels.fileVerification.Path;
+    return FileVerificationPanel().Path;
 }
 
 } // namespace
@@ -41,7 +43,7 @@ FileVerificationLogic::Outcome FileVerificationLogic::PressButton(int index) {
 
 void FileVerificationLogic::RestorePendingAccessDate() {
     SearchState& s = TheSearch();
-    const QVariant& day = s.Panels.fileVerification.AccessLabelTag;
+    const QVariant& day = FileVerificationPanel().AccessLabelTag;
     if (s.RestoreAccessDate && day.typeId() == QMetaType::QDate)
         PutBackAccessDate(ReviewedPath(), day.toDate(), TheSearch().RestoreAccessDate);
     // The restore belongs to this file: left armed, it would stamp the next file shown,
@@ -52,7 +54,7 @@ void FileVerificationLogic::RestorePendingAccessDate() {
 FileVerificationLogic::Outcome FileVerificationLogic::Ignore() {
     ++TheSearch().Counters.IgnoredCount;
     RestorePendingAccessDate();
-    LogVerifiedFile(VerifiedEntry::Whole, ActionIgnored);
+    LogVerifiedFile(VerifiedEntry::Whole, ActionIgnored, FileVerificationPanel());
     return Outcome::Hide;
 }
 
@@ -76,7 +78,7 @@ FileVerificationLogic::Outcome FileVerificationLogic::Move() {
 
 void FileVerificationLogic::Removed() {
     SearchState& s = TheSearch();
-    s.Counters.BytesReclaimed += s.Panels.fileVerification.ActualLabelTag;
+    s.Counters.BytesReclaimed += FileVerificationPanel().ActualLabelTag;
     ++s.Counters.RemovedCount;
     s.RestoreAccessDate = false;
 }
@@ -85,21 +87,22 @@ FileVerificationLogic::Outcome FileVerificationLogic::Remove(RemoveOperation ope
     // A log that could not be written has stopped the search: nothing more is removed.
     if (SearchLogFailed())
         return Outcome::Stay;
-    const RemoveStatus status = RemoveFile(ReviewedPath(), QString(), operation,
-                                           TheSearch().Panels.fileVerification.Identity);
+    const RemoveStatus status =
+        RemoveFile(ReviewedPath(), QString(), operation, FileVerificationPanel().Identity);
     if (status == RemoveStatus::LeftAlone || status == RemoveStatus::Gone) {
         // Not the file the user was shown: it counts as ignored and the search goes on, and
         // the log says why it is still there.
         ++TheSearch().Counters.IgnoredCount;
         RestorePendingAccessDate();
-        LogVerifiedFile(VerifiedEntry::Whole, RefusalAction(status));
+        LogVerifiedFile(VerifiedEntry::Whole, RefusalAction(status), FileVerificationPanel());
         return Outcome::Hide;
     }
     if (status != RemoveStatus::Done)
         return Outcome::Stay;
     Removed();
     LogVerifiedFile(VerifiedEntry::Whole,
-                    operation == RemoveOperation::Recycle ? ActionRecycled : ActionDeleted);
+                    operation == RemoveOperation::Recycle ? ActionRecycled : ActionDeleted,
+                    FileVerificationPanel());
     return Outcome::Hide;
 }
 
@@ -109,7 +112,7 @@ FileVerificationLogic::Outcome FileVerificationLogic::Recycle() {
 
 FileVerificationLogic::Outcome FileVerificationLogic::Delete() {
     FlushSearchLog();
-    if (TheSearch().ShowRemoveWarning && AskRemoveFilePermanently(TheMessages()) == 2)
+    if (ThePreferences().ShowRemoveWarning && AskRemoveFilePermanently(TheMessages()) == 2)
         return Outcome::Stay;
     return Remove(RemoveOperation::Delete);
 }
@@ -118,7 +121,7 @@ FileVerificationLogic::Outcome FileVerificationLogic::Cancel() {
     FlushSearchLog();
     if (!AskCancelSearch(TheMessages()))
         return Outcome::Stay;
-    LogVerifiedFile(VerifiedEntry::Whole, ActionCancelSearch);
+    LogVerifiedFile(VerifiedEntry::Whole, ActionCancelSearch, FileVerificationPanel());
     TheSearch().CancelRequested = true;
     Unload();
     return Outcome::Unload;
@@ -130,7 +133,7 @@ void FileVerificationLogic::Unload() {
 }
 
 void FileVerificationLogic::OpenFolder() {
-    const QString& folder = TheSearch().Panels.fileVerification.Folder;
+    const QString& folder = FileVerificationPanel().Folder;
     TellFolderNotOpened(folder, ThePlatform().OpenAssociated(folder));
 }
 

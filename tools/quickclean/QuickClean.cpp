@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "search/FolderChoice.h"
 #include "tools/quickclean/QuickClean.h"
 
 #include "platform/FoundEntry.h"
@@ -9,12 +10,12 @@
 #include "results/WalkProgress.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
-#include "search/PanelOptions.h"
 #include "search/ProgressHost.h"
 #include "search/RemoveFile.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
+#include "search/Settings.h"
 #include "search/TextFormats.h"
 #include "search/ToolEvents.h"
 #include "search/Walker.h"
@@ -95,12 +96,11 @@ QStringList QuickCleanRunCriteria(const QuickCleanRunRequest& request) {
 }
 
 QuickCleanOutcome RunQuickClean(int olderThanDays) {
-    SearchState& s = TheSearch();
     MessageHost& host = TheMessages();
     const QuickCleanFields& q = QuickCleanPanel();
     const auto& option = q.QuickCleanOptions;
 
-    if (!s.PathChosen) {
+    if (!PathChosen()) {
         if (!AskUseDefaultPath(host))
             return QuickCleanOutcome::NotStarted;
     }
@@ -111,7 +111,7 @@ QuickCleanOutcome RunQuickClean(int olderThanDays) {
 
     QuickCleanRunRequest request;
     request.folder = q.QuickDir;
-    request.patterns = q.QuickTypes == QLatin1String(QuickCleanMarker) ? s.PatternText : QString();
+    request.patterns = q.QuickTypes == QLatin1String(QuickCleanMarker) ? q.PatternText : QString();
     for (std::size_t i = QuickOption::TmpFiles; i <= QuickOption::LastPattern; ++i)
         if (option[i])
             request.patterns += QLatin1String(BuiltInPatterns[i]);
@@ -122,7 +122,7 @@ QuickCleanOutcome RunQuickClean(int olderThanDays) {
     request.review = option[QuickOption::ReviewFirst];
     request.recycle = option[QuickOption::Recycle];
     request.olderThanDays = olderThanDays;
-    request.cacheDirectory = s.CacheDirectory;
+    request.cacheDirectory = ThePreferences().CacheDirectory;
     return RunQuickClean(request);
 }
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "search/FolderChoice.h"
 #include "tools/quickclean/QuickFrame.h"
 
 #include "groups/FileTypeField.h"
 #include "groups/TypeGroups.h"
 #include "platform/Platform.h"
 #include "search/MessageHost.h"
-#include "search/SearchState.h"
 #include "tools/quickclean/QuickClean.h"
 #include "tools/quickclean/QuickCleanFields.h"
 #include "tools/quickclean/QuickFrameLogic.h"
@@ -262,7 +262,7 @@ void QuickFrame::OnDriveChanged(int index) {
 void QuickFrame::OnFolderClicked(const QString& path) {
     (void)path;
     StoreFolder();
-    TheSearch().PathChosen = true;
+    SetPathChosen(true);
 }
 
 void QuickFrame::OnButton(int index) {

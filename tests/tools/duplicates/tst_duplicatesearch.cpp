@@ -6,6 +6,7 @@
 #include "platform/FakePlatform.h"
 #include "results/SearchSummary.h"
 #include "results/SummaryFields.h"
+#include "search/FolderChoice.h"
 #include "search/SearchLog.h"
 #include "search/Walker.h"
 #include "tools/duplicates/DuplicateSearch.h"
@@ -124,7 +125,7 @@ private Q_SLOTS:
         d.DSTypes = types;
         d.SingleOption = option;
         d.DriveCheck[1] = checkDrive;
-        TheSearch().PathChosen = pathChosen;
+        SetPathChosen(pathChosen);
         m_host.answers = {MsgResult::No};
 
         QCOMPARE(DuplicateBegin(), ran);
@@ -139,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(m_host.hidden.contains(PanelId::DuplicateSearchFrame), ran);
         QCOMPARE(QFile::exists(SearchLogPath()), ran);
         if (option == 1)
-            QCOMPARE(TheSearch().PathChosen, checkDrive);
+            QCOMPARE(PathChosen(), checkDrive);
     }
 
     void folderTexts_data() {
@@ -178,7 +179,7 @@ private Q_SLOTS:
         MakeFile(m_root + "one/readme.txt", 3);
         MakeFile(m_root + "two/readme.txt", 3);
         SearchState& s = TheSearch();
-        s.PathChosen = true;
+        SetPathChosen(true);
         DuplicateSearchFields& d = DuplicateSearchPanel();
         d.SingleOption = option;
         d.DriveRoot = QStringList{m_root};
@@ -203,7 +204,7 @@ private Q_SLOTS:
                                 "two/.hidden/readme.txt", "skip.doc"})
             MakeFile(m_root + rel, 3);
         SearchState& s = TheSearch();
-        s.PathChosen = true;
+        SetPathChosen(true);
         QVERIFY(DuplicateBegin());
 
         QCOMPARE(m_host.panels, QList<PanelId>{PanelId::ResultsFrame});
@@ -257,7 +258,7 @@ private Q_SLOTS:
     void cancelDuringWalk() {
         MakeFile(m_root + "a/readme.txt");
         MakeFile(m_root + "b/readme.txt");
-        TheSearch().PathChosen = true;
+        SetPathChosen(true);
         m_host.onYield = [] { TheSearch().CancelRequested = true; };
         QVERIFY(DuplicateBegin());
         QVERIFY(m_host.sets.isEmpty());

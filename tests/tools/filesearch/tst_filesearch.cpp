@@ -4,6 +4,7 @@
 #include "platform/FakePlatform.h"
 #include "results/SearchSummary.h"
 #include "results/SummaryFields.h"
+#include "search/FolderChoice.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -241,6 +242,31 @@ private Q_SLOTS:
         QVERIFY(s.SearchIdle);
     }
 
+    // One answer for every tool: a folder picked in any folder list spares File Search the
+    // question, and only File Search's own reset takes it back.
+    void chosenFolderIsShared_data() {
+        QTest::addColumn<int>("reset");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("Duplicate Search reset") << int(PanelId::DuplicateSearchFrame) << false;
+        QTest::newRow("Quick Clean reset") << int(PanelId::QuickFrame) << false;
+        QTest::newRow("Disk Information reset") << int(PanelId::StatsFrame) << false;
+        QTest::newRow("File Search reset") << int(PanelId::FileSearchFrame) << true;
+    }
+    void chosenFolderIsShared() {
+        QFETCH(int, reset);
+        QFETCH(bool, asks);
+        SetPathChosen(true);
+        ResetSearch(PanelId(reset));
+        FileSearchPanel() = Fields(m_tree);
+        m_host.answerBoxesWithDefault = false;
+        m_host.boxAnswer = MsgResult::No;
+        const BeginResult result = BeginFileSearch();
+        QCOMPARE(result == BeginResult::PathDeclined, asks);
+        QCOMPARE(m_host.messages.contains(
+                     "The search path was not specified. Would you like to use the default?"),
+                 asks);
+    }
+
     // A grid search keeps its matches for the grid: the log holds the header, the criteria
     // and the heading and stays open for the grid's actions.
     void gridRun() {
@@ -249,7 +275,7 @@ private Q_SLOTS:
         f = Fields(m_tree);
         f.FSGrid = true;
         f.FSHiddenFiles = false;
-        s.PathChosen = true;
+        SetPathChosen(true);
         m_host.gridAvailable = true;
         const QDateTime before = QDateTime::currentDateTime();
         QCOMPARE(BeginFileSearch(), BeginResult::GridShown);
@@ -306,12 +332,11 @@ private Q_SLOTS:
         QFETCH(bool, gridAvailable);
         QFETCH(QString, date);
         QFETCH(int, matches);
-        SearchState& s = TheSearch();
         FileSearchFields& f = FileSearchPanel();
         f = Fields(m_tree);
         f.FSDate = date;
         f.FSGrid = true;
-        s.PathChosen = true;
+        SetPathChosen(true);
         m_host.gridAvailable = gridAvailable;
         QCOMPARE(BeginFileSearch(), BeginResult::Finished);
         QVERIFY(m_host.gridFills.isEmpty());
@@ -330,7 +355,7 @@ private Q_SLOTS:
     void logCannotBeCreated() {
         SearchState& s = TheSearch();
         FileSearchPanel() = Fields(m_tree);
-        s.PathChosen = true;
+        SetPathChosen(true);
         QDir().mkpath(SearchLogPath());
         QCOMPARE(BeginFileSearch(), BeginResult::LogFailed);
         QDir().rmdir(SearchLogPath());
@@ -342,15 +367,14 @@ private Q_SLOTS:
 
     // Cancel resets the tool's fields and leaves the window idle.
     void cancel() {
-        SearchState& s = TheSearch();
         FileSearchPanel() = Fields(m_tree);
         FileSearchPanel().FSGrid = true;
-        s.PathChosen = true;
+        SetPathChosen(true);
         CancelFileSearch();
         const FileSearchFields& f = FileSearchPanel();
         QVERIFY(f.FSFileTypes.isEmpty() && f.FSFileTypesTag.isEmpty() && f.FSDate.isEmpty());
         QVERIFY(!f.FSGrid && f.FSHiddenFiles && f.FSHiddenDir);
-        QVERIFY(!s.PathChosen);
+        QVERIFY(!PathChosen());
         QCOMPARE(m_host.toolbarModes, QList<int>{1});
         QCOMPARE(m_host.hidden, QList<PanelId>{PanelId::FileSearchFrame});
     }

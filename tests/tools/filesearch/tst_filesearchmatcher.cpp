@@ -5,6 +5,7 @@
 #include "search/SearchState.h"
 #include "tools/filesearch/FileSearchFields.h"
 #include "tools/filesearch/FileSearchMatcher.h"
+#include "tools/filesearch/FileVerificationFields.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ private Q_SLOTS:
         QCOMPARE(countDuringReview, 0);
         QCOMPARE(s.Counters.CriteriaMatchCount, 1);
         QVERIFY(s.ResultTable.Empty());
-        const FileVerificationFields& v = s.Panels.fileVerification;
+        const FileVerificationFields& v = FileVerificationPanel();
         QCOMPARE(v.FileNameLabel, path);
         QCOMPARE(v.AccessLabelTag, QVariant(QDate(2024, 3, 5)));
         QCOMPARE(v.AccessLabel, " Tuesday    March 05, 2024");

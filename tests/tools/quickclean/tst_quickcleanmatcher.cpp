@@ -3,6 +3,7 @@
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/Settings.h"
 #include "tools/quickclean/QuickCleanFields.h"
 #include "tools/quickclean/QuickCleanMatcher.h"
 
@@ -24,7 +25,7 @@ class QuickCleanMatcherTest : public QObject, public MatcherFixture {
             m_quickRequest.emptyFiles = option[QuickOption::EmptyFiles];
             m_quickRequest.review = option[QuickOption::ReviewFirst];
             m_quickRequest.recycle = option[QuickOption::Recycle];
-            m_quickRequest.cacheDirectory = s.CacheDirectory;
+            m_quickRequest.cacheDirectory = ThePreferences().CacheDirectory;
             m_quickClean.emplace(m_quickRequest, TheSearch().Counters);
         }
         m_quickClean->StartPass(s.SearchMode == SearchModeCode::QuickCleanCacheAndEmpty
@@ -85,7 +86,7 @@ private Q_SLOTS:
         QFETCH(bool, candidate);
         SearchState& s = TheSearch();
         s.SearchMode = SearchModeCode::QuickCleanCacheAndEmpty;
-        s.CacheDirectory = cacheDirectory;
+        ThePreferences().CacheDirectory = cacheDirectory;
         QuickCleanPanel().QuickCleanOptions[5] = cacheOption;
         QuickCleanPanel().QuickCleanOptions[6] = zeroOption;
         Present(folder, "entry.dat", size, DaysFromToday(-3));

@@ -11,9 +11,11 @@
 #include "results/SearchSummary.h"
 #include "results/SummaryFields.h"
 #include "search/FileInfo.h"
+#include "search/FolderChoice.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchTexts.h"
+#include "search/Settings.h"
 #include "tools/quickclean/QuickClean.h"
 #include "tools/quickclean/QuickCleanFields.h"
 #include "tools/quickclean/QuickFrame.h"
@@ -71,7 +73,7 @@ class QuickFrameTest : public QObject {
         QVERIFY(item);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(item).center());
-        QVERIFY(TheSearch().PathChosen);
+        QVERIFY(PathChosen());
     }
     void Search() {
         QCOMPARE(Frame().QCButtons[1]->isEnabled(), true);
@@ -255,7 +257,7 @@ private Q_SLOTS:
         QVERIFY(f.QuickDir->ItemFor(ready + "inside/"));
         QCOMPARE(Fields().QuickDir, ready);
         QVERIFY(m_host.messages.isEmpty());
-        QVERIFY(!TheSearch().PathChosen);
+        QVERIFY(!PathChosen());
 
         f.QuickDrive->setCurrentIndex(f.QuickDrive->findData(gone));
         QCOMPARE(m_host.messages, QStringList{"This drive is unavailable."});
@@ -572,7 +574,7 @@ private Q_SLOTS:
     // A type field answered No to the group question keeps the user there: the click that
     // left it does not start the run.
     void typeFieldSentBack() {
-        TheSearch().ShowGroupNotFound = true;
+        ThePreferences().ShowGroupNotFound = true;
         m_host.formAnswer = 2;
         ChooseTreeFolder();
         ClickOption(7);
