@@ -19,8 +19,8 @@
 #include <QIODevice>
 #include <QStringEncoder>
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
@@ -184,8 +184,29 @@ private:
         m_lines += '\t';
         AppendDay(day);
         m_lines += '\t';
-        AppendListedPath(m_lines, file.path);
+        AppendListedFile(file);
         m_lines += '\n';
+    }
+
+    // The files of a folder come one after another and share its text: the folder is encoded
+    // and escaped once, and each file adds only its name. Encoding and escaping go character
+    // by character, so a path parted after a "/" lists as its two parts do.
+    void AppendListedFile(const FoundFile& file) {
+        const QStringView path(file.path);
+        const qsizetype split = path.size() - file.name.size();
+        if (split <= 0 || path.at(split - 1) != QLatin1Char('/') ||
+            path.sliced(split) != file.name) {
+            AppendListedPath(m_lines, file.path);
+            return;
+        }
+        const QStringView folder = path.first(split);
+        if (folder != m_listedFolder) {
+            m_listedFolder = folder.toString();
+            m_listedFolderText.resize(0);
+            AppendListedPath(m_listedFolderText, m_listedFolder);
+        }
+        m_lines += m_listedFolderText;
+        AppendListedPath(m_lines, file.name);
     }
 
     void AppendJsonRow(const FoundFile& file, const QDate& day) {
@@ -245,6 +266,8 @@ private:
     QByteArray m_lines;
     qint64 m_dayJulian = std::numeric_limits<qint64>::min();
     QByteArray m_dayText;
+    QString m_listedFolder;
+    QByteArray m_listedFolderText;
 };
 
 // The long-standing failure text first, as every launcher and script has known it, then the reason.
@@ -344,8 +367,7 @@ int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err) 
 }
 
 int RunQuickCleanWithoutWindow(QuickCleanRunRequest run, const ResolvedStart& start,
-                               const QuickCleanConsole& console, QIODevice& out,
-                               QIODevice& err) {
+                               const QuickCleanConsole& console, QIODevice& out, QIODevice& err) {
     const auto fail = [&](const QString& reason) {
         if (console.failureText)
             return Fail(err, reason);

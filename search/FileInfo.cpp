@@ -15,14 +15,13 @@
 #include <limits>
 #include <vector>
 
-namespace {
-
-// Days that file systems and archivers write when they mean "no date". "01/01/01" is read
-// the way Qt reads a two-digit year (19xx), so it names 1 January 1901: no real file carries
-// it, and a file really used on 1 January 2001 keeps its date.
+// "01/01/01" is read the way Qt reads a two-digit year (19xx), so it names 1 January 1901: no
+// real file carries it, and a file really used on 1 January 2001 keeps its date.
 bool IsNoDateDay(const QDate& day) {
     return day == QDate(1900, 12, 31) || day == QDate(1901, 1, 1);
 }
+
+namespace {
 
 // A product of the drive's counts, or nothing when it does not fit the result type.
 std::optional<qint64> Product(quint64 a, quint64 b, quint64 c = 1) {

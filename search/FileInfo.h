@@ -83,6 +83,8 @@ QDate DayFromText(const QString& text, const QLocale& locale = QLocale());
 // The calendar day of a file time in local time; an invalid QDate when the time is unknown or
 // cannot be converted.
 QDate FileTimeDay(const RawTime& time);
+// Days that file systems and archivers write when they mean "no date": shown as " Unknown".
+bool IsNoDateDay(const QDate& day);
 // TZ may have changed: the next FileTimeDay on any thread reads it again. Every walk calls it.
 void NoticeTimeZone();
 // DayText of a file time's day, or empty when there is none.

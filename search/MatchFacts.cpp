@@ -6,6 +6,7 @@
 #include "search/MessageHost.h"
 
 #include <QDate>
+#include <limits>
 
 QVariant DayFact(const QString& path, FileInfoSelector selector, const FileFacts& facts) {
     const QVariant v = FileInfo(path, selector, facts);
@@ -21,6 +22,31 @@ qint64 NumberFact(const QString& path, FileInfoSelector selector, const FileFact
     if (!v.isValid() || !ok)
         throw FactFailed{};
     return n;
+}
+
+QDate DayFactDate(const QString& path, FileInfoSelector selector, const FileFacts& facts) {
+    const FindData& fd = facts.found;
+    const RawTime* time = selector == InfoLastAccess  ? &fd.lastAccessTime
+                          : selector == InfoCreation  ? &fd.creationTime
+                          : selector == InfoLastWrite ? &fd.lastWriteTime
+                                                      : nullptr;
+    // A walk asks this of every file it lists, and nearly every file has a plain day: that one
+    // is given straight. Anything else goes the long way, which shows its own failure message.
+    if (time && !time->known)
+        return {};
+    if (time) {
+        const QDate day = FileTimeDay(*time);
+        if (day.isValid() && !IsNoDateDay(day))
+            return day;
+    }
+    const QVariant v = DayFact(path, selector, facts);
+    return IsDate(v) ? v.toDate() : QDate();
+}
+
+qint64 SizeFact(const QString& path, const FileFacts& facts) {
+    if (facts.found.size <= quint64(std::numeric_limits<qint64>::max()))
+        return qint64(facts.found.size);
+    return NumberFact(path, InfoSize, facts);
 }
 
 QString TextFact(const QString& path, FileInfoSelector selector, const FileFacts& facts) {

@@ -13,6 +13,10 @@ struct FactFailed {};
 // A day (QDate) or a text such as " Unknown"; throws FactFailed for anything else.
 QVariant DayFact(const QString& path, FileInfoSelector selector, const FileFacts& facts);
 qint64 NumberFact(const QString& path, FileInfoSelector selector, const FileFacts& facts);
+// The same facts for a matcher that wants the day itself (an invalid QDate for " Unknown") or
+// the size, without a QVariant; they fail as DayFact and NumberFact do.
+QDate DayFactDate(const QString& path, FileInfoSelector selector, const FileFacts& facts);
+qint64 SizeFact(const QString& path, const FileFacts& facts);
 QString TextFact(const QString& path, FileInfoSelector selector, const FileFacts& facts);
 
 inline bool IsDate(const QVariant& day) {

@@ -6,9 +6,9 @@
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
 #include "search/MatchFacts.h"
-#include "search/RemoveFile.h"
 #include "search/MessageHost.h"
 #include "search/ProgressHost.h"
+#include "search/RemoveFile.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/StartFolder.h"
@@ -117,13 +117,12 @@ const OpenFiles& QuickCleanMatcher::OpenNow() {
 void QuickCleanMatcher::TakeMatch(const FoundFile& file) {
     const QString& path = file.path;
     const FileFacts facts = FactsOf(file.facts);
-    const qint64 size = NumberFact(path, InfoSize, facts);
+    const qint64 size = SizeFact(path, facts);
     if (m_request.review) {
-        const QVariant day = DayFact(path, InfoLastAccess, facts);
         if (m_request.listed)
-            m_request.listed(file, IsDate(day) ? day.toDate() : QDate());
+            m_request.listed(file, DayFactDate(path, InfoLastAccess, facts));
         else
-            AppendResultRow(file, day, size);
+            AppendResultRow(file, DayFact(path, InfoLastAccess, facts), size);
     } else {
         // Before the first removal in each folder: the start folder must still be the folder
         // that was resolved, or the walk may be in another one by now.
