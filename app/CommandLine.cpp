@@ -84,6 +84,30 @@ bool HoldsKeptBytes(const QString& text) {
     return false;
 }
 
+void AppendEscaped(QByteArray& out, QByteArrayView bytes) {
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (NeedsEscape(c)) {
+            out += '\\';
+            out += char('0' + ((u >> 6) & 7));
+            out += char('0' + ((u >> 3) & 7));
+            out += char('0' + (u & 7));
+        } else {
+            out += c;
+        }
+    }
+}
+
+// A name's bytes as the file system gave them, escaped as AppendListedPath escapes them.
+void AppendListedBytes(QByteArray& out, QByteArrayView bytes) {
+    if (!AnyNeedsEscape(bytes.data(), bytes.size()))
+        out.append(bytes);
+    else
+        AppendEscaped(out, bytes);
+}
+
 // A path as bytes, with control characters and the backslash escaped, so that one match is
 // always one line of the listing whatever its name holds; appended to out.
 void AppendListedPath(QByteArray& out, const QString& path) {
@@ -99,20 +123,7 @@ void AppendListedPath(QByteArray& out, const QString& path) {
             return;
         out.resize(start);
     }
-    const QByteArray bytes = PathCodec::Encode(path);
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (NeedsEscape(c)) {
-            out += '\\';
-            out += char('0' + ((u >> 6) & 7));
-            out += char('0' + ((u >> 3) & 7));
-            out += char('0' + (u & 7));
-        } else {
-            out += c;
-        }
-    }
+    AppendEscaped(out, PathCodec::Encode(path));
 }
 
 // The host of a run without a screen: questions take their default answer, messages go to
@@ -189,24 +200,24 @@ private:
     }
 
     // The files of a folder come one after another and share its text: the folder is encoded
-    // and escaped once, and each file adds only its name. Encoding and escaping go character
-    // by character, so a path parted after a "/" lists as its two parts do.
+    // and escaped once per visit, and each file adds only its name, from the bytes the folder
+    // listed. Encoding and escaping go character by character, so a path parted after a "/"
+    // lists as its two parts do.
     void AppendListedFile(const FoundFile& file) {
         const QStringView path(file.path);
         const qsizetype split = path.size() - file.name.size();
-        if (split <= 0 || path.at(split - 1) != QLatin1Char('/') ||
-            path.sliced(split) != file.name) {
+        if (file.folderVisit == 0 || file.rawName.isEmpty() || split <= 0 ||
+            file.folder.size() != split || path.at(split - 1) != QLatin1Char('/')) {
             AppendListedPath(m_lines, file.path);
             return;
         }
-        const QStringView folder = path.first(split);
-        if (folder != m_listedFolder) {
-            m_listedFolder = folder.toString();
+        if (file.folderVisit != m_listedVisit) {
+            m_listedVisit = file.folderVisit;
             m_listedFolderText.resize(0);
-            AppendListedPath(m_listedFolderText, m_listedFolder);
+            AppendListedPath(m_listedFolderText, file.folder);
         }
         m_lines += m_listedFolderText;
-        AppendListedPath(m_lines, file.name);
+        AppendListedBytes(m_lines, file.rawName);
     }
 
     void AppendJsonRow(const FoundFile& file, const QDate& day) {
@@ -266,7 +277,7 @@ private:
     QByteArray m_lines;
     qint64 m_dayJulian = std::numeric_limits<qint64>::min();
     QByteArray m_dayText;
-    QString m_listedFolder;
+    quint64 m_listedVisit = 0;
     QByteArray m_listedFolderText;
 };
 

@@ -18,7 +18,10 @@
 // "01/01/01" is read the way Qt reads a two-digit year (19xx), so it names 1 January 1901: no
 // real file carries it, and a file really used on 1 January 2001 keeps its date.
 bool IsNoDateDay(const QDate& day) {
-    return day == QDate(1900, 12, 31) || day == QDate(1901, 1, 1);
+    // Asked of every file's day: the two days are made once, not from their parts each time.
+    static const QDate lastOf1900(1900, 12, 31);
+    static const QDate firstOf1901(1901, 1, 1);
+    return day == lastOf1900 || day == firstOf1901;
 }
 
 namespace {

@@ -9,10 +9,14 @@
 #include "search/ProgressHost.h"
 #include "search/StartFolder.h"
 
+#include <atomic>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// Numbers of folder visits, for the whole process: two walks of one run never share one.
+std::atomic<quint64> nextFolderVisit{1};
 
 // Halves go to the even neighbour: 5 gives 0, 15 gives 2, 25 gives 2.
 qint64 RoundHalfEven(qint64 n, qint64 d) {
@@ -143,6 +147,7 @@ void OneWalk::ScanFiles(const QString& folder, const FolderNode& node) {
 
     const ::Folder& listing = *node.folder;
     bool found = false;
+    quint64 visit = 0;
     for (const std::vector<quint32>& hits : node.matches) {
         // Each pattern's hits are in listing order, as the facts are.
         size_t described = 0;
@@ -165,14 +170,21 @@ void OneWalk::ScanFiles(const QString& folder, const FolderNode& node) {
             QString name = std::move(m_facts.name);
             m_facts = *fd;
             name.resize(0);
-            PathCodec::AppendDecoded(name, listing.RawName(i));
+            const QByteArrayView raw = listing.RawName(i);
+            PathCodec::AppendDecoded(name, raw);
             m_facts.name = std::move(name);
-            m_path.resize(0);
-            m_path.append(folder);
+            // The folder's part is put in once per folder; a sink that kept the last path
+            // makes this one a fresh copy, with the folder still in front.
+            if (!found) {
+                m_path.resize(0);
+                m_path.append(folder);
+                visit = nextFolderVisit.fetch_add(1, std::memory_order_relaxed);
+            }
+            m_path.resize(folder.size());
             m_path.append(m_facts.name);
             found = true;
-            m_sink.Take(
-                FoundFile{m_facts, folder, m_facts.name, m_path, m_request.start, m_realRoot});
+            m_sink.Take(FoundFile{m_facts, folder, m_facts.name, m_path, m_request.start,
+                                  m_realRoot, visit, raw});
         }
     }
     if (found)

@@ -5,6 +5,7 @@
 #include "platform/PlatformTypes.h"
 #include "search/WalkFilters.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 // What one walk is to look at. Everything the walk needs is here, so a walk started twice with
@@ -27,6 +28,12 @@ struct FoundFile {
     // The walk's start folder as given and with its links resolved, for Identity().
     const QString& root;
     const QString& realRoot;
+    // For sinks that do per folder what every file of a folder would repeat: a number that
+    // stays the same for the files of one visit of one folder and is never used again in this
+    // process (0: not known), and the name's bytes as the folder listed them (empty: not
+    // known; the name decodes from them).
+    quint64 folderVisit = 0;
+    QByteArrayView rawName = {};
 
     // The record a later change to the file compares against; built only for the files a
     // tool keeps, as most files found are only looked at.

@@ -26,7 +26,7 @@ void QuickCleanMatcher::Take(const FoundFile& file) {
     const QString& path = file.path;
     const FindData& found = file.facts;
     // A running browser's cache is left alone whichever kind of waste found the file.
-    const std::optional<BrowserCache> cache = CacheOf(file.folder);
+    const std::optional<BrowserCache> cache = CacheOf(file.folder, file.folderVisit);
     bool cacheFile = false;
     if (m_pass == QuickCleanPass::CacheAndEmpty) {
         cacheFile = m_request.browserCache &&
@@ -56,8 +56,11 @@ void QuickCleanMatcher::Take(const FoundFile& file) {
     }
 }
 
-std::optional<BrowserCache> QuickCleanMatcher::CacheOf(const QString& folder) {
-    // Every file of a folder asks about the same folder.
+std::optional<BrowserCache> QuickCleanMatcher::CacheOf(const QString& folder, quint64 visit) {
+    // Every file of a folder asks about the same folder; one visit of it is one folder.
+    if (visit != 0 && visit == m_lastVisit)
+        return m_lastCache;
+    m_lastVisit = visit;
     if (folder != m_lastFolder) {
         m_lastFolder = folder;
         m_lastCache = LinuxBrowserCache(folder, m_request.homes);

@@ -34,7 +34,7 @@ public:
 private:
     void TakeMatch(const FoundFile& file);
     void StopForReplacedStartFolder(const QString& folder);
-    std::optional<BrowserCache> CacheOf(const QString& folder);
+    std::optional<BrowserCache> CacheOf(const QString& folder, quint64 visit);
     bool OldEnough(const FindData& found) const;
     bool Running(const BrowserCache& cache);
     void LeftAlone(const QString& text);
@@ -47,6 +47,7 @@ private:
     std::optional<OpenFiles> m_openFiles;
     const qint64 m_now;
     QString m_lastFolder{QStringLiteral("\n")};
+    quint64 m_lastVisit = 0;
     std::optional<BrowserCache> m_lastCache;
     QHash<QString, bool> m_running;
     QSet<QString> m_toldRunning;
