@@ -134,7 +134,14 @@ void OneWalk::Visit(const QString& folder, FolderNode* node, FolderReadAhead& ah
         if (Cancelled())
             break;
         FolderNode* child = node->children[j].get();
-        Visit(folder + child->Name() + QLatin1Char('/'), child, ahead);
+        // One allocation for the subfolder's path, its name decoded straight into it.
+        const QByteArrayView raw = node->folder->RawName(child->entryInParent);
+        QString childFolder;
+        childFolder.reserve(folder.size() + raw.size() + 1);
+        childFolder.append(folder);
+        PathCodec::AppendDecoded(childFolder, raw);
+        childFolder.append(QLatin1Char('/'));
+        Visit(childFolder, child, ahead);
     }
 
     LeaveFolder();

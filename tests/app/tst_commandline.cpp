@@ -666,6 +666,65 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(run.out).section('\t', 2), m_tree + "/e/" + listed + "\n");
     }
 
+    // The listing escapes a folder's part of the path once for all its files: every file must
+    // still come out under its own folder, escaped there and in its name, whether the bytes
+    // are UTF-8 or not. Sibling folders of one length and several files each catch a folder's
+    // text kept past its visit.
+    void dryRunListsEachFolderOwnPath() {
+        QVERIFY(QDir().mkpath(m_tree));
+        const QByteArray tree = QFile::encodeName(m_tree) + "/f";
+        const QList<QPair<QByteArray, QByteArrayList>> layout = {
+            {"/one\x01", {"a.tmp", "b\xff.tmp", "c\\d.tmp"}},
+            {"/two\x01", {"a.tmp", "e\x7f.tmp"}},
+            {"/bad\xfe", {"x.tmp"}},
+            {"/bad\xfe/in\t", {"y\xc3\xa9.tmp", "z.tmp"}},
+            {"/\xc3\xa9", {"w.tmp"}},
+        };
+        const auto listed = [](const QByteArray& bytes) {
+            QByteArray out;
+            for (const char c : bytes) {
+                const auto u = static_cast<unsigned char>(c);
+                if (c == '\\')
+                    out += "\\\\";
+                else if (u < 0x20 || u == 0x7F)
+                    out += '\\' + QByteArray::number(u, 8).rightJustified(3, '0');
+                else
+                    out += c;
+            }
+            return out;
+        };
+        // Names that are no UTF-8 are more than the temporary folder's own clean-up can remove.
+        const auto removeTree = qScopeGuard([&] {
+            for (auto it = layout.crbegin(); it != layout.crend(); ++it) {
+                for (const QByteArray& name : it->second)
+                    ::unlink((tree + it->first + "/" + name).constData());
+                ::rmdir((tree + it->first).constData());
+            }
+            ::rmdir(tree.constData());
+        });
+        QByteArrayList expected;
+        QVERIFY(::mkdir(tree.constData(), 0755) == 0);
+        for (const auto& [folder, names] : layout) {
+            QVERIFY(::mkdir((tree + folder).constData(), 0755) == 0);
+            for (const QByteArray& name : names) {
+                const QByteArray path = tree + folder + "/" + name;
+                const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
+                QVERIFY(fd >= 0);
+                ::close(fd);
+                expected << listed(path);
+            }
+        }
+        const ProgramRun run = Tidymoor({"--list", "?QR " + QFile::decodeName(tree) + ",*.tmp"});
+        QCOMPARE(run.exitCode, 0);
+        QByteArrayList got;
+        for (const QByteArray& line : run.out.split('\n'))
+            if (!line.isEmpty())
+                got << line.mid(line.lastIndexOf('\t') + 1);
+        std::sort(got.begin(), got.end());
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(got, expected);
+    }
+
     // A relative folder is taken from where the command was given; a link to a folder stands
     // for that folder.
     void relativeFolderAndLink() {
