@@ -108,7 +108,10 @@ bool WildcardMatchBytes(QByteArrayView pattern, QByteArrayView name) {
         return false;
     if (MatchBytes(pattern, name))
         return true;
-    if (pattern.endsWith(".*") && !name.contains('.'))
+    // Asked of nearly every name a walk lists, and most do not match: two bytes looked at here
+    // cost less than a general suffix test.
+    const qsizetype n = pattern.size();
+    if (n >= 2 && pattern[n - 2] == '.' && pattern[n - 1] == '*' && !name.contains('.'))
         return MatchBytes(pattern.chopped(2), name);
     return false;
 }
