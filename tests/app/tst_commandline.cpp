@@ -559,6 +559,30 @@ private Q_SLOTS:
                             " Search in: " + m_tree, "", "Search Results:", ""}));
     }
 
+    // The day listed for a file is its access day; the days that file systems write to mean
+    // "no date" list as unknown, and the days either side of them as themselves.
+    void dryRunListsTheAccessDay_data() {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("a plain day") << QDate(2024, 3, 5) << "2024-03-05";
+        QTest::newRow("31 December 1900") << QDate(1900, 12, 31) << "Unknown";
+        QTest::newRow("1 January 1901") << QDate(1901, 1, 1) << "Unknown";
+        QTest::newRow("30 December 1900") << QDate(1900, 12, 30) << "1900-12-30";
+        QTest::newRow("2 January 1901") << QDate(1901, 1, 2) << "1901-01-02";
+    }
+    void dryRunListsTheAccessDay() {
+        QFETCH(QDate, day);
+        QFETCH(QString, listed);
+        const QString file = m_tree + "/day/f.tmp";
+        WriteFixture(file, "d");
+        QVERIFY(SetFileTimes(file, AtLocalNoon(day), QDateTime::currentDateTime()));
+        if (QFileInfo(file).lastRead().date() != day)
+            QSKIP("this file system does not keep an access time that early");
+        const ProgramRun run = Tidymoor({"--list", "?QR " + m_tree + "/day,*.tmp"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(run.out), "1\t" + listed + "\t" + file + "\n");
+    }
+
     // For a script: --null gives each path's exact bytes, whatever they hold; --json one
     // document with numbers as numbers and, for a name that is no UTF-8, its bytes.
     void scriptOutput() {
