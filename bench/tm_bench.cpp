@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     BenchHost host(clock);
     SetHost(&host);
     SearchState& s = TheSearch();
+    RunRecord run;
     clock.start();
     if (args[0] == QLatin1String("duplicates")) {
         DuplicateSearchFields& d = DuplicateSearchPanel();
@@ -63,24 +64,25 @@ int main(int argc, char** argv) {
         d.DSDir = folder;
         d.SingleOption = 0;
         s.PathChosen = true;
-        if (!DuplicateBegin())
+        if (!DuplicateBegin(run))
             return 1;
         std::fprintf(stderr, "duplicates: %lld files, %lld sets, first set %.3f s, all %.3f s\n",
-                     qlonglong(s.Counters.TypeMatchCount), qlonglong(host.Sets()),
+                     qlonglong(run.Counters.TypeMatchCount), qlonglong(host.Sets()),
                      host.FirstSet() / 1e9, clock.nsecsElapsed() / 1e9);
     } else if (args[0] == QLatin1String("waste")) {
         // The folder stands for the drive; its file system's block is the cluster.
         DiskInfoPanel().CODIR = folder;
         s.ClusterSize = FileInfo(folder, InfoClusterSize, CurrentFileFacts()).toLongLong();
-        BeginWasteAnalysis();
+        BeginWasteAnalysis(run);
         std::fprintf(stderr, "waste: %lld files, %lld wasted bytes, %lld %% wasted, %.3f s\n",
-                     qlonglong(s.Counters.CriteriaMatchCount), qlonglong(s.Counters.BytesReclaimed),
-                     qlonglong(s.Counters.ScannedBytes), clock.nsecsElapsed() / 1e9);
+                     qlonglong(run.Counters.CriteriaMatchCount),
+                     qlonglong(run.Counters.BytesReclaimed), qlonglong(run.Counters.ScannedBytes),
+                     clock.nsecsElapsed() / 1e9);
     } else if (args[0] == QLatin1String("table")) {
         // A Quick Clean review of every file: each match becomes a results-table row, which is
         // what the results grid reads from.
-        FillTableWithEveryFile(folder);
-        std::fprintf(stderr, "table: %d rows, peak %.1f MB, %.3f s\n", s.ResultTable.RowCount(),
+        FillTableWithEveryFile(run, folder);
+        std::fprintf(stderr, "table: %d rows, peak %.1f MB, %.3f s\n", run.Table.RowCount(),
                      PeakMb(), clock.nsecsElapsed() / 1e9);
     } else {
         return 2;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+struct RunRecord;
+
 // Who opened the Move To dialog. Each caller gets its own after-effects of a move.
 enum class MoveCaller {
     ResultsGrid,          // the grid's Move button; row is the ResultTable row of the file
@@ -17,9 +19,10 @@ enum class MoveCaller {
 // change to the results table, so tests press Apply by calling a function.
 class MoveToLogic {
 public:
-    // identity: what the search saw of the source. Without one it is taken from the caller's
-    // own record (the grid row, the reviewed file).
-    MoveToLogic(MoveCaller caller, const QString& source, int row = -1,
+    // run: the run whose match moves, which counts a file left where it was and, for the grid,
+    // holds its row. identity: what the search saw of the source. Without one it is taken
+    // from the caller's own record (the grid row, the reviewed file).
+    MoveToLogic(RunRecord& run, MoveCaller caller, const QString& source, int row = -1,
                 const FileIdentity& identity = FileIdentity());
 
     // The folder text a moved file's folder becomes: a root keeps its own "/", any other
@@ -48,6 +51,7 @@ public:
     const QString& NewFolder() const { return m_newFolder; }
 
 private:
+    RunRecord* m_run;
     MoveCaller m_caller;
     QString m_source;
     int m_row;

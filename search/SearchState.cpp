@@ -15,7 +15,3 @@ FileFacts FactsOf(const ::FindData& found) {
     SearchState& s = TheSearch();
     return {found, s.HasFreeSpaceEx, s.ClusterSizes};
 }
-
-bool SmallTypeIcons() {
-    return TheSearch().SearchMode == SearchModeCode::Duplicates;
-}

@@ -26,24 +26,16 @@ using ResultTableType = ResultTable;
 // user-interface thread reads and writes it, so it needs no locking.
 struct SearchState {
     // The walk
-    SearchModeCode SearchMode = SearchModeCode::None;
     QString PatternText;
-    bool CancelRequested = false;
-    bool SearchIdle = true;
     bool PathChosen = false;
     // The facts that CurrentFileFacts() hands FileInfo for a file named by path alone.
     ::FindData FindData;
     // Where the progress strip's next block goes.
     qint32 ProgressX = 0;
 
-    // What the run on show has counted so far; the review dialogs and the grid outlive its walk.
-    RunCounters Counters;
     qint64 ClusterSize = 0;
 
-    ResultTableType ResultTable;
-
     // Flags shared with the dialogs and the shell
-    bool RestoreAccessDate = false;
     qint16 MessageAnswer = 0;
     bool ShowGroupNotFound = false;
     bool ShowRemoveWarning = false;
@@ -64,5 +56,3 @@ SearchState& TheSearch();
 FileFacts CurrentFileFacts();
 // The same for any file the walk handed over: its facts with the drives' figures.
 FileFacts FactsOf(const ::FindData& found);
-// Whether type icons are the small ones: they are for Duplicate Search rows.
-bool SmallTypeIcons();

@@ -53,7 +53,9 @@ int RunWindowed(QApplication& app) {
     // Answering No ends the program here: no window, and the settings stay as they were.
     if (!PassColourWarning())
         return 0;
-    MainWindow window;
+    // The run the window shows: declared first, so it outlives the panels that hold it.
+    RunRecord run;
+    MainWindow window(run);
     window.show();
     window.activateWindow();
     KeyboardReturn keyboardReturn;

@@ -6,6 +6,7 @@
 // fixture files, and file times built from days relative to today.
 
 #include "platform/Platform.h"
+#include "search/RunRecord.h"
 #include "search/SearchHost.h"
 #include "shell/WindowPanels.h"
 
@@ -35,7 +36,7 @@ public:
     QList<int> rowsAdded;
     QList<QDate> rowDays;
     // A scripted Move To dialog for the review dialogs; without one their Move does nothing.
-    std::function<bool(const QString& path, QObject* owner)> moveReviewed;
+    std::function<bool(RunRecord& run, const QString& path, QObject* owner)> moveReviewed;
     std::function<void(DuplicateVerificationLogic& review, int row, const QString& path)>
         moveDuplicate;
 
@@ -53,14 +54,15 @@ public:
     int AskMessageForm(const QString& text, const QString& tag) override;
     void ShowPanel(PanelId panel) override { panels << panel; }
     void ShowResultsGrid(GridFill fillMode) override { gridFills << int(fillMode); }
-    void ReviewFile() override {
+    void ReviewFile(RunRecord& run) override {
+        (void)run;
         ++reviews;
         if (onReview)
             onReview();
     }
     bool HasMoveTo() override { return moveReviewed || moveDuplicate; }
-    bool MoveReviewedFile(const QString& path, QObject* owner) override {
-        return moveReviewed(path, owner);
+    bool MoveReviewedFile(RunRecord& run, const QString& path, QObject* owner) override {
+        return moveReviewed(run, path, owner);
     }
     void MoveDuplicate(DuplicateVerificationLogic& review, int row, const QString& path) override {
         moveDuplicate(review, row, path);

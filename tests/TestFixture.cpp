@@ -46,6 +46,7 @@ void FreshProgram::EndTest() {
 
 void FreshProgram::Renew() {
     TheSearch() = SearchState();
+    m_run = RunRecord();
     FileSearchPanel() = FileSearchFields();
     QuickCleanPanel() = QuickCleanFields();
     DuplicateSearchPanel() = DuplicateSearchFields();

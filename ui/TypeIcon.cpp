@@ -22,8 +22,8 @@ QIcon TypeIcon(const TypeAndIcon& type) {
     return icon;
 }
 
-void ShowTypeAndIcon(const QString& path, QLabel* picture, QLabel* label) {
-    const TypeAndIcon type = TypeNameAndIcon(path, SmallTypeIcons());
+void ShowTypeAndIcon(const QString& path, bool small, QLabel* picture, QLabel* label) {
+    const TypeAndIcon type = TypeNameAndIcon(path, small);
     if (label)
         label->setText(QLatin1Char(' ') + type.typeName);
     if (!picture)

@@ -24,7 +24,7 @@ class LogViewerTest : public QObject {
 
     void WriteLog(const QStringList& criteria) {
         QVERIFY(OpenSearchLog(criteria));
-        QVERIFY(WriteLogSummary(TheSearch().Counters));
+        QVERIFY(WriteLogSummary(m_fresh.Run().Counters));
         CloseSearchLog();
     }
     static QString LogAsShown() {
@@ -54,7 +54,7 @@ private Q_SLOTS:
         m_fresh.Renew();
         m_bench = FileSearchBench();
         m_fresh.UseHost(m_bench);
-        m_bench.Build();
+        m_bench.Build(m_fresh.Run());
         SearchFinished();
     }
     void cleanup() {

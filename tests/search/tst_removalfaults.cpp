@@ -78,8 +78,9 @@ bool Mount(const QString& source, const QString& target, const char* type, unsig
 QHash<QString, FileIdentity> Walked(const QString& root, const QString& patterns = "*.*;") {
     QHash<QString, FileIdentity> found;
     CallbackSink sink([&](const FoundFile& file) { found.insert(file.path, file.Identity()); });
-    TheSearch().SearchIdle = false;
-    HostWalkObserver progress;
+    RunRecord run;
+    run.Idle = false;
+    HostWalkObserver progress(run);
     RunWalk({root, patterns, FolderFilterCode::VisitAll, FileFilterCode::TakeAll}, sink, progress);
     return found;
 }
@@ -174,7 +175,7 @@ private Q_SLOTS:
         WriteFixture(m_tree + "sub/a.tmp", "found");
         WriteFixture(m_elsewhere + "sub/a.tmp", "outside");
         WriteFixture(m_elsewhere + "victim", "victim");
-        ResetSearch(PanelId::QuickFrame);
+        ResetSearch(m_fresh.Run(), PanelId::QuickFrame);
         m_fresh.UseHost(m_host);
         m_host = RecordingHost();
     }
@@ -274,7 +275,7 @@ private Q_SLOTS:
 
         const RemoveStatus status = RemoveFile(
             file, RemoveOperation(operation) == RemoveOperation::Move ? m_target : QString(),
-            RemoveOperation(operation), id);
+            RemoveOperation(operation), id, m_fresh.Run().Counters);
 
         // Outside the tree nothing is ever touched.
         QCOMPARE(ReadAll(m_elsewhere + "victim"), QByteArray("victim"));
@@ -303,7 +304,7 @@ private Q_SLOTS:
         QVERIFY2(m_host.messages[0].startsWith(
                      "'" + file + "' has changed since the search and was left alone."),
                  qPrintable(m_host.messages[0]));
-        QCOMPARE(TheSearch().Counters.NotRemovedCount, 1);
+        QCOMPARE(m_fresh.Run().Counters.NotRemovedCount, 1);
         switch (Mutation(mutation)) {
         case FolderToLink:
             QCOMPARE(ReadAll(m_tree + "sub.was/a.tmp"), QByteArray("found"));
@@ -361,27 +362,27 @@ private Q_SLOTS:
         QVERIFY(OpenSearchLog({}));
 
         SearchState& s = TheSearch();
-        auto row = s.ResultTable.AppendRow();
+        auto row = m_fresh.Run().Table.AppendRow();
         row[0] = "a.tmp";
         row[1] = folder;
         row[3] = "5";
         row[5] = "1";
-        s.ResultTable.SetIdentity(s.ResultTable.RowCount() - 1, id);
+        m_fresh.Run().Table.SetIdentity(m_fresh.Run().Table.RowCount() - 1, id);
         if (place == "grid") {
-            ResultsGrid grid;
+            ResultsGrid grid(m_fresh.Run());
             grid.RecycleAll();
         } else if (place.startsWith("verification")) {
             s.Panels.fileVerification.Path = file;
             s.Panels.fileVerification.Folder = folder;
             s.Panels.fileVerification.Identity = id;
-            FileVerificationLogic review;
+            FileVerificationLogic review(m_fresh.Run());
             const auto outcome = place.endsWith("recycle") ? review.Recycle() : review.Delete();
             QCOMPARE(outcome, FileVerificationLogic::Outcome::Hide);
         } else if (place == "duplicates") {
             // A twin with the new bytes, so the byte compare lets the removal go on to the
             // record's check.
             WriteFixture(m_tree + "a.tmp", "other");
-            DuplicateVerificationLogic review;
+            DuplicateVerificationLogic review(m_fresh.Run());
             review.AddInformation("a.tmp", folder, "N/A", 5, QVariant(QString(" Unknown")), id);
             review.AddInformation("a.tmp", m_tree, "N/A", 5, QVariant(QString(" Unknown")),
                                   IdentityOfPath(m_tree + "a.tmp"));
@@ -390,7 +391,7 @@ private Q_SLOTS:
             review.Recycle();
             QCOMPARE(review.RowCount(), 1);
         } else {
-            MoveToLogic move(MoveCaller::ResultsGrid, file, 0);
+            MoveToLogic move(m_fresh.Run(), MoveCaller::ResultsGrid, file, 0);
             move.Apply(m_target);
             QVERIFY(!move.Moved());
             QCOMPARE(Names(m_target), QStringList());
@@ -403,11 +404,11 @@ private Q_SLOTS:
         QCOMPARE(Names(TrashFiles()), QStringList());
         QVERIFY(m_host.messages.contains("'" + file +
                                          "' has changed since the search and was left alone."));
-        QCOMPARE(s.Counters.RemovedCount, 0);
+        QCOMPARE(m_fresh.Run().Counters.RemovedCount, 0);
         QVERIFY2(!log.contains("Recycle Bin") && !log.contains("Deleted") && !log.contains("Moved"),
                  log.constData());
         if (place != "move")
-            QCOMPARE(s.Counters.IgnoredCount, 1);
+            QCOMPARE(m_fresh.Run().Counters.IgnoredCount, 1);
     }
 
     // A link found by the walk is removed as a link: what it leads to stays.
@@ -423,7 +424,9 @@ private Q_SLOTS:
                 0);
         const FileIdentity id = Walked(m_tree).value(link);
         QVERIFY(id.known);
-        QCOMPARE(RemoveFile(link, QString(), RemoveOperation(operation), id), RemoveStatus::Done);
+        QCOMPARE(
+            RemoveFile(link, QString(), RemoveOperation(operation), id, m_fresh.Run().Counters),
+            RemoveStatus::Done);
         QVERIFY(!Exists(link));
         QCOMPARE(ReadAll(m_elsewhere + "victim"), QByteArray("victim"));
     }
@@ -481,22 +484,25 @@ private Q_SLOTS:
         q.QuickTypes = QString::fromLatin1(QuickCleanMarker);
         q.QuickDir = m_tree;
         s.PatternText = "*.tmp;";
-        QCOMPARE(RunQuickClean(), QuickCleanOutcome::Finished);
+        QCOMPARE(RunQuickClean(m_fresh.Run()), QuickCleanOutcome::Finished);
 
         const QString outside = movedOut ? victims + "big/" : victims;
         const qsizetype left = Names(outside).size();
-        QVERIFY2(s.Counters.RemovedCount > 0 && s.Counters.RemovedCount < Files / 4 + 2,
-                 qPrintable(QString::number(s.Counters.RemovedCount)));
+        QVERIFY2(m_fresh.Run().Counters.RemovedCount > 0 &&
+                     m_fresh.Run().Counters.RemovedCount < Files / 4 + 2,
+                 qPrintable(QString::number(m_fresh.Run().Counters.RemovedCount)));
         if (movedOut) {
-            QCOMPARE(left + s.Counters.RemovedCount,
+            QCOMPARE(left + m_fresh.Run().Counters.RemovedCount,
                      Files + 0); // only what was removed before the swap
         } else {
             QCOMPARE(left, Files + 0); // the other folder whole
-            QCOMPARE(Names(m_tree + "big.was").size() + s.Counters.RemovedCount, Files + 0);
+            QCOMPARE(Names(m_tree + "big.was").size() + m_fresh.Run().Counters.RemovedCount,
+                     Files + 0);
         }
-        QCOMPARE(s.Counters.NotRemovedCount, Files - s.Counters.RemovedCount);
+        QCOMPARE(m_fresh.Run().Counters.NotRemovedCount,
+                 Files - m_fresh.Run().Counters.RemovedCount);
         if (recycle)
-            QCOMPARE(Names(TrashFiles()).size(), s.Counters.RemovedCount);
+            QCOMPARE(Names(TrashFiles()).size(), m_fresh.Run().Counters.RemovedCount);
     }
 
     // A Quick Clean of the data home never moves the trash's own files into the trash, also
@@ -523,9 +529,9 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(dataHome));
         LinuxTrash::ForgetTrashCans();
         const QString doomed = m_tree + "sub/a.tmp";
-        QCOMPARE(
-            RemoveFile(doomed, QString(), RemoveOperation::Recycle, Walked(m_tree).value(doomed)),
-            RemoveStatus::Done);
+        QCOMPARE(RemoveFile(doomed, QString(), RemoveOperation::Recycle,
+                            Walked(m_tree).value(doomed), m_fresh.Run().Counters),
+                 RemoveStatus::Done);
         const QString info = dataHome + "/Trash/info/a.tmp.trashinfo";
         const QByteArray infoText = ReadAll(info);
         QVERIFY2(infoText.startsWith("[Trash Info]\nPath="), infoText.constData());
@@ -533,8 +539,8 @@ private Q_SLOTS:
         const QHash<QString, FileIdentity> found = Walked(dataHome + "/", "*;");
         QVERIFY(found.contains(info) || found.isEmpty()); // the walk may pass over the trash
         for (auto it = found.cbegin(); it != found.cend(); ++it)
-            QVERIFY(RemoveFile(it.key(), QString(), RemoveOperation::Recycle, it.value()) !=
-                    RemoveStatus::Done);
+            QVERIFY(RemoveFile(it.key(), QString(), RemoveOperation::Recycle, it.value(),
+                               m_fresh.Run().Counters) != RemoveStatus::Done);
         QCOMPARE(ReadAll(info), infoText);
         QCOMPARE(ReadAll(dataHome + "/Trash/files/a.tmp"), QByteArray("found"));
     }
@@ -592,7 +598,8 @@ private Q_SLOTS:
         // Written to from before the move began, the record is left out: what is checked is the
         // copy, not the comparison with the search.
         const RemoveStatus status =
-            RemoveFile(source, other, RemoveOperation::Move, written ? FileIdentity() : id);
+            RemoveFile(source, other, RemoveOperation::Move, written ? FileIdentity() : id,
+                       m_fresh.Run().Counters);
         stop = true;
         if (writer.joinable())
             writer.join();
@@ -638,11 +645,13 @@ private Q_SLOTS:
                          Native(m_tree + "sub.was").constData()) == 0);
         QVERIFY(::symlink(Native(m_elsewhere + "sub").constData(),
                           Native(m_tree + "sub").constData()) == 0);
-        const RemoveStatus swapped = RemoveFile(file, QString(), RemoveOperation::Delete, id);
+        const RemoveStatus swapped =
+            RemoveFile(file, QString(), RemoveOperation::Delete, id, m_fresh.Run().Counters);
         QVERIFY(::unlink(Native(m_tree + "sub").constData()) == 0);
         QVERIFY(::rename(Native(m_tree + "sub.was").constData(),
                          Native(m_tree + "sub").constData()) == 0);
-        const RemoveStatus inPlace = RemoveFile(file, QString(), RemoveOperation::Delete, id);
+        const RemoveStatus inPlace =
+            RemoveFile(file, QString(), RemoveOperation::Delete, id, m_fresh.Run().Counters);
         FoundEntry::SetOpenat2Disabled(false);
         QCOMPARE(swapped, RemoveStatus::LeftAlone);
         QCOMPARE(ReadAll(m_elsewhere + "sub/a.tmp"), QByteArray("outside"));
@@ -768,7 +777,8 @@ private Q_SLOTS:
         for (const QByteArray& line : err.chopped(1).split('\n'))
             QVERIFY2(line.startsWith("tidymoor: ") && line.size() > 10, err.constData());
         QVERIFY(Exists(ro + "stuck.tmp"));
-        ResetSearch(PanelId::QuickFrame); // one run per process, as the program has it
+        ResetSearch(m_fresh.Run(),
+                    PanelId::QuickFrame); // one run per process, as the program has it
         QCOMPARE(RunRequest("?QK " + m_tree + ",*.tmp", out, err), 0);
     }
 
@@ -935,7 +945,8 @@ private Q_SLOTS:
         });
         if (request == "move") {
             const FileIdentity id = Walked(m_tree).value(file);
-            const RemoveStatus status = RemoveFile(file, m_target, RemoveOperation::Move, id);
+            const RemoveStatus status =
+                RemoveFile(file, m_target, RemoveOperation::Move, id, m_fresh.Run().Counters);
             QCOMPARE(Names(m_target), QStringList());
             if (renamedIntoPlace) {
                 QCOMPARE(status, RemoveStatus::LeftAlone);
@@ -1006,14 +1017,14 @@ private Q_SLOTS:
             SearchState& s = TheSearch();
             s.ShowRemoveWarning = false;
             for (auto it = found.cbegin(); it != found.cend(); ++it) {
-                auto row = s.ResultTable.AppendRow();
+                auto row = m_fresh.Run().Table.AppendRow();
                 row[0] = it.key().section('/', -1);
                 row[1] = m_tree + "sub/";
                 row[3] = "1";
                 row[5] = "1";
-                s.ResultTable.SetIdentity(s.ResultTable.RowCount() - 1, it.value());
+                m_fresh.Run().Table.SetIdentity(m_fresh.Run().Table.RowCount() - 1, it.value());
             }
-            ResultsGrid grid;
+            ResultsGrid grid(m_fresh.Run());
             if (place == "recycle all")
                 grid.RecycleAll();
             else
@@ -1166,7 +1177,7 @@ private Q_SLOTS:
         const QHash<QString, FileIdentity> found = Walked(m_tree);
         QCOMPARE(found.keys(), QStringList{sub + "a.tmp"});
         QCOMPARE(RemoveFile(sub + "a.tmp", QString(), RemoveOperation::Delete,
-                            found.value(sub + "a.tmp")),
+                            found.value(sub + "a.tmp"), m_fresh.Run().Counters),
                  RemoveStatus::Done);
         FinishRemovals();
         QCOMPARE(Names(sub), QStringList{"b.tmp"});

@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     bool ok = true;
 
-    MainWindow window;
+    RunRecord run;
+    MainWindow window(run);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;

@@ -5,6 +5,7 @@
 #include "results/WalkProgress.h"
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
+#include "search/RunRecord.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
 #include "tools/diskinfo/ClusterScan.h"
@@ -128,7 +129,9 @@ bool MeasureDiskInfo(const QString& folder, QTextStream& err, DiskInfoReport& re
     // A file that fails during the walk is reported and passed over, as in the panel.
     ClusterScanCounts counts;
     if (measured) {
-        HostWalkObserver progress;
+        // The command's own run: its counts come back in the scan's result.
+        RunRecord run;
+        HostWalkObserver progress(run);
         counts = ClusterScan({start, s.ClusterSize}).Run(progress);
     }
     host.ClearProgress();

@@ -9,6 +9,7 @@
 #include "search/OpenNotice.h"
 #include "search/RemoveFile.h"
 #include "search/ReviewHost.h"
+#include "search/RunRecord.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 
@@ -42,17 +43,17 @@ FileVerificationLogic::Outcome FileVerificationLogic::PressButton(int index) {
 void FileVerificationLogic::RestorePendingAccessDate() {
     SearchState& s = TheSearch();
     const QVariant& day = s.Panels.fileVerification.AccessLabelTag;
-    if (s.RestoreAccessDate && day.typeId() == QMetaType::QDate)
-        PutBackAccessDate(ReviewedPath(), day.toDate(), TheSearch().RestoreAccessDate);
+    if (m_run.RestoreAccessDate && day.typeId() == QMetaType::QDate)
+        PutBackAccessDate(ReviewedPath(), day.toDate(), m_run.RestoreAccessDate);
     // The restore belongs to this file: left armed, it would stamp the next file shown,
     // which the user never opened.
-    s.RestoreAccessDate = false;
+    m_run.RestoreAccessDate = false;
 }
 
 FileVerificationLogic::Outcome FileVerificationLogic::Ignore() {
-    ++TheSearch().Counters.IgnoredCount;
+    ++m_run.Counters.IgnoredCount;
     RestorePendingAccessDate();
-    LogVerifiedFile(VerifiedEntry::Whole, ActionIgnored);
+    LogVerifiedFile(VerifiedEntry::Whole, ActionIgnored, m_run.Counters);
     return Outcome::Hide;
 }
 
@@ -60,7 +61,7 @@ FileVerificationLogic::Outcome FileVerificationLogic::Explore() {
     const QString& path = ReviewedPath();
     if (ThePlatform().OpenAssociated(path) == OpenResult::NoProgram)
         TheReviews().ShowOpenWith(path);
-    TheSearch().RestoreAccessDate = true;
+    m_run.RestoreAccessDate = true;
     return Outcome::Stay;
 }
 
@@ -68,38 +69,39 @@ FileVerificationLogic::Outcome FileVerificationLogic::Move() {
     ReviewHost& host = TheReviews();
     if (!host.HasMoveTo())
         return Outcome::Stay;
-    if (SearchLogFailed() || !host.MoveReviewedFile(ReviewedPath(), m_owner))
+    if (SearchLogFailed() || !host.MoveReviewedFile(m_run, ReviewedPath(), m_owner))
         return Outcome::Stay;
     Unload();
     return Outcome::Unload;
 }
 
 void FileVerificationLogic::Removed() {
-    SearchState& s = TheSearch();
-    s.Counters.BytesReclaimed += s.Panels.fileVerification.ActualLabelTag;
-    ++s.Counters.RemovedCount;
-    s.RestoreAccessDate = false;
+    m_run.Counters.BytesReclaimed += TheSearch().Panels.fileVerification.ActualLabelTag;
+    ++m_run.Counters.RemovedCount;
+    m_run.RestoreAccessDate = false;
 }
 
 FileVerificationLogic::Outcome FileVerificationLogic::Remove(RemoveOperation operation) {
     // A log that could not be written has stopped the search: nothing more is removed.
     if (SearchLogFailed())
         return Outcome::Stay;
-    const RemoveStatus status = RemoveFile(ReviewedPath(), QString(), operation,
-                                           TheSearch().Panels.fileVerification.Identity);
+    const RemoveStatus status =
+        RemoveFile(ReviewedPath(), QString(), operation,
+                   TheSearch().Panels.fileVerification.Identity, m_run.Counters);
     if (status == RemoveStatus::LeftAlone || status == RemoveStatus::Gone) {
         // Not the file the user was shown: it counts as ignored and the search goes on, and
         // the log says why it is still there.
-        ++TheSearch().Counters.IgnoredCount;
+        ++m_run.Counters.IgnoredCount;
         RestorePendingAccessDate();
-        LogVerifiedFile(VerifiedEntry::Whole, RefusalAction(status));
+        LogVerifiedFile(VerifiedEntry::Whole, RefusalAction(status), m_run.Counters);
         return Outcome::Hide;
     }
     if (status != RemoveStatus::Done)
         return Outcome::Stay;
     Removed();
     LogVerifiedFile(VerifiedEntry::Whole,
-                    operation == RemoveOperation::Recycle ? ActionRecycled : ActionDeleted);
+                    operation == RemoveOperation::Recycle ? ActionRecycled : ActionDeleted,
+                    m_run.Counters);
     return Outcome::Hide;
 }
 
@@ -118,14 +120,14 @@ FileVerificationLogic::Outcome FileVerificationLogic::Cancel() {
     FlushSearchLog();
     if (!AskCancelSearch(TheMessages()))
         return Outcome::Stay;
-    LogVerifiedFile(VerifiedEntry::Whole, ActionCancelSearch);
-    TheSearch().CancelRequested = true;
+    LogVerifiedFile(VerifiedEntry::Whole, ActionCancelSearch, m_run.Counters);
+    m_run.CancelRequested = true;
     Unload();
     return Outcome::Unload;
 }
 
 void FileVerificationLogic::Unload() {
-    ++TheSearch().Counters.IgnoredCount;
+    ++m_run.Counters.IgnoredCount;
     RestorePendingAccessDate();
 }
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/ProcessFiles.h"
-#include "search/RunCounters.h"
+#include "search/RunRecord.h"
 #include "search/Walker.h"
 #include "tools/quickclean/LinuxHome.h"
 #include "tools/quickclean/QuickCleanRequest.h"
@@ -21,8 +21,9 @@ enum class QuickCleanPass { Patterns, CacheAndEmpty };
 // left is listed for review or removed and logged.
 class QuickCleanMatcher : public FileSink {
 public:
-    // Counts into the run's counters, which the summary shows while the walk goes on.
-    QuickCleanMatcher(const QuickCleanRunRequest& request, RunCounters& counters);
+    // Counts into the run's counters, which the summary shows while the walk goes on, lists a
+    // review's matches in its table and stops it when the start folder is replaced.
+    QuickCleanMatcher(const QuickCleanRunRequest& request, RunRecord& run);
     ~QuickCleanMatcher() override;
 
     void StartPass(QuickCleanPass pass) { m_pass = pass; }
@@ -42,6 +43,7 @@ private:
     const OpenFiles& OpenNow();
 
     const QuickCleanRunRequest& m_request;
+    RunRecord& m_run;
     RunCounters& m_counters;
     QuickCleanPass m_pass = QuickCleanPass::Patterns;
     std::optional<OpenFiles> m_openFiles;

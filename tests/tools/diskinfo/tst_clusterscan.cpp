@@ -55,7 +55,7 @@ private Q_SLOTS:
         QFETCH(quint64, blocks);
         QFETCH(qint64, waste);
         SearchState& s = TheSearch();
-        s.SearchMode = SearchModeCode::ClusterScan;
+        Run().Mode = SearchModeCode::ClusterScan;
         s.ClusterSize = cluster;
         Present(m_root, "f.bin", size);
         const quint64 c = cluster > 0 ? quint64(cluster) : 4096;
@@ -71,7 +71,7 @@ private Q_SLOTS:
     // another device is a file of its own.
     void hardLinkCountedOnce() {
         SearchState& s = TheSearch();
-        s.SearchMode = SearchModeCode::ClusterScan;
+        Run().Mode = SearchModeCode::ClusterScan;
         s.ClusterSize = 4096;
         const auto meet = [&](const QString& name, quint64 device, quint64 inode, quint64 links) {
             Present(m_root, name, 100);

@@ -127,7 +127,7 @@ private Q_SLOTS:
         TheSearch().PathChosen = pathChosen;
         m_host.answers = {MsgResult::No};
 
-        QCOMPARE(DuplicateBegin(), ran);
+        QCOMPARE(DuplicateBegin(m_fresh.Run()), ran);
         if (message.isEmpty()) {
             QVERIFY(m_host.messages.isEmpty());
         } else {
@@ -184,15 +184,15 @@ private Q_SLOTS:
         d.DriveRoot = QStringList{m_root};
         d.DriveCheck = {true};
         QVERIFY(QDir().mkpath(SearchLogPath()));
-        const bool ran = DuplicateBegin();
+        const bool ran = DuplicateBegin(m_fresh.Run());
         QDir().rmdir(SearchLogPath());
 
         QVERIFY(!ran);
         QCOMPARE(m_host.MessageTexts(), QStringList{SearchLogOpenFailureText()});
         QVERIFY(m_host.panels.isEmpty());
         QVERIFY(m_host.sets.isEmpty());
-        QCOMPARE(s.Counters.TypeMatchCount, 0);
-        QVERIFY(s.SearchIdle);
+        QCOMPARE(m_fresh.Run().Counters.TypeMatchCount, 0);
+        QVERIFY(m_fresh.Run().Idle);
         QVERIFY(!SearchLogIsOpen());
     }
 
@@ -204,7 +204,7 @@ private Q_SLOTS:
             MakeFile(m_root + rel, 3);
         SearchState& s = TheSearch();
         s.PathChosen = true;
-        QVERIFY(DuplicateBegin());
+        QVERIFY(DuplicateBegin(m_fresh.Run()));
 
         QCOMPARE(m_host.panels, QList<PanelId>{PanelId::ResultsFrame});
         QCOMPARE(m_host.sets.size(), 1);
@@ -215,8 +215,8 @@ private Q_SLOTS:
                  QStringLiteral("Done. 2 folder(s) contained matching file types."));
         QCOMPARE(SummaryButtonCaption(SummaryPanel().RunState), QStringLiteral("&Done"));
         QVERIFY(SummaryPanel().SRButton0Enabled);
-        QVERIFY(s.SearchIdle);
-        QCOMPARE(s.SearchMode, SearchModeCode::Duplicates);
+        QVERIFY(m_fresh.Run().Idle);
+        QCOMPARE(m_fresh.Run().Mode, SearchModeCode::Duplicates);
         const WalkRequest walked = DuplicateWalk(DuplicateSearchPanel(), m_root);
         QCOMPARE(walked.patterns, QStringLiteral("*.txt;"));
         QCOMPARE(walked.folderFilter, FolderFilterCode::SkipHidden);
@@ -258,8 +258,8 @@ private Q_SLOTS:
         MakeFile(m_root + "a/readme.txt");
         MakeFile(m_root + "b/readme.txt");
         TheSearch().PathChosen = true;
-        m_host.onYield = [] { TheSearch().CancelRequested = true; };
-        QVERIFY(DuplicateBegin());
+        m_host.onYield = [this] { m_fresh.Run().CancelRequested = true; };
+        QVERIFY(DuplicateBegin(m_fresh.Run()));
         QVERIFY(m_host.sets.isEmpty());
         QVERIFY(!m_host.status.contains("Thinking..."));
         QCOMPARE(m_host.status.last(),
@@ -285,7 +285,7 @@ private Q_SLOTS:
         d.DSIgnoreFile = false;
         d.DSSize = true;
         d.DriveCheck = {true, false, true, true};
-        QVERIFY(DuplicateBegin());
+        QVERIFY(DuplicateBegin(m_fresh.Run()));
 
         QCOMPARE(m_host.MessageTexts(), QStringList{"This drive is unavailable.\n\n" + d3});
         QCOMPARE(m_host.messages[0].title, QStringLiteral("Error."));
@@ -333,7 +333,7 @@ private Q_SLOTS:
         d.DSSize = true;
         d.SingleOption = 1;
         d.DriveCheck = {true};
-        DuplicateCancel();
+        DuplicateCancel(m_fresh.Run());
         QVERIFY(d.DSTypes.isEmpty());
         QVERIFY(d.DSTypesTag.isEmpty());
         QVERIFY(!d.DSSize);
