@@ -9,6 +9,7 @@
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/Settings.h"
 #include "search/StartFolder.h"
 #include "search/TextFormats.h"
 #include "tools/quickclean/QuickClean.h"
@@ -356,15 +357,13 @@ int RunQuickCleanWithoutWindow(QuickCleanRunRequest run, const ResolvedStart& st
         return 1;
     };
     const bool listing = console.listing;
-    SearchState& s = TheSearch();
-    s.PathChosen = true;
     run.folder = start.path;
     if (run.folder.size() > 1)
         run.folder.chop(1);
     run.review = listing;
     if (listing)
         run.recycle = false;
-    run.cacheDirectory = s.CacheDirectory;
+    run.cacheDirectory = ThePreferences().CacheDirectory;
     run.leftAlone = [&err](const QString& text) { WriteErrorLines(err, text); };
 
     ConsoleHost host(out, err, listing, console.format, run.folder);

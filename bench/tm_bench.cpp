@@ -55,7 +55,6 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     BenchHost host(clock);
     SetHost(&host);
-    SearchState& s = TheSearch();
     RunRecord run;
     clock.start();
     if (args[0] == QLatin1String("duplicates")) {
@@ -63,7 +62,7 @@ int main(int argc, char** argv) {
         d.DSTypes = d.DSTypesTag = args.value(2, QStringLiteral("*"));
         d.DSDir = folder;
         d.SingleOption = 0;
-        s.PathChosen = true;
+        d.PathChosen = true;
         if (!DuplicateBegin(run))
             return 1;
         std::fprintf(stderr, "duplicates: %lld files, %lld sets, first set %.3f s, all %.3f s\n",
@@ -72,7 +71,7 @@ int main(int argc, char** argv) {
     } else if (args[0] == QLatin1String("waste")) {
         // The folder stands for the drive; its file system's block is the cluster.
         DiskInfoPanel().CODIR = folder;
-        s.ClusterSize = FileInfo(folder, InfoClusterSize, CurrentFileFacts()).toLongLong();
+        DiskInfoPanel().ClusterSize = FileInfo(folder, InfoClusterSize, FactsByPath()).toLongLong();
         BeginWasteAnalysis(run);
         std::fprintf(stderr, "waste: %lld files, %lld wasted bytes, %lld %% wasted, %.3f s\n",
                      qlonglong(run.Counters.CriteriaMatchCount),

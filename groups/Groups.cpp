@@ -4,7 +4,7 @@
 #include "search/DataFile.h"
 #include "search/MessageHost.h"
 #include "search/ProgramFolder.h"
-#include "search/SearchState.h"
+#include "search/Settings.h"
 
 namespace {
 
@@ -62,7 +62,6 @@ TypeFieldResolution ResolveTypeField(const QString& text, QString& tag, const QS
     if (text.trimmed().isEmpty())
         return TypeFieldResolution::Unchanged;
 
-    SearchState& s = TheSearch();
     TypeFieldResolution result = TypeFieldResolution::Unchanged;
     bool listed = false;
     for (const QString& entry : list) {
@@ -84,7 +83,7 @@ TypeFieldResolution ResolveTypeField(const QString& text, QString& tag, const QS
         }
     } else {
         bool takeAsPatterns = true;
-        if (s.ShowGroupNotFound)
+        if (ThePreferences().ShowGroupNotFound)
             takeAsPatterns =
                 TheMessages().AskMessageForm(QString::fromLatin1(GroupNotFoundQuestion),
                                              QStringLiteral("1")) != 2;
@@ -95,6 +94,5 @@ TypeFieldResolution ResolveTypeField(const QString& text, QString& tag, const QS
             result = TypeFieldResolution::Refused;
         }
     }
-    s.MessageAnswer = 0;
     return result;
 }

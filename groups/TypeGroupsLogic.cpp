@@ -7,7 +7,6 @@
 #include "platform/ReplaceFile.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
-#include "search/SearchState.h"
 #include "search/ToolEvents.h"
 
 namespace {

@@ -33,9 +33,9 @@ QString WithSlash(const QString& path) {
 } // namespace
 
 DIRForm::DIRForm(RunRecord& run, MoveCaller caller, const QString& source, int row, QWidget* parent,
-                 const FileIdentity& identity)
+                 const FileIdentity& identity, const VerifiedFileLabels& reviewed)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_logic(run, caller, source, row, identity) {
+      m_logic(run, caller, source, row, identity, reviewed) {
     setObjectName(QStringLiteral("DIRForm"));
     setWindowTitle(QStringLiteral("Move To..."));
     setFont(ArialFont(TextSize::Normal));
@@ -152,8 +152,9 @@ void DIRForm::paintEvent(QPaintEvent* event) {
 }
 
 MoveToLogic DIRForm::Show(QWidget* parent, RunRecord& run, MoveCaller caller, const QString& source,
-                          int row, const FileIdentity& identity, MoveToLogic::MoveCheck check) {
-    DIRForm form(run, caller, source, row, parent, identity);
+                          int row, const FileIdentity& identity, MoveToLogic::MoveCheck check,
+                          const VerifiedFileLabels& reviewed) {
+    DIRForm form(run, caller, source, row, parent, identity, reviewed);
     form.m_logic.SetCheck(std::move(check));
     form.exec();
     return form.Logic();

@@ -28,15 +28,16 @@ class DIRForm : public QDialog {
     Q_OBJECT
 public:
     DIRForm(RunRecord& run, MoveCaller caller, const QString& source, int row, QWidget* parent,
-            const FileIdentity& identity = FileIdentity());
+            const FileIdentity& identity = FileIdentity(), const VerifiedFileLabels& reviewed = {});
 
     // Shows the dialog modally for source, a match of run, and returns once it is closed.
-    // identity: what the search saw of the source (see MoveToLogic); check: asked before each
-    // move (MoveToLogic::SetCheck).
+    // identity and reviewed: what the search saw of the source and what File Verification
+    // showed of it (see MoveToLogic); check: asked before each move (MoveToLogic::SetCheck).
     static MoveToLogic Show(QWidget* parent, RunRecord& run, MoveCaller caller,
                             const QString& source, int row = -1,
                             const FileIdentity& identity = FileIdentity(),
-                            MoveToLogic::MoveCheck check = {});
+                            MoveToLogic::MoveCheck check = {},
+                            const VerifiedFileLabels& reviewed = {});
 
     // The drive list's change: the folder list goes to the chosen drive, or the drive list
     // back to the folder list's drive when the chosen one cannot be read.

@@ -6,7 +6,6 @@
 #include "results/SummaryFields.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
-#include "search/SearchState.h"
 #include "ui/Artwork.h"
 #include "ui/Look.h"
 #include "ui/ShortcutFocus.h"

@@ -8,14 +8,13 @@
 #include "search/SearchState.h"
 
 MoveToLogic::MoveToLogic(RunRecord& run, MoveCaller caller, const QString& source, int row,
-                         const FileIdentity& identity)
-    : m_run(&run), m_caller(caller), m_source(source), m_row(row), m_identity(identity) {
+                         const FileIdentity& identity, const VerifiedFileLabels& reviewed)
+    : m_run(&run), m_caller(caller), m_source(source), m_row(row), m_identity(identity),
+      m_reviewed(reviewed) {
     if (m_identity.known)
         return;
     if (caller == MoveCaller::ResultsGrid && row >= 0 && row < run.Table.RowCount())
         m_identity = run.Table.Identity(row);
-    else if (caller == MoveCaller::FileVerification)
-        m_identity = TheSearch().Panels.fileVerification.Identity;
 }
 
 QString MoveToLogic::NewFolderText(const QString& dirPath) {
@@ -35,7 +34,8 @@ bool MoveToLogic::Apply(const QString& dirPath) {
         // The reviewed file's entry is written now or never: the review closes and the search
         // moves on to the next file.
         if (m_caller == MoveCaller::FileVerification)
-            LogVerifiedFile(VerifiedEntry::Whole, RefusalAction(status), m_run->Counters);
+            LogVerifiedFile(VerifiedEntry::Whole, RefusalAction(status), m_run->Counters,
+                            m_reviewed);
         else if (m_caller == MoveCaller::ResultsGrid && status != RemoveStatus::Failed)
             LogMoveRefused(m_source, RefusalAction(status));
         return m_caller != MoveCaller::DuplicateVerification;
@@ -44,7 +44,7 @@ bool MoveToLogic::Apply(const QString& dirPath) {
     m_moved = true;
     m_newFolder = folder;
     if (m_caller == MoveCaller::FileVerification)
-        LogVerifiedFile(VerifiedEntry::Whole, ActionMoved, m_run->Counters);
+        LogVerifiedFile(VerifiedEntry::Whole, ActionMoved, m_run->Counters, m_reviewed);
     else
         LogMoveRecord(m_source, dirPath);
 

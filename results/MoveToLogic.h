@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/FileIdentity.h"
+#include "search/SearchLog.h"
 
 #include <QString>
 #include <functional>
@@ -20,10 +21,12 @@ enum class MoveCaller {
 class MoveToLogic {
 public:
     // run: the run whose match moves, which counts a file left where it was and, for the grid,
-    // holds its row. identity: what the search saw of the source. Without one it is taken
-    // from the caller's own record (the grid row, the reviewed file).
+    // holds its row. identity: what the search saw of the source. Without one the grid's is
+    // taken from its row. reviewed: what File Verification showed of the file, which its log
+    // entry repeats.
     MoveToLogic(RunRecord& run, MoveCaller caller, const QString& source, int row = -1,
-                const FileIdentity& identity = FileIdentity());
+                const FileIdentity& identity = FileIdentity(),
+                const VerifiedFileLabels& reviewed = {});
 
     // The folder text a moved file's folder becomes: a root keeps its own "/", any other
     // folder gets one.
@@ -56,6 +59,7 @@ private:
     QString m_source;
     int m_row;
     FileIdentity m_identity;
+    VerifiedFileLabels m_reviewed;
     bool m_applied = false;
     bool m_moved = false;
     QString m_newFolder;

@@ -16,6 +16,7 @@
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
+#include "search/Settings.h"
 #include "search/TextFormats.h"
 #include "search/ToolEvents.h"
 
@@ -327,11 +328,11 @@ void ResultsGrid::RecycleAll() {
 
 void ResultsGrid::DeleteAll() {
     CarryOutPendingRestore();
-    SearchState& s = TheSearch();
-    if (s.ShowRemoveWarning && TheMessages().AskMessageForm(
-                                   QStringLiteral("This will permanently remove the files you have "
-                                                  "checked. Do you wish to continue?"),
-                                   QStringLiteral("2")) == 2)
+    if (ThePreferences().ShowRemoveWarning &&
+        TheMessages().AskMessageForm(
+            QStringLiteral("This will permanently remove the files you have "
+                           "checked. Do you wish to continue?"),
+            QStringLiteral("2")) == 2)
         return;
     RemoveCheckedFiles(RemoveOperation::Delete);
 }
@@ -351,7 +352,7 @@ void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
         // the user once, when the row was checked, and nothing needs telling when it was not.
         FindData now;
         const qint64 actual = ThePlatform().Describe(path, now)
-                                  ? FileInfo(path, InfoActualSpace, CurrentFileFacts()).toLongLong()
+                                  ? FileInfo(path, InfoActualSpace, FactsByPath()).toLongLong()
                                   : 0;
         // Nothing is removed that the log could not record; the failed write has told the
         // user why, once, and the rows after it stay as they are.
@@ -394,17 +395,16 @@ bool ResultsGrid::ShowFileDetails(DetailsMode mode) {
     if (mode != DetailsMode::FileDetails)
         return true;
     const QString path = SelectedPath();
-    SearchState& s = TheSearch();
     // The facts of this file, not of whatever the walk looked at last. A file deleted since
     // the search has none to show: the user hears that once, instead of one error for each
     // fact that cannot be read.
-    if (!ThePlatform().Describe(path, s.FindData)) {
-        s.FindData = ::FindData();
+    ::FindData found;
+    if (!ThePlatform().Describe(path, found)) {
         Tell(TheMessages(), AlreadyGoneText(path), MsgIcon::Information);
         m_resultsInfo = ResultsInfoText(SummaryPanel().CriteriaLabel, m_run.Counters);
         return false;
     }
-    const FileFacts facts = CurrentFileFacts();
+    const FileFacts facts = FactsOf(found);
     m_resultsInfo =
         PathCodec::DisplayText(path).toUpper() + CrLf +
         QStringLiteral("Last Accessed On:\t") + DetailsDay(FileInfo(path, InfoLastAccess, facts)) +

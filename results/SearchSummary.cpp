@@ -9,6 +9,7 @@
 #include "search/RunRecord.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/Settings.h"
 #include "search/ToolEvents.h"
 
 #include <QFile>
@@ -65,14 +66,13 @@ std::optional<QString> ReadSearchLogText(qint64 capacity) {
 }
 
 ViewLogResult ViewLog(qint64 capacity) {
-    SearchState& s = TheSearch();
     MessageHost& host = TheMessages();
     if (const std::optional<QString> text = ReadSearchLogText(capacity)) {
         SummaryPanel().LogText = *text;
         TheToolEvents().Happened({ToolStep::LogOpened});
         return ViewLogResult::Shown;
     }
-    if (s.ShowLogTooLarge &&
+    if (ThePreferences().ShowLogTooLarge &&
         host.AskMessageForm(QStringLiteral("The log is too large and cannot be opened by "
                                            "Tidymoor. Would you like to view it using WordPad?"),
                             QStringLiteral("3")) == 2)

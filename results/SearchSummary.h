@@ -2,7 +2,6 @@
 #pragma once
 
 #include "results/SummaryFields.h"
-#include "search/PanelOptions.h"
 #include "search/RunCounters.h"
 
 #include <QString>

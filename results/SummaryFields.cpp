@@ -11,7 +11,6 @@ SummaryFields& SummaryPanel() {
 }
 
 void ResetSearch(RunRecord& run, PanelId panel) {
-    SearchState& s = TheSearch();
 
     run.Table.Clear();
     run.CancelRequested = false;
@@ -25,7 +24,6 @@ void ResetSearch(RunRecord& run, PanelId panel) {
 
     switch (panel) {
     case PanelId::FileSearchFrame: {
-        s.PathChosen = false;
         SummaryPanel().RunState = SearchRunState::Unfinished;
         SummaryPanel().SRButton0Enabled = false;
         break;

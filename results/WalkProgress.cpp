@@ -17,7 +17,7 @@ void HostWalkObserver::ShowWalkLine(const QString& text) {
 }
 
 void HostWalkObserver::AddProgressBlock() {
-    ::AddProgressBlock();
+    TheProgress().AddProgressBlock();
 }
 
 void HostWalkObserver::RefreshCounters() {
@@ -33,5 +33,5 @@ void HostWalkObserver::Sleep(int milliseconds) {
 }
 
 void HostWalkObserver::ClearProgressStrip() {
-    ResetProgressStrip();
+    TheProgress().ResetProgressStrip();
 }

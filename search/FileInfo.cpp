@@ -343,6 +343,21 @@ QString AttributeText(quint32 attributes) {
     }
 }
 
+DriveFacts& TheDriveFacts() {
+    static DriveFacts facts;
+    return facts;
+}
+
+FileFacts FactsOf(const ::FindData& found) {
+    DriveFacts& drives = TheDriveFacts();
+    return {found, drives.HasFreeSpaceEx, drives.ClusterSizes};
+}
+
+FileFacts FactsByPath() {
+    static const ::FindData none;
+    return FactsOf(none);
+}
+
 std::optional<qint64> ClusterSizeCache::SizeOf(const QString& root, bool freeSpaceEx) {
     Platform& platform = ThePlatform();
     const quint64 generation = platform.MountGeneration();

@@ -58,6 +58,19 @@ struct FileFacts {
 };
 QVariant FileInfo(const QString& path, FileInfoSelector selector, const FileFacts& facts);
 
+// What this run of the program knows of the drives: whether the extended free-space query
+// exists (learnt once at start) and the cluster sizes measured so far.
+struct DriveFacts {
+    bool HasFreeSpaceEx = false;
+    ClusterSizeCache ClusterSizes;
+};
+DriveFacts& TheDriveFacts();
+// The facts of a file that the walk or a fresh Describe found, with the drives' figures.
+FileFacts FactsOf(const ::FindData& found);
+// For a fact asked of the file system by path now (selectors 5, 7 to 11, 15 and 16): the
+// drives' figures and no record of the file, so the selectors that read one see none.
+FileFacts FactsByPath();
+
 // Day texts. A day is written in the locale's short date format with the year always in four
 // digits (a two-digit year in the format is widened), so that a day text in a table or the
 // log names its century and reads back as the same day. The locale is QLocale(): the user's

@@ -28,8 +28,7 @@ public:
 
     virtual MsgResult MessageBox(const MessageRequest& request) { return request.defaultButton; }
     // The Yes/No message form with its "Always display this message" box; tag "1" to "4".
-    // Returns the answer (1 Yes, 2 No); a host that shows the form also leaves it in
-    // MessageAnswer, where the form's own buttons put it. Without a screen the answer is Yes.
+    // Returns the answer (1 Yes, 2 No). Without a screen the answer is Yes.
     virtual int AskMessageForm(const QString& text, const QString& tag);
 
     // A move found a file of the same name in its target folder: true replaces it. The

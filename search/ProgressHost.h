@@ -30,6 +30,17 @@ public:
         (void)row;
         (void)day;
     }
+
+    // The strip that the walk and the undo of a recycle share: one block at the strip's next
+    // place, which then moves on by one block (ten fill the strip).
+    void AddProgressBlock();
+    // Empties the strip; its next block goes to the start again.
+    void ResetProgressStrip();
+    // Where the strip's next block goes.
+    int ProgressPosition() const { return m_progressX; }
+
+private:
+    int m_progressX = 0;
 };
 
 ProgressHost& TheProgress();

@@ -5,6 +5,16 @@
 
 #include <QThread>
 
+void ProgressHost::AddProgressBlock() {
+    DrawProgressBlock(m_progressX);
+    m_progressX += 150;
+}
+
+void ProgressHost::ResetProgressStrip() {
+    ClearProgressStrip();
+    m_progressX = 0;
+}
+
 void ProgressHost::Sleep(int milliseconds) {
     QThread::msleep(ulong(milliseconds));
 }

@@ -6,7 +6,6 @@
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
-#include "search/PanelOptions.h"
 #include "search/ProgramFolder.h"
 #include "search/RunRecord.h"
 #include "search/SearchLogWriter.h"
@@ -193,12 +192,13 @@ bool DeleteSearchLog() {
     return Log().Remove(SearchLogPath(), LockPath());
 }
 
-bool LogVerifiedFile(VerifiedEntry form, VerifiedAction action, const RunCounters& counters) {
+bool LogVerifiedFile(VerifiedEntry form, VerifiedAction action, const RunCounters& counters,
+                     const VerifiedFileLabels& labels) {
     if (form != VerifiedEntry::Whole && form != VerifiedEntry::ActionOnly)
         return true;
     bool ok = true;
     if (form == VerifiedEntry::Whole) {
-        const FileVerificationFields& v = TheSearch().Panels.fileVerification;
+        const VerifiedFileLabels& v = labels;
         ok = WriteLines({QLatin1Char('#') + NumberText(counters.CriteriaMatchCount + 1),
                          QLatin1Char(' ') + Shown(v.FileNameLabel).toLower(),
                          QStringLiteral(" Last accessed on: ") + v.AccessLabel,

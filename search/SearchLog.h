@@ -78,14 +78,30 @@ enum VerifiedAction : quint8 {
 
 // What LogVerifiedFile writes before its action line; the numbers are the program's own forms.
 enum class VerifiedEntry : quint8 {
-    Whole = 0,      // the whole entry from TheSearch().Panels.fileVerification
+    Whole = 0,      // the whole entry from the labels given
     ActionOnly = 1, // nothing: the entry's first lines are written already (a grid row, a set)
+};
+
+// What the one-file review showed of its file, label by label: the whole entry is these, so
+// the log holds exactly what the user saw.
+struct VerifiedFileLabels {
+    QString FileNameLabel;
+    QString FileTypeLabel; // a blank and the type name
+    QString AccessLabel;
+    QString ModifiedLabel;
+    QString CreatedLabel;
+    QString SizeLabel;
+    QString ActualLabel;
+    QString AttributesLabel;
+    QString EXETypeLabel;
+    QString VersionLabel;
 };
 
 // The entry as its form says, then the action line and two empty lines. Any other form writes
 // nothing; an action outside the codes above writes no action line. A whole entry is numbered
 // after the run's matches.
-bool LogVerifiedFile(VerifiedEntry form, VerifiedAction action, const RunCounters& counters);
+bool LogVerifiedFile(VerifiedEntry form, VerifiedAction action, const RunCounters& counters,
+                     const VerifiedFileLabels& labels = {});
 
 // The first four lines of a grid row's entry (row counted from 0); the action follows through
 // LogVerifiedFile(VerifiedEntry::ActionOnly, action).

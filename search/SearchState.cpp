@@ -5,13 +5,3 @@ SearchState& TheSearch() {
     static SearchState state;
     return state;
 }
-
-FileFacts CurrentFileFacts() {
-    SearchState& s = TheSearch();
-    return {s.FindData, s.HasFreeSpaceEx, s.ClusterSizes};
-}
-
-FileFacts FactsOf(const ::FindData& found) {
-    SearchState& s = TheSearch();
-    return {found, s.HasFreeSpaceEx, s.ClusterSizes};
-}

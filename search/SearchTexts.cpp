@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/SearchTexts.h"
 
-#include "search/SearchState.h"
 #include "search/TextFormats.h"
 
 QString FoldersMatchedText(const RunCounters& counters) {

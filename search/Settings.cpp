@@ -48,10 +48,14 @@ QString SettingsNumberText(qint64 n) {
     return (n < 0 ? QString::number(n) : QLatin1Char(' ') + QString::number(n)) + QLatin1Char(' ');
 }
 
+Preferences& ThePreferences() {
+    static Preferences preferences;
+    return preferences;
+}
+
 bool ReadSettings(const QString& path) {
-    SearchState& s = TheSearch();
-    s.ShowGroupNotFound = s.ShowRemoveWarning = s.ShowLogTooLarge = s.ShowColourWarning = false;
-    s.CacheDirectory.clear();
+    Preferences& s = ThePreferences();
+    s = Preferences();
     const std::optional<QStringList> lines = ReadDataFileLines(path);
     if (!lines)
         return false;
@@ -91,7 +95,7 @@ bool WriteSettings(const QString& path, const QString& defaultsPath) {
     const std::optional<std::vector<qint16>> numbers =
         SettingsNumbersWithDefaults(path, defaultsPath);
 
-    const SearchState& s = TheSearch();
+    const Preferences& s = ThePreferences();
     QByteArray text;
     const auto line = [&](const QString& l) { text += l.toUtf8() + "\r\n"; };
     line(QString::fromLatin1(SettingsNote));

@@ -13,8 +13,22 @@ QString SettingsFilePath();
 inline constexpr char SettingsNote[] =
     "Do not remove this file. TM will not function properly without it.";
 
-// Start-up: the flags and CacheDirectory into TheSearch(). A missing or unreadable file leaves
-// the defaults (flags False, no cache folder) and returns false.
+// What TM.ini keeps from one session to the next. The flags say whether the message form's
+// question of that tag ("1" to "4") is still asked.
+struct Preferences {
+    bool ShowGroupNotFound = false;
+    bool ShowRemoveWarning = false;
+    bool ShowLogTooLarge = false;
+    bool ShowColourWarning = false;
+    QString CacheDirectory; // the browser cache folder, upper case
+};
+
+// The preferences in force: ReadSettings fills them at start, WriteSettings saves them at
+// shutdown, and in between the message form and Quick Clean change them.
+Preferences& ThePreferences();
+
+// Start-up: the flags and CacheDirectory into ThePreferences(). A missing or unreadable file
+// leaves the defaults (flags False, no cache folder) and returns false.
 bool ReadSettings(const QString& path = SettingsFilePath());
 
 // The numbers after the first six fields, in file order, or nothing when the file cannot be

@@ -4,7 +4,6 @@
 #include "platform/PathCodec.h"
 #include "platform/TrashRestorer.h"
 #include "search/ProgressHost.h"
-#include "search/SearchState.h"
 #include "search/UndoRecord.h"
 
 #include <algorithm>
@@ -105,9 +104,7 @@ UndoSummary UndoLastRecycle() {
     record.EndRun();
 
     ProgressHost& host = TheProgress();
-    SearchState& s = TheSearch();
-    host.ClearProgressStrip();
-    s.ProgressX = 0;
+    host.ResetProgressStrip();
     // Ten blocks fill the strip, whatever the size of the record.
     const qint64 perBlock = std::max<qint64>(1, (reader.Size() + 9) / 10);
     qint64 nextBlock = perBlock;
@@ -154,9 +151,8 @@ UndoSummary UndoLastRecycle() {
                 break;
             }
         }
-        while (reader.Position() >= nextBlock && s.ProgressX < 1500) {
-            host.DrawProgressBlock(s.ProgressX);
-            s.ProgressX += 150;
+        while (reader.Position() >= nextBlock && host.ProgressPosition() < 1500) {
+            host.AddProgressBlock();
             nextBlock += perBlock;
         }
         host.Yield();

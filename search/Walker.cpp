@@ -7,7 +7,6 @@
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
 #include "search/ProgressHost.h"
-#include "search/SearchState.h"
 #include "search/StartFolder.h"
 
 #include <utility>
@@ -195,17 +194,6 @@ std::unique_ptr<FolderReadAhead> StartReading(const WalkRequest& request, int wo
 }
 
 } // namespace
-
-void AddProgressBlock() {
-    SearchState& s = TheSearch();
-    TheProgress().DrawProgressBlock(s.ProgressX);
-    s.ProgressX += 150;
-}
-
-void ResetProgressStrip() {
-    TheProgress().ClearProgressStrip();
-    TheSearch().ProgressX = 0;
-}
 
 WalkResult RunWalk(const WalkRequest& request, FileSink& sink, WalkObserver& observer) {
     const QString& start = request.start;

@@ -70,9 +70,3 @@ struct WalkResult {
 
 // The one folder walk every tool runs.
 WalkResult RunWalk(const WalkRequest& request, FileSink& sink, WalkObserver& observer);
-
-// The progress strip that the walk and the undo of a recycle share: one block at the strip's
-// next place, which then moves on by one block.
-void AddProgressBlock();
-// Empties the strip; its next block goes to the start again.
-void ResetProgressStrip();

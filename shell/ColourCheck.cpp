@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ColourCheck.h"
 
-#include "search/SearchState.h"
+#include "search/Settings.h"
 #include "shell/ColourSeam.h"
 #include "ui/MessageForm.h"
 
@@ -19,7 +19,7 @@ double ColourDepth(const QWidget* window) {
 }
 
 bool PassColourWarning() {
-    if (ColourDepth() >= 260 || !TheSearch().ShowColourWarning)
+    if (ColourDepth() >= 260 || !ThePreferences().ShowColourWarning)
         return true;
     const int answer = AskMessage(
         nullptr,

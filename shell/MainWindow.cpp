@@ -10,6 +10,7 @@
 #include "results/Results2Frame.h"
 #include "results/ResultsFrame.h"
 #include "results/SummaryFields.h"
+#include "search/FileInfo.h"
 #include "search/HostMessages.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -374,8 +375,7 @@ void MainWindow::ForEachWorkPanel(const std::function<void(WorkPanel&)>& call) {
 }
 
 void MainWindow::Load() {
-    SearchState& s = TheSearch();
-    s.HasFreeSpaceEx = ThePlatform().OsBuildNumber() > 1080;
+    TheDriveFacts().HasFreeSpaceEx = ThePlatform().OsBuildNumber() > 1080;
     ForEachWorkPanel([](WorkPanel& p) { p.PrepareAtLoad(); });
     m_clip0 = Artwork::Background();
 
@@ -469,10 +469,10 @@ void MainWindow::Timer1_Timer() {
     if (m_inTick)
         return;
     QScopedValueRollback<bool> guard(m_inTick, true);
-    const SearchState& s = TheSearch();
+    const DriveFacts& drives = TheDriveFacts();
     const QString detected = QStringLiteral("Windows 95 OEM Release 2 was detected.");
 
-    if (s.HasFreeSpaceEx)
+    if (drives.HasFreeSpaceEx)
         ShowMessage(detected);
     ++m_revealTicks;
     if (m_revealTicks <= 4)
@@ -481,7 +481,7 @@ void MainWindow::Timer1_Timer() {
         m_timer1.stop();
         m_logo->show();
         QCoreApplication::processEvents();
-        if (s.HasFreeSpaceEx)
+        if (drives.HasFreeSpaceEx)
             ShowMessage(detected);
         return;
     }
@@ -532,7 +532,7 @@ void MainWindow::UndoRecycleOption_Click() {
     Tell(*m_host, summary.Text(20),
          summary.Complete() ? MsgIcon::Information : MsgIcon::Exclamation);
     // The strip stays full while the box tells the outcome; the next search starts its own.
-    ResetProgressStrip();
+    TheProgress().ResetProgressStrip();
     UpdateUndoRecycleOption();
     if (auto* map = findChild<SpaceMapWindow*>(QString(), Qt::FindDirectChildrenOnly))
         map->FilesRestored();

@@ -3,6 +3,7 @@
 
 #include "results/DIRForm.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
+#include "tools/filesearch/FileVerificationFields.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -10,8 +11,9 @@
 bool MoveReviewedFileWithDialog(RunRecord& run, const QString& path, QObject* owner) {
     // File Verification unloads itself once Apply ran, whether or not the file moved.
     QWidget* parent = qobject_cast<QWidget*>(owner);
+    const FileVerificationFields& reviewed = FileVerificationPanel();
     return DIRForm::Show(parent ? parent : QApplication::activeWindow(), run,
-                         MoveCaller::FileVerification, path)
+                         MoveCaller::FileVerification, path, -1, reviewed.Identity, {}, reviewed)
         .Applied();
 }
 

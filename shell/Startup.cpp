@@ -2,7 +2,6 @@
 #include "shell/Startup.h"
 
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "ui/Artwork.h"
 #include "shell/ColourCheck.h"
 #include "shell/MainWindow.h"

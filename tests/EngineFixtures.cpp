@@ -2,14 +2,12 @@
 #include "EngineFixtures.h"
 
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 int RecordingHost::AskMessageForm(const QString& text, const QString& tag) {
     questions << tag + QStringLiteral(": ") + text;
-    TheSearch().MessageAnswer = qint16(formAnswer);
     return formAnswer;
 }
 

@@ -3,14 +3,17 @@
 
 #include "platform/Platform.h"
 #include "results/SummaryFields.h"
+#include "search/FileInfo.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/Settings.h"
 #include "search/Walker.h"
 #include "shell/PanelDirector.h"
 #include "tools/diskinfo/DiskInfoFields.h"
 #include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/filesearch/FileSearchFields.h"
+#include "tools/filesearch/FileVerificationFields.h"
 #include "tools/quickclean/QuickCleanFields.h"
 
 #include <QFile>
@@ -47,7 +50,10 @@ void FreshProgram::EndTest() {
 void FreshProgram::Renew() {
     TheSearch() = SearchState();
     m_run = RunRecord();
+    ThePreferences() = Preferences();
+    TheDriveFacts() = DriveFacts();
     FileSearchPanel() = FileSearchFields();
+    FileVerificationPanel() = FileVerificationFields();
     QuickCleanPanel() = QuickCleanFields();
     DuplicateSearchPanel() = DuplicateSearchFields();
     DiskInfoPanel() = DiskInfoFields();

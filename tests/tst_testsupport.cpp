@@ -40,13 +40,11 @@ private Q_SLOTS:
         ReviewHost* const silentReviews = &TheReviews();
         ToolEvents* const silentEvents = &TheToolEvents();
         Platform* const linux = &ThePlatform();
-        TheSearch().PathChosen = true;
         SearchHost host;
         FakePlatform platform;
         QString home;
         {
             FreshProgram fresh;
-            QVERIFY(!TheSearch().PathChosen);
             QCOMPARE(fresh.Run().Counters.TypeMatchCount, qint64(0));
             fresh.Run().Counters.TypeMatchCount = 7;
             fresh.Renew();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/MessageForm.h"
 
-#include "search/SearchState.h"
+#include "search/Settings.h"
 #include "ui/Artwork.h"
 #include "ui/Look.h"
 
@@ -13,7 +13,7 @@
 #include <QScreen>
 
 bool* MessageFlag(const QString& tag) {
-    SearchState& s = TheSearch();
+    Preferences& s = ThePreferences();
     if (tag == QLatin1String("1"))
         return &s.ShowGroupNotFound;
     if (tag == QLatin1String("2"))
@@ -25,12 +25,12 @@ bool* MessageFlag(const QString& tag) {
     return nullptr;
 }
 
-void AnswerMessageForm(int button, bool alwaysDisplay, const QString& tag) {
-    TheSearch().MessageAnswer = button == 0 ? 1 : 2;
+int AnswerMessageForm(int button, bool alwaysDisplay, const QString& tag) {
     if (!alwaysDisplay) {
         if (bool* flag = MessageFlag(tag))
             *flag = false;
     }
+    return button == 0 ? 1 : 2;
 }
 
 MessageForm::MessageForm(const QString& text, const QString& tag, QWidget* parent)
@@ -88,25 +88,22 @@ void MessageForm::showEvent(QShowEvent* event) {
 }
 
 void MessageForm::ButtonClicked(int index) {
-    AnswerMessageForm(index, m_showCheck->isChecked(), m_tag);
-    done(TheSearch().MessageAnswer);
+    m_answer = AnswerMessageForm(index, m_showCheck->isChecked(), m_tag);
+    done(m_answer);
 }
 
-// Whatever an earlier question left in MessageAnswer must not be taken for this answer (a Yes
-// there would let a delete go ahead), so a dismissed question counts as No. Its always-display
-// box is left as it was: no answer was given.
+// A dismissed question counts as No, so that nothing but a click on Yes lets a delete go
+// ahead. Its always-display box is left as it was: no answer was given.
 void MessageForm::reject() {
-    TheSearch().MessageAnswer = 2;
+    m_answer = 2;
     QDialog::reject();
 }
 
 int AskMessage(QWidget* parent, const QString& text, const QString& tag) {
-    SearchState& s = TheSearch();
-    if (const bool* flag = MessageFlag(tag); flag && !*flag) {
-        s.MessageAnswer = 1;
-        return s.MessageAnswer;
-    }
+    if (const bool* flag = MessageFlag(tag); flag && !*flag)
+        return 1;
     MessageForm form(text, tag, parent);
     form.exec();
-    return s.MessageAnswer;
+    // Closed some other way than by its buttons or Escape: still no Yes.
+    return form.Answer() == 0 ? 2 : form.Answer();
 }

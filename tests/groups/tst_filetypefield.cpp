@@ -4,7 +4,7 @@
 #include "search/ProgramFolder.h"
 #include "groups/FileTypeField.h"
 #include "groups/Groups.h"
-#include "search/SearchState.h"
+#include "search/Settings.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -43,7 +43,7 @@ private Q_SLOTS:
     }
     void init() {
         m_fresh.Renew();
-        TheSearch().ShowGroupNotFound = true;
+        ThePreferences().ShowGroupNotFound = true;
         m_host = RecordingHost();
         m_fresh.UseHost(m_host);
         m_text = m_tag = QString();
@@ -109,7 +109,7 @@ private Q_SLOTS:
         QFETCH(bool, ask);
         QFETCH(int, answer);
         QFETCH(QString, tag);
-        TheSearch().ShowGroupNotFound = ask;
+        ThePreferences().ShowGroupNotFound = ask;
         m_host.formAnswer = answer;
         m_tag = "old tag";
         Type("*.tmp;*.bak");
@@ -120,7 +120,6 @@ private Q_SLOTS:
             QCOMPARE(m_host.questions.first(),
                      QStringLiteral("1: The group name specified was not found. Would you like "
                                     "Tidymoor to treat the data as a file pattern(s)?"));
-        QCOMPARE(TheSearch().MessageAnswer, qint16(0));
         const bool refused = answer == 2 && ask;
         QCOMPARE(m_field->lineEdit()->hasFocus(), refused);
         QCOMPARE(m_field->lineEdit()->selectedText(),

@@ -3,7 +3,7 @@
 #include "TestFixture.h"
 #include "groups/Groups.h"
 #include "groups/TypeGroupsLogic.h"
-#include "search/SearchState.h"
+#include "search/Settings.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -97,9 +97,8 @@ private Q_SLOTS:
         QFETCH(int, result);
         QFETCH(QString, tag);
         QFETCH(bool, asked);
-        TheSearch().ShowGroupNotFound = askFlag;
+        ThePreferences().ShowGroupNotFound = askFlag;
         m_host.formAnswer = answer;
-        TheSearch().MessageAnswer = 7;
         QString fieldTag = "old";
         const QStringList list{"Backup Files", "Gone", "Temp Files", "TEMP FILES"};
         QCOMPARE(int(ResolveTypeField(text, fieldTag, list, m_file)), result);
@@ -107,13 +106,12 @@ private Q_SLOTS:
         QCOMPARE(m_host.questions,
                  asked ? QStringList{"1: " + QString::fromLatin1(GroupNotFoundQuestion)}
                        : QStringList());
-        QCOMPARE(TheSearch().MessageAnswer, qint16(text.trimmed().isEmpty() ? 7 : 0));
     }
 
     // With a groups file that holds no group every text is patterns, after the question.
     void emptyListAsksForEveryText() {
         WriteGroups({GroupsFileWarning});
-        TheSearch().ShowGroupNotFound = true;
+        ThePreferences().ShowGroupNotFound = true;
         QString tag;
         QCOMPARE(ResolveTypeField("Temp Files", tag, *AddFileTypes(m_file), m_file),
                  TypeFieldResolution::Resolved);

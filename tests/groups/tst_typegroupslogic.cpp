@@ -3,7 +3,6 @@
 #include "EngineFixtures.h"
 #include "TestFixture.h"
 #include "groups/TypeGroupsLogic.h"
-#include "search/SearchState.h"
 #include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/filesearch/FileSearchFields.h"
 #include "tools/quickclean/QuickCleanFields.h"

@@ -4,7 +4,6 @@
 #include "platform/FakePlatform.h"
 #include "platform/PeVersion.h"
 #include "search/FileInfo.h"
-#include "search/SearchState.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -188,8 +187,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const QString path = Write(QStringLiteral("version%1.exe").arg(++m_files), image);
         QCOMPARE(VersionText(path), expected);
-        TheSearch().FindData = FindData();
-        QCOMPARE(FileInfo(path, InfoVersion, CurrentFileFacts()).toString(), expected);
+        QCOMPARE(FileInfo(path, InfoVersion, FactsByPath()).toString(), expected);
     }
 
     // Every cut of the file before its end loses part of the way to the version record.

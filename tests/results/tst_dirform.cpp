@@ -8,6 +8,7 @@
 #include "search/SearchLog.h"
 #include "search/TextFormats.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
+#include "tools/filesearch/FileVerificationFields.h"
 #include "ui/FolderList.h"
 #include "tools/filesearch/FileVerificationLogic.h"
 #include "results/Results2Frame.h"
@@ -190,8 +191,8 @@ private Q_SLOTS:
         const QString source = m_root + "SOURCE/SCAN 01.JPG";
         WriteFixture(source, "jpeg");
         m_fresh.Run().Counters.CriteriaMatchCount = 2;
-        TheSearch().Panels.fileVerification.Path = source;
-        FileVerificationFields& v = TheSearch().Panels.fileVerification;
+        FileVerificationPanel().Path = source;
+        FileVerificationFields& v = FileVerificationPanel();
         v.FileNameLabel = source;
         v.AccessLabel = " Monday    March 04, 2024";
         v.ModifiedLabel = " Sunday    March 03, 2024";
@@ -256,15 +257,16 @@ private Q_SLOTS:
         QFETCH(int, caller);
         QFETCH(int, code);
         QFETCH(QString, action);
-        TheSearch().Panels.fileVerification.FileNameLabel = m_root + "SOURCE/STUCK.JPG";
+        FileVerificationPanel().FileNameLabel = m_root + "SOURCE/STUCK.JPG";
         AddFile(m_fresh.Run(), m_root + "SOURCE/STUCK.JPG", 10);
         m_platform.ForceMoveFile(FileOpResult{FileOpResult::Code(code), "no room"});
         WhenShown([&](DIRForm& form) {
             OpenTarget(form, m_root, m_root + "TARGET Folder/");
             Press(form, 0);
         });
-        const MoveToLogic done = DIRForm::Show(nullptr, m_fresh.Run(), MoveCaller(caller),
-                                               m_root + "SOURCE/STUCK.JPG", 0);
+        const MoveToLogic done =
+            DIRForm::Show(nullptr, m_fresh.Run(), MoveCaller(caller), m_root + "SOURCE/STUCK.JPG",
+                          0, FileIdentity(), {}, FileVerificationPanel());
         QVERIFY(done.Applied());
         QVERIFY(!done.Moved());
         QCOMPARE(m_fresh.Run().Table.Cell(0, 1), m_root + "SOURCE/");

@@ -11,6 +11,7 @@
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/Settings.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 #include "tools/filesearch/FileSearch.h"
@@ -53,7 +54,7 @@ class GridEndToEndTest : public QObject {
         m_fresh.Run().Idle = true;
         QuickCleanFields& q = QuickCleanPanel();
         q.QuickDir = m_tree.chopped(1);
-        TheSearch().PathChosen = true;
+        q.PathChosen = true;
         if (RunQuickClean(m_fresh.Run()) != QuickCleanOutcome::GridShown)
             return nullptr;
         auto* grid = qobject_cast<Results2Frame*>(window.Panel(PanelId::Results2Frame));
@@ -185,8 +186,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         m_fresh.Renew();
         m_fresh.Run().Idle = true;
-        TheSearch().PathChosen = true;
-        TheSearch().ShowRemoveWarning = true;
+        FileSearchPanel().PathChosen = true;
+        ThePreferences().ShowRemoveWarning = true;
         FileSearchFields& f = FileSearchPanel();
         f.FSFileTypes = f.FSFileTypesTag = "*.TMP";
         f.FSCriterion = CriterionList().at(0);
@@ -235,7 +236,7 @@ private Q_SLOTS:
 
         grid = Review(window);
         QVERIFY(grid);
-        TheSearch().ShowRemoveWarning = false;
+        ThePreferences().ShowRemoveWarning = false;
         Click(grid->CheckButton);
         Click(grid->Results2Button[5]);
         for (const char* rel : {"Work/OLD REPORT.TMP", "Work/DRAFT 2.TMP", "Letters/TO BANK.TMP"})

@@ -11,6 +11,7 @@
 #include "results/SummaryFields.h"
 #include "search/SearchLog.h"
 #include "search/SearchTexts.h"
+#include "search/Settings.h"
 #include "search/TextFormats.h"
 
 #include <QAbstractItemModelTester>
@@ -507,7 +508,7 @@ private Q_SLOTS:
         ResultTableType& table = m_fresh.Run().Table;
         for (int r = 0; r < table.RowCount(); ++r)
             table.SetIdentity(r, IdentityOfPath(Path(r)));
-        TheSearch().ShowRemoveWarning = false;
+        ThePreferences().ShowRemoveWarning = false;
         ShowGrid();
         for (int r = 1; r < 4; ++r)
             ClickCheck(Frame(), r);
@@ -572,7 +573,7 @@ private Q_SLOTS:
         AddFile(m_fresh.Run(), m_root + "DELETE ME.TXT", 10);
         AddFile(m_fresh.Run(), m_root + "LEAVE ME.TXT", 10);
         ShowGrid();
-        TheSearch().ShowRemoveWarning = warning;
+        ThePreferences().ShowRemoveWarning = warning;
         m_host.formAnswer = answer;
         ClickCheck(Frame(), 0);
         Click(Frame().Results2Button[5]);

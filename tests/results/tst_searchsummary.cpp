@@ -6,6 +6,7 @@
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/Settings.h"
 #include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/filesearch/FileSearchFields.h"
 #include "tools/filesearch/FileSearchFixture.h"
@@ -91,8 +92,7 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(ViewLogResult, result);
         WriteLog({" *.tmp"});
-        SearchState& s = TheSearch();
-        s.ShowLogTooLarge = ask;
+        ThePreferences().ShowLogTooLarge = ask;
         m_host.formAnswer = answer;
         QCOMPARE(ViewLog(capacity), result);
 

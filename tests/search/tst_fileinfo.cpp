@@ -71,6 +71,8 @@ class FileInfoTest : public QObject {
         return "An unexpected error occurred while extracting information from:" + path + " .";
     }
 
+    // What the walk would have seen of the file asked about.
+    FindData m_found;
     FreshProgram m_fresh; // last: it ends before what it installed
 
 private Q_SLOTS:
@@ -86,6 +88,7 @@ private Q_SLOTS:
         m_platform.Reset();
         m_host.messages.clear();
         m_fresh.Renew();
+        m_found = FindData();
     }
     void cleanupTestCase() { m_fresh.EndTest(); }
 
@@ -110,19 +113,19 @@ private Q_SLOTS:
         QFETCH(QVariant, expected);
         const RawTime other = NoonOn(QDate(2010, 5, 5));
         for (FileInfoSelector selector : {InfoLastAccess, InfoCreation, InfoLastWrite}) {
-            FindData& fd = TheSearch().FindData;
+            FindData& fd = m_found;
             fd.lastAccessTime = selector == InfoLastAccess ? time : other;
             fd.creationTime = selector == InfoCreation ? time : other;
             fd.lastWriteTime = selector == InfoLastWrite ? time : other;
-            QCOMPARE(FileInfo("/nowhere/file.txt", selector, CurrentFileFacts()), expected);
+            QCOMPARE(FileInfo("/nowhere/file.txt", selector, FactsOf(m_found)), expected);
         }
         QVERIFY(m_host.messages.isEmpty());
     }
 
     void unconvertibleTimeIsReported() {
-        TheSearch().FindData.lastWriteTime = {std::numeric_limits<qint64>::max(), 0, true};
+        m_found.lastWriteTime = {std::numeric_limits<qint64>::max(), 0, true};
         const QString path = m_dir.filePath("odd time.txt");
-        QVERIFY(!FileInfo(path, InfoLastWrite, CurrentFileFacts()).isValid());
+        QVERIFY(!FileInfo(path, InfoLastWrite, FactsOf(m_found)).isValid());
         QCOMPARE(m_host.messages.size(), 1);
         QCOMPARE(m_host.messages[0].text, ExpectedFailure(path));
         QCOMPARE(m_host.messages[0].title, QStringLiteral("Tidymoor"));
@@ -186,8 +189,8 @@ private Q_SLOTS:
     void attributes() {
         QFETCH(quint32, value);
         QFETCH(QString, expected);
-        TheSearch().FindData.attributes = value;
-        QCOMPARE(FileInfo("/nowhere/x", InfoAttributes, CurrentFileFacts()).toString(), expected);
+        m_found.attributes = value;
+        QCOMPARE(FileInfo("/nowhere/x", InfoAttributes, FactsOf(m_found)).toString(), expected);
     }
 
     void clusterRounding_data() {
@@ -242,10 +245,10 @@ private Q_SLOTS:
         QVERIFY(!path.isEmpty());
         m_platform.SetFreeSpace(m_root, FreeSpaceBasic{sectorsPerCluster, 512, 100, 1000});
         m_platform.SetFreeSpaceExtended(m_root, FreeSpaceEx{totalBytes / 2, totalBytes, 0});
-        TheSearch().HasFreeSpaceEx = hasFreeSpaceEx;
-        TheSearch().FindData.size = 1; // stale: the length is asked by name
-        QCOMPARE(FileInfo(path, InfoActualSpace, CurrentFileFacts()), QVariant(actual));
-        QCOMPARE(FileInfo(path, InfoWastedSpace, CurrentFileFacts()), QVariant(wasted));
+        TheDriveFacts().HasFreeSpaceEx = hasFreeSpaceEx;
+        m_found.size = 1; // stale: the length is asked by name
+        QCOMPARE(FileInfo(path, InfoActualSpace, FactsOf(m_found)), QVariant(actual));
+        QCOMPARE(FileInfo(path, InfoWastedSpace, FactsOf(m_found)), QVariant(wasted));
         QVERIFY(m_host.messages.isEmpty());
     }
 
@@ -260,25 +263,25 @@ private Q_SLOTS:
         for (int i = 0; i < 50; ++i)
             paths << Write(QString("many%1.bin").arg(i), i * 1000 + 1);
         for (int i = 0; i < 50; ++i)
-            QCOMPARE(FileInfo(paths[i], InfoActualSpace, CurrentFileFacts()).toLongLong(),
+            QCOMPARE(FileInfo(paths[i], InfoActualSpace, FactsOf(m_found)).toLongLong(),
                      (i * 1000 + 1 + 4095) / 4096 * 4096);
         QCOMPARE(counting.freeSpaceCalls, 1);
 
         counting.SetFreeSpace(m_root, FreeSpaceBasic{64, 512, 100, 1000});
-        QCOMPARE(FileInfo(paths[1], InfoActualSpace, CurrentFileFacts()), QVariant(qint64(32768)));
+        QCOMPARE(FileInfo(paths[1], InfoActualSpace, FactsOf(m_found)), QVariant(qint64(32768)));
         QCOMPARE(counting.freeSpaceCalls, 2);
         QVERIFY(m_host.messages.isEmpty());
     }
 
     void spaceFailures() {
         const QString gone = m_dir.filePath("vanished.bin");
-        QVERIFY(!FileInfo(gone, InfoActualSpace, CurrentFileFacts()).isValid());
+        QVERIFY(!FileInfo(gone, InfoActualSpace, FactsOf(m_found)).isValid());
         QCOMPARE(m_host.messages.size(), 1);
         QCOMPARE(m_host.messages[0].text, ExpectedFailure(gone));
 
         const QString path = Write("here.bin", 10);
         m_platform.SetFreeSpace(m_root, std::nullopt);
-        QVERIFY(!FileInfo(path, InfoWastedSpace, CurrentFileFacts()).isValid());
+        QVERIFY(!FileInfo(path, InfoWastedSpace, FactsOf(m_found)).isValid());
         QCOMPARE(m_host.messages.size(), 2);
         QCOMPARE(m_host.messages[1].text, ExpectedFailure(path));
     }
@@ -289,9 +292,9 @@ private Q_SLOTS:
         const QString path = Write("told.bin", 5000);
         m_platform.SetFreeSpace(m_root, FreeSpaceBasic{1, 512, 100, 1000});
         m_platform.SetFreeSpaceExtended(m_root, FreeSpaceEx{1, 3000000000ull, 0});
-        TheSearch().FindData.size = 99;
-        TheSearch().FindData.attributes = 2;
-        TheSearch().HasFreeSpaceEx = false;
+        m_found.size = 99;
+        m_found.attributes = 2;
+        TheDriveFacts().HasFreeSpaceEx = false;
         FindData found;
         found.size = 1234;
         found.attributes = 1;
@@ -306,8 +309,8 @@ private Q_SLOTS:
     }
 
     void fullSize() {
-        TheSearch().FindData.size = 5000000000ull;
-        QCOMPARE(FileInfo("/nowhere/big.iso", InfoSize, CurrentFileFacts()),
+        m_found.size = 5000000000ull;
+        QCOMPARE(FileInfo("/nowhere/big.iso", InfoSize, FactsOf(m_found)),
                  QVariant(qint64(5000000000)));
     }
 
@@ -315,19 +318,19 @@ private Q_SLOTS:
     void driveFigures() {
         const QString path = Write("on the drive.txt", 1);
         m_platform.SetFreeSpace(m_root, FreeSpaceBasic{8, 512, 100000000, 244190646});
-        QCOMPARE(FileInfo(path, InfoDriveTotal, CurrentFileFacts()),
+        QCOMPARE(FileInfo(path, InfoDriveTotal, FactsOf(m_found)),
                  QVariant(qint64(244190646) * 4096));
-        QCOMPARE(FileInfo(path, InfoDriveFree, CurrentFileFacts()),
+        QCOMPARE(FileInfo(path, InfoDriveFree, FactsOf(m_found)),
                  QVariant(qint64(100000000) * 4096));
-        QCOMPARE(FileInfo(path, InfoDriveUsed, CurrentFileFacts()),
+        QCOMPARE(FileInfo(path, InfoDriveUsed, FactsOf(m_found)),
                  QVariant(qint64(144190646) * 4096));
-        QCOMPARE(FileInfo(path, InfoClusterSize, CurrentFileFacts()), QVariant(qint64(4096)));
+        QCOMPARE(FileInfo(path, InfoClusterSize, FactsOf(m_found)), QVariant(qint64(4096)));
         QVERIFY(m_host.messages.isEmpty());
 
         m_platform.SetFreeSpace(m_root, std::nullopt);
-        QVERIFY(!FileInfo(path, InfoDriveTotal, CurrentFileFacts()).isValid());
+        QVERIFY(!FileInfo(path, InfoDriveTotal, FactsOf(m_found)).isValid());
         m_platform.SetFreeSpace(m_root, FreeSpaceBasic{1ull << 40, 1ull << 20, 0, 1ull << 20});
-        QVERIFY(!FileInfo(path, InfoDriveTotal, CurrentFileFacts()).isValid());
+        QVERIFY(!FileInfo(path, InfoDriveTotal, FactsOf(m_found)).isValid());
         QCOMPARE(m_host.messages.size(), 2);
         QCOMPARE(m_host.messages[1].text, ExpectedFailure(path));
     }
@@ -370,10 +373,10 @@ private Q_SLOTS:
             QSKIP("this file system does not record reads in the access time");
 
         QVERIFY(m_files.Times(path, FileTime::At(old), std::nullopt));
-        QVERIFY(m_platform.Describe(path, TheSearch().FindData));
-        QCOMPARE(FileInfo(path, InfoExecutableType, CurrentFileFacts()).toString(),
+        QVERIFY(m_platform.Describe(path, m_found));
+        QCOMPARE(FileInfo(path, InfoExecutableType, FactsOf(m_found)).toString(),
                  QStringLiteral("16-bit Extended DOS"));
-        QCOMPARE(FileInfo(path, InfoVersion, CurrentFileFacts()).toString(), QStringLiteral("N/A"));
+        QCOMPARE(FileInfo(path, InfoVersion, FactsOf(m_found)).toString(), QStringLiteral("N/A"));
         QVERIFY(!TypeNameAndIcon(path, m_fresh.Run().SmallTypeIcons()).typeName.isEmpty());
         QCOMPARE(AccessTimeOf(path).tv_sec, old.toSecsSinceEpoch());
     }

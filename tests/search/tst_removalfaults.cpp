@@ -13,13 +13,14 @@
 #include "results/ResultsGrid.h"
 #include "results/SummaryFields.h"
 #include "results/WalkProgress.h"
-#include "search/PanelOptions.h"
 #include "search/ProgramFolder.h"
 #include "search/RemoveFile.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/Settings.h"
 #include "search/Walker.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
+#include "tools/filesearch/FileVerificationFields.h"
 #include "tools/filesearch/FileVerificationLogic.h"
 #include "tools/quickclean/QuickClean.h"
 #include "tools/quickclean/QuickCleanFields.h"
@@ -361,7 +362,6 @@ private Q_SLOTS:
         QVERIFY(::rename(Native(file + ".new").constData(), Native(file).constData()) == 0);
         QVERIFY(OpenSearchLog({}));
 
-        SearchState& s = TheSearch();
         auto row = m_fresh.Run().Table.AppendRow();
         row[0] = "a.tmp";
         row[1] = folder;
@@ -372,9 +372,9 @@ private Q_SLOTS:
             ResultsGrid grid(m_fresh.Run());
             grid.RecycleAll();
         } else if (place.startsWith("verification")) {
-            s.Panels.fileVerification.Path = file;
-            s.Panels.fileVerification.Folder = folder;
-            s.Panels.fileVerification.Identity = id;
+            FileVerificationPanel().Path = file;
+            FileVerificationPanel().Folder = folder;
+            FileVerificationPanel().Identity = id;
             FileVerificationLogic review(m_fresh.Run());
             const auto outcome = place.endsWith("recycle") ? review.Recycle() : review.Delete();
             QCOMPARE(outcome, FileVerificationLogic::Outcome::Hide);
@@ -473,17 +473,16 @@ private Q_SLOTS:
                                   Native(m_tree + "big").constData()) == 0);
             }
         };
-        SearchState& s = TheSearch();
-        s.PathChosen = true;
         QuickCleanFields& q = QuickCleanPanel();
         q = QuickCleanFields();
+        q.PathChosen = true;
         q.QuickCleanOptions[0] = false;
         q.QuickCleanOptions[9] = false;
         ApplyReviewFirstRule(q);
         q.QuickCleanOptions[8] = recycle;
         q.QuickTypes = QString::fromLatin1(QuickCleanMarker);
         q.QuickDir = m_tree;
-        s.PatternText = "*.tmp;";
+        q.PatternText = "*.tmp;";
         QCOMPARE(RunQuickClean(m_fresh.Run()), QuickCleanOutcome::Finished);
 
         const QString outside = movedOut ? victims + "big/" : victims;
@@ -1014,8 +1013,7 @@ private Q_SLOTS:
             const QHash<QString, FileIdentity> found = Walked(m_tree, "*.tmp;");
             QCOMPARE(found.size(), 3);
             QVERIFY(OpenSearchLog({}));
-            SearchState& s = TheSearch();
-            s.ShowRemoveWarning = false;
+            ThePreferences().ShowRemoveWarning = false;
             for (auto it = found.cbegin(); it != found.cend(); ++it) {
                 auto row = m_fresh.Run().Table.AppendRow();
                 row[0] = it.key().section('/', -1);

@@ -10,7 +10,6 @@
 #include "platform/PathCodec.h"
 #include "platform/ReplaceFile.h"
 #include "results/SummaryFields.h"
-#include "search/PanelOptions.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
@@ -112,17 +111,16 @@ class RunBoundsTest : public QObject {
     // the command line's resolution, else the walk resolves it itself, as in the window.
     QuickCleanOutcome QuickCleanOver(const QString& folder, const QString& patterns,
                                      const std::optional<ResolvedStart>& guard) {
-        SearchState& s = TheSearch();
-        s.PathChosen = true;
         QuickCleanFields& q = QuickCleanPanel();
         q = QuickCleanFields();
+        q.PathChosen = true;
         q.QuickCleanOptions[0] = false;
         q.QuickCleanOptions[9] = false;
         ApplyReviewFirstRule(q);
         q.QuickCleanOptions[8] = false;
         q.QuickTypes = QString::fromLatin1(QuickCleanMarker);
         q.QuickDir = folder;
-        s.PatternText = patterns;
+        q.PatternText = patterns;
         GuardStartFolder(guard);
         const QuickCleanOutcome outcome = RunQuickClean(m_fresh.Run());
         CloseSearchLog();
@@ -237,14 +235,13 @@ private Q_SLOTS:
         QVERIFY(Chown(att, folderOwner));
 
         if (via == "grid") {
-            SearchState& s = TheSearch();
             FileSearchFields& f = FileSearchPanel();
             f.FSFileTypes = f.FSFileTypesTag = "*.tmp";
             f.FSCriterion = "that have been used since...";
             f.FSDate = "1990-01-01";
             f.FSDir = att + "cache";
             f.FSGrid = true;
-            s.PathChosen = true;
+            f.PathChosen = true;
             BeginFileSearch(m_fresh.Run());
             CloseSearchLog();
             QCOMPARE(m_fresh.Run().Table.RowCount(), 0);
@@ -419,7 +416,6 @@ private Q_SLOTS:
 
         QStringList seen;
         if (via == "grid") {
-            SearchState& s = TheSearch();
             FileSearchFields& f = FileSearchPanel();
             f.FSFileTypes = f.FSFileTypesTag = "*";
             f.FSCriterion = "that have been used since...";
@@ -427,10 +423,11 @@ private Q_SLOTS:
             f.FSDir = m_tree;
             f.FSGrid = true;
             f.FSHiddenFiles = f.FSHiddenDir = false;
-            s.PathChosen = true;
+            f.PathChosen = true;
             QCOMPARE(BeginFileSearch(m_fresh.Run()), BeginResult::GridShown);
             for (int row = 0; row < m_fresh.Run().Table.RowCount(); ++row)
-                seen << m_fresh.Run().Table.CellText(row, 1) + m_fresh.Run().Table.CellText(row, 0);
+                seen << m_fresh.Run().Table.CellText(row, 1) +
+                            m_fresh.Run().Table.CellText(row, 0);
             CloseSearchLog();
         } else if (via == "waste") {
             QProcess run;

@@ -21,8 +21,8 @@ class SearchLogTest : public QObject {
     QTemporaryDir m_dir;
     const QDateTime m_launch{QDate(2024, 3, 5), QTime(14, 7)};
 
-    static void Verified(const QString& path, const QString& access) {
-        FileVerificationFields& v = TheSearch().Panels.fileVerification;
+    static VerifiedFileLabels Verified(const QString& path, const QString& access) {
+        VerifiedFileLabels v;
         v.FileNameLabel = path;
         v.AccessLabel = access;
         v.ModifiedLabel = " Monday    December 25, 2023";
@@ -33,6 +33,7 @@ class SearchLogTest : public QObject {
         v.FileTypeLabel = " plain text document";
         v.EXETypeLabel = " Not an executable";
         v.VersionLabel = " N/A";
+        return v;
     }
 
     FreshProgram m_fresh; // last: it ends before what it installed
@@ -73,11 +74,11 @@ private Q_SLOTS:
         f.FSFileSize = "500";
         QVERIFY(OpenSearchLog(FileSearchCriteriaLines(f, "/home/u/Docs"), ResultsHeading::WithColon,
                               m_launch));
-        Verified("/home/u/Docs/Plan.ODT", " Tuesday    March 05, 2024");
-        QVERIFY(LogVerifiedFile(VerifiedEntry::Whole, ActionRecycled, m_fresh.Run().Counters));
+        QVERIFY(LogVerifiedFile(VerifiedEntry::Whole, ActionRecycled, m_fresh.Run().Counters,
+                                Verified("/home/u/Docs/Plan.ODT", " Tuesday    March 05, 2024")));
         m_fresh.Run().Counters.CriteriaMatchCount = 1;
-        Verified("/home/u/Docs/old.doc", " Unknown");
-        QVERIFY(LogVerifiedFile(VerifiedEntry::Whole, ActionIgnored, m_fresh.Run().Counters));
+        QVERIFY(LogVerifiedFile(VerifiedEntry::Whole, ActionIgnored, m_fresh.Run().Counters,
+                                Verified("/home/u/Docs/old.doc", " Unknown")));
         // No action line, the two empty lines all the same.
         QVERIFY(
             LogVerifiedFile(VerifiedEntry::ActionOnly, VerifiedAction(9), m_fresh.Run().Counters));

@@ -3,7 +3,6 @@
 #include "TestFixture.h"
 #include "search/ProgramFolder.h"
 #include "search/Settings.h"
-#include "search/SearchState.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -84,7 +83,7 @@ private Q_SLOTS:
         QFETCH(QString, cache);
         WriteFixture(m_ini, CrLfLines(lines));
         QVERIFY(ReadSettings(m_ini));
-        const SearchState& s = TheSearch();
+        const Preferences& s = ThePreferences();
         QCOMPARE((QList<bool>{s.ShowGroupNotFound, s.ShowRemoveWarning, s.ShowLogTooLarge,
                               s.ShowColourWarning}),
                  flags);
@@ -92,11 +91,11 @@ private Q_SLOTS:
     }
 
     void missingFileGivesDefaults() {
-        TheSearch().ShowColourWarning = true;
-        TheSearch().CacheDirectory = "/OLD/";
+        ThePreferences().ShowColourWarning = true;
+        ThePreferences().CacheDirectory = "/OLD/";
         QVERIFY(!ReadSettings(m_dir.filePath("nothing-here.ini")));
-        QVERIFY(!TheSearch().ShowColourWarning);
-        QVERIFY(TheSearch().CacheDirectory.isEmpty());
+        QVERIFY(!ThePreferences().ShowColourWarning);
+        QVERIFY(ThePreferences().CacheDirectory.isEmpty());
     }
 
     // Any number of start and exit cycles keep the 64 numbers; the flags and the folder come
@@ -107,7 +106,7 @@ private Q_SLOTS:
                                       NumberLines(numbers)));
         for (int cycle = 0; cycle < 3; ++cycle) {
             QVERIFY(ReadSettings(m_ini));
-            SearchState& s = TheSearch();
+            Preferences& s = ThePreferences();
             s.ShowColourWarning = false;
             s.CacheDirectory = "C:\\WINDOWS\\TEMPORARY INTERNET FILES\\";
             QVERIFY(WriteSettings(m_ini, m_defaults));
@@ -135,7 +134,7 @@ private Q_SLOTS:
         if (!old.isNull())
             WriteFixture(m_ini, old);
         ReadSettings(m_ini);
-        SearchState& s = TheSearch();
+        Preferences& s = ThePreferences();
         s.ShowGroupNotFound = s.ShowLogTooLarge = s.ShowColourWarning = false;
         s.ShowRemoveWarning = true;
         QVERIFY(WriteSettings(m_ini, m_defaults));
@@ -162,7 +161,7 @@ private Q_SLOTS:
             while (filler.write(QByteArray(1024, 'f')) > 0) {
             }
         }
-        TheSearch().ShowGroupNotFound = false;
+        ThePreferences().ShowGroupNotFound = false;
         const bool written = WriteSettings(ini, m_defaults);
         const QByteArray after = ReadAll(ini);
         QStringList left = QDir(small).entryList(QDir::Files | QDir::Hidden);
@@ -195,15 +194,15 @@ private Q_SLOTS:
         else
             WriteFixture(m_ini,
                          CrLfLines({"note", "1", "1", "1", "1", "/C/"}) + QByteArray(1 << 20, ' '));
-        TheSearch().ShowColourWarning = true;
+        ThePreferences().ShowColourWarning = true;
         QVERIFY(!ReadSettings(m_ini));
-        QVERIFY(!TheSearch().ShowColourWarning);
+        QVERIFY(!ThePreferences().ShowColourWarning);
         QVERIFY(!ReadSettingsNumbers(m_ini));
         if (kind == "folder")
             return; // nothing can be renamed over a folder
         if (kind == "zero")
             QVERIFY(::unlink(ini.constData()) == 0); // the save would write through the link
-        TheSearch().ShowColourWarning = true;
+        ThePreferences().ShowColourWarning = true;
         QVERIFY(WriteSettings(m_ini, m_defaults));
         QCOMPARE(ReadAll(m_ini),
                  CrLfLines(QStringList{SettingsNote, " 0 ", " 0 ", " 0 ", " 1 ", ""} +

@@ -8,7 +8,6 @@
 #include "platform/Platform.h"
 #include "search/ProgramFolder.h"
 #include "search/RemoveFile.h"
-#include "search/SearchState.h"
 #include "search/UndoLastRecycle.h"
 #include "search/UndoRecord.h"
 
@@ -168,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(Names(Trash() + "files"), QStringList());
         QCOMPARE(Names(Trash() + "info"), QStringList());
         // The strip filled as the files went back.
-        QVERIFY(TheSearch().ProgressX > 0);
+        QVERIFY(TheProgress().ProgressPosition() > 0);
 
         // Once only.
         QVERIFY(!CanUndoLastRecycle());

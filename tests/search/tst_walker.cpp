@@ -338,7 +338,7 @@ private Q_SLOTS:
         QVERIFY(m_host.blocks.size() >= 10);
         QCOMPARE(m_host.clears, 1);
         QCOMPARE(m_host.sleeps, 1);
-        QCOMPARE(TheSearch().ProgressX, 0);
+        QCOMPARE(TheProgress().ProgressPosition(), 0);
         QVERIFY(m_fresh.Run().Idle);
         // Nothing of the cancelled walk is left to the next: it finds everything and draws
         // its strip from the start.

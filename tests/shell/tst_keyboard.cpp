@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Screenshot.h"
+#include "search/Settings.h"
 #include "ui/UiFixture.h"
 
 #include "groups/FileTypeField.h"
@@ -145,7 +146,7 @@ class KeyboardTest : public QObject {
         f.FSDate = QDate::currentDate().addDays(1).toString(Qt::ISODate);
         f.FSGrid = grid;
         f.FSDir = m_env.Work() + "tree/";
-        TheSearch().PathChosen = true;
+        f.PathChosen = true;
     }
 
 private Q_SLOTS:
@@ -154,7 +155,7 @@ private Q_SLOTS:
         // The keys here come faster than any hand: the hold of destructive buttons is tried in
         // its own row.
         ShortcutFocus::SetDestructiveDelay(0);
-        TheSearch().ShowGroupNotFound = true;
+        ThePreferences().ShowGroupNotFound = true;
         m_oldCurrent = QDir::currentPath();
         QDir().mkpath(m_env.Work() + "tree/sub");
         for (const char* name : {"a.tmp", "b.tmp", "c.tmp", "keep.txt", "sub/d.tmp"})
@@ -249,7 +250,7 @@ private Q_SLOTS:
 
     // The grid's Alt+C closes the grid: the summary panel's Cancel below it is out of reach.
     void hiddenCancelTakesNoShortcut() {
-        TheSearch().ShowGroupNotFound = false;
+        ThePreferences().ShowGroupNotFound = false;
         m_env.platform.ForceMoveToTrash(FileOpResult{FileOpResult::Done, {}});
         SetUpFileSearch("*.tmp", true);
         Open("File Search", Qt::Key_F);
@@ -268,8 +269,8 @@ private Q_SLOTS:
     // Alt+D meant for the summary's Done, landing in File Verification as it opens, is not
     // taken for Delete; once the dialog has been up a moment the same key deletes.
     void freshReviewHoldsBackDelete() {
-        TheSearch().ShowGroupNotFound = false;
-        TheSearch().ShowRemoveWarning = false;
+        ThePreferences().ShowGroupNotFound = false;
+        ThePreferences().ShowRemoveWarning = false;
         SetUpFileSearch("a.tmp", false);
         const QString file = m_env.Work() + "tree/a.tmp";
         Open("File Search", Qt::Key_F);
@@ -298,8 +299,8 @@ private Q_SLOTS:
     // After Alt+R on one file the next file's review opens on Ignore, not on the Recycle the
     // key left the focus on: a second Space is no removal of a file not yet looked at.
     void nextReviewStartsOnIgnore() {
-        TheSearch().ShowGroupNotFound = false;
-        TheSearch().ShowRemoveWarning = false;
+        ThePreferences().ShowGroupNotFound = false;
+        ThePreferences().ShowRemoveWarning = false;
         SetUpFileSearch("*.tmp", false);
         m_env.platform.ForceMoveToTrash(FileOpResult{FileOpResult::Done, {}});
         Open("File Search", Qt::Key_F);
@@ -391,14 +392,13 @@ private Q_SLOTS:
     // A date the field refuses, left by the Begin shortcut: one message, the hint in the
     // status line, no search and no message per file.
     void badDateStopsBeginOnce() {
-        TheSearch().ShowGroupNotFound = false;
+        ThePreferences().ShowGroupNotFound = false;
         Open("File Search", Qt::Key_F);
         auto* panel = qobject_cast<FileSearchFrame*>(m_window->Panel(PanelId::FileSearchFrame));
-        SearchState& s = TheSearch();
         FileSearchPanel().FSFileTypes = FileSearchPanel().FSFileTypesTag = "*.tmp";
         FileSearchPanel().FSCriterion = "that were modified on...";
         FileSearchPanel().FSDir = m_env.Work() + "tree/";
-        s.PathChosen = true;
+        FileSearchPanel().PathChosen = true;
         panel->LoadFields();
         panel->FSDate->setFocus(Qt::TabFocusReason);
         Type("31/31/2022");
@@ -420,7 +420,7 @@ private Q_SLOTS:
     // Duplicate Search through one set: the folder chosen with the arrows, Alt+B, and the set's
     // review closed with its Next shortcut.
     void duplicateSearchThroughOneSet() {
-        TheSearch().ShowGroupNotFound = false;
+        ThePreferences().ShowGroupNotFound = false;
         QDir().mkpath(m_env.Work() + "tree/twin");
         WriteFile(m_env.Work() + "tree/twin/keep.txt", "x");
         Open("Duplicate Search", Qt::Key_S);
@@ -454,7 +454,7 @@ private Q_SLOTS:
     // Quick Clean's review from the keyboard: the grid of what it found, one row checked,
     // Delete All and its question answered with the keys; only that file is gone.
     void quickCleanReview() {
-        TheSearch().ShowRemoveWarning = true;
+        ThePreferences().ShowRemoveWarning = true;
         Open("Quick Clean", Qt::Key_Q);
         auto* panel = qobject_cast<QuickFrame*>(m_window->Panel(PanelId::QuickFrame));
         QVERIFY(panel->isVisible());
@@ -497,7 +497,7 @@ private Q_SLOTS:
     // trash as it finds them.
     void quickCleanRemoveModeByKeys() {
         m_env.platform.ForceMoveToTrash(FileOpResult{FileOpResult::Done, {}});
-        TheSearch().ShowRemoveWarning = false;
+        ThePreferences().ShowRemoveWarning = false;
         Open("Quick Clean", Qt::Key_Q);
         auto* panel = qobject_cast<QuickFrame*>(m_window->Panel(PanelId::QuickFrame));
         QVERIFY(panel->isVisible());

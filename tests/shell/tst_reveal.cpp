@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "search/SearchState.h"
 #include "ui/UiFixture.h"
 
+#include "search/FileInfo.h"
 #include "ui/Artwork.h"
 #include "shell/MainWindow.h"
 #include "ui/PictureBox.h"
@@ -112,7 +114,7 @@ private Q_SLOTS:
         m_env.platform.SetOsBuildNumber(1081);
         MainWindow window(m_env.Run());
         window.Timer1().stop();
-        QVERIFY(TheSearch().HasFreeSpaceEx);
+        QVERIFY(TheDriveFacts().HasFreeSpaceEx);
         window.Timer1_Timer();
         QCOMPARE(window.Picture1()->Shown(), Detected);
         TheMessages().ShowMessage("Other");
@@ -125,7 +127,7 @@ private Q_SLOTS:
         m_env.platform.SetOsBuildNumber(1080);
         MainWindow window(m_env.Run());
         window.Timer1().stop();
-        QVERIFY(!TheSearch().HasFreeSpaceEx);
+        QVERIFY(!TheDriveFacts().HasFreeSpaceEx);
         window.Timer1_Timer();
         QCOMPARE(window.Picture1()->Shown(), QString());
     }

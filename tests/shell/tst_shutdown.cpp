@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "search/SearchState.h"
 #include "ui/UiFixture.h"
 
 #include "results/WalkProgress.h"
+#include "search/Settings.h"
 #include "search/Walker.h"
 #include "shell/MainWindow.h"
 #include "ui/MessageForm.h"
@@ -96,10 +98,9 @@ private Q_SLOTS:
         MainWindow window(m_env.Run());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        SearchState& s = TheSearch();
         m_env.Run().Table.AppendRow();
         m_env.Run().RestoreAccessDate = true;
-        s.CacheDirectory = "/X/";
+        ThePreferences().CacheDirectory = "/X/";
         ModalAnswer none([](QWidget* w) { w->close(); });
         window.Option("ExitOption")->trigger();
         QVERIFY(!none.Seen());
@@ -161,7 +162,7 @@ private Q_SLOTS:
         QFETCH(bool, keepAsking);
         QFETCH(bool, goesOn);
         SetColourDepthSource([colours] { return colours; });
-        TheSearch().ShowColourWarning = flag;
+        ThePreferences().ShowColourWarning = flag;
         ModalAnswer answer([&](QWidget* w) {
             auto* form = qobject_cast<MessageForm*>(w);
             QVERIFY(form);
@@ -174,12 +175,12 @@ private Q_SLOTS:
         });
         QCOMPARE(PassColourWarning(), goesOn);
         QCOMPARE(answer.Seen(), button >= 0);
-        QCOMPARE(TheSearch().ShowColourWarning, keepAsking);
+        QCOMPARE(ThePreferences().ShowColourWarning, keepAsking);
     }
 
     void noToTheColourWarningEndsBeforeAnyWindow() {
         SetColourDepthSource([] { return 256.0; });
-        TheSearch().ShowColourWarning = true;
+        ThePreferences().ShowColourWarning = true;
         QFile settings(m_env.Home() + "TM.ini");
         QVERIFY(settings.open(QIODevice::ReadOnly));
         const QByteArray before = settings.readAll();

@@ -60,7 +60,7 @@ private Q_SLOTS:
 
         m_fresh.Renew();
         m_fresh.Run().Idle = true;
-        TheSearch().PathChosen = true;
+        QuickCleanPanel().PathChosen = true;
         QuickCleanPanel().QuickDir = m_tree.chopped(1);
         QCOMPARE(RunQuickClean(m_fresh.Run()), QuickCleanOutcome::GridShown);
         auto* grid = qobject_cast<Results2Frame*>(window.Panel(PanelId::Results2Frame));
@@ -106,7 +106,7 @@ private Q_SLOTS:
         undo->trigger();
         QCOMPARE(shown, QStringLiteral("2 file(s) restored."));
         // The next search draws its blocks from the strip's start, not past its end.
-        QCOMPARE(TheSearch().ProgressX, 0);
+        QCOMPARE(TheProgress().ProgressPosition(), 0);
         QCOMPARE(ReadAll(m_tree + "Work/OLD REPORT.TMP"), QByteArray(300, 'x'));
         QCOMPARE(ReadAll(m_tree + "Letters/TO BANK.TMP"), QByteArray(300, 'x'));
         QCOMPARE(QDir(m_data.path() + "/xdg/Trash/files")

@@ -3,7 +3,7 @@
 // events, grabbed once it has drawn. Run under Xvfb (xvfb-run) with the program folder in
 // TIDYMOOR_HOME: MakeScreenshots <output folder>.
 
-#include "search/SearchState.h"
+#include "search/Settings.h"
 #include "shell/AboutForm.h"
 #include "shell/HelpCommands.h"
 #include "shell/MainWindow.h"
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
             form->MessageButtons(0)->click();
         }
     });
-    TheSearch().ShowColourWarning = true;
+    ThePreferences().ShowColourWarning = true;
     AskMessage(&window,
                QStringLiteral("Tidymoor may not show properly with your current display settings. "
                               "For best results change your palette to High or True Color (16 or "
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
             form->MessageButtons(1)->click();
         }
     });
-    TheSearch().ShowRemoveWarning = true;
+    ThePreferences().ShowRemoveWarning = true;
     AskMessage(&window,
                QStringLiteral("This will permanently remove the files you have checked. Do you "
                               "wish to continue?"),

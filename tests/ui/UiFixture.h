@@ -9,7 +9,6 @@
 #include "TestFixture.h"
 #include "TestTree.h"
 #include "platform/FakePlatform.h"
-#include "search/SearchState.h"
 #include "shell/ColourDepthHooks.h"
 #include "shell/Startup.h"
 #include "ui/ToolbarDrawing.h"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "UiFixture.h"
 
+#include "search/Settings.h"
 #include "ui/MessageForm.h"
 
 #include <QCheckBox>
@@ -19,7 +20,7 @@ bool Flag(const QString& tag) {
 }
 
 void SetAllFlags(bool on) {
-    SearchState& s = TheSearch();
+    Preferences& s = ThePreferences();
     s.ShowGroupNotFound = s.ShowRemoveWarning = s.ShowLogTooLarge = s.ShowColourWarning = on;
 }
 
@@ -27,6 +28,13 @@ void SetAllFlags(bool on) {
 
 class MessageFormTest : public QObject {
     Q_OBJECT
+
+    static void AnswerYesOnce() {
+        ModalAnswer yes([](QWidget* w) {
+            QTest::mouseClick(qobject_cast<MessageForm*>(w)->MessageButtons(0), Qt::LeftButton);
+        });
+        QCOMPARE(AskMessage(nullptr, Question, "2"), 1);
+    }
 
     Environment m_env;
 
@@ -63,10 +71,11 @@ private Q_SLOTS:
             if (!keepAsking)
                 QTest::mouseClick(form->ShowCheck(), Qt::LeftButton);
             QTest::mouseClick(form->MessageButtons(button), Qt::LeftButton);
+            QCOMPARE(form->Answer(), answer);
+            QCOMPARE(form->result(), answer);
         });
         QCOMPARE(AskMessage(nullptr, Question, tag), answer);
         QVERIFY(click.Seen());
-        QCOMPARE(int(TheSearch().MessageAnswer), answer);
         QCOMPARE(Flag(tag), keepAsking);
         for (const char* other : {"1", "2", "3", "4"})
             if (tag != QLatin1String(other))
@@ -92,7 +101,7 @@ private Q_SLOTS:
     }
 
     void enterAnswersNo() {
-        TheSearch().MessageAnswer = 1;
+        AnswerYesOnce();
         ModalAnswer enter([](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
         QCOMPARE(AskMessage(nullptr, Question, "2"), 2);
         QVERIFY(enter.Seen());
@@ -100,8 +109,8 @@ private Q_SLOTS:
     }
 
     void dismissingTheFormCountsAsNo() {
-        // Yes left over from an earlier question must not answer this one.
-        TheSearch().MessageAnswer = 1;
+        // Yes to an earlier question must not answer this one.
+        AnswerYesOnce();
         ModalAnswer escape([](QWidget* w) {
             auto* form = qobject_cast<MessageForm*>(w);
             QTest::mouseClick(form->ShowCheck(), Qt::LeftButton);

@@ -118,14 +118,13 @@ private Q_SLOTS:
     }
 
     void elevenBlocksShowTen() {
-        SearchState& s = TheSearch();
-        TheProgress().ClearProgressStrip();
-        s.ProgressX = 0;
+        ProgressHost& host = TheProgress();
+        host.ResetProgressStrip();
         for (int i = 1; i <= 11; ++i) {
-            AddProgressBlock();
+            host.AddProgressBlock();
             QCOMPARE(VisibleBlocks(m_window->FloodFrame()->Picture()), std::min(i, 10));
         }
-        QCOMPARE(s.ProgressX, 11 * 150);
+        QCOMPARE(host.ProgressPosition(), 11 * 150);
         TheProgress().ClearProgressStrip();
         QVERIFY(Blank(m_window->FloodFrame()->Picture()));
     }

@@ -3,7 +3,6 @@
 
 #include "search/FileInfo.h"
 #include "search/MatchFacts.h"
-#include "search/SearchState.h"
 
 void ClusterScanSink::Take(const FoundFile& file) {
     ++m_counts.filesMet;

@@ -111,18 +111,18 @@ bool MeasureDiskInfo(const QString& folder, QTextStream& err, DiskInfoReport& re
 
     DiskInfoHost host(err, IsTerminal(err));
     SetHost(&host);
-    SearchState& s = TheSearch();
-    s = SearchState();
-    s.HasFreeSpaceEx = ThePlatform().OsBuildNumber() > 1080;
+    TheDriveFacts() = DriveFacts();
+    TheDriveFacts().HasFreeSpaceEx = ThePlatform().OsBuildNumber() > 1080;
     DiskInfoFields& d = DiskInfoPanel();
     const QString root = ThePlatform().MountRootOf(start);
     d.CODIR = root;
+    d.ClusterSize = 0;
 
     // The drive's figures first: a drive that cannot be measured has said why on err.
     DriveStatistics();
     bool measured = host.Messages() == 0 && d.CODIR == root;
     // Without a cluster size every file would fail the waste rule.
-    if (measured && (s.ClusterSize <= 0 || d.CODIR.isEmpty())) {
+    if (measured && (d.ClusterSize <= 0 || d.CODIR.isEmpty())) {
         TellTheDriveUnavailable(host);
         measured = false;
     }
@@ -132,7 +132,7 @@ bool MeasureDiskInfo(const QString& folder, QTextStream& err, DiskInfoReport& re
         // The command's own run: its counts come back in the scan's result.
         RunRecord run;
         HostWalkObserver progress(run);
-        counts = ClusterScan({start, s.ClusterSize}).Run(progress);
+        counts = ClusterScan({start, d.ClusterSize}).Run(progress);
     }
     host.ClearProgress();
     SetHost(nullptr);
@@ -145,7 +145,7 @@ bool MeasureDiskInfo(const QString& folder, QTextStream& err, DiskInfoReport& re
     report.usedBytes = d.UsedBytes;
     report.availableBytes = d.AvailableBytes;
     report.usedPercent = d.UsedPercent;
-    report.clusterSize = s.ClusterSize;
+    report.clusterSize = d.ClusterSize;
     report.filesChecked = counts.filesChecked;
     report.wastedBytes = counts.wastedBytes;
     // The panel's bar says "Unavailable" above 100; a number is still a number here.

@@ -38,6 +38,7 @@ struct DiskInfoFields : WasteRunFields {
     QString Percentage = "0%";
     QString COUsed;
     qint64 ReportedClusterSize = 0; // the "Cluster Size:" line; 0 shows no number
+    qint64 ClusterSize = 0;         // what the waste analysis counts in; 0: none known
     WasteRunState WasteRun = WasteRunState::NotBegun;
     bool WasteResultsDrawn = false; // the count lines carry the finished run's forms
 };

@@ -4,7 +4,6 @@
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
-#include "search/SearchState.h"
 #include "tools/diskinfo/DiskFigures.h"
 #include "tools/diskinfo/DiskInfoFields.h"
 
@@ -20,7 +19,7 @@ void DriveUnavailable() {
 
 // FileInfo has already told the user when it failed; here a failure only ends the figures.
 std::optional<qint64> DriveFigure(const QString& root, FileInfoSelector selector) {
-    const QVariant value = FileInfo(root, selector, CurrentFileFacts());
+    const QVariant value = FileInfo(root, selector, FactsByPath());
     bool ok = false;
     const qint64 n = value.toLongLong(&ok);
     if (!value.isValid() || !ok)
@@ -46,7 +45,7 @@ qint64 ReservedBytes(const QString& root) {
 
 std::optional<ByteCounts> MeasureDrive(const QString& root) {
     ByteCounts c;
-    if (TheSearch().HasFreeSpaceEx) {
+    if (TheDriveFacts().HasFreeSpaceEx) {
         // The extended call hands back doubles; they hold byte counts exactly up to 2^53.
         c.free = qint64(DiskSizeEx(root, DiskSizeWhich::FreeToCaller));
         c.total = qint64(DiskSizeEx(root, DiskSizeWhich::Total));
@@ -84,7 +83,6 @@ int FloodWidth(qint64 used, qint64 available) {
 }
 
 void DriveStatistics() {
-    SearchState& s = TheSearch();
     DiskInfoFields& d = DiskInfoPanel();
     const QString root = d.CODIR;
 
@@ -132,8 +130,8 @@ void DriveStatistics() {
     // is both the one shown and the one the waste is counted in.
     const std::optional<qint64> reported = DriveFigure(d.LastGoodDrive, InfoClusterSize);
     d.ReportedClusterSize = reported && *reported > 0 ? *reported : 0;
-    s.ClusterSize = d.ReportedClusterSize;
-    if (s.ClusterSize <= 0)
+    d.ClusterSize = d.ReportedClusterSize;
+    if (d.ClusterSize <= 0)
         DriveUnavailable();
 }
 

@@ -3,7 +3,6 @@
 
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
-#include "search/SearchState.h"
 #include "tools/diskinfo/DiskInfoFields.h"
 #include "tools/diskinfo/DriveStatistics.h"
 #include "tools/diskinfo/WasteAnalysis.h"

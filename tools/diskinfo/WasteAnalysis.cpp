@@ -88,14 +88,13 @@ std::optional<qint64> WastePercent(qint64 scannedBytes, qint64 wastedBytes) {
 }
 
 bool StartWasteAnalysis(RunRecord& run) {
-    SearchState& s = TheSearch();
     DiskInfoFields& d = DiskInfoPanel();
     ProgressHost& host = TheProgress();
     if (!run.Idle)
         return false;
     // Without a cluster size every file would fail the waste rule; the drive figures have
     // already said why.
-    if (s.ClusterSize <= 0 || d.CODIR.isEmpty()) {
+    if (d.ClusterSize <= 0 || d.CODIR.isEmpty()) {
         TellTheDriveUnavailable(TheMessages());
         return false;
     }
@@ -117,7 +116,7 @@ void RunWasteAnalysis(RunRecord& run) {
 }
 
 void RunWasteAnalysisOver(RunRecord& run, const QString& folder) {
-    ClusterScan scan({folder, TheSearch().ClusterSize});
+    ClusterScan scan({folder, DiskInfoPanel().ClusterSize});
     CountsOnPanel shown(run, scan.Counts());
     scan.Run(shown);
     shown.Publish();

@@ -5,7 +5,6 @@
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
-#include "search/SearchState.h"
 #include "search/TextFormats.h"
 
 #include <QVariant>

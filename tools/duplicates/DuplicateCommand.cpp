@@ -6,7 +6,6 @@
 #include "search/RunRecord.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "tools/duplicates/DuplicateSearch.h"
 #include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
@@ -121,7 +120,6 @@ int RunDuplicates(const DuplicateCommandRequest& request, QIODevice& out, QIODev
         return 1;
     }
 
-    SearchState& s = TheSearch();
     DuplicateSearchFields& d = DuplicateSearchPanel();
     d.DSTypes = QStringLiteral("*.*");
     d.DSTypesTag = QStringLiteral("*.*");
@@ -130,7 +128,7 @@ int RunDuplicates(const DuplicateCommandRequest& request, QIODevice& out, QIODev
     d.DSIgnoreDIR = false;
     d.SingleOption = 0;
     d.DSDir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    s.PathChosen = true;
+    d.PathChosen = true;
 
     ListingHost host(out, err, request.listing, ErrIsTerminal(err));
     SetHost(&host);

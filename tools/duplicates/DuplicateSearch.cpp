@@ -277,7 +277,6 @@ void DuplicateCancel(RunRecord& run) {
 }
 
 bool DuplicateBegin(RunRecord& run, DuplicateMatch match) {
-    SearchState& s = TheSearch();
     MessageHost& host = TheMessages();
     DuplicateSearchFields& d = DuplicateSearchPanel();
 
@@ -285,14 +284,14 @@ bool DuplicateBegin(RunRecord& run, DuplicateMatch match) {
         TellInformationMissing(host);
         return false;
     }
-    if (d.SingleOption == 0 && !s.PathChosen) {
+    if (d.SingleOption == 0 && !d.PathChosen) {
         if (!AskUseDefaultPath(host))
             return false;
     }
     if (d.SingleOption == 1) {
-        s.PathChosen =
+        d.PathChosen =
             std::find(d.DriveCheck.begin(), d.DriveCheck.end(), true) != d.DriveCheck.end();
-        if (!s.PathChosen) {
+        if (!d.PathChosen) {
             Tell(host,
                  QStringLiteral("You must select at least one drive when using the Span Drives "
                                 "option. If you do not wish to have the Duplicate Search span "

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "search/PanelOptions.h"
 #include "search/Walker.h"
 #include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/duplicates/FindDuplicates.h"

@@ -6,7 +6,6 @@
 #include "platform/PathCodec.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
-#include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "tools/duplicates/DuplicateSearch.h"
 #include "tools/duplicates/DuplicateSearchFields.h"
@@ -327,7 +326,7 @@ void DuplicateSearchFrame::OnDriveChanged(int index) {
 
 void DuplicateSearchFrame::OnFolderClicked(const QString& path) {
     DuplicateSearchPanel().DSDir = path;
-    TheSearch().PathChosen = true;
+    DuplicateSearchPanel().PathChosen = true;
 }
 
 void DuplicateSearchFrame::OnButton(int index) {

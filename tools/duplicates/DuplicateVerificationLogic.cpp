@@ -2,6 +2,7 @@
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 
 #include "platform/PathCodec.h"
+#include "search/FileInfo.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
 #include "search/OpenNotice.h"
@@ -11,6 +12,7 @@
 #include "search/RunRecord.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/Settings.h"
 #include "tools/duplicates/ContentCompare.h"
 #include "tools/duplicates/LinkReplace.h"
 
@@ -239,7 +241,7 @@ void DuplicateVerificationLogic::ReplaceByLink() {
         return;
     }
     const QString keep = m_rows[size_t(stay)].FullPath();
-    const qint64 actual = FileInfo(path, InfoActualSpace, CurrentFileFacts()).toLongLong();
+    const qint64 actual = FileInfo(path, InfoActualSpace, FactsByPath()).toLongLong();
     const LinkOutcome outcome = ::ReplaceByLink(path, m_rows[size_t(index)].identity, keep);
     if (outcome.code == LinkOutcome::Changed) {
         LogDuplicateRefusal(QStringLiteral("Left alone"), path);
@@ -425,8 +427,7 @@ void DuplicateVerificationLogic::Recycle() {
 void DuplicateVerificationLogic::Delete() {
     if (!NeedSelection())
         return;
-    SearchState& s = TheSearch();
-    if (s.ShowRemoveWarning) {
+    if (ThePreferences().ShowRemoveWarning) {
         FlushSearchLog();
         if (AskRemoveFilePermanently(TheMessages()) == 2)
             return;
@@ -446,7 +447,7 @@ void DuplicateVerificationLogic::Remove(RemoveOperation operation) {
         ClearSelection();
         return;
     }
-    const qint64 actual = FileInfo(path, InfoActualSpace, CurrentFileFacts()).toLongLong();
+    const qint64 actual = FileInfo(path, InfoActualSpace, FactsByPath()).toLongLong();
     const RemoveStatus status =
         RemoveFile(path, QString(), operation, row.identity, m_run->Counters);
     if (status == RemoveStatus::LeftAlone || status == RemoveStatus::Gone) {

@@ -25,7 +25,6 @@ namespace {
 
 // Reads the file afresh, so the row shows its size and date of now rather than of the walk.
 void AddMember(DuplicateVerificationLogic& review, const DuplicateStore& store, qint64 row) {
-    SearchState& s = TheSearch();
     if (row < 0 || row >= store.Count())
         return;
     const QString name = store.Name(row);
@@ -42,10 +41,9 @@ void AddMember(DuplicateVerificationLogic& review, const DuplicateStore& store, 
         return;
     }
     fd.name = name;
-    s.FindData = fd;
-    const QString version = FileInfo(path, InfoVersion, CurrentFileFacts()).toString();
-    const qint64 size = FileInfo(path, InfoSize, CurrentFileFacts()).toLongLong();
-    const QVariant day = FileInfo(path, InfoLastAccess, CurrentFileFacts());
+    const QString version = FileInfo(path, InfoVersion, FactsOf(fd)).toString();
+    const qint64 size = FileInfo(path, InfoSize, FactsOf(fd)).toLongLong();
+    const QVariant day = FileInfo(path, InfoLastAccess, FactsOf(fd));
     const QDateTime written = QFileInfo(path).lastModified();
     review.AddInformation(name, folder, version, size, day, identity,
                           written.isValid()

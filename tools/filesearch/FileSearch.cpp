@@ -127,7 +127,6 @@ QString CriteriaText(const FileSearchFields& f) {
 }
 
 BeginResult BeginFileSearch(RunRecord& run) {
-    SearchState& s = TheSearch();
     MessageHost& host = TheMessages();
     FileSearchFields& f = FileSearchPanel();
 
@@ -140,7 +139,7 @@ BeginResult BeginFileSearch(RunRecord& run) {
         return BeginResult::MissingInformation;
     }
 
-    if (!s.PathChosen) {
+    if (!f.PathChosen) {
         if (!AskUseDefaultPath(host))
             return BeginResult::PathDeclined;
     }

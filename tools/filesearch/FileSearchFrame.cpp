@@ -3,9 +3,9 @@
 
 #include "groups/FileTypeField.h"
 #include "groups/TypeGroups.h"
+#include "platform/Platform.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
-#include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "tools/filesearch/FileSearch.h"
 #include "tools/filesearch/FileSearchFields.h"
@@ -350,7 +350,7 @@ void FileSearchFrame::OnDriveChanged(int index) {
 
 void FileSearchFrame::OnFolderClicked(const QString& path) {
     FileSearchPanel().FSDir = path;
-    TheSearch().PathChosen = true;
+    FileSearchPanel().PathChosen = true;
     ShowAccessHint();
 }
 

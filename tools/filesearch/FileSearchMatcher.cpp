@@ -3,11 +3,12 @@
 
 #include "platform/PathCodec.h"
 #include "results/ResultRows.h"
+#include "search/FileInfo.h"
 #include "search/MatchFacts.h"
 #include "search/ReviewHost.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/TextFormats.h"
+#include "tools/filesearch/FileVerificationFields.h"
 
 #include <QDate>
 
@@ -110,7 +111,7 @@ bool FillFileVerification(const QString& path, const QString& folder, const File
         v.AttributesLabel = TextFact(path, InfoAttributes, facts);
         v.EXETypeLabel = QLatin1Char(' ') + TextFact(path, InfoExecutableType, facts);
         v.VersionLabel = QLatin1Char(' ') + TextFact(path, InfoVersion, facts);
-        TheSearch().Panels.fileVerification = std::move(v);
+        FileVerificationPanel() = std::move(v);
         return true;
     } catch (const FactFailed&) {
         return false;

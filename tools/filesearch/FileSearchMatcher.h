@@ -2,7 +2,6 @@
 #pragma once
 
 #include "search/FileInfo.h"
-#include "search/PanelOptions.h"
 #include "search/RunRecord.h"
 #include "search/Walker.h"
 #include "tools/filesearch/FileSearchFields.h"
@@ -26,7 +25,7 @@ private:
     RunRecord& m_run;
 };
 
-// Fills TheSearch().Panels.fileVerification for the file at path in folder ("/"-ended), with
+// Fills FileVerificationPanel() for the file at path in folder ("/"-ended), with
 // what the walk saw of it. False when a fact could not be read.
 bool FillFileVerification(const QString& path, const QString& folder, const FileFacts& facts,
                           const FileIdentity& identity);

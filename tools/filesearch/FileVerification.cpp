@@ -3,7 +3,7 @@
 
 #include "search/MessageHost.h"
 #include "search/ReviewHost.h"
-#include "search/SearchState.h"
+#include "tools/filesearch/FileVerificationFields.h"
 #include "ui/Artwork.h"
 #include "ui/Look.h"
 #include "ui/ShortcutFocus.h"
@@ -163,7 +163,7 @@ void FileVerification::SetFileNameColour(QRgb colour) {
 }
 
 void FileVerification::ShowFields() {
-    const FileVerificationFields& v = TheSearch().Panels.fileVerification;
+    const FileVerificationFields& v = FileVerificationPanel();
     // A long path keeps its beginning and its name; the status line shows it whole.
     FileNameLabel->setText(FileNameLabel->fontMetrics().elidedText(v.FileNameLabel, Qt::ElideMiddle,
                                                                    FileNameLabel->width()));
@@ -256,7 +256,7 @@ bool FileVerification::eventFilter(QObject* watched, QEvent* event) {
     };
     if (watched == FileNameLabel) {
         if (type == QEvent::MouseMove)
-            host.ShowMessage(TheSearch().Panels.fileVerification.FileNameLabel);
+            host.ShowMessage(FileVerificationPanel().FileNameLabel);
         else if (type == QEvent::MouseButtonPress)
             SetFileNameColour(Colour::Purple);
         else if (type == QEvent::MouseButtonRelease) {

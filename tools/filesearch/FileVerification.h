@@ -14,7 +14,7 @@ class QLabel;
 class QPushButton;
 
 // The File Verification dialog: the file the search has just found, its facts, and what to do
-// with it. It shows TheSearch().Panels.fileVerification and hands every click to
+// with it. It shows FileVerificationPanel() and hands every click to
 // FileVerificationLogic; the walk waits while it is up.
 class FileVerification : public QDialog {
     Q_OBJECT

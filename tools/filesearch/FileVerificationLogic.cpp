@@ -12,11 +12,13 @@
 #include "search/RunRecord.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/Settings.h"
+#include "tools/filesearch/FileVerificationFields.h"
 
 namespace {
 
 const QString& ReviewedPath() {
-    return TheSearch().Panels.fileVerification.Path;
+    return FileVerificationPanel().Path;
 }
 
 } // namespace
@@ -41,8 +43,7 @@ FileVerificationLogic::Outcome FileVerificationLogic::PressButton(int index) {
 }
 
 void FileVerificationLogic::RestorePendingAccessDate() {
-    SearchState& s = TheSearch();
-    const QVariant& day = s.Panels.fileVerification.AccessLabelTag;
+    const QVariant& day = FileVerificationPanel().AccessLabelTag;
     if (m_run.RestoreAccessDate && day.typeId() == QMetaType::QDate)
         PutBackAccessDate(ReviewedPath(), day.toDate(), m_run.RestoreAccessDate);
     // The restore belongs to this file: left armed, it would stamp the next file shown,
@@ -53,7 +54,7 @@ void FileVerificationLogic::RestorePendingAccessDate() {
 FileVerificationLogic::Outcome FileVerificationLogic::Ignore() {
     ++m_run.Counters.IgnoredCount;
     RestorePendingAccessDate();
-    LogVerifiedFile(VerifiedEntry::Whole, ActionIgnored, m_run.Counters);
+    LogVerifiedFile(VerifiedEntry::Whole, ActionIgnored, m_run.Counters, FileVerificationPanel());
     return Outcome::Hide;
 }
 
@@ -76,7 +77,7 @@ FileVerificationLogic::Outcome FileVerificationLogic::Move() {
 }
 
 void FileVerificationLogic::Removed() {
-    m_run.Counters.BytesReclaimed += TheSearch().Panels.fileVerification.ActualLabelTag;
+    m_run.Counters.BytesReclaimed += FileVerificationPanel().ActualLabelTag;
     ++m_run.Counters.RemovedCount;
     m_run.RestoreAccessDate = false;
 }
@@ -86,14 +87,15 @@ FileVerificationLogic::Outcome FileVerificationLogic::Remove(RemoveOperation ope
     if (SearchLogFailed())
         return Outcome::Stay;
     const RemoveStatus status =
-        RemoveFile(ReviewedPath(), QString(), operation,
-                   TheSearch().Panels.fileVerification.Identity, m_run.Counters);
+        RemoveFile(ReviewedPath(), QString(), operation, FileVerificationPanel().Identity,
+                   m_run.Counters);
     if (status == RemoveStatus::LeftAlone || status == RemoveStatus::Gone) {
         // Not the file the user was shown: it counts as ignored and the search goes on, and
         // the log says why it is still there.
         ++m_run.Counters.IgnoredCount;
         RestorePendingAccessDate();
-        LogVerifiedFile(VerifiedEntry::Whole, RefusalAction(status), m_run.Counters);
+        LogVerifiedFile(VerifiedEntry::Whole, RefusalAction(status), m_run.Counters,
+                        FileVerificationPanel());
         return Outcome::Hide;
     }
     if (status != RemoveStatus::Done)
@@ -101,7 +103,7 @@ FileVerificationLogic::Outcome FileVerificationLogic::Remove(RemoveOperation ope
     Removed();
     LogVerifiedFile(VerifiedEntry::Whole,
                     operation == RemoveOperation::Recycle ? ActionRecycled : ActionDeleted,
-                    m_run.Counters);
+                    m_run.Counters, FileVerificationPanel());
     return Outcome::Hide;
 }
 
@@ -111,7 +113,7 @@ FileVerificationLogic::Outcome FileVerificationLogic::Recycle() {
 
 FileVerificationLogic::Outcome FileVerificationLogic::Delete() {
     FlushSearchLog();
-    if (TheSearch().ShowRemoveWarning && AskRemoveFilePermanently(TheMessages()) == 2)
+    if (ThePreferences().ShowRemoveWarning && AskRemoveFilePermanently(TheMessages()) == 2)
         return Outcome::Stay;
     return Remove(RemoveOperation::Delete);
 }
@@ -120,7 +122,8 @@ FileVerificationLogic::Outcome FileVerificationLogic::Cancel() {
     FlushSearchLog();
     if (!AskCancelSearch(TheMessages()))
         return Outcome::Stay;
-    LogVerifiedFile(VerifiedEntry::Whole, ActionCancelSearch, m_run.Counters);
+    LogVerifiedFile(VerifiedEntry::Whole, ActionCancelSearch, m_run.Counters,
+                    FileVerificationPanel());
     m_run.CancelRequested = true;
     Unload();
     return Outcome::Unload;
@@ -132,7 +135,7 @@ void FileVerificationLogic::Unload() {
 }
 
 void FileVerificationLogic::OpenFolder() {
-    const QString& folder = TheSearch().Panels.fileVerification.Folder;
+    const QString& folder = FileVerificationPanel().Folder;
     TellFolderNotOpened(folder, ThePlatform().OpenAssociated(folder));
 }
 

@@ -13,7 +13,7 @@ struct RunRecord;
 // forwards its clicks here and closes itself as the outcome says, so tests press the
 // buttons by calling these functions.
 //
-// The dialog shows TheSearch().Panels.fileVerification, which the matcher filled for the
+// The dialog shows FileVerificationPanel(), which the matcher filled for the
 // file; every action works on its Path, the file's real path, because the log shows the path
 // in lower case and names here are case-sensitive.
 class FileVerificationLogic {

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/quickclean/CacheDirectoryPrompt.h"
 
-#include "search/SearchState.h"
+#include "search/Settings.h"
 #include "tools/quickclean/QuickFrameLogic.h"
 
 #include <QInputDialog>
 #include <QLabel>
 
 void AskCacheDirectory(QWidget* parent) {
-    QString offered = TheSearch().CacheDirectory;
+    QString offered = ThePreferences().CacheDirectory;
     for (;;) {
         QInputDialog box(parent);
         box.setObjectName(QStringLiteral("CacheDirectoryBox"));

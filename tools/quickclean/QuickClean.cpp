@@ -9,13 +9,13 @@
 #include "results/WalkProgress.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
-#include "search/PanelOptions.h"
 #include "search/ProgressHost.h"
 #include "search/RemoveFile.h"
 #include "search/RunRecord.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
 #include "search/SearchTexts.h"
+#include "search/Settings.h"
 #include "search/TextFormats.h"
 #include "search/ToolEvents.h"
 #include "search/Walker.h"
@@ -95,12 +95,11 @@ QStringList QuickCleanRunCriteria(const QuickCleanRunRequest& request) {
 }
 
 QuickCleanOutcome RunQuickClean(RunRecord& run, int olderThanDays) {
-    SearchState& s = TheSearch();
     MessageHost& host = TheMessages();
     const QuickCleanFields& q = QuickCleanPanel();
     const auto& option = q.QuickCleanOptions;
 
-    if (!s.PathChosen) {
+    if (!q.PathChosen) {
         if (!AskUseDefaultPath(host))
             return QuickCleanOutcome::NotStarted;
     }
@@ -111,7 +110,7 @@ QuickCleanOutcome RunQuickClean(RunRecord& run, int olderThanDays) {
 
     QuickCleanRunRequest request;
     request.folder = q.QuickDir;
-    request.patterns = q.QuickTypes == QLatin1String(QuickCleanMarker) ? s.PatternText : QString();
+    request.patterns = q.QuickTypes == QLatin1String(QuickCleanMarker) ? q.PatternText : QString();
     for (std::size_t i = QuickOption::TmpFiles; i <= QuickOption::LastPattern; ++i)
         if (option[i])
             request.patterns += QLatin1String(BuiltInPatterns[i]);
@@ -122,7 +121,7 @@ QuickCleanOutcome RunQuickClean(RunRecord& run, int olderThanDays) {
     request.review = option[QuickOption::ReviewFirst];
     request.recycle = option[QuickOption::Recycle];
     request.olderThanDays = olderThanDays;
-    request.cacheDirectory = s.CacheDirectory;
+    request.cacheDirectory = ThePreferences().CacheDirectory;
     return RunQuickClean(run, request);
 }
 

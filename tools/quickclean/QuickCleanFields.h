@@ -19,6 +19,11 @@ struct QuickCleanFields {
     QString QuickTypes;
     QString QuickTypesTag;
     QString QuickDir; // as the folder list shows it: "/" for the root, else without a final "/"
+    // The user picked QuickDir; until then the run asks before it cleans the default folder.
+    // A reset keeps it, with the folder.
+    bool PathChosen = false;
+    // The patterns that QuickTypes stands for when it holds QuickCleanMarker.
+    QString PatternText;
 };
 
 // ReviewFirst decides whether Recycle can be chosen: a review removes nothing, so it has
@@ -28,7 +33,7 @@ void ApplyReviewFirstRule(QuickCleanFields& q);
 // The one Quick Clean panel of the program.
 QuickCleanFields& QuickCleanPanel();
 
-// The panel as it first appears, on the folder last chosen.
+// The panel as it first appears, on the folder last chosen (and whether the user chose it).
 void ResetQuickCleanFields();
 
 // The criteria lines a Quick Clean writes at the head of its log. folder is the chosen folder

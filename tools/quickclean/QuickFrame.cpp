@@ -5,7 +5,6 @@
 #include "groups/TypeGroups.h"
 #include "platform/Platform.h"
 #include "search/MessageHost.h"
-#include "search/SearchState.h"
 #include "tools/quickclean/QuickClean.h"
 #include "tools/quickclean/QuickCleanFields.h"
 #include "tools/quickclean/QuickFrameLogic.h"
@@ -262,7 +261,7 @@ void QuickFrame::OnDriveChanged(int index) {
 void QuickFrame::OnFolderClicked(const QString& path) {
     (void)path;
     StoreFolder();
-    TheSearch().PathChosen = true;
+    QuickCleanPanel().PathChosen = true;
 }
 
 void QuickFrame::OnButton(int index) {

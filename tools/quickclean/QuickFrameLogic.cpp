@@ -4,8 +4,7 @@
 #include "results/SummaryFields.h"
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
-#include "search/PanelOptions.h"
-#include "search/SearchState.h"
+#include "search/Settings.h"
 #include "search/ToolEvents.h"
 #include "tools/quickclean/QuickCleanFields.h"
 
@@ -68,6 +67,6 @@ CacheDirectoryAnswer StoreCacheDirectory(const std::optional<QString>& answer) {
             return CacheDirectoryAnswer::Refused;
         }
     }
-    TheSearch().CacheDirectory = answer->toUpper();
+    ThePreferences().CacheDirectory = answer->toUpper();
     return CacheDirectoryAnswer::Stored;
 }

@@ -2,7 +2,6 @@
 #include "tools/quickclean/ScheduleDialog.h"
 
 #include "platform/PathCodec.h"
-#include "search/SearchState.h"
 #include "search/TextFormats.h"
 #include "tools/quickclean/QuickCleanFields.h"
 #include "ui/Look.h"

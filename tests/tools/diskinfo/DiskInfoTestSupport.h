@@ -3,7 +3,6 @@
 
 #include "platform/FakePlatform.h"
 #include "search/SearchHost.h"
-#include "search/SearchState.h"
 #include "shell/WindowPanels.h"
 
 #include <QList>

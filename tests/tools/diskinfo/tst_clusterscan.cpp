@@ -2,6 +2,7 @@
 #include "MatcherFixture.h"
 #include "search/SearchState.h"
 #include "tools/diskinfo/ClusterScan.h"
+#include "tools/diskinfo/DiskInfoFields.h"
 
 #include <optional>
 
@@ -14,7 +15,7 @@ class ClusterScanTest : public QObject, public MatcherFixture {
 
     void Match() {
         if (!m_clusterScan)
-            m_clusterScan.emplace(TheSearch().ClusterSize, m_clusterCounts);
+            m_clusterScan.emplace(DiskInfoPanel().ClusterSize, m_clusterCounts);
         m_clusterScan->Take(Found());
     }
 
@@ -54,9 +55,8 @@ private Q_SLOTS:
         QFETCH(quint64, size);
         QFETCH(quint64, blocks);
         QFETCH(qint64, waste);
-        SearchState& s = TheSearch();
         Run().Mode = SearchModeCode::ClusterScan;
-        s.ClusterSize = cluster;
+        DiskInfoPanel().ClusterSize = cluster;
         Present(m_root, "f.bin", size);
         const quint64 c = cluster > 0 ? quint64(cluster) : 4096;
         m_facts.allocatedBlocks = blocks != quint64(-1) ? blocks : (size + c - 1) / c * c / 512;
@@ -70,9 +70,8 @@ private Q_SLOTS:
     // once, in the files checked and in the waste. Another file with the same inode number on
     // another device is a file of its own.
     void hardLinkCountedOnce() {
-        SearchState& s = TheSearch();
         Run().Mode = SearchModeCode::ClusterScan;
-        s.ClusterSize = 4096;
+        DiskInfoPanel().ClusterSize = 4096;
         const auto meet = [&](const QString& name, quint64 device, quint64 inode, quint64 links) {
             Present(m_root, name, 100);
             m_facts.allocatedBlocks = 8;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DiskInfoTestSupport.h"
 #include "TestFixture.h"
+#include "search/FileInfo.h"
 #include "tools/diskinfo/DiskInfoFields.h"
 #include "tools/diskinfo/DriveStatistics.h"
 
@@ -137,7 +138,7 @@ private Q_SLOTS:
 
         // Both queries give the same figures.
         for (const bool extended : {false, true}) {
-            TheSearch().HasFreeSpaceEx = extended;
+            TheDriveFacts().HasFreeSpaceEx = extended;
             Measure(DriveA);
 
             QVERIFY2(m_host.boxes.isEmpty(), qPrintable(m_host.BoxTexts().join('|')));
@@ -151,7 +152,7 @@ private Q_SLOTS:
             QCOMPARE(Fields().AvailableBytes, qint64(cluster * freeClusters));
             QCOMPARE(Fields().LastGoodDrive, DriveA);
         }
-        QCOMPARE(TheSearch().ClusterSize, clusterSize);
+        QCOMPARE(DiskInfoPanel().ClusterSize, clusterSize);
         // The drawn line always names the size the platform reports.
         QCOMPARE(Fields().ReportedClusterSize, qint64(cluster));
     }
@@ -179,7 +180,7 @@ private Q_SLOTS:
         // The basic query says something else, so a mix-up shows.
         m_platform.AddDrive(DriveA, 512, 10, 5);
         m_platform.SetFreeSpaceExtended(DriveA, FreeSpaceEx{available, total, available});
-        TheSearch().HasFreeSpaceEx = true;
+        TheDriveFacts().HasFreeSpaceEx = true;
 
         Measure(DriveA);
 
@@ -188,7 +189,7 @@ private Q_SLOTS:
         QVERIFY(m_host.boxes.isEmpty());
         QCOMPARE(Fields().COUsed, sentence);
         QCOMPARE(Fields().DriveTotal, qint64(total));
-        QCOMPARE(TheSearch().ClusterSize, clusterSize);
+        QCOMPARE(DiskInfoPanel().ClusterSize, clusterSize);
     }
 
     // A drive that is not ready sends the list back to the drive shown before, whose figures
@@ -250,7 +251,7 @@ private Q_SLOTS:
         QCOMPARE(Fields().FloodVisible, clusters != 0);
         QCOMPARE(Fields().COUsed, before);
         QCOMPARE(Fields().Percentage, QString("34% used space"));
-        QCOMPARE(TheSearch().ClusterSize, qint64(1000));
+        QCOMPARE(DiskInfoPanel().ClusterSize, qint64(1000));
     }
 
     // The file-information service reports its own failure first; the drive stays chosen.

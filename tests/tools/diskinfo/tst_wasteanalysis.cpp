@@ -2,6 +2,7 @@
 #include "DiskInfoTestSupport.h"
 #include "TestFixture.h"
 #include "TestTree.h"
+#include "search/SearchState.h"
 #include "tools/diskinfo/ClusterScan.h"
 #include "tools/diskinfo/DiskInfoFields.h"
 #include "tools/diskinfo/DriveStatistics.h"
@@ -28,7 +29,7 @@ class WasteAnalysisTest : public QObject {
         m_platform.AddDrive(m_root, 4096, 244140, 122070);
         Fields().CODIR = m_root;
         DriveStatistics();
-        QCOMPARE(TheSearch().ClusterSize, qint64(4096));
+        QCOMPARE(DiskInfoPanel().ClusterSize, qint64(4096));
     }
 
     void SetTotals(qint64 driveTotal, qint64 files, qint64 scanned, qint64 wasted) {
@@ -163,9 +164,8 @@ private Q_SLOTS:
 
         BeginWasteAnalysis(m_fresh.Run());
 
-        const SearchState& s = TheSearch();
         QCOMPARE(m_fresh.Run().Mode, SearchModeCode::ClusterScan);
-        const WalkRequest walked = ClusterScanWalk({m_root, s.ClusterSize});
+        const WalkRequest walked = ClusterScanWalk({m_root, DiskInfoPanel().ClusterSize});
         QCOMPARE(walked.patterns, QString("*.*;"));
         QCOMPARE(walked.folderFilter, FolderFilterCode::VisitAll);
         QCOMPARE(walked.fileFilter, FileFilterCode::TakeAll);
@@ -316,7 +316,7 @@ private Q_SLOTS:
     void noClusterSizeNoWalk() {
         m_tree->FileOfSize("a.dat", 10000);
         Fields().CODIR = m_root;
-        TheSearch().ClusterSize = 0;
+        DiskInfoPanel().ClusterSize = 0;
 
         BeginWasteAnalysis(m_fresh.Run());
 

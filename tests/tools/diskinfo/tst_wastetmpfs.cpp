@@ -148,7 +148,7 @@ private Q_SLOTS:
                                       .value(1)
                                       .trimmed();
         QCOMPARE(d.Percentage, dfPercent + " used space");
-        QCOMPARE(TheSearch().ClusterSize, m_cluster);
+        QCOMPARE(DiskInfoPanel().ClusterSize, m_cluster);
 
         BeginWasteAnalysis(m_fresh.Run());
 

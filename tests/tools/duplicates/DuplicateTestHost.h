@@ -3,7 +3,6 @@
 
 #include "platform/PathCodec.h"
 #include "search/SearchHost.h"
-#include "search/SearchState.h"
 #include "shell/WindowPanels.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 
@@ -54,7 +53,6 @@ public:
     int AskMessageForm(const QString& text, const QString& tag) override {
         formTexts << tag + QLatin1Char(':') + text;
         const int answer = formAnswers.isEmpty() ? 1 : formAnswers.takeFirst();
-        TheSearch().MessageAnswer = qint16(answer);
         return answer;
     }
     void ShowPanel(PanelId panel) override { panels << panel; }

@@ -124,7 +124,7 @@ private Q_SLOTS:
         d.DSTypes = types;
         d.SingleOption = option;
         d.DriveCheck[1] = checkDrive;
-        TheSearch().PathChosen = pathChosen;
+        DuplicateSearchPanel().PathChosen = pathChosen;
         m_host.answers = {MsgResult::No};
 
         QCOMPARE(DuplicateBegin(m_fresh.Run()), ran);
@@ -139,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(m_host.hidden.contains(PanelId::DuplicateSearchFrame), ran);
         QCOMPARE(QFile::exists(SearchLogPath()), ran);
         if (option == 1)
-            QCOMPARE(TheSearch().PathChosen, checkDrive);
+            QCOMPARE(DuplicateSearchPanel().PathChosen, checkDrive);
     }
 
     void folderTexts_data() {
@@ -177,8 +177,7 @@ private Q_SLOTS:
         QFETCH(int, option);
         MakeFile(m_root + "one/readme.txt", 3);
         MakeFile(m_root + "two/readme.txt", 3);
-        SearchState& s = TheSearch();
-        s.PathChosen = true;
+        DuplicateSearchPanel().PathChosen = true;
         DuplicateSearchFields& d = DuplicateSearchPanel();
         d.SingleOption = option;
         d.DriveRoot = QStringList{m_root};
@@ -202,8 +201,7 @@ private Q_SLOTS:
         for (const char* rel : {"one/readme.txt", "two/readme.txt", "two/other.txt",
                                 "two/.hidden/readme.txt", "skip.doc"})
             MakeFile(m_root + rel, 3);
-        SearchState& s = TheSearch();
-        s.PathChosen = true;
+        DuplicateSearchPanel().PathChosen = true;
         QVERIFY(DuplicateBegin(m_fresh.Run()));
 
         QCOMPARE(m_host.panels, QList<PanelId>{PanelId::ResultsFrame});
@@ -257,7 +255,7 @@ private Q_SLOTS:
     void cancelDuringWalk() {
         MakeFile(m_root + "a/readme.txt");
         MakeFile(m_root + "b/readme.txt");
-        TheSearch().PathChosen = true;
+        DuplicateSearchPanel().PathChosen = true;
         m_host.onYield = [this] { m_fresh.Run().CancelRequested = true; };
         QVERIFY(DuplicateBegin(m_fresh.Run()));
         QVERIFY(m_host.sets.isEmpty());

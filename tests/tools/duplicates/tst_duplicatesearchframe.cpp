@@ -9,6 +9,7 @@
 #include "results/ResultsFrame.h"
 #include "results/SummaryFields.h"
 #include "search/SearchLog.h"
+#include "search/Settings.h"
 #include "tools/duplicates/DuplicateSearch.h"
 #include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
@@ -194,7 +195,7 @@ private Q_SLOTS:
         QVERIFY(sub);
         QTest::mouseClick(f.DSDir->viewport(), Qt::LeftButton, {},
                           f.DSDir->visualItemRect(sub).center());
-        QVERIFY(TheSearch().PathChosen);
+        QVERIFY(DuplicateSearchPanel().PathChosen);
         QCOMPARE(DuplicateSearchPanel().DSDir, m_root + "sub/");
 
         QTest::mouseClick(f.SingleOption[1], Qt::LeftButton);
@@ -204,7 +205,7 @@ private Q_SLOTS:
                              "option. If you do not wish to have the Duplicate Search span "
                              "multiple drives, use the Single Path option."});
         QCOMPARE(int(m_host.messages[0].icon), int(MsgIcon::Exclamation));
-        QVERIFY(!TheSearch().PathChosen);
+        QVERIFY(!DuplicateSearchPanel().PathChosen);
         QVERIFY(m_host.panels.isEmpty());
 
         QTest::mouseClick(f.SingleOption[0], Qt::LeftButton);
@@ -243,7 +244,7 @@ private Q_SLOTS:
         SetDrives(3);
         DuplicateSearchFrame& f = Frame();
         TypeTypes("*.txt");
-        TheSearch().PathChosen = true;
+        DuplicateSearchPanel().PathChosen = true;
         for (const QString& c : clicks) {
             QWidget* target = c == "span"           ? static_cast<QWidget*>(f.SingleOption[1])
                               : c == "DSIgnoreFile" ? f.DSIgnoreFile
@@ -277,7 +278,7 @@ private Q_SLOTS:
         f.DSDrive->setCurrentIndex(f.DSDrive->findData(m_root + "drive0/"));
         QCOMPARE(f.DSDir->Path(), m_root + "drive0/");
         QCOMPARE(m_host.messages.size(), 1);
-        QVERIFY(!TheSearch().PathChosen);
+        QVERIFY(!DuplicateSearchPanel().PathChosen);
     }
 
     // The type field: a group name resolves to its patterns when the field is left, a blank
@@ -304,7 +305,7 @@ private Q_SLOTS:
         QCOMPARE(DuplicateSearchPanel().DSTypesTag, QStringLiteral("*.txt;*.text"));
         QCOMPARE(DuplicateSearchPanel().DSTypes, QStringLiteral("text files"));
 
-        TheSearch().ShowGroupNotFound = true;
+        ThePreferences().ShowGroupNotFound = true;
         m_host.formAnswers = {2};
         f.DSTypes->setFocus();
         f.DSTypes->lineEdit()->selectAll();

@@ -6,6 +6,7 @@
 #include "platform/FakePlatform.h"
 #include "search/RemoveFile.h"
 #include "search/SearchLog.h"
+#include "search/Settings.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
 #include "tools/duplicates/FindDuplicates.h"
 #include "tools/duplicates/ContentCompare.h"
@@ -108,7 +109,7 @@ private Q_SLOTS:
                 review.RelocateRow(row, dest);
             }
         };
-        TheSearch().ShowRemoveWarning = true;
+        ThePreferences().ShowRemoveWarning = true;
         m_host.formAnswers = {1};
         m_host.answers = {MsgResult::Yes};
         QStringList fileLabels;
@@ -445,7 +446,7 @@ private Q_SLOTS:
         QFETCH(int, formAnswer);
         QFETCH(QStringList, messages);
         QFETCH(bool, stillSelected);
-        TheSearch().ShowRemoveWarning = true;
+        ThePreferences().ShowRemoveWarning = true;
         m_host.formAnswers = {formAnswer};
         if (force) {
             m_platform.ForceMoveToTrash(FileOpResult{FileOpResult::Failed, "no trash"});

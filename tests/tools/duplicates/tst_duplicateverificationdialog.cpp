@@ -8,6 +8,7 @@
 
 #include "platform/FakePlatform.h"
 #include "results/DIRForm.h"
+#include "search/Settings.h"
 #include "shell/MoveToHooks.h"
 #include "ui/FolderList.h"
 #include "tools/duplicates/DuplicateVerification.h"
@@ -168,7 +169,7 @@ private Q_SLOTS:
     void freshDialogHoldsBackRemovals() {
         QFETCH(int, key);
         QFETCH(bool, removes);
-        TheSearch().ShowRemoveWarning = false;
+        ThePreferences().ShowRemoveWarning = false;
         TestTree tree(m_root);
         QVERIFY(tree.File("a/f.txt", "same"));
         QVERIFY(tree.File("b/f.txt", "same"));

@@ -242,12 +242,11 @@ private Q_SLOTS:
     // A grid search keeps its matches for the grid: the log holds the header, the criteria
     // and the heading and stays open for the grid's actions.
     void gridRun() {
-        SearchState& s = TheSearch();
         FileSearchFields& f = FileSearchPanel();
         f = Fields(m_tree);
         f.FSGrid = true;
         f.FSHiddenFiles = false;
-        s.PathChosen = true;
+        FileSearchPanel().PathChosen = true;
         m_host.gridAvailable = true;
         const QDateTime before = QDateTime::currentDateTime();
         QCOMPARE(BeginFileSearch(m_fresh.Run()), BeginResult::GridShown);
@@ -304,12 +303,11 @@ private Q_SLOTS:
         QFETCH(bool, gridAvailable);
         QFETCH(QString, date);
         QFETCH(int, matches);
-        SearchState& s = TheSearch();
         FileSearchFields& f = FileSearchPanel();
         f = Fields(m_tree);
         f.FSDate = date;
         f.FSGrid = true;
-        s.PathChosen = true;
+        FileSearchPanel().PathChosen = true;
         m_host.gridAvailable = gridAvailable;
         QCOMPARE(BeginFileSearch(m_fresh.Run()), BeginResult::Finished);
         QVERIFY(m_host.gridFills.isEmpty());
@@ -326,9 +324,8 @@ private Q_SLOTS:
 
     // The program folder cannot take the log: the user hears why and stays on the panel.
     void logCannotBeCreated() {
-        SearchState& s = TheSearch();
         FileSearchPanel() = Fields(m_tree);
-        s.PathChosen = true;
+        FileSearchPanel().PathChosen = true;
         QDir().mkpath(SearchLogPath());
         QCOMPARE(BeginFileSearch(m_fresh.Run()), BeginResult::LogFailed);
         QDir().rmdir(SearchLogPath());
@@ -340,15 +337,14 @@ private Q_SLOTS:
 
     // Cancel resets the tool's fields and leaves the window idle.
     void cancel() {
-        SearchState& s = TheSearch();
         FileSearchPanel() = Fields(m_tree);
         FileSearchPanel().FSGrid = true;
-        s.PathChosen = true;
+        FileSearchPanel().PathChosen = true;
         CancelFileSearch(m_fresh.Run());
         const FileSearchFields& f = FileSearchPanel();
         QVERIFY(f.FSFileTypes.isEmpty() && f.FSFileTypesTag.isEmpty() && f.FSDate.isEmpty());
         QVERIFY(!f.FSGrid && f.FSHiddenFiles && f.FSHiddenDir);
-        QVERIFY(!s.PathChosen);
+        QVERIFY(!FileSearchPanel().PathChosen);
         QCOMPARE(m_host.toolbarModes, QList<int>{1});
         QCOMPARE(m_host.hidden, QList<PanelId>{PanelId::FileSearchFrame});
     }

@@ -10,7 +10,9 @@
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/Settings.h"
 #include "tools/filesearch/FileSearchFields.h"
+#include "tools/filesearch/FileVerificationFields.h"
 #include "ui/FolderList.h"
 
 #include <QCheckBox>
@@ -79,7 +81,7 @@ private Q_SLOTS:
     }
     void init() {
         m_fresh.Renew();
-        TheSearch().ShowGroupNotFound = false;
+        ThePreferences().ShowGroupNotFound = false;
         m_bench = FileSearchBench();
         m_fresh.UseHost(m_bench);
         m_platform.Reset();
@@ -185,7 +187,7 @@ private Q_SLOTS:
         QCOMPARE(m_bench.requests.first().icon, MsgIcon::Critical);
         QCOMPARE(drives->currentData().toString(), home);
         QCOMPARE(Panel().FSDir->Path(), before);
-        QVERIFY(!TheSearch().PathChosen);
+        QVERIFY(!FileSearchPanel().PathChosen);
 
         WriteFixture(m_root + "chosen/inner/a.txt", "x");
         ChooseFolder(m_root + "chosen/");
@@ -195,7 +197,7 @@ private Q_SLOTS:
                           Panel().FSDir->visualItemRect(inner).center());
         QCOMPARE(Panel().FSDir->Path(), m_root + "chosen/inner/");
         QCOMPARE(FileSearchPanel().FSDir, m_root + "chosen/inner/");
-        QVERIFY(TheSearch().PathChosen);
+        QVERIFY(FileSearchPanel().PathChosen);
     }
 
     // Begin with a field missing says so and does nothing else.
@@ -285,14 +287,13 @@ private Q_SLOTS:
         const qint64 cluster = qint64(fs.f_frsize);
         const qint64 actual = 5000 < cluster ? cluster : cluster + 5000 - 5000 % cluster;
 
-        SearchState& s = TheSearch();
-        s.ShowRemoveWarning = true;
+        ThePreferences().ShowRemoveWarning = true;
         QStringList order;       // the files in the order they were shown
         QList<QStringList> seen; // what each dialog showed, label by label
         QString explored;
         m_bench.onFileShown = [&](FileVerification& dialog) {
             const int n = int(order.size());
-            order << s.Panels.fileVerification.Path;
+            order << FileVerificationPanel().Path;
             seen << QStringList{dialog.AccessLabel->text(),   dialog.ModifiedLabel->text(),
                                 dialog.CreatedLabel->text(),  dialog.SizeLabel->text(),
                                 dialog.ActualLabel->text(),   dialog.AttributesLabel->text(),
@@ -305,7 +306,7 @@ private Q_SLOTS:
                 break;
             case 1: {
                 QTest::mouseClick(dialog.VWButtons[1], Qt::LeftButton);
-                explored = s.Panels.fileVerification.Path;
+                explored = FileVerificationPanel().Path;
                 // The program that opened it touched it.
                 SetFileTimes(explored, DaysFromToday(0), QDateTime::currentDateTime());
                 QTest::mouseClick(dialog.VWButtons[0], Qt::LeftButton);
@@ -318,7 +319,7 @@ private Q_SLOTS:
                 QTest::mouseClick(dialog.VWButtons[4], Qt::LeftButton);
                 break;
             case 4:
-                s.ShowRemoveWarning = false;
+                ThePreferences().ShowRemoveWarning = false;
                 QTest::mouseClick(dialog.VWButtons[4], Qt::LeftButton);
                 break;
             case 5:

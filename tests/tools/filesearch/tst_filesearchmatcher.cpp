@@ -5,6 +5,7 @@
 #include "search/SearchState.h"
 #include "tools/filesearch/FileSearchFields.h"
 #include "tools/filesearch/FileSearchMatcher.h"
+#include "tools/filesearch/FileVerificationFields.h"
 
 namespace {
 
@@ -135,7 +136,6 @@ private Q_SLOTS:
     // One at a time: the dialog's fields are filled before the review, and the match is counted
     // after it.
     void oneAtATimeReview() {
-        SearchState& s = TheSearch();
         Run().Mode = SearchModeCode::NotUsedSince;
         FileSearchPanel().FSDate = DayText(QDate::currentDate());
         const QString path = PresentReal("Notes/Plan.txt", QByteArray(1234, 'p'));
@@ -151,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE(countDuringReview, 0);
         QCOMPARE(Run().Counters.CriteriaMatchCount, 1);
         QVERIFY(Run().Table.Empty());
-        const FileVerificationFields& v = s.Panels.fileVerification;
+        const FileVerificationFields& v = FileVerificationPanel();
         QCOMPARE(v.FileNameLabel, path);
         QCOMPARE(v.AccessLabelTag, QVariant(QDate(2024, 3, 5)));
         QCOMPARE(v.AccessLabel, " Tuesday    March 05, 2024");

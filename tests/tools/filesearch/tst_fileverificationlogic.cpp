@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileSearchFixture.h"
 #include "TestFixture.h"
+#include "search/FileInfo.h"
 #include "search/ProgramFolder.h"
 #include "platform/FakePlatform.h"
 #include "results/MoveToLogic.h"
+#include "search/Settings.h"
 #include "tools/filesearch/FileSearchMatcher.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "tools/filesearch/FileVerificationFields.h"
 #include "tools/filesearch/FileVerificationLogic.h"
 
 #include <QLocale>
@@ -27,19 +30,19 @@ class FileVerificationLogicTest : public QObject {
     FileSearchHost m_host;
     QString m_path;
 
-    // Shows the file at relative as the matcher would: FindData, the current-file fields and
-    // the dialog's fields describe it.
+    // Shows the file at relative as the matcher would: the dialog's fields describe it from
+    // what a walk would have seen of it.
     QString Present(const QString& relative, int accessDaysAgo) {
         const QString path = m_root + relative;
         WriteFixture(path, QByteArray(5000, 'x'));
         SetFileTimes(path, DaysFromToday(-accessDaysAgo),
                      QDateTime::currentDateTime().addDays(-40));
-        SearchState& s = TheSearch();
         const int slash = int(path.lastIndexOf(QLatin1Char('/')));
         const QString folder = path.left(slash + 1);
-        ThePlatform().Describe(path, s.FindData);
-        if (!FillFileVerification(path, folder, CurrentFileFacts(),
-                                  IdentityOf(s.FindData, QString(), QString())))
+        FindData found;
+        ThePlatform().Describe(path, found);
+        if (!FillFileVerification(path, folder, FactsOf(found),
+                                  IdentityOf(found, QString(), QString())))
             return {};
         return path;
     }
@@ -122,12 +125,11 @@ private Q_SLOTS:
         QFETCH(QString, action);
         QFETCH(int, questions);
 
-        SearchState& s = TheSearch();
-        s.ShowRemoveWarning = warning;
+        ThePreferences().ShowRemoveWarning = warning;
         m_host.formAnswer = formAnswer;
         m_host.answerBoxesWithDefault = false;
         m_host.boxAnswer = MsgResult(boxAnswer);
-        const qint64 actual = s.Panels.fileVerification.ActualLabelTag;
+        const qint64 actual = FileVerificationPanel().ActualLabelTag;
         QVERIFY(actual >= 5000);
 
         FileVerificationLogic logic(m_fresh.Run());
@@ -200,11 +202,12 @@ private Q_SLOTS:
         const QString target = m_root + "target/";
         QVERIFY(QDir().mkpath(target));
         m_host.moveReviewed = [&](RunRecord&, const QString& path, QObject*) {
-            MoveToLogic move(m_fresh.Run(), MoveCaller::FileVerification, path);
+            MoveToLogic move(m_fresh.Run(), MoveCaller::FileVerification, path, -1,
+                             FileVerificationPanel().Identity, FileVerificationPanel());
             move.Apply(target);
             return move.Applied();
         };
-        TheSearch().ShowRemoveWarning = false;
+        ThePreferences().ShowRemoveWarning = false;
         if (gone)
             QVERIFY(QFile::remove(m_path));
         else
@@ -275,8 +278,7 @@ private Q_SLOTS:
     // An unknown last-access day is never "restored", and the armed restore does not pass on
     // to the next file, which the user did not open.
     void unknownDayIsNotRestored() {
-        SearchState& s = TheSearch();
-        s.Panels.fileVerification.AccessLabelTag = QStringLiteral(" Unknown");
+        FileVerificationPanel().AccessLabelTag = QStringLiteral(" Unknown");
         FileVerificationLogic logic(m_fresh.Run());
         logic.Explore();
         SetFileTimes(m_path, DaysFromToday(0), QDateTime::currentDateTime());
@@ -300,7 +302,7 @@ private Q_SLOTS:
         QCOMPARE(m_platform.ShellCalls().last().path, m_root + QStringLiteral("docs/"));
         QCOMPARE(m_host.beeps, 0);
 
-        TheSearch().Panels.fileVerification.Folder = m_root + QStringLiteral("gone/");
+        FileVerificationPanel().Folder = m_root + QStringLiteral("gone/");
         logic.OpenFolder();
         QCOMPARE(m_host.beeps, 1);
         QCOMPARE(m_host.statusLines.last(),
@@ -308,8 +310,8 @@ private Q_SLOTS:
         QCOMPARE(m_host.sleeps, QList<int>{1000});
 
         // A folder no program opens is told in one message box, not passed over in silence.
-        TheSearch().Panels.fileVerification.Folder = m_root + QStringLiteral("docs/");
-        m_platform.SetOpenResult(TheSearch().Panels.fileVerification.Folder, 31);
+        FileVerificationPanel().Folder = m_root + QStringLiteral("docs/");
+        m_platform.SetOpenResult(FileVerificationPanel().Folder, 31);
         const qsizetype before = m_host.messages.size();
         logic.OpenFolder();
         QCOMPARE(m_host.messages.size(), before + 1);

@@ -73,7 +73,7 @@ private Q_SLOTS:
     }
     void init() {
         m_fresh.Renew();
-        TheSearch().CacheDirectory = "/HOME/U/OLD CACHE/";
+        ThePreferences().CacheDirectory = "/HOME/U/OLD CACHE/";
         m_host = QuickCleanHost();
         m_fresh.UseHost(m_host);
         m_seen.clear();
@@ -109,7 +109,7 @@ private Q_SLOTS:
                  "Internet files (Tidymoor's Quick Clean will also check for IE and  Netscape "
                  "3.0 files).\n\nExample    c:\\windows\\mybrowser\\user1\\cache\\");
         QCOMPARE(m_seen[0].offered, "/HOME/U/OLD CACHE/");
-        QCOMPARE(TheSearch().CacheDirectory, stored);
+        QCOMPARE(ThePreferences().CacheDirectory, stored);
         QVERIFY(m_host.messages.isEmpty());
     }
 
@@ -134,7 +134,7 @@ private Q_SLOTS:
                              "line break."});
         QCOMPARE(m_seen.size(), 2);
         QCOMPARE(m_seen[1].offered, answer);
-        QCOMPARE(TheSearch().CacheDirectory, "/DATA/OLD/");
+        QCOMPARE(ThePreferences().CacheDirectory, "/DATA/OLD/");
     }
 
     // A stored folder is written at exit and read back at the next start.
@@ -145,9 +145,9 @@ private Q_SLOTS:
         QFile file(SettingsFilePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll().split('\n').value(5), "/HOME/U/.MOZILLA/CACHE/\r");
-        TheSearch().CacheDirectory.clear();
+        ThePreferences().CacheDirectory.clear();
         QVERIFY(ReadSettings());
-        QCOMPARE(TheSearch().CacheDirectory, "/HOME/U/.MOZILLA/CACHE/");
+        QCOMPARE(ThePreferences().CacheDirectory, "/HOME/U/.MOZILLA/CACHE/");
     }
 
     // The box as a user meets it (saved when TIDYMOOR_SCREENSHOTS names a folder).

@@ -46,7 +46,7 @@ private Q_SLOTS:
     }
     void init() {
         m_fresh.Renew();
-        TheSearch().PathChosen = true;
+        QuickCleanPanel().PathChosen = true;
         m_host = RecordingHost();
         m_fresh.UseHost(m_host);
         m_platform.Reset();
@@ -207,7 +207,7 @@ private Q_SLOTS:
     // The two checks before the run: neither leaves a log behind.
     void checksBeforeTheRun() {
         DeleteSearchLog();
-        TheSearch().PathChosen = false;
+        QuickCleanPanel().PathChosen = false;
         m_host.answerBoxesWithDefault = false;
         m_host.boxAnswer = MsgResult::No;
         QCOMPARE(RunQuickClean(m_fresh.Run()), QuickCleanOutcome::NotStarted);
@@ -216,7 +216,7 @@ private Q_SLOTS:
             QStringList{"The search path was not specified. Would you like to use the default?"});
         QCOMPARE(m_host.requests.last().buttons, MsgButtons::YesNo);
 
-        TheSearch().PathChosen = true;
+        QuickCleanPanel().PathChosen = true;
         Options().QuickCleanOptions[7] = true;
         Options().QuickTypes = "   ";
         QCOMPARE(RunQuickClean(m_fresh.Run()), QuickCleanOutcome::NotStarted);

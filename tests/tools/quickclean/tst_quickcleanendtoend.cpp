@@ -15,6 +15,7 @@
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/Settings.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 #include "tools/quickclean/QuickCleanFields.h"
@@ -79,7 +80,7 @@ class QuickCleanEndToEndTest : public QObject {
         QTest::mouseClick(f->QuickDir->viewport(), Qt::LeftButton, {},
                           f->QuickDir->visualItemRect(item).center());
         QCOMPARE(QuickCleanPanel().QuickDir, folder.chopped(1));
-        QVERIFY(TheSearch().PathChosen);
+        QVERIFY(QuickCleanPanel().PathChosen);
     }
     void SetOption(QuickFrame* f, int i, bool checked) {
         if (f->QuickCleanOptions[size_t(i)]->isChecked() != checked)
@@ -306,7 +307,7 @@ private Q_SLOTS:
     // Tools, "&Cache Directory...": the box offers the current folder and keeps the answer
     // upper-cased.
     void cacheDirectoryFromTheToolsMenu() {
-        TheSearch().CacheDirectory = "/HOME/U/.CACHE/OLD/";
+        ThePreferences().CacheDirectory = "/HOME/U/.CACHE/OLD/";
         MainWindow window(m_fresh.Run());
         window.show();
         window.activateWindow();
@@ -330,7 +331,7 @@ private Q_SLOTS:
         window.Option("CDIR")->trigger();
         QVERIFY(seen);
         QCOMPARE(offered, "/HOME/U/.CACHE/OLD/");
-        QCOMPARE(TheSearch().CacheDirectory, "/HOME/U/.CACHE/MOZILLA/FIREFOX/X1/CACHE2/ENTRIES/");
+        QCOMPARE(ThePreferences().CacheDirectory, "/HOME/U/.CACHE/MOZILLA/FIREFOX/X1/CACHE2/ENTRIES/");
         // Closing the window writes it to the settings file, for the next start.
         window.close();
         QFile settings(m_fresh.Home() + "TM.ini");

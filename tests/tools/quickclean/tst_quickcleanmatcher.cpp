@@ -3,6 +3,7 @@
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
 #include "search/SearchState.h"
+#include "search/Settings.h"
 #include "tools/quickclean/QuickCleanFields.h"
 #include "tools/quickclean/QuickCleanMatcher.h"
 
@@ -16,7 +17,6 @@ class QuickCleanMatcherTest : public QObject, public MatcherFixture {
     std::optional<QuickCleanMatcher> m_quickClean;
 
     void Match() {
-        const SearchState& s = TheSearch();
         if (!m_quickClean) {
             const auto& option = QuickCleanPanel().QuickCleanOptions;
             m_quickRequest = QuickCleanRunRequest();
@@ -24,7 +24,7 @@ class QuickCleanMatcherTest : public QObject, public MatcherFixture {
             m_quickRequest.emptyFiles = option[QuickOption::EmptyFiles];
             m_quickRequest.review = option[QuickOption::ReviewFirst];
             m_quickRequest.recycle = option[QuickOption::Recycle];
-            m_quickRequest.cacheDirectory = s.CacheDirectory;
+            m_quickRequest.cacheDirectory = ThePreferences().CacheDirectory;
             m_quickClean.emplace(m_quickRequest, Run());
         }
         m_quickClean->StartPass(Run().Mode == SearchModeCode::QuickCleanCacheAndEmpty
@@ -83,9 +83,8 @@ private Q_SLOTS:
         QFETCH(bool, zeroOption);
         QFETCH(QString, cacheDirectory);
         QFETCH(bool, candidate);
-        SearchState& s = TheSearch();
         Run().Mode = SearchModeCode::QuickCleanCacheAndEmpty;
-        s.CacheDirectory = cacheDirectory;
+        ThePreferences().CacheDirectory = cacheDirectory;
         QuickCleanPanel().QuickCleanOptions[5] = cacheOption;
         QuickCleanPanel().QuickCleanOptions[6] = zeroOption;
         Present(folder, "entry.dat", size, DaysFromToday(-3));

@@ -14,6 +14,7 @@
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchTexts.h"
+#include "search/Settings.h"
 #include "tools/quickclean/QuickClean.h"
 #include "tools/quickclean/QuickCleanFields.h"
 #include "tools/quickclean/QuickFrame.h"
@@ -71,7 +72,7 @@ class QuickFrameTest : public QObject {
         QVERIFY(item);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(item).center());
-        QVERIFY(TheSearch().PathChosen);
+        QVERIFY(QuickCleanPanel().PathChosen);
     }
     void Search() {
         QCOMPARE(Frame().QCButtons[1]->isEnabled(), true);
@@ -256,7 +257,7 @@ private Q_SLOTS:
         QVERIFY(f.QuickDir->ItemFor(ready + "inside/"));
         QCOMPARE(Fields().QuickDir, ready);
         QVERIFY(m_host.messages.isEmpty());
-        QVERIFY(!TheSearch().PathChosen);
+        QVERIFY(!QuickCleanPanel().PathChosen);
 
         f.QuickDrive->setCurrentIndex(f.QuickDrive->findData(gone));
         QCOMPARE(m_host.messages, QStringList{"This drive is unavailable."});
@@ -568,7 +569,7 @@ private Q_SLOTS:
     // A type field answered No to the group question keeps the user there: the click that
     // left it does not start the run.
     void typeFieldSentBack() {
-        TheSearch().ShowGroupNotFound = true;
+        ThePreferences().ShowGroupNotFound = true;
         m_host.formAnswer = 2;
         ChooseTreeFolder();
         ClickOption(7);
