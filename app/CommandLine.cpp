@@ -8,7 +8,6 @@
 #include "search/RunRecord.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "search/StartFolder.h"
 #include "search/TextFormats.h"

@@ -10,7 +10,6 @@
 #include "BenchTable.h"
 #include "search/FileInfo.h"
 #include "search/SearchHost.h"
-#include "search/SearchState.h"
 #include "tools/diskinfo/DiskInfoFields.h"
 #include "tools/diskinfo/WasteAnalysis.h"
 #include "tools/duplicates/DuplicateSearch.h"

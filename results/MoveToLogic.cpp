@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/MoveToLogic.h"
 
+#include "platform/Platform.h"
 #include "results/RefusalAction.h"
 #include "search/RemoveFile.h"
 #include "search/RunRecord.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 
 MoveToLogic::MoveToLogic(RunRecord& run, MoveCaller caller, const QString& source, int row,
                          const FileIdentity& identity, const VerifiedFileLabels& reviewed)

@@ -14,7 +14,6 @@
 #include "search/ReviewHost.h"
 #include "search/RunRecord.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "search/Settings.h"
 #include "search/TextFormats.h"
@@ -71,7 +70,7 @@ QString ResultsGrid::CheckButtonHint() const {
 }
 
 QString ResultsGrid::TableRowPath(int tableRow) const {
-    const ResultTableType& table = m_run.Table;
+    const ResultTable& table = m_run.Table;
     if (tableRow < 0 || tableRow >= table.RowCount())
         return {};
     return table.Cell(tableRow, 1) + table.Cell(tableRow, 0);
@@ -91,7 +90,7 @@ QString ResultsGrid::SelectedPath() const {
 // --- The grid -----------------------------------------------------------------------------
 
 void ResultsGrid::FillRow(int visible, int tableRow) {
-    const ResultTableType& table = m_run.Table;
+    const ResultTable& table = m_run.Table;
     VisibleRow& row = m_rows[size_t(visible)];
     row.checkEnabled = true;
     row.fileNameTag = PathCodec::DisplayText(table.Cell(tableRow, 0)).toLower();
@@ -241,7 +240,7 @@ void ResultsGrid::CheckRow(int i, bool checked) {
     if (i < 0 || i >= VisibleRows)
         return;
     m_rows[size_t(i)].checked = checked;
-    ResultTableType& table = m_run.Table;
+    ResultTable& table = m_run.Table;
     const int r = m_scrollValue + i;
     if (r < table.RowCount())
         table.SetChecked(r, checked);

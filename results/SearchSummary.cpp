@@ -8,7 +8,6 @@
 #include "search/OpenNotice.h"
 #include "search/RunRecord.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "search/ToolEvents.h"
 

@@ -2,7 +2,6 @@
 #include "results/SummaryFields.h"
 
 #include "search/RunRecord.h"
-#include "search/SearchState.h"
 #include "search/ToolEvents.h"
 
 SummaryFields& SummaryPanel() {

@@ -9,7 +9,6 @@
 #include "search/ProgramFolder.h"
 #include "search/RunRecord.h"
 #include "search/SearchLogWriter.h"
-#include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "search/TextFormats.h"
 #include "search/UndoRecord.h"

@@ -6,7 +6,6 @@
 #include "search/ProgramFolder.h"
 #include "search/RunRecord.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -13,7 +13,6 @@
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "search/UndoLastRecycle.h"
 #include "search/Walker.h"

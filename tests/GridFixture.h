@@ -10,7 +10,6 @@
 #include "results/GridWindowModel.h"
 #include "results/Results2Frame.h"
 #include "search/FileInfo.h"
-#include "search/SearchState.h"
 
 #include <QDate>
 #include <QImage>

@@ -6,7 +6,6 @@
 #include "search/FileInfo.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "search/Walker.h"
 #include "shell/PanelDirector.h"
@@ -48,7 +47,6 @@ void FreshProgram::EndTest() {
 }
 
 void FreshProgram::Renew() {
-    TheSearch() = SearchState();
     m_run = RunRecord();
     ThePreferences() = Preferences();
     TheDriveFacts() = DriveFacts();

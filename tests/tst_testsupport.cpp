@@ -7,7 +7,6 @@
 #include "platform/FakePlatform.h"
 #include "platform/PathCodec.h"
 #include "search/ProgramFolder.h"
-#include "search/SearchState.h"
 #include "search/ToolEvents.h"
 
 #include <QFileInfo>

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/TypeIcon.h"
 
-#include "search/SearchState.h"
-
 #include <QApplication>
 #include <QFileIconProvider>
 #include <QLabel>

@@ -10,7 +10,6 @@
 #include "results/Results2Frame.h"
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"

@@ -3,7 +3,6 @@
 #include "results/SummaryFields.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "tools/filesearch/FileSearchBench.h"
 #include "ui/UiFixture.h"
 

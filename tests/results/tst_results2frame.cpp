@@ -505,7 +505,7 @@ private Q_SLOTS:
         AddFile(m_fresh.Run(), m_root + "CHANGED.TXT", 10);
         AddFile(m_fresh.Run(), m_root + "GONE.TXT", 10);
         AddFile(m_fresh.Run(), m_root + "BIN ME.TXT", 10);
-        ResultTableType& table = m_fresh.Run().Table;
+        ResultTable& table = m_fresh.Run().Table;
         for (int r = 0; r < table.RowCount(); ++r)
             table.SetIdentity(r, IdentityOfPath(Path(r)));
         ThePreferences().ShowRemoveWarning = false;

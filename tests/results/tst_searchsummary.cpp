@@ -5,7 +5,6 @@
 #include "results/SummaryFields.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/filesearch/FileSearchFields.h"

@@ -5,7 +5,6 @@
 #include "platform/FakePlatform.h"
 #include "search/FileInfo.h"
 #include "search/SearchHost.h"
-#include "search/SearchState.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -16,7 +16,6 @@
 #include "search/ProgramFolder.h"
 #include "search/RemoveFile.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "search/Walker.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"

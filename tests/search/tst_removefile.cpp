@@ -4,7 +4,6 @@
 #include "platform/FakePlatform.h"
 #include "search/RemoveFile.h"
 #include "search/SearchHost.h"
-#include "search/SearchState.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,7 +12,6 @@
 #include "results/SummaryFields.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "search/StartFolder.h"
 #include "tools/filesearch/FileSearch.h"
@@ -426,8 +425,7 @@ private Q_SLOTS:
             f.PathChosen = true;
             QCOMPARE(BeginFileSearch(m_fresh.Run()), BeginResult::GridShown);
             for (int row = 0; row < m_fresh.Run().Table.RowCount(); ++row)
-                seen << m_fresh.Run().Table.CellText(row, 1) +
-                            m_fresh.Run().Table.CellText(row, 0);
+                seen << m_fresh.Run().Table.CellText(row, 1) + m_fresh.Run().Table.CellText(row, 0);
             CloseSearchLog();
         } else if (via == "waste") {
             QProcess run;

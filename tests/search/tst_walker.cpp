@@ -4,7 +4,6 @@
 #include "platform/FakePlatform.h"
 #include "results/WalkProgress.h"
 #include "search/SearchHost.h"
-#include "search/SearchState.h"
 #include "search/Walker.h"
 
 #include <QDir>

@@ -6,7 +6,6 @@
 #include "results/DIRForm.h"
 #include "results/Results2Frame.h"
 #include "search/SearchHost.h"
-#include "search/SearchState.h"
 #include "shell/AboutForm.h"
 #include "shell/MainWindow.h"
 #include "shell/TechnicalSupport.h"

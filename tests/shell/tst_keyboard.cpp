@@ -10,7 +10,6 @@
 #include "results/Results2Frame.h"
 #include "results/ResultsFrame.h"
 #include "results/SummaryFields.h"
-#include "search/SearchState.h"
 #include "shell/MainWindow.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
 #include "tools/duplicates/DuplicateVerification.h"

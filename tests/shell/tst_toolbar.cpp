@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "search/SearchState.h"
 #include "ui/UiFixture.h"
 
 #include "results/SummaryFields.h"

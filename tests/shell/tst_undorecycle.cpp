@@ -6,7 +6,6 @@
 #include "WindowFixture.h"
 
 #include "results/Results2Frame.h"
-#include "search/SearchState.h"
 #include "search/UndoRecord.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"

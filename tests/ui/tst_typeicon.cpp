@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestFixture.h"
 #include "platform/FakePlatform.h"
-#include "search/SearchState.h"
 #include "ui/TypeIcon.h"
 
 #include <QFile>

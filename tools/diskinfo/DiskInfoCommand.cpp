@@ -7,7 +7,6 @@
 #include "search/HostMessages.h"
 #include "search/RunRecord.h"
 #include "search/SearchHost.h"
-#include "search/SearchState.h"
 #include "tools/diskinfo/ClusterScan.h"
 #include "tools/diskinfo/DiskInfoFields.h"
 #include "tools/diskinfo/DriveStatistics.h"

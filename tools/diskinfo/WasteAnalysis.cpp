@@ -7,7 +7,6 @@
 #include "search/MessageHost.h"
 #include "search/ProgressHost.h"
 #include "search/RunRecord.h"
-#include "search/SearchState.h"
 #include "search/TextFormats.h"
 #include "search/ToolEvents.h"
 #include "search/Walker.h"

@@ -10,7 +10,6 @@
 #include "search/ProgressHost.h"
 #include "search/RunRecord.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "search/ToolEvents.h"
 #include "search/Walker.h"

@@ -11,7 +11,6 @@
 #include "search/ReviewHost.h"
 #include "search/RunRecord.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "tools/duplicates/ContentCompare.h"
 #include "tools/duplicates/LinkReplace.h"

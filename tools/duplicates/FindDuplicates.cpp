@@ -7,7 +7,6 @@
 #include "search/ReviewHost.h"
 #include "search/RunRecord.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "tools/duplicates/ContentCompare.h"
 #include "tools/duplicates/DuplicateStore.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"

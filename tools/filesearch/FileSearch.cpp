@@ -11,7 +11,6 @@
 #include "search/ProgressHost.h"
 #include "search/RunRecord.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "search/TextFormats.h"
 #include "search/ToolEvents.h"

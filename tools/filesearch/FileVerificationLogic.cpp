@@ -11,7 +11,6 @@
 #include "search/ReviewHost.h"
 #include "search/RunRecord.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "tools/filesearch/FileVerificationFields.h"
 
@@ -86,9 +85,8 @@ FileVerificationLogic::Outcome FileVerificationLogic::Remove(RemoveOperation ope
     // A log that could not be written has stopped the search: nothing more is removed.
     if (SearchLogFailed())
         return Outcome::Stay;
-    const RemoveStatus status =
-        RemoveFile(ReviewedPath(), QString(), operation, FileVerificationPanel().Identity,
-                   m_run.Counters);
+    const RemoveStatus status = RemoveFile(ReviewedPath(), QString(), operation,
+                                           FileVerificationPanel().Identity, m_run.Counters);
     if (status == RemoveStatus::LeftAlone || status == RemoveStatus::Gone) {
         // Not the file the user was shown: it counts as ignored and the search goes on, and
         // the log says why it is still there.

@@ -13,7 +13,6 @@
 #include "search/RemoveFile.h"
 #include "search/RunRecord.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "search/Settings.h"
 #include "search/TextFormats.h"

@@ -6,11 +6,10 @@
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
 #include "search/MatchFacts.h"
-#include "search/RemoveFile.h"
 #include "search/MessageHost.h"
 #include "search/ProgressHost.h"
+#include "search/RemoveFile.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/StartFolder.h"
 
 #include <QDate>

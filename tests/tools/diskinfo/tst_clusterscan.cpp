@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MatcherFixture.h"
-#include "search/SearchState.h"
 #include "tools/diskinfo/ClusterScan.h"
 #include "tools/diskinfo/DiskInfoFields.h"
 

@@ -3,7 +3,6 @@
 #include "Screenshot.h"
 #include "TestFixture.h"
 #include "WindowFixture.h"
-#include "search/SearchState.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 #include "tools/diskinfo/DiskInfoFields.h"

@@ -2,7 +2,6 @@
 #include "DiskInfoTestSupport.h"
 #include "TestFixture.h"
 #include "TestTree.h"
-#include "search/SearchState.h"
 #include "tools/diskinfo/DiskInfoFields.h"
 #include "tools/diskinfo/DriveStatistics.h"
 #include "tools/diskinfo/StatsFrame.h"

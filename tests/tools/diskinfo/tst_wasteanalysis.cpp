@@ -2,7 +2,6 @@
 #include "DiskInfoTestSupport.h"
 #include "TestFixture.h"
 #include "TestTree.h"
-#include "search/SearchState.h"
 #include "tools/diskinfo/ClusterScan.h"
 #include "tools/diskinfo/DiskInfoFields.h"
 #include "tools/diskinfo/DriveStatistics.h"

@@ -3,7 +3,6 @@
 #include "RealDrive.h"
 #include "TestFixture.h"
 #include "search/SearchHost.h"
-#include "search/SearchState.h"
 #include "search/Walker.h"
 #include "tools/diskinfo/DiskInfoCommand.h"
 #include "tools/diskinfo/DiskInfoFields.h"

@@ -5,7 +5,6 @@
 #include "search/FileInfo.h"
 #include "search/RunRecord.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "tools/duplicates/DuplicateCollector.h"
 #include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/duplicates/DuplicateStore.h"

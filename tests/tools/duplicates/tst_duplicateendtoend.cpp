@@ -9,7 +9,6 @@
 #include "results/SearchSummary.h"
 #include "results/SummaryFields.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 #include "tools/duplicates/DuplicateSearchFields.h"

@@ -5,14 +5,13 @@
 
 #include "groups/FileTypeField.h"
 #include "groups/TypeGroups.h"
+#include "results/LogFrame.h"
+#include "results/ResultsFrame.h"
 #include "search/FileInfo.h"
-#include "search/SearchState.h"
-#include "ui/FolderList.h"
+#include "shell/MainWindow.h"
 #include "tools/filesearch/FileSearchFrame.h"
 #include "tools/filesearch/FileVerification.h"
-#include "results/LogFrame.h"
-#include "shell/MainWindow.h"
-#include "results/ResultsFrame.h"
+#include "ui/FolderList.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,7 +6,6 @@
 #include "results/SummaryFields.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/TextFormats.h"
 #include "tools/filesearch/FileSearch.h"
 #include "tools/filesearch/FileSearchFields.h"

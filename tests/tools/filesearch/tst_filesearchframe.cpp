@@ -9,7 +9,6 @@
 #include "search/FileInfo.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "tools/filesearch/FileSearchFields.h"
 #include "tools/filesearch/FileVerificationFields.h"

@@ -2,7 +2,6 @@
 #include "MatcherFixture.h"
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "tools/filesearch/FileSearchFields.h"
 #include "tools/filesearch/FileSearchMatcher.h"
 #include "tools/filesearch/FileVerificationFields.h"
@@ -85,9 +84,9 @@ private Q_SLOTS:
         const QString dayText = examined == Unknown
                                     ? QStringLiteral(" Unknown")
                                     : DayText(QDate::currentDate().addDays(examined));
-        const ResultTableType::Row expected{"Report.TXT", m_root + "Docs/", dayText, "1234", "",
-                                            "0",          dayText};
-        QCOMPARE(ResultTableType::Row(Run().Table[0]), expected);
+        const ResultTable::Row expected{"Report.TXT", m_root + "Docs/", dayText, "1234", "",
+                                        "0",          dayText};
+        QCOMPARE(ResultTable::Row(Run().Table[0]), expected);
         QCOMPARE(m_host.rowsAdded, QList<int>{0});
         QCOMPARE(
             m_host.rowDays,

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileSearchFixture.h"
 #include "TestFixture.h"
-#include "search/FileInfo.h"
-#include "search/ProgramFolder.h"
 #include "platform/FakePlatform.h"
 #include "results/MoveToLogic.h"
+#include "search/FileInfo.h"
+#include "search/ProgramFolder.h"
+#include "search/SearchLog.h"
 #include "search/Settings.h"
 #include "tools/filesearch/FileSearchMatcher.h"
-#include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "tools/filesearch/FileVerificationFields.h"
 #include "tools/filesearch/FileVerificationLogic.h"
 

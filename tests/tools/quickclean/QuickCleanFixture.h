@@ -3,8 +3,6 @@
 
 #include "EngineFixtures.h"
 
-#include "search/SearchState.h"
-
 #include <QProcess>
 #include <QProcessEnvironment>
 

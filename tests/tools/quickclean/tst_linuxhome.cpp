@@ -5,7 +5,6 @@
 #include "platform/ProcessFiles.h"
 #include "results/SummaryFields.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "tools/quickclean/LinuxHome.h"
 #include "tools/quickclean/QuickClean.h"
 

@@ -7,7 +7,6 @@
 #include "search/FileInfo.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "tools/quickclean/QuickClean.h"
 #include "tools/quickclean/QuickCleanFields.h"
 

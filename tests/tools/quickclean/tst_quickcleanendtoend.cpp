@@ -14,7 +14,6 @@
 #include "results/SummaryFields.h"
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"

@@ -2,7 +2,6 @@
 #include "MatcherFixture.h"
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "tools/quickclean/QuickCleanFields.h"
 #include "tools/quickclean/QuickCleanMatcher.h"
@@ -94,9 +93,9 @@ private Q_SLOTS:
         QCOMPARE(Run().Table.RowCount(), candidate ? 1 : 0);
         if (candidate) {
             const QString day = DayText(QDate::currentDate().addDays(-3));
-            const ResultTableType::Row expected{"entry.dat", folder, day, QString::number(size),
-                                                "",          "0",    day};
-            QCOMPARE(ResultTableType::Row(Run().Table[0]), expected);
+            const ResultTable::Row expected{"entry.dat", folder, day, QString::number(size),
+                                            "",          "0",    day};
+            QCOMPARE(ResultTable::Row(Run().Table[0]), expected);
         }
     }
 
