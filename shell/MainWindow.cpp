@@ -12,6 +12,7 @@
 #include "results/SummaryFields.h"
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
+#include "search/RunRecord.h"
 #include "search/SearchLog.h"
 #include "search/Settings.h"
 #include "search/UndoLastRecycle.h"

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "search/RunRecord.h"
 #include "shell/WindowHost.h"
 #include "shell/WindowPanels.h"
 #include "ui/ToolbarDrawing.h"
@@ -13,6 +12,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+
+struct RunRecord;
 
 class PanelDirector;
 class PictureBox;

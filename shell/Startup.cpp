@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/Startup.h"
 
+#include "search/RunRecord.h"
 #include "search/SearchLog.h"
 #include "ui/Artwork.h"
 #include "shell/ColourCheck.h"

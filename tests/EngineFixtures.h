@@ -6,7 +6,6 @@
 // fixture files, and file times built from days relative to today.
 
 #include "platform/Platform.h"
-#include "search/RunRecord.h"
 #include "search/SearchHost.h"
 #include "shell/WindowPanels.h"
 
@@ -18,6 +17,8 @@
 #include <QStringList>
 #include <QTest>
 #include <functional>
+
+struct RunRecord;
 
 class RecordingHost : public SearchHost, public WindowPanels {
 public:

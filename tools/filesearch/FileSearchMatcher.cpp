@@ -6,6 +6,7 @@
 #include "search/FileInfo.h"
 #include "search/MatchFacts.h"
 #include "search/ReviewHost.h"
+#include "search/RunRecord.h"
 #include "search/SearchLog.h"
 #include "search/TextFormats.h"
 #include "tools/filesearch/FileVerificationFields.h"

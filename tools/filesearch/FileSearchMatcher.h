@@ -2,9 +2,10 @@
 #pragma once
 
 #include "search/FileInfo.h"
-#include "search/RunRecord.h"
 #include "search/Walker.h"
 #include "tools/filesearch/FileSearchFields.h"
+
+struct RunRecord;
 
 // File Search's test of each file the walk finds: the date criterion of mode against the
 // chosen day, then the size limit. A match becomes a row of the result table when the fields

@@ -9,6 +9,7 @@
 #include "search/MessageHost.h"
 #include "search/ProgressHost.h"
 #include "search/RemoveFile.h"
+#include "search/RunRecord.h"
 #include "search/SearchLog.h"
 #include "search/StartFolder.h"
 

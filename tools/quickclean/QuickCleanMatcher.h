@@ -2,7 +2,6 @@
 #pragma once
 
 #include "platform/ProcessFiles.h"
-#include "search/RunRecord.h"
 #include "search/Walker.h"
 #include "tools/quickclean/LinuxHome.h"
 #include "tools/quickclean/QuickCleanRequest.h"
@@ -11,6 +10,9 @@
 #include <QSet>
 #include <QStringList>
 #include <optional>
+
+struct RunCounters;
+struct RunRecord;
 
 // Which of Quick Clean's two walks the matcher is in: the one by patterns takes every file
 // the walk hands over; the one over every name takes only browser cache and empty files.

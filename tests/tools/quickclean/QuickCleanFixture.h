@@ -2,6 +2,7 @@
 #pragma once
 
 #include "EngineFixtures.h"
+#include "search/RunRecord.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
