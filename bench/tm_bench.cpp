@@ -9,6 +9,7 @@
 // Timings go to standard error; the program folder is $TIDYMOOR_HOME (the search log).
 #include "BenchTable.h"
 #include "search/FileInfo.h"
+#include "search/FolderChoice.h"
 #include "search/SearchHost.h"
 #include "tools/diskinfo/DiskInfoFields.h"
 #include "tools/diskinfo/WasteAnalysis.h"
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
         d.DSTypes = d.DSTypesTag = args.value(2, QStringLiteral("*"));
         d.DSDir = folder;
         d.SingleOption = 0;
-        d.PathChosen = true;
+        SetPathChosen(true);
         if (!DuplicateBegin(run))
             return 1;
         std::fprintf(stderr, "duplicates: %lld files, %lld sets, first set %.3f s, all %.3f s\n",

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/SummaryFields.h"
 
+#include "search/FolderChoice.h"
 #include "search/RunRecord.h"
 #include "search/ToolEvents.h"
 
@@ -23,6 +24,7 @@ void ResetSearch(RunRecord& run, PanelId panel) {
 
     switch (panel) {
     case PanelId::FileSearchFrame: {
+        SetPathChosen(false);
         SummaryPanel().RunState = SearchRunState::Unfinished;
         SummaryPanel().SRButton0Enabled = false;
         break;

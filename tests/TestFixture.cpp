@@ -6,6 +6,7 @@
 #include "search/FileInfo.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
+#include "search/FolderChoice.h"
 #include "search/Settings.h"
 #include "search/Walker.h"
 #include "shell/PanelDirector.h"
@@ -49,6 +50,7 @@ void FreshProgram::EndTest() {
 void FreshProgram::Renew() {
     m_run = RunRecord();
     ThePreferences() = Preferences();
+    SetPathChosen(false);
     TheDriveFacts() = DriveFacts();
     FileSearchPanel() = FileSearchFields();
     FileVerificationPanel() = FileVerificationFields();

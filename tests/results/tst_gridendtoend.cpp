@@ -9,6 +9,7 @@
 #include "results/DIRForm.h"
 #include "results/Results2Frame.h"
 #include "search/FileInfo.h"
+#include "search/FolderChoice.h"
 #include "search/SearchLog.h"
 #include "search/Settings.h"
 #include "shell/MainWindow.h"
@@ -53,7 +54,7 @@ class GridEndToEndTest : public QObject {
         m_fresh.Run().Idle = true;
         QuickCleanFields& q = QuickCleanPanel();
         q.QuickDir = m_tree.chopped(1);
-        q.PathChosen = true;
+        SetPathChosen(true);
         if (RunQuickClean(m_fresh.Run()) != QuickCleanOutcome::GridShown)
             return nullptr;
         auto* grid = qobject_cast<Results2Frame*>(window.Panel(PanelId::Results2Frame));
@@ -185,7 +186,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         m_fresh.Renew();
         m_fresh.Run().Idle = true;
-        FileSearchPanel().PathChosen = true;
+        SetPathChosen(true);
         ThePreferences().ShowRemoveWarning = true;
         FileSearchFields& f = FileSearchPanel();
         f.FSFileTypes = f.FSFileTypesTag = "*.TMP";

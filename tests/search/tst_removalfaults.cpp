@@ -13,6 +13,7 @@
 #include "results/ResultsGrid.h"
 #include "results/SummaryFields.h"
 #include "results/WalkProgress.h"
+#include "search/FolderChoice.h"
 #include "search/ProgramFolder.h"
 #include "search/RemoveFile.h"
 #include "search/SearchLog.h"
@@ -474,7 +475,7 @@ private Q_SLOTS:
         };
         QuickCleanFields& q = QuickCleanPanel();
         q = QuickCleanFields();
-        q.PathChosen = true;
+        SetPathChosen(true);
         q.QuickCleanOptions[0] = false;
         q.QuickCleanOptions[9] = false;
         ApplyReviewFirstRule(q);

@@ -10,6 +10,7 @@
 #include "platform/PathCodec.h"
 #include "platform/ReplaceFile.h"
 #include "results/SummaryFields.h"
+#include "search/FolderChoice.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/Settings.h"
@@ -112,7 +113,7 @@ class RunBoundsTest : public QObject {
                                      const std::optional<ResolvedStart>& guard) {
         QuickCleanFields& q = QuickCleanPanel();
         q = QuickCleanFields();
-        q.PathChosen = true;
+        SetPathChosen(true);
         q.QuickCleanOptions[0] = false;
         q.QuickCleanOptions[9] = false;
         ApplyReviewFirstRule(q);
@@ -240,7 +241,7 @@ private Q_SLOTS:
             f.FSDate = "1990-01-01";
             f.FSDir = att + "cache";
             f.FSGrid = true;
-            f.PathChosen = true;
+            SetPathChosen(true);
             BeginFileSearch(m_fresh.Run());
             CloseSearchLog();
             QCOMPARE(m_fresh.Run().Table.RowCount(), 0);
@@ -422,7 +423,7 @@ private Q_SLOTS:
             f.FSDir = m_tree;
             f.FSGrid = true;
             f.FSHiddenFiles = f.FSHiddenDir = false;
-            f.PathChosen = true;
+            SetPathChosen(true);
             QCOMPARE(BeginFileSearch(m_fresh.Run()), BeginResult::GridShown);
             for (int row = 0; row < m_fresh.Run().Table.RowCount(); ++row)
                 seen << m_fresh.Run().Table.CellText(row, 1) + m_fresh.Run().Table.CellText(row, 0);

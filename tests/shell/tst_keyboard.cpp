@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Screenshot.h"
+#include "search/FolderChoice.h"
 #include "search/Settings.h"
 #include "ui/UiFixture.h"
 
@@ -145,7 +146,7 @@ class KeyboardTest : public QObject {
         f.FSDate = QDate::currentDate().addDays(1).toString(Qt::ISODate);
         f.FSGrid = grid;
         f.FSDir = m_env.Work() + "tree/";
-        f.PathChosen = true;
+        SetPathChosen(true);
     }
 
 private Q_SLOTS:
@@ -397,7 +398,7 @@ private Q_SLOTS:
         FileSearchPanel().FSFileTypes = FileSearchPanel().FSFileTypesTag = "*.tmp";
         FileSearchPanel().FSCriterion = "that were modified on...";
         FileSearchPanel().FSDir = m_env.Work() + "tree/";
-        FileSearchPanel().PathChosen = true;
+        SetPathChosen(true);
         panel->LoadFields();
         panel->FSDate->setFocus(Qt::TabFocusReason);
         Type("31/31/2022");

@@ -6,6 +6,7 @@
 #include "WindowFixture.h"
 
 #include "results/Results2Frame.h"
+#include "search/FolderChoice.h"
 #include "search/UndoRecord.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
@@ -59,7 +60,7 @@ private Q_SLOTS:
 
         m_fresh.Renew();
         m_fresh.Run().Idle = true;
-        QuickCleanPanel().PathChosen = true;
+        SetPathChosen(true);
         QuickCleanPanel().QuickDir = m_tree.chopped(1);
         QCOMPARE(RunQuickClean(m_fresh.Run()), QuickCleanOutcome::GridShown);
         auto* grid = qobject_cast<Results2Frame*>(window.Panel(PanelId::Results2Frame));

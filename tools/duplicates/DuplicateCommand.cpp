@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "search/FolderChoice.h"
 #include "tools/duplicates/DuplicateCommand.h"
 
 #include "platform/PathCodec.h"
@@ -128,7 +129,7 @@ int RunDuplicates(const DuplicateCommandRequest& request, QIODevice& out, QIODev
     d.DSIgnoreDIR = false;
     d.SingleOption = 0;
     d.DSDir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    d.PathChosen = true;
+    SetPathChosen(true);
 
     ListingHost host(out, err, request.listing, ErrIsTerminal(err));
     SetHost(&host);

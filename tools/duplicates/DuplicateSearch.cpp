@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/duplicates/DuplicateSearch.h"
+#include "search/FolderChoice.h"
 
 #include "platform/PathCodec.h"
 #include "results/SearchRun.h"
@@ -283,14 +284,14 @@ bool DuplicateBegin(RunRecord& run, DuplicateMatch match) {
         TellInformationMissing(host);
         return false;
     }
-    if (d.SingleOption == 0 && !d.PathChosen) {
+    if (d.SingleOption == 0 && !PathChosen()) {
         if (!AskUseDefaultPath(host))
             return false;
     }
     if (d.SingleOption == 1) {
-        d.PathChosen =
-            std::find(d.DriveCheck.begin(), d.DriveCheck.end(), true) != d.DriveCheck.end();
-        if (!d.PathChosen) {
+        SetPathChosen(std::find(d.DriveCheck.begin(), d.DriveCheck.end(), true) !=
+                      d.DriveCheck.end());
+        if (!PathChosen()) {
             Tell(host,
                  QStringLiteral("You must select at least one drive when using the Span Drives "
                                 "option. If you do not wish to have the Duplicate Search span "

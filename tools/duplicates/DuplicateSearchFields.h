@@ -19,9 +19,6 @@ struct DuplicateSearchFields {
     QStringList DriveRoot;  // the drive rows' roots, "/"-ended
     QStringList DriveLabel; // their captions: root, two blanks, kind text
     QString DSDir;
-    // The user picked DSDir (or, spanning drives, checked one); until then Begin asks before
-    // it searches the default folder. A reset keeps it, with the folder.
-    bool PathChosen = false;
 };
 
 // The one Duplicate Search panel of the program.

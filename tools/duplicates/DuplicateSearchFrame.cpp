@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "search/FolderChoice.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
 
 #include "groups/FileTypeField.h"
@@ -326,7 +327,7 @@ void DuplicateSearchFrame::OnDriveChanged(int index) {
 
 void DuplicateSearchFrame::OnFolderClicked(const QString& path) {
     DuplicateSearchPanel().DSDir = path;
-    DuplicateSearchPanel().PathChosen = true;
+    SetPathChosen(true);
 }
 
 void DuplicateSearchFrame::OnButton(int index) {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "search/FolderChoice.h"
 #include "tools/filesearch/FileSearch.h"
 
 #include "platform/PathCodec.h"
@@ -138,7 +139,7 @@ BeginResult BeginFileSearch(RunRecord& run) {
         return BeginResult::MissingInformation;
     }
 
-    if (!f.PathChosen) {
+    if (!PathChosen()) {
         if (!AskUseDefaultPath(host))
             return BeginResult::PathDeclined;
     }

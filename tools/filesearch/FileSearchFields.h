@@ -18,8 +18,6 @@ struct FileSearchFields {
     bool FSHiddenFiles = true;
     bool FSHiddenDir = true;
     QString FSDir; // the folder chosen in the folder list, "/"-ended
-    // The user picked FSDir; until then Begin asks before it searches the default folder.
-    bool PathChosen = false;
 };
 
 // The one File Search panel of the program.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "search/FolderChoice.h"
 #include "tools/filesearch/FileSearchFrame.h"
 
 #include "groups/FileTypeField.h"
@@ -350,7 +351,7 @@ void FileSearchFrame::OnDriveChanged(int index) {
 
 void FileSearchFrame::OnFolderClicked(const QString& path) {
     FileSearchPanel().FSDir = path;
-    FileSearchPanel().PathChosen = true;
+    SetPathChosen(true);
     ShowAccessHint();
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "search/FolderChoice.h"
 #include "tools/quickclean/QuickClean.h"
 
 #include "platform/FoundEntry.h"
@@ -98,7 +99,7 @@ QuickCleanOutcome RunQuickClean(RunRecord& run, int olderThanDays) {
     const QuickCleanFields& q = QuickCleanPanel();
     const auto& option = q.QuickCleanOptions;
 
-    if (!q.PathChosen) {
+    if (!PathChosen()) {
         if (!AskUseDefaultPath(host))
             return QuickCleanOutcome::NotStarted;
     }

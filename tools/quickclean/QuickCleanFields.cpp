@@ -11,10 +11,8 @@ QuickCleanFields& QuickCleanPanel() {
 void ResetQuickCleanFields() {
     QuickCleanFields& panel = QuickCleanPanel();
     QString folder = std::move(panel.QuickDir);
-    const bool chosen = panel.PathChosen;
     panel = QuickCleanFields();
     panel.QuickDir = std::move(folder);
-    panel.PathChosen = chosen;
 }
 
 void ApplyReviewFirstRule(QuickCleanFields& q) {

@@ -19,9 +19,6 @@ struct QuickCleanFields {
     QString QuickTypes;
     QString QuickTypesTag;
     QString QuickDir; // as the folder list shows it: "/" for the root, else without a final "/"
-    // The user picked QuickDir; until then the run asks before it cleans the default folder.
-    // A reset keeps it, with the folder.
-    bool PathChosen = false;
     // The patterns that QuickTypes stands for when it holds QuickCleanMarker.
     QString PatternText;
 };

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "search/FolderChoice.h"
 #include "tools/quickclean/QuickFrame.h"
 
 #include "groups/FileTypeField.h"
@@ -261,7 +262,7 @@ void QuickFrame::OnDriveChanged(int index) {
 void QuickFrame::OnFolderClicked(const QString& path) {
     (void)path;
     StoreFolder();
-    QuickCleanPanel().PathChosen = true;
+    SetPathChosen(true);
 }
 
 void QuickFrame::OnButton(int index) {

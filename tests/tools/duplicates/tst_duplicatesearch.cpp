@@ -6,6 +6,7 @@
 #include "platform/FakePlatform.h"
 #include "results/SearchSummary.h"
 #include "results/SummaryFields.h"
+#include "search/FolderChoice.h"
 #include "search/SearchLog.h"
 #include "search/Walker.h"
 #include "tools/duplicates/DuplicateSearch.h"
@@ -124,7 +125,7 @@ private Q_SLOTS:
         d.DSTypes = types;
         d.SingleOption = option;
         d.DriveCheck[1] = checkDrive;
-        DuplicateSearchPanel().PathChosen = pathChosen;
+        SetPathChosen(pathChosen);
         m_host.answers = {MsgResult::No};
 
         QCOMPARE(DuplicateBegin(m_fresh.Run()), ran);
@@ -139,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(m_host.hidden.contains(PanelId::DuplicateSearchFrame), ran);
         QCOMPARE(QFile::exists(SearchLogPath()), ran);
         if (option == 1)
-            QCOMPARE(DuplicateSearchPanel().PathChosen, checkDrive);
+            QCOMPARE(PathChosen(), checkDrive);
     }
 
     void folderTexts_data() {
@@ -177,7 +178,7 @@ private Q_SLOTS:
         QFETCH(int, option);
         MakeFile(m_root + "one/readme.txt", 3);
         MakeFile(m_root + "two/readme.txt", 3);
-        DuplicateSearchPanel().PathChosen = true;
+        SetPathChosen(true);
         DuplicateSearchFields& d = DuplicateSearchPanel();
         d.SingleOption = option;
         d.DriveRoot = QStringList{m_root};
@@ -201,7 +202,7 @@ private Q_SLOTS:
         for (const char* rel : {"one/readme.txt", "two/readme.txt", "two/other.txt",
                                 "two/.hidden/readme.txt", "skip.doc"})
             MakeFile(m_root + rel, 3);
-        DuplicateSearchPanel().PathChosen = true;
+        SetPathChosen(true);
         QVERIFY(DuplicateBegin(m_fresh.Run()));
 
         QCOMPARE(m_host.panels, QList<PanelId>{PanelId::ResultsFrame});
@@ -255,7 +256,7 @@ private Q_SLOTS:
     void cancelDuringWalk() {
         MakeFile(m_root + "a/readme.txt");
         MakeFile(m_root + "b/readme.txt");
-        DuplicateSearchPanel().PathChosen = true;
+        SetPathChosen(true);
         m_host.onYield = [this] { m_fresh.Run().CancelRequested = true; };
         QVERIFY(DuplicateBegin(m_fresh.Run()));
         QVERIFY(m_host.sets.isEmpty());

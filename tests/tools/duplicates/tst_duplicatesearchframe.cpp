@@ -8,6 +8,7 @@
 #include "platform/FakePlatform.h"
 #include "results/ResultsFrame.h"
 #include "results/SummaryFields.h"
+#include "search/FolderChoice.h"
 #include "search/SearchLog.h"
 #include "search/Settings.h"
 #include "tools/duplicates/DuplicateSearch.h"
@@ -195,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(sub);
         QTest::mouseClick(f.DSDir->viewport(), Qt::LeftButton, {},
                           f.DSDir->visualItemRect(sub).center());
-        QVERIFY(DuplicateSearchPanel().PathChosen);
+        QVERIFY(PathChosen());
         QCOMPARE(DuplicateSearchPanel().DSDir, m_root + "sub/");
 
         QTest::mouseClick(f.SingleOption[1], Qt::LeftButton);
@@ -205,7 +206,7 @@ private Q_SLOTS:
                              "option. If you do not wish to have the Duplicate Search span "
                              "multiple drives, use the Single Path option."});
         QCOMPARE(int(m_host.messages[0].icon), int(MsgIcon::Exclamation));
-        QVERIFY(!DuplicateSearchPanel().PathChosen);
+        QVERIFY(!PathChosen());
         QVERIFY(m_host.panels.isEmpty());
 
         QTest::mouseClick(f.SingleOption[0], Qt::LeftButton);
@@ -244,7 +245,7 @@ private Q_SLOTS:
         SetDrives(3);
         DuplicateSearchFrame& f = Frame();
         TypeTypes("*.txt");
-        DuplicateSearchPanel().PathChosen = true;
+        SetPathChosen(true);
         for (const QString& c : clicks) {
             QWidget* target = c == "span"           ? static_cast<QWidget*>(f.SingleOption[1])
                               : c == "DSIgnoreFile" ? f.DSIgnoreFile
@@ -278,7 +279,7 @@ private Q_SLOTS:
         f.DSDrive->setCurrentIndex(f.DSDrive->findData(m_root + "drive0/"));
         QCOMPARE(f.DSDir->Path(), m_root + "drive0/");
         QCOMPARE(m_host.messages.size(), 1);
-        QVERIFY(!DuplicateSearchPanel().PathChosen);
+        QVERIFY(!PathChosen());
     }
 
     // The type field: a group name resolves to its patterns when the field is left, a blank

@@ -4,6 +4,7 @@
 #include "platform/FakePlatform.h"
 #include "results/SearchSummary.h"
 #include "results/SummaryFields.h"
+#include "search/FolderChoice.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/TextFormats.h"
@@ -238,6 +239,31 @@ private Q_SLOTS:
         QVERIFY(m_fresh.Run().Idle);
     }
 
+    // One answer for every tool: a folder picked in any folder list spares File Search the
+    // question, and only File Search's own reset takes it back.
+    void chosenFolderIsShared_data() {
+        QTest::addColumn<int>("reset");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("Duplicate Search reset") << int(PanelId::DuplicateSearchFrame) << false;
+        QTest::newRow("Quick Clean reset") << int(PanelId::QuickFrame) << false;
+        QTest::newRow("Disk Information reset") << int(PanelId::StatsFrame) << false;
+        QTest::newRow("File Search reset") << int(PanelId::FileSearchFrame) << true;
+    }
+    void chosenFolderIsShared() {
+        QFETCH(int, reset);
+        QFETCH(bool, asks);
+        SetPathChosen(true);
+        ResetSearch(m_fresh.Run(), PanelId(reset));
+        FileSearchPanel() = Fields(m_tree);
+        m_host.answerBoxesWithDefault = false;
+        m_host.boxAnswer = MsgResult::No;
+        const BeginResult result = BeginFileSearch(m_fresh.Run());
+        QCOMPARE(result == BeginResult::PathDeclined, asks);
+        QCOMPARE(m_host.messages.contains(
+                     "The search path was not specified. Would you like to use the default?"),
+                 asks);
+    }
+
     // A grid search keeps its matches for the grid: the log holds the header, the criteria
     // and the heading and stays open for the grid's actions.
     void gridRun() {
@@ -245,7 +271,7 @@ private Q_SLOTS:
         f = Fields(m_tree);
         f.FSGrid = true;
         f.FSHiddenFiles = false;
-        FileSearchPanel().PathChosen = true;
+        SetPathChosen(true);
         m_host.gridAvailable = true;
         const QDateTime before = QDateTime::currentDateTime();
         QCOMPARE(BeginFileSearch(m_fresh.Run()), BeginResult::GridShown);
@@ -306,7 +332,7 @@ private Q_SLOTS:
         f = Fields(m_tree);
         f.FSDate = date;
         f.FSGrid = true;
-        FileSearchPanel().PathChosen = true;
+        SetPathChosen(true);
         m_host.gridAvailable = gridAvailable;
         QCOMPARE(BeginFileSearch(m_fresh.Run()), BeginResult::Finished);
         QVERIFY(m_host.gridFills.isEmpty());
@@ -324,7 +350,7 @@ private Q_SLOTS:
     // The program folder cannot take the log: the user hears why and stays on the panel.
     void logCannotBeCreated() {
         FileSearchPanel() = Fields(m_tree);
-        FileSearchPanel().PathChosen = true;
+        SetPathChosen(true);
         QDir().mkpath(SearchLogPath());
         QCOMPARE(BeginFileSearch(m_fresh.Run()), BeginResult::LogFailed);
         QDir().rmdir(SearchLogPath());
@@ -338,12 +364,12 @@ private Q_SLOTS:
     void cancel() {
         FileSearchPanel() = Fields(m_tree);
         FileSearchPanel().FSGrid = true;
-        FileSearchPanel().PathChosen = true;
+        SetPathChosen(true);
         CancelFileSearch(m_fresh.Run());
         const FileSearchFields& f = FileSearchPanel();
         QVERIFY(f.FSFileTypes.isEmpty() && f.FSFileTypesTag.isEmpty() && f.FSDate.isEmpty());
         QVERIFY(!f.FSGrid && f.FSHiddenFiles && f.FSHiddenDir);
-        QVERIFY(!FileSearchPanel().PathChosen);
+        QVERIFY(!PathChosen());
         QCOMPARE(m_host.toolbarModes, QList<int>{1});
         QCOMPARE(m_host.hidden, QList<PanelId>{PanelId::FileSearchFrame});
     }

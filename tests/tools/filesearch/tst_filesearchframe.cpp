@@ -7,6 +7,7 @@
 #include "platform/FakePlatform.h"
 #include "results/SummaryFields.h"
 #include "search/FileInfo.h"
+#include "search/FolderChoice.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/Settings.h"
@@ -186,7 +187,7 @@ private Q_SLOTS:
         QCOMPARE(m_bench.requests.first().icon, MsgIcon::Critical);
         QCOMPARE(drives->currentData().toString(), home);
         QCOMPARE(Panel().FSDir->Path(), before);
-        QVERIFY(!FileSearchPanel().PathChosen);
+        QVERIFY(!PathChosen());
 
         WriteFixture(m_root + "chosen/inner/a.txt", "x");
         ChooseFolder(m_root + "chosen/");
@@ -196,7 +197,7 @@ private Q_SLOTS:
                           Panel().FSDir->visualItemRect(inner).center());
         QCOMPARE(Panel().FSDir->Path(), m_root + "chosen/inner/");
         QCOMPARE(FileSearchPanel().FSDir, m_root + "chosen/inner/");
-        QVERIFY(FileSearchPanel().PathChosen);
+        QVERIFY(PathChosen());
     }
 
     // Begin with a field missing says so and does nothing else.

@@ -5,6 +5,7 @@
 #include "results/SearchSummary.h"
 #include "results/SummaryFields.h"
 #include "search/FileInfo.h"
+#include "search/FolderChoice.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "tools/quickclean/QuickClean.h"
@@ -45,7 +46,7 @@ private Q_SLOTS:
     }
     void init() {
         m_fresh.Renew();
-        QuickCleanPanel().PathChosen = true;
+        SetPathChosen(true);
         m_host = RecordingHost();
         m_fresh.UseHost(m_host);
         m_platform.Reset();
@@ -206,7 +207,7 @@ private Q_SLOTS:
     // The two checks before the run: neither leaves a log behind.
     void checksBeforeTheRun() {
         DeleteSearchLog();
-        QuickCleanPanel().PathChosen = false;
+        SetPathChosen(false);
         m_host.answerBoxesWithDefault = false;
         m_host.boxAnswer = MsgResult::No;
         QCOMPARE(RunQuickClean(m_fresh.Run()), QuickCleanOutcome::NotStarted);
@@ -215,7 +216,7 @@ private Q_SLOTS:
             QStringList{"The search path was not specified. Would you like to use the default?"});
         QCOMPARE(m_host.requests.last().buttons, MsgButtons::YesNo);
 
-        QuickCleanPanel().PathChosen = true;
+        SetPathChosen(true);
         Options().QuickCleanOptions[7] = true;
         Options().QuickTypes = "   ";
         QCOMPARE(RunQuickClean(m_fresh.Run()), QuickCleanOutcome::NotStarted);

@@ -13,6 +13,7 @@
 #include "results/SearchSummary.h"
 #include "results/SummaryFields.h"
 #include "search/FileInfo.h"
+#include "search/FolderChoice.h"
 #include "search/SearchLog.h"
 #include "search/Settings.h"
 #include "shell/MainWindow.h"
@@ -79,7 +80,7 @@ class QuickCleanEndToEndTest : public QObject {
         QTest::mouseClick(f->QuickDir->viewport(), Qt::LeftButton, {},
                           f->QuickDir->visualItemRect(item).center());
         QCOMPARE(QuickCleanPanel().QuickDir, folder.chopped(1));
-        QVERIFY(QuickCleanPanel().PathChosen);
+        QVERIFY(PathChosen());
     }
     void SetOption(QuickFrame* f, int i, bool checked) {
         if (f->QuickCleanOptions[size_t(i)]->isChecked() != checked)

@@ -11,6 +11,7 @@
 #include "results/SearchSummary.h"
 #include "results/SummaryFields.h"
 #include "search/FileInfo.h"
+#include "search/FolderChoice.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
 #include "search/SearchTexts.h"
@@ -72,7 +73,7 @@ class QuickFrameTest : public QObject {
         QVERIFY(item);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(item).center());
-        QVERIFY(QuickCleanPanel().PathChosen);
+        QVERIFY(PathChosen());
     }
     void Search() {
         QCOMPARE(Frame().QCButtons[1]->isEnabled(), true);
@@ -257,7 +258,7 @@ private Q_SLOTS:
         QVERIFY(f.QuickDir->ItemFor(ready + "inside/"));
         QCOMPARE(Fields().QuickDir, ready);
         QVERIFY(m_host.messages.isEmpty());
-        QVERIFY(!QuickCleanPanel().PathChosen);
+        QVERIFY(!PathChosen());
 
         f.QuickDrive->setCurrentIndex(f.QuickDrive->findData(gone));
         QCOMPARE(m_host.messages, QStringList{"This drive is unavailable."});
