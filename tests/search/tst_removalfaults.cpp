@@ -668,7 +668,7 @@ private Q_SLOTS:
         StartRequest r;
         r.kind = StartKind::QuickClean;
         r.commandLine = request;
-        const int status = RunCommandLine(r, o, e);
+        const int status = RunCommandLine(r, o, e, m_fresh.Run());
         m_fresh.UseHost(m_host);
         return status;
     }
@@ -700,6 +700,8 @@ private Q_SLOTS:
         const QString errText = QString::fromUtf8(err);
         QCOMPARE(errText.count("could not write the search log"), 1);
         QVERIFY2(errText.contains("No space left on device"), err.constData());
+        // The failed write stopped the run itself, not only the removals.
+        QVERIFY(m_fresh.Run().CancelRequested);
         QVERIFY(!errText.contains("error occurred while extraction"));
 
         const QByteArray log = ReadAll(home + "temp.doc");
