@@ -133,6 +133,9 @@ public:
     }
     ~ConsoleHost() override { Finish(); }
 
+    // The command line shows no walk line: making one per folder was a good part of the work
+    // of a dry run that matches few files.
+    bool ShowsWalkLine() const override { return false; }
     void Sleep(int) override {}
     MsgResult MessageBox(const MessageRequest& request) override {
         // What was listed before the message comes out before it.

@@ -86,6 +86,18 @@ public:
             readSome = true;
             if (n == 0)
                 break;
+            // Sized once for what this buffer holds: grown entry by entry, the arrays of a
+            // large folder were copied a dozen times and left as many holes in the heap.
+            size_t count = 0;
+            size_t bytes = 0;
+            for (long pos = 0; pos < n;) {
+                const auto* d = reinterpret_cast<const LinuxDirent64*>(buffer + pos);
+                pos += d->d_reclen;
+                ++count;
+                bytes += std::strlen(d->d_name) + 1;
+            }
+            m_slots.reserve(m_slots.size() + count);
+            m_names.reserve(m_names.size() + bytes);
             for (long pos = 0; pos < n;) {
                 const auto* d = reinterpret_cast<const LinuxDirent64*>(buffer + pos);
                 pos += d->d_reclen;

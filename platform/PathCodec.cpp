@@ -31,6 +31,19 @@ QString Decode(const QByteArray& bytes) {
     return out;
 }
 
+void AppendDecoded(QString& out, QByteArrayView bytes) {
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype ascii = 0;
+    while (ascii < n && s[ascii] < 0x80)
+        ++ascii;
+    if (ascii == n) {
+        out.append(QLatin1StringView(bytes.data(), n));
+        return;
+    }
+    out.append(Decode(bytes.toByteArray()));
+}
+
 QByteArray Encode(const QString& text) {
     bool escaped = false;
     for (QChar c : text) {

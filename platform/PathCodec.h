@@ -10,6 +10,8 @@
 // sequence is kept as the lone surrogate U+DC00 + byte, and turned back on the way out.
 namespace PathCodec {
 QString Decode(const QByteArray& bytes);
+// Decode, appended to out: a buffer kept from name to name is reused, not allocated anew.
+void AppendDecoded(QString& out, QByteArrayView bytes);
 QByteArray Encode(const QString& text);
 // For showing and logging: escaped bytes become U+FFFD.
 QString DisplayText(const QString& text);

@@ -16,6 +16,10 @@ void HostWalkObserver::ShowWalkLine(const QString& text) {
     TheProgress().ShowWalkLine(text);
 }
 
+bool HostWalkObserver::ShowsWalkLine() const {
+    return TheProgress().ShowsWalkLine();
+}
+
 void HostWalkObserver::AddProgressBlock() {
     TheProgress().AddProgressBlock();
 }

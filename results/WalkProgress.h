@@ -15,6 +15,7 @@ public:
     void Yield() override;
     bool CancelRequested() override;
     void ShowWalkLine(const QString& text) override;
+    bool ShowsWalkLine() const override;
     void AddProgressBlock() override;
     void RefreshCounters() override;
     void WalkEnded() override;

@@ -9,21 +9,24 @@
 #include <chrono>
 #include <sched.h>
 #include <sys/resource.h>
+#include <utility>
 
 namespace {
 
 // Enough to keep every worker busy in a tree of small folders, little enough that a walk of
-// millions of files holds a few megabytes ahead of itself. Counted in entries and bytes, not
-// folders: one folder of 2,000 entries holds what 200 of ten do.
-constexpr size_t MaxAheadBytes = 4 * 1024 * 1024;
+// millions of files holds a megabyte or two ahead of itself. Counted in entries and bytes, not
+// folders: one folder of 2,000 entries holds what 200 of ten do. A folder of a hundred matches
+// takes a worker many times longer to read than the walk takes to hand it over, so seventy
+// such folders ahead still keep every worker busy.
+constexpr size_t MaxAheadBytes = 1536 * 1024;
 constexpr size_t MaxAheadEntries = 16384;
 constexpr size_t MaxAheadFolders = 256;
 // What the walk is done with waits for a worker to free it, up to these; a worker is asked
 // to free once a batch has gathered.
 constexpr size_t MaxReleasedFolders = 1024;
-constexpr size_t MaxReleasedBytes = 1024 * 1024;
+constexpr size_t MaxReleasedBytes = 256 * 1024;
 constexpr size_t ReleasedBatch = 64;
-constexpr size_t ReleasedBatchBytes = 256 * 1024;
+constexpr size_t ReleasedBatchBytes = 64 * 1024;
 
 // Every folder read ahead holds its descriptor until its own subfolders are opened, so the
 // budget stays well inside the process's descriptor limit.
@@ -49,7 +52,7 @@ const FindData* FolderNode::Described(quint32 entry, size_t& from) const {
     while (from < described.size() && described[from].first < entry)
         ++from;
     return from < described.size() && described[from].first == entry ? &described[from].second
-                                                                       : nullptr;
+                                                                     : nullptr;
 }
 
 QString FolderNode::Name() const {
@@ -88,8 +91,9 @@ FolderReadAhead::FolderReadAhead(WalkRules rules, const QString& path,
         root->attributes = *attributes;
     }
     if (root->folder)
-        Fill(root, true);
+        Fill(root, true, m_walkerCarver);
     m_ordered = workers > 0;
+    Prepare(root);
     std::lock_guard lock(m_mutex);
     Finish(root, false);
     // Every later folder lies below the start folder's subfolders: with none, no worker would
@@ -111,7 +115,7 @@ FolderReadAhead::~FolderReadAhead() {
         t.join();
 }
 
-void FolderReadAhead::Read(FolderNode* node) {
+void FolderReadAhead::Read(FolderNode* node, FactsCarver& carver) {
     FolderNode* parent = node->parent;
     Folder& above = *parent->folder;
     std::unique_ptr<Folder> folder = above.OpenChildRaw(above.RawName(node->entryInParent));
@@ -134,12 +138,13 @@ void FolderReadAhead::Read(FolderNode* node) {
     const bool skipped =
         m_rules.skipHiddenFolders && node->attributes == (Attr::Directory | Attr::Hidden);
     if (node->folder && !node->passedOver && !skipped)
-        Fill(node, false);
+        Fill(node, false, carver);
     if (--parent->childrenUnread == 0)
         above.Close();
+    Prepare(node);
 }
 
-void FolderReadAhead::Fill(FolderNode* node, bool isRoot) {
+void FolderReadAhead::Fill(FolderNode* node, bool isRoot, FactsCarver& carver) {
     Folder& f = *node->folder;
     f.GiveBackHeld();
     const size_t count = f.Count();
@@ -167,7 +172,7 @@ void FolderReadAhead::Fill(FolderNode* node, bool isRoot) {
     if (m_rules.patterns.size() > 1)
         std::sort(matched.begin(), matched.end());
 
-    node->described.reserve(matched.size());
+    node->described.Reserve(carver, matched.size());
     // One pass in entry order: the listing's type says which entries are folders; only an
     // entry of unknown type, or a match, is asked about.
     size_t next = 0;
@@ -183,13 +188,15 @@ void FolderReadAhead::Fill(FolderNode* node, bool isRoot) {
         if (kind == EntryKind::Other || (kind != EntryKind::Unknown && !isMatch))
             continue;
         FindData fd;
-        if (!f.Describe(i, fd))
+        // The name is decoded by the walking thread as it hands the file over, into a buffer
+        // of its own: a string made here would be freed on another thread, a million times.
+        if (!f.DescribeUnnamed(i, fd))
             continue;
         if (fd.attributes & Attr::Directory) {
             if (!fd.isLink)
                 node->subfolders.push_back(quint32(i));
         } else if (isMatch) {
-            node->described.emplace_back(quint32(i), std::move(fd));
+            node->described.Add(quint32(i), std::move(fd));
         }
     }
 
@@ -204,11 +211,11 @@ void FolderReadAhead::Fill(FolderNode* node, bool isRoot) {
 
     node->entries = quint32(count);
     node->bytes = sizeof(FolderNode) + count * 24 + node->subfolders.size() * 4 +
-                  node->described.size() * (sizeof(FindData) + 48 + sizeof(quint32)) +
+                  node->described.size() * (sizeof(FindData) + sizeof(quint32)) +
                   matched.size() * 4;
 }
 
-void FolderReadAhead::Finish(FolderNode* node, bool readAhead) {
+void FolderReadAhead::Prepare(FolderNode* node) {
     const bool skipped =
         m_rules.skipHiddenFolders && node->attributes == (Attr::Directory | Attr::Hidden);
     if (node->folder && !node->passedOver && !skipped) {
@@ -222,14 +229,24 @@ void FolderReadAhead::Finish(FolderNode* node, bool readAhead) {
                 child->key.reserve(node->key.size() + 1);
                 child->key = node->key;
                 child->key.push_back(quint32(j));
-                m_queue.insert(child.get());
             }
             node->children.push_back(std::move(child));
         }
     }
+    // Set before any child is queued: the child's reader counts it down.
     node->childrenUnread = int(node->children.size());
     if (node->children.empty() && node->folder)
         node->folder->Close();
+}
+
+FolderReadAhead::Wake FolderReadAhead::Finish(FolderNode* node, bool readAhead) {
+    if (m_ordered && !node->children.empty()) {
+        // Siblings are consecutive in the walk's order: each goes in right after the one before,
+        // with no search of the queue.
+        auto hint = m_queue.insert(node->children.front().get()).first;
+        for (size_t j = 1; j < node->children.size(); ++j)
+            hint = m_queue.insert(std::next(hint), node->children[j].get());
+    }
     if (readAhead) {
         node->countedAhead = true;
         ++m_aheadFolders;
@@ -237,15 +254,20 @@ void FolderReadAhead::Finish(FolderNode* node, bool readAhead) {
         m_aheadEntries += node->entries;
     }
     node->state.store(2, std::memory_order_release);
-    // Wake only whom it concerns: a wake-up of every thread for every folder costs more
-    // system time than the reading itself.
-    if (m_walkerWaiting)
+    Wake wake;
+    wake.walker = m_walkerWaiting;
+    if (RoomAhead() && m_idleWorkers > 0)
+        wake.workers = int(std::min<size_t>(node->children.size(), size_t(m_idleWorkers)));
+    return wake;
+}
+
+// Wake-ups go out once the lock is given back: a thread woken while it is held would only
+// wake to wait for it.
+void FolderReadAhead::Notify(Wake wake) {
+    if (wake.walker)
         m_ready.notify_one();
-    if (RoomAhead() && m_idleWorkers > 0) {
-        const size_t wake = std::min<size_t>(node->children.size(), m_idleWorkers);
-        for (size_t i = 0; i < wake; ++i)
-            m_work.notify_one();
-    }
+    for (int i = 0; i < wake.workers; ++i)
+        m_work.notify_one();
 }
 
 bool FolderReadAhead::RoomAhead() const {
@@ -254,10 +276,15 @@ bool FolderReadAhead::RoomAhead() const {
 }
 
 void FolderReadAhead::WorkerLoop() {
+    FactsCarver carver(m_pool);
     std::unique_lock lock(m_mutex);
+    // Whom the last read should wake: told once the lock is given back anyway, so that a
+    // folder costs this worker one turn of the lock, not two.
+    Wake pending;
     while (!m_stop) {
         if (m_freeSoon.exchange(false)) {
             lock.unlock();
+            Notify(std::exchange(pending, {}));
             FreeReleased();
             lock.lock();
             continue;
@@ -267,20 +294,28 @@ void FolderReadAhead::WorkerLoop() {
             m_queue.erase(m_queue.begin());
             node->state = 1;
             lock.unlock();
-            Read(node);
+            // This worker takes one of the folders it queued itself.
+            if (pending.workers > 0)
+                --pending.workers;
+            Notify(std::exchange(pending, {}));
+            Read(node, carver);
             lock.lock();
-            Finish(node, true);
+            pending = Finish(node, true);
             continue;
         }
         lock.unlock();
+        Notify(std::exchange(pending, {}));
         FreeReleased();
         lock.lock();
-        if (m_stop || (!m_queue.empty() && RoomAhead()))
-            continue;
+        // Counted idle before the last look at the budget: the walking thread frees budget
+        // without the lock, then looks whether anyone is idle.
         ++m_idleWorkers;
-        m_work.wait(lock);
+        if (!m_stop && !(!m_queue.empty() && RoomAhead()))
+            m_work.wait(lock);
         --m_idleWorkers;
     }
+    lock.unlock();
+    Notify(pending);
 }
 
 void FolderReadAhead::TakeOverAhead(FolderNode* node) {
@@ -299,6 +334,8 @@ void FolderReadAhead::TakeOverAhead(FolderNode* node) {
         --m_aheadFolders + std::min<size_t>(32, m_maxAheadFolders / 4) == m_maxAheadFolders ||
         crossed(bytes, node->bytes, MaxAheadBytes) ||
         crossed(entries, node->entries, MaxAheadEntries);
+    // A worker about to wait may miss this wake-up; the next one (a folder finished, the next
+    // mark passed) reaches it. Taking the lock here would have the walk queue behind workers.
     if (wake && m_idleWorkers > 0)
         m_work.notify_all();
 }
@@ -317,9 +354,12 @@ bool FolderReadAhead::Acquire(FolderNode* node, const std::function<bool()>& wai
             m_queue.erase(node);
         node->state = 1;
         lock.unlock();
-        Read(node);
+        Read(node, m_walkerCarver);
         lock.lock();
-        Finish(node, false);
+        const Wake wake = Finish(node, false);
+        lock.unlock();
+        Notify(wake);
+        lock.lock();
     }
     // A worker has it. Rather than sleep (on a busy machine a woken thread can wait long for
     // a processor), the walking thread reads the next folder ahead itself, then briefly
@@ -332,9 +372,12 @@ bool FolderReadAhead::Acquire(FolderNode* node, const std::function<bool()>& wai
             m_queue.erase(m_queue.begin());
             other->state = 1;
             lock.unlock();
-            Read(other);
+            Read(other, m_walkerCarver);
             lock.lock();
-            Finish(other, true);
+            const Wake wake = Finish(other, true);
+            lock.unlock();
+            Notify(wake);
+            lock.lock();
             continue;
         }
         lock.unlock();

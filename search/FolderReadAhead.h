@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "search/FactsPool.h"
 #include "search/TrashCans.h"
 
 #include <QByteArray>
@@ -45,11 +46,11 @@ struct FolderNode {
     std::vector<std::vector<quint32>> matches;
     // The facts of the matched entries that are not folders, in entry order; an entry missing
     // here vanished or is nothing the program looks at.
-    std::vector<std::pair<quint32, FindData>> described;
+    FactsList described;
     std::vector<quint32> subfolders;                   // entry indices, in listing order
     std::vector<std::unique_ptr<FolderNode>> children; // one per subfolder, same order
     size_t bytes = 0;
-    quint32 entries = 0; // its listing's length
+    quint32 entries = 0;    // its listing's length
     quint32 childIndex = 0; // its place in parent->children
     bool countedAhead = false;
 
@@ -93,14 +94,28 @@ private:
         bool operator()(const FolderNode* a, const FolderNode* b) const { return a->key < b->key; }
     };
 
-    void Read(FolderNode* node);
-    void Fill(FolderNode* node, bool isRoot);
+    // Whom a finished read should wake, once the lock is given back.
+    struct Wake {
+        bool walker = false;
+        int workers = 0;
+    };
+
+    // Read, Fill and Prepare run without the lock, on whichever thread reads the folder, with
+    // that thread's carver.
+    void Read(FolderNode* node, FactsCarver& carver);
+    void Fill(FolderNode* node, bool isRoot, FactsCarver& carver);
+    // Makes the node's children, so that the lock is held only to queue them.
+    void Prepare(FolderNode* node);
     // After a read, under the lock: queue its children; readAhead counts it against the budget.
-    void Finish(FolderNode* node, bool readAhead);
+    Wake Finish(FolderNode* node, bool readAhead);
+    void Notify(Wake wake);
     void WorkerLoop();
     bool RoomAhead() const;
     void TakeOverAhead(FolderNode* node);
 
+    // First, so that it outlives every node and carver.
+    FactsPool m_pool;
+    FactsCarver m_walkerCarver{m_pool}; // the walking thread's, when it reads a folder itself
     WalkRules m_rules;
     std::unique_ptr<FolderNode> m_root;
 
@@ -112,7 +127,8 @@ private:
     std::atomic<size_t> m_aheadFolders{0};
     std::atomic<size_t> m_aheadBytes{0};
     std::atomic<size_t> m_aheadEntries{0};
-    int m_idleWorkers = 0;
+    // Read by the walking thread without the lock, to know whether anyone needs waking.
+    std::atomic<int> m_idleWorkers{0};
     size_t m_maxAheadFolders = 256;
     // Whether folders go in the queue at all: without workers the walking thread reads each
     // one as it comes to it, and the ordered queue and the keys were a good part of its

@@ -18,6 +18,8 @@ public:
 
     // The walk's "Checking" line, written straight onto the status strip.
     virtual void ShowWalkLine(const QString& text) { (void)text; }
+    // False in a host that shows no walk line at all, so that the walk need not make one.
+    virtual bool ShowsWalkLine() const { return true; }
     virtual void DrawProgressBlock(int x) { (void)x; }
     virtual void ClearProgressStrip() {}
     // The live counters of the summary and Disk Information panels.

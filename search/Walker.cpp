@@ -85,6 +85,7 @@ private:
     // Built in place: the last file's path is rarely kept by anyone, so its buffer serves
     // again rather than one allocation per file.
     QString m_path;
+    ::FindData m_facts;
 };
 
 // ahead: the reader of the walk that node belongs to.
@@ -119,9 +120,10 @@ void OneWalk::Visit(const QString& folder, FolderNode* node, FolderReadAhead& ah
         ahead.Release(node);
         return;
     }
-    m_observer.ShowWalkLine(QStringLiteral("Checking  ") +
-                            PathCodec::DisplayText(folder).toLower() +
-                            QString(200, QLatin1Char(' ')));
+    if (m_observer.ShowsWalkLine())
+        m_observer.ShowWalkLine(QStringLiteral("Checking  ") +
+                                PathCodec::DisplayText(folder).toLower() +
+                                QString(200, QLatin1Char(' ')));
     ScanFiles(folder, *node);
 
     for (size_t j = 0; j < node->children.size(); ++j) {
@@ -158,11 +160,19 @@ void OneWalk::ScanFiles(const QString& folder, const FolderNode& node) {
             if (m_request.fileFilter == FileFilterCode::SkipHiddenAndSystem &&
                 (fd->attributes == Attr::Hidden || fd->attributes == Attr::System))
                 continue;
+            // The facts are copied into the walk's own record, whose name buffer serves file
+            // after file.
+            QString name = std::move(m_facts.name);
+            m_facts = *fd;
+            name.resize(0);
+            PathCodec::AppendDecoded(name, listing.RawName(i));
+            m_facts.name = std::move(name);
             m_path.resize(0);
             m_path.append(folder);
-            m_path.append(fd->name);
+            m_path.append(m_facts.name);
             found = true;
-            m_sink.Take(FoundFile{*fd, folder, fd->name, m_path, m_request.start, m_realRoot});
+            m_sink.Take(
+                FoundFile{m_facts, folder, m_facts.name, m_path, m_request.start, m_realRoot});
         }
     }
     if (found)

@@ -51,6 +51,9 @@ public:
     virtual bool CancelRequested() = 0;
     // "Checking  " and the folder about to be read.
     virtual void ShowWalkLine(const QString& text) = 0;
+    // False when ShowWalkLine shows nothing: the line costs more to make than a small folder
+    // takes to read, so a walk without a window does without it.
+    virtual bool ShowsWalkLine() const { return true; }
     // One more block of the progress strip.
     virtual void AddProgressBlock() = 0;
     // Once a folder's facts are read: the live counters may show what the sink has taken.

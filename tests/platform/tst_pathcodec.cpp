@@ -32,6 +32,15 @@ private Q_SLOTS:
         QCOMPARE(shown.contains(QChar(0xFFFD)), escaped);
         if (!escaped)
             QCOMPARE(text, QString::fromUtf8(bytes));
+
+        // The walk appends names to a buffer it keeps: what was there stays, and what is added
+        // is what Decode gives, again after the buffer is emptied for the next name.
+        QString buffer = QStringLiteral("/kept/\u00e9/");
+        PathCodec::AppendDecoded(buffer, bytes);
+        QCOMPARE(buffer, QStringLiteral("/kept/\u00e9/") + text);
+        buffer.resize(0);
+        PathCodec::AppendDecoded(buffer, bytes);
+        QCOMPARE(buffer, text);
     }
 
     // Two different invalid names must stay two different texts, or an action on one would

@@ -448,7 +448,7 @@ void SpaceMapWindow::Recycle() {
         // Recycling the shown folder itself leaves nothing to show: back to its parent.
         quint32 shown = Map->Shown();
         while (shown != 0 && m_tree->Gone(shown))
-            shown = m_tree->Node(shown).parent;
+            shown = m_tree->Parent(shown);
         Map->SetShown(shown);
         Map->TreeChanged();
         ShowShown();

@@ -86,12 +86,40 @@ size_t DescriptorBudget() {
     return limit.rlim_cur > 144 ? size_t(limit.rlim_cur - 128) / 2 : 8;
 }
 
+// Taken for a few counts per folder: a thread that finds it held tries again a few times
+// before it sleeps, as the one holding it is about to let go, and a sleep and a wake-up cost
+// more than the wait.
+class SpinFirst {
+public:
+    explicit SpinFirst(std::mutex& lock) : m_lock(lock) {
+        for (int i = 0; i < 100; ++i) {
+            if (m_lock.try_lock())
+                return;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#elif defined(__aarch64__)
+            asm volatile("yield");
+#endif
+        }
+        m_lock.lock();
+    }
+    ~SpinFirst() {
+        m_lock.unlock();
+    }
+    SpinFirst(const SpinFirst&) = delete;
+    SpinFirst& operator=(const SpinFirst&) = delete;
+
+private:
+    std::mutex& m_lock;
+};
+
 // The one place that reads folders for the space map: each folder is listed once, every
 // entry described once, and its subfolders opened relative to it. Several threads read at
 // once, each depth first through its own part of the tree; one that runs out takes a folder
-// another has just opened. A folder's entries are described before the tree's lock is taken
-// and appended together under it, so the children of a folder still sit side by side and
-// come after the folder itself, whichever thread read them.
+// another has just opened. A folder's entries are described before the tree's lock is taken,
+// room for all of them is made under it, and they are set in that room after it, so the
+// children of a folder still sit side by side and come after the folder itself, whichever
+// thread read them, while the lock is held only for a few counts per folder.
 class SpaceWalk {
 public:
     SpaceWalk(const MeasureOptions& options, SpaceTree& tree, std::vector<Identity> trashCans,
@@ -101,7 +129,8 @@ public:
 
     // Reads everything below top (node 0); false when cancelled.
     bool Run(std::unique_ptr<Folder> top) {
-        m_queue.push_back({std::move(top), 0});
+        m_queue.push_back({std::move(top), Slot{}});
+        m_queued.store(m_queue.size(), std::memory_order_relaxed);
         std::vector<std::thread> helpers;
         helpers.reserve(size_t(m_threads - 1));
         for (int i = 1; i < m_threads; ++i)
@@ -131,26 +160,21 @@ public:
         std::unordered_set<Identity, IdentityHash> seen;
         std::vector<quint32> pending{0};
         while (!pending.empty()) {
-            const SpaceNode& folder = m_tree.Node(pending.back());
+            const quint32 folder = pending.back();
             pending.pop_back();
-            if (folder.flags & SpaceNode::Unreadable)
+            if (m_tree.Node(folder).flags & SpaceNode::Unreadable)
                 continue;
-            const quint32 first = folder.firstChild;
-            const quint32 end = first + folder.childCount;
-            for (quint32 c = first; c < end; ++c) {
-                SpaceNode& n = m_tree.Node(c);
-                if (n.folder() || !std::binary_search(m_shared.begin(), m_shared.end(), c,
-                                                      [](auto a, auto b) {
-                                                          return Key(a) < Key(b);
-                                                      }))
+            const SpaceChildren children = m_tree.Children(folder);
+            for (const quint32 c : children) {
+                const SpaceNode& n = m_tree.Node(c);
+                if (n.folder() ||
+                    !std::binary_search(m_shared.begin(), m_shared.end(), c,
+                                        [](auto a, auto b) { return Key(a) < Key(b); }))
                     continue;
-                if (!seen.insert({deviceOf(c), n.inode}).second) {
-                    n.flags |= SpaceNode::RepeatedInode;
-                    n.allocated = 0;
-                    n.apparent = 0;
-                }
+                if (!seen.insert({deviceOf(c), n.inode}).second)
+                    m_tree.MarkRepeated(c);
             }
-            for (quint32 c = end; c-- > first;) {
+            for (quint32 c = children.first + children.count; c-- > children.first;) {
                 if (m_tree.Node(c).folder())
                     pending.push_back(c);
             }
@@ -166,20 +190,21 @@ private:
     bool RetryAlone() {
         m_alone = true;
         m_idle.store(0, std::memory_order_relaxed); // nobody left to hand work to
-        std::vector<quint32> retry;
+        std::vector<Slot> retry;
         retry.swap(m_retry);
-        std::sort(retry.begin(), retry.end());
-        for (const quint32 index : retry) {
+        std::sort(retry.begin(), retry.end(),
+                  [](const Slot& a, const Slot& b) { return a.node < b.node; });
+        for (const Slot& slot : retry) {
             if (Cancelled())
                 return false;
-            std::unique_ptr<Folder> folder = Reopen(index);
+            std::unique_ptr<Folder> folder = Reopen(slot.node);
             if (!folder) {
-                m_tree.Node(index).flags |= SpaceNode::Unreadable;
+                m_tree.Node(slot.node).flags |= SpaceNode::Unreadable;
                 ++unreadable;
                 continue;
             }
             m_open.fetch_add(1, std::memory_order_relaxed);
-            if (!WalkFrom({std::move(folder), index}))
+            if (!WalkFrom({std::move(folder), slot}))
                 return false;
         }
         return true;
@@ -187,7 +212,7 @@ private:
 
     std::unique_ptr<Folder> Reopen(quint32 index) {
         std::vector<QByteArray> names;
-        for (quint32 i = index; i != 0 && i != SpaceNode::NoNode; i = m_tree.Node(i).parent)
+        for (quint32 i = index; i != 0 && i != SpaceNode::NoNode; i = m_tree.Parent(i))
             names.push_back(m_tree.RawName(i));
         std::unique_ptr<Folder> folder = ThePlatform().OpenFolder(m_tree.RootPath());
         if (!folder || folder->Identity().inode != m_tree.Node(0).inode)
@@ -206,13 +231,14 @@ private:
     static quint32 Key(const Shared& s) { return s.index; }
     static quint32 Key(quint32 i) { return i; }
 
+    using Slot = SpaceTree::FolderSlot;
     struct Task {
         std::unique_ptr<Folder> folder;
-        quint32 index = 0; // its node
+        Slot slot; // its node
     };
     // A subfolder met in a listing, to be entered: its node and its name in the level's bytes.
     struct Sub {
-        quint32 index;
+        Slot slot;
         quint32 nameOffset;
         quint16 nameLength;
     };
@@ -226,8 +252,11 @@ private:
     struct Listing {
         std::vector<SpaceNode> nodes;
         std::vector<char> names;
-        std::vector<quint64> devices; // per node, for the inodes with more than one link
-        std::vector<bool> shared;
+        std::vector<quint64> devices;                       // of each of linked
+        std::vector<std::pair<size_t, RawTime>> writeTimes; // those writeNs cannot hold
+        std::vector<quint32> folders;                       // which nodes are folders
+        std::vector<quint32> linked; // which nodes' inodes have more than one link
+        std::vector<quint32> placed; // where each name went, when they take a place each
     };
 
     bool Cancelled() const {
@@ -263,6 +292,7 @@ private:
                 m_idle.fetch_sub(1, std::memory_order_relaxed);
                 task = std::move(m_queue.back());
                 m_queue.pop_back();
+                m_queued.store(m_queue.size(), std::memory_order_relaxed);
             }
             if (!WalkFrom(std::move(task))) {
                 Stop();
@@ -276,7 +306,7 @@ private:
     bool WalkFrom(Task task) {
         std::vector<Level> levels;
         levels.emplace_back();
-        if (!ReadChildren(*task.folder, task.index, levels.back()))
+        if (!ReadChildren(*task.folder, task.slot, levels.back()))
             return false;
         levels.back().folder = std::move(task.folder);
         const OwnerRelease release{*this};
@@ -307,18 +337,18 @@ private:
                 // The others' descriptors were in the way, not the folder: it is read again
                 // once they are all given back.
                 if (outOfDescriptors && !m_alone) {
-                    m_retry.push_back(sub.index);
+                    m_retry.push_back(sub.slot);
                     continue;
                 }
                 // Not fatal: the folder stays on the map with its own blocks, marked.
-                m_tree.Node(sub.index).flags |= SpaceNode::Unreadable;
+                m_tree.Node(sub.slot.node).flags |= SpaceNode::Unreadable;
                 ++unreadable;
                 continue;
             }
-            if (m_idle.load(std::memory_order_relaxed) > 0 && Hand(child, sub.index))
+            if (m_idle.load(std::memory_order_relaxed) > 0 && Hand(child, sub.slot))
                 continue;
             Level next;
-            if (!ReadChildren(*child, sub.index, next))
+            if (!ReadChildren(*child, sub.slot, next))
                 return false;
             next.folder = std::move(child);
             levels.push_back(std::move(next));
@@ -366,26 +396,36 @@ private:
     };
 
     // Gives an opened folder to a thread waiting for work; false when none is left waiting.
-    bool Hand(std::unique_ptr<Folder>& folder, quint32 index) {
-        std::lock_guard<std::mutex> lock(m_lock);
+    bool Hand(std::unique_ptr<Folder>& folder, Slot slot) {
+        // A waiting thread takes a while to wake for the folder it was given; meanwhile every
+        // other thread would take the lock at each subfolder only to find it needs no more.
+        if (m_queued.load(std::memory_order_relaxed) >=
+            size_t(m_idle.load(std::memory_order_relaxed)))
+            return false;
+        const SpinFirst lock(m_lock);
         if (m_queue.size() >= size_t(m_idle.load(std::memory_order_relaxed)))
             return false;
-        m_queue.push_back({std::move(folder), index});
+        m_queue.push_back({std::move(folder), slot});
+        m_queued.store(m_queue.size(), std::memory_order_relaxed);
         m_wake.notify_one();
         return true;
     }
 
-    // Appends the entries of folder (node index) as its children and notes its subfolders in
-    // level. False when cancelled.
-    bool ReadChildren(Folder& folder, quint32 index, Level& level) {
+    // Appends the entries of folder as its children and notes its subfolders in level. Only
+    // making room for them takes the lock; they are described before and set after it. False
+    // when cancelled.
+    bool ReadChildren(Folder& folder, Slot slot, Level& level) {
         const size_t count = folder.Count();
         Listing& listing = m_listing;
         listing.nodes.clear();
         listing.names.clear();
         listing.devices.clear();
-        listing.shared.clear();
+        listing.writeTimes.clear();
+        listing.folders.clear();
+        listing.linked.clear();
         listing.nodes.reserve(count);
         bool holdsClosed = false;
+        quint64 bytes = 0; // what the progress counts; shared inodes are added under the lock
         for (size_t i = 0; i < count; ++i) {
             if (Cancelled())
                 return false;
@@ -400,16 +440,15 @@ private:
             }
             const QByteArrayView name = folder.RawName(i);
             SpaceNode node;
-            node.parent = index;
             node.inode = fd.inode;
-            node.writeSec = fd.lastWriteTime.sec;
-            node.writeNsec = fd.lastWriteTime.nsec;
+            if (!node.PackWriteTime(fd.lastWriteTime))
+                listing.writeTimes.push_back({listing.nodes.size(), fd.lastWriteTime});
             node.SetChangeTime(fd.changeTime);
             if (isFolder) {
                 node.flags |= SpaceNode::IsFolder;
                 node.apparent = fd.folderBytes;
+                listing.folders.push_back(quint32(listing.nodes.size()));
             } else {
-                node.size = fd.size;
                 node.apparent = fd.size;
             }
             if (fd.isLink)
@@ -421,38 +460,58 @@ private:
             node.nameOffset = quint32(listing.names.size());
             node.nameLength = quint16(name.size());
             listing.names.insert(listing.names.end(), name.data(), name.data() + name.size());
-            listing.nodes.push_back(node);
-            listing.devices.push_back(fd.device);
-            listing.shared.push_back(!isFolder && fd.linkCount > 1);
-        }
-
-        quint64 bytes = 0;
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            if (holdsClosed)
-                MarkHoldsClosed(index);
-            const quint32 first = quint32(m_tree.Count());
-            for (size_t k = 0; k < listing.nodes.size(); ++k) {
-                SpaceNode& node = listing.nodes[k];
-                const quint32 added = m_tree.Add(
-                    node, QByteArrayView(listing.names.data() + node.nameOffset, node.nameLength));
-                // Which link carries the bytes is settled once the walk is over; the count so
-                // far takes each inode once whichever link came first.
-                if (listing.shared[k]) {
-                    m_shared.push_back({added, listing.devices[k]});
-                    if (!m_seen.insert({listing.devices[k], node.inode}).second)
-                        continue;
-                }
+            if (!isFolder && fd.linkCount > 1) {
+                listing.linked.push_back(quint32(listing.nodes.size()));
+                listing.devices.push_back(fd.device);
+            } else {
                 bytes += node.allocated;
             }
-            SpaceNode& parent = m_tree.Node(index);
-            parent.firstChild = first;
-            parent.childCount = quint32(m_tree.Count()) - first;
-            for (size_t k = 0; k < listing.nodes.size(); ++k) {
-                const SpaceNode& node = listing.nodes[k];
-                if (node.flags & SpaceNode::IsFolder)
-                    level.subs.push_back({first + quint32(k), node.nameOffset, node.nameLength});
+            listing.nodes.push_back(node);
+        }
+
+        const quint32 n = quint32(listing.nodes.size());
+        SpaceTree::Room room;
+        {
+            const SpinFirst lock(m_lock);
+            if (holdsClosed)
+                MarkHoldsClosed(slot.node);
+            room = m_tree.MakeRoom(slot, n, quint32(listing.folders.size()), listing.names.size());
+            // Names too many for one block take a place each.
+            if (room.names == SpaceNode::NoNode) {
+                listing.placed.resize(n);
+                for (quint32 k = 0; k < n; ++k)
+                    listing.placed[k] = m_tree.ReserveName(listing.nodes[k].nameLength);
             }
+            for (const auto& [k, time] : listing.writeTimes)
+                m_tree.KeepWriteTime(room.firstNode + quint32(k), time);
+            // Which link carries the bytes is settled once the walk is over; the count so far
+            // takes each inode once whichever link came first.
+            for (size_t j = 0; j < listing.linked.size(); ++j) {
+                const SpaceNode& node = listing.nodes[listing.linked[j]];
+                m_shared.push_back({room.firstNode + listing.linked[j], listing.devices[j]});
+                if (m_seen.insert({listing.devices[j], node.inode}).second)
+                    bytes += node.allocated;
+            }
+        }
+
+        if (room.names != SpaceNode::NoNode && !listing.names.empty())
+            std::memcpy(m_tree.NameSpace(room.names), listing.names.data(), listing.names.size());
+        for (quint32 k = 0; k < n; ++k) {
+            SpaceNode node = listing.nodes[k];
+            if (room.names != SpaceNode::NoNode) {
+                node.nameOffset += room.names;
+            } else {
+                std::memcpy(m_tree.NameSpace(listing.placed[k]),
+                            listing.names.data() + node.nameOffset, node.nameLength);
+                node.nameOffset = listing.placed[k];
+            }
+            m_tree.SetChild(room.firstNode + k, node);
+        }
+        for (quint32 j = 0; j < quint32(listing.folders.size()); ++j) {
+            const quint32 k = listing.folders[j];
+            const SpaceNode& node = listing.nodes[k];
+            level.subs.push_back(
+                {m_tree.SetFolder(room, j, room.firstNode + k), node.nameOffset, node.nameLength});
         }
         if (!level.subs.empty())
             level.names = listing.names;
@@ -484,7 +543,7 @@ private:
     // Recycling a folder takes everything below it along, what the map left out included.
     // Called with the lock held.
     void MarkHoldsClosed(quint32 index) {
-        for (quint32 i = index; i != SpaceNode::NoNode; i = m_tree.Node(i).parent) {
+        for (quint32 i = index; i != SpaceNode::NoNode; i = m_tree.Parent(i)) {
             SpaceNode& n = m_tree.Node(i);
             if (n.flags & SpaceNode::HoldsClosed)
                 break;
@@ -493,40 +552,32 @@ private:
     }
 
     const MeasureOptions& m_options;
-    SpaceTree& m_tree; // appended to, and its nodes' flags changed, only under m_lock
+    // Room made in it, its side tables and its nodes' flags changed only under m_lock; each
+    // thread sets the nodes of the room it made without it.
+    SpaceTree& m_tree;
     std::vector<Identity> m_trashCans;
     quint64 m_mountId;
     const int m_threads;
 
     std::mutex m_lock;
     std::condition_variable m_wake;
-    std::vector<Task> m_queue; // opened folders waiting for a thread
-    std::vector<quint32> m_retry; // folders not opened for want of descriptors; under m_lock
-    bool m_alone = false;         // the retry: one thread, every other descriptor given back
-    std::atomic<int> m_idle{0}; // threads waiting for work; changed under m_lock
+    std::vector<Task> m_queue;       // opened folders waiting for a thread
+    std::atomic<size_t> m_queued{0}; // m_queue's size; changed under m_lock
+    std::vector<Slot> m_retry;       // folders not opened for want of descriptors; under m_lock
+    bool m_alone = false;            // the retry: one thread, every other descriptor given back
+    std::atomic<int> m_idle{0};      // threads waiting for work; changed under m_lock
     const size_t m_budget = DescriptorBudget();
-    std::atomic<size_t> m_open{1}; // folders held open, the top one included
+    std::atomic<size_t> m_open{1};  // folders held open, the top one included
     std::condition_variable m_room; // threads waiting for descriptors to come back
     std::thread::id m_owner;        // the one that goes on past the budget; under m_lock
     bool m_stop = false;
     std::atomic<bool> m_cancelled{false};
     std::unordered_set<Identity, IdentityHash> m_seen; // inodes with more than one link
-    std::vector<Shared> m_shared; // the nodes of those inodes
+    std::vector<Shared> m_shared;                      // the nodes of those inodes
     static thread_local Listing m_listing;
 };
 
 thread_local SpaceWalk::Listing SpaceWalk::m_listing;
-
-// Every folder's totals from its children's: children always come after their folder, so
-// one pass from the end adds each node into its folder after all of its own were added.
-void AddUp(SpaceTree& tree) {
-    for (quint32 i = quint32(tree.Count()); i-- > 1;) {
-        const SpaceNode& node = tree.Node(i);
-        SpaceNode& parent = tree.Node(node.parent);
-        parent.allocated += node.allocated;
-        parent.apparent += node.apparent;
-    }
-}
 
 } // namespace
 
@@ -566,21 +617,19 @@ MeasureResult MeasureSpace(const QString& folder, const MeasureOptions& options)
     SpaceNode root;
     root.flags = SpaceNode::IsFolder;
     root.inode = self.inode;
-    root.writeSec = self.lastWriteTime.sec;
-    root.writeNsec = self.lastWriteTime.nsec;
     root.SetChangeTime(self.changeTime);
     root.allocated = self.allocatedBlocks * 512;
     root.apparent = self.folderBytes;
-    tree->Add(root, QByteArray());
+    tree->AddRoot(root);
+    tree->SetWriteTime(0, self.lastWriteTime);
 
-    SpaceWalk walk(options, *tree, closed, self.mountId,
-                   FolderReadAhead::DefaultWorkers() + 1);
+    SpaceWalk walk(options, *tree, closed, self.mountId, FolderReadAhead::DefaultWorkers() + 1);
     if (!walk.Run(std::move(top))) {
         result.status = MeasureResult::Cancelled;
         return result;
     }
     walk.SettleSharedInodes();
-    AddUp(*tree);
+    tree->AddUp();
 
     result.status = MeasureResult::Done;
     result.unreadableFolders = walk.unreadable;

@@ -26,7 +26,7 @@ bool SameEntry(const FindData& then, const FindData& now) {
 // following a link: the folder the map knows, or nullptr when it is no longer there.
 std::unique_ptr<Folder> OpenMeasuredFolder(const SpaceTree& tree, quint32 node) {
     std::vector<quint32> chain;
-    for (quint32 i = node; i != 0 && i != SpaceNode::NoNode; i = tree.Node(i).parent)
+    for (quint32 i = node; i != 0 && i != SpaceNode::NoNode; i = tree.Parent(i))
         chain.push_back(i);
     std::unique_ptr<Folder> folder = ThePlatform().OpenFolder(tree.RootPath());
     auto same = [&](const Folder& f, quint32 i) {
@@ -74,12 +74,12 @@ bool UnchangedBelow(const SpaceTree& tree, quint32 node) {
     levels.push_back(enter(std::move(top), node));
     while (!levels.empty()) {
         Level& level = levels.back();
-        const SpaceNode& parent = tree.Node(level.index);
-        if (level.next >= parent.childCount) {
+        const SpaceChildren children = tree.Children(level.index);
+        if (level.next >= children.count) {
             levels.pop_back();
             continue;
         }
-        const quint32 c = parent.firstChild + level.next++;
+        const quint32 c = children.first + level.next++;
         const SpaceNode& child = tree.Node(c);
         if (child.flags & SpaceNode::Removed)
             continue;
@@ -149,14 +149,12 @@ SpaceRecycleResult RecycleFromMap(SpaceTree& tree, quint32 node) {
     tree.Remove(node);
     // Taking an entry out changed its folder's times; that change was ours, so the folder is
     // still the one measured and can itself be recycled later.
-    const quint32 parent = tree.Node(node).parent;
+    const quint32 parent = tree.Parent(node);
     FindData folder;
     if (parent != SpaceNode::NoNode && ThePlatform().Describe(tree.Path(parent) + '.', folder) &&
         folder.inode == tree.Node(parent).inode && folder.device == tree.Device()) {
-        SpaceNode& p = tree.Node(parent);
-        p.writeSec = folder.lastWriteTime.sec;
-        p.writeNsec = folder.lastWriteTime.nsec;
-        p.SetChangeTime(folder.changeTime);
+        tree.SetWriteTime(parent, folder.lastWriteTime);
+        tree.Node(parent).SetChangeTime(folder.changeTime);
     }
     return {SpaceRecycleResult::Done, QString()};
 }

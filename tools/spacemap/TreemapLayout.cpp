@@ -100,11 +100,7 @@ const std::vector<quint32>& TreemapLayout::SortedChildren(const SpaceTree& tree,
     std::vector<quint32>& order = it->second;
     if (!added)
         return order;
-    const SpaceNode& f = tree.Node(folder);
-    // A file's node keeps its length where a folder keeps its children.
-    if (!f.folder())
-        return order;
-    for (quint32 c = f.firstChild; c < f.firstChild + f.childCount; ++c) {
+    for (const quint32 c : tree.Children(folder)) {
         const SpaceNode& n = tree.Node(c);
         if (!(n.flags & SpaceNode::Removed) && n.bytes(apparent) > 0)
             order.push_back(c);

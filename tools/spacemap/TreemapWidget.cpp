@@ -180,7 +180,7 @@ void TreemapWidget::SetShown(quint32 node) {
 bool TreemapWidget::GoUp() {
     if (!m_tree || m_shown == 0)
         return false;
-    SetShown(m_tree->Node(m_shown).parent);
+    SetShown(m_tree->Parent(m_shown));
     return true;
 }
 
@@ -325,8 +325,9 @@ void TreemapWidget::mousePressEvent(QMouseEvent* event) {
         return;
     // One level at a time: into the shown folder's child under the pointer.
     const quint32 clicked = node;
-    while (m_tree->Node(node).parent != m_shown && m_tree->Node(node).parent != SpaceNode::NoNode)
-        node = m_tree->Node(node).parent;
+    for (quint32 up = m_tree->Parent(node); up != m_shown && up != SpaceNode::NoNode;
+         up = m_tree->Parent(node))
+        node = up;
     if (m_tree->Node(node).folder())
         SetShown(node);
     else
@@ -356,8 +357,8 @@ void TreemapWidget::keyPressEvent(QKeyEvent* event) {
         // way a click on it would take, one level below the shown folder.
         if (m_tree && m_marked != SpaceNode::NoNode && m_marked < m_tree->Count()) {
             quint32 node = m_marked;
-            while (node != SpaceNode::NoNode && m_tree->Node(node).parent != m_shown)
-                node = m_tree->Node(node).parent;
+            while (node != SpaceNode::NoNode && m_tree->Parent(node) != m_shown)
+                node = m_tree->Parent(node);
             if (node != SpaceNode::NoNode && m_tree->Node(node).folder())
                 SetShown(node);
         }

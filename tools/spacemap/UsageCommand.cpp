@@ -5,12 +5,12 @@
 #include "tools/spacemap/SpaceMeasure.h"
 
 #include <QTextStream>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -80,7 +80,7 @@ UsageReport CollectUsage(const QString& folder, int depth, bool apparent) {
             report.unreadable << CannotRead(tree.Path(index));
         if (level == depth)
             continue;
-        for (quint32 c = n.firstChild; c < n.firstChild + n.childCount; ++c) {
+        for (const quint32 c : tree.Children(index)) {
             if (tree.Node(c).folder())
                 pending.push_back({c, level + 1});
         }

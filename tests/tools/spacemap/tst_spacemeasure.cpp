@@ -13,11 +13,13 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
+#include <fcntl.h>
+#include <limits>
 #include <map>
 #include <set>
-#include <tuple>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <tuple>
 
 namespace {
 
@@ -65,6 +67,31 @@ std::map<QString, std::tuple<quint64, quint64, bool>> Facts(const SpaceTree& tre
     return facts;
 }
 
+// The count largest folders or files below folder, found the slow way: every node whose
+// chain of parents reaches folder.
+std::vector<quint32> LargestByParents(const SpaceTree& tree, quint32 folder, bool folders,
+                                      size_t count) {
+    std::vector<quint32> below;
+    for (quint32 i = 1; i < tree.Count(); ++i) {
+        const SpaceNode& n = tree.Node(i);
+        if (n.folder() != folders || n.allocated == 0 ||
+            (n.flags & (SpaceNode::Removed | SpaceNode::RepeatedInode)))
+            continue;
+        quint32 up = tree.Parent(i);
+        while (up != folder && up != SpaceNode::NoNode)
+            up = tree.Parent(up);
+        if (up == folder)
+            below.push_back(i);
+    }
+    std::sort(below.begin(), below.end(), [&](quint32 a, quint32 b) {
+        return tree.Node(a).allocated != tree.Node(b).allocated
+                   ? tree.Node(a).allocated > tree.Node(b).allocated
+                   : a < b;
+    });
+    below.resize(std::min(below.size(), count));
+    return below;
+}
+
 } // namespace
 
 class TestSpaceMeasure : public QObject {
@@ -91,9 +118,12 @@ private Q_SLOTS:
             HardLink(root + "a29/b9/shared.bin", root + at);
         // Pairs at different depths in far apart folders.
         for (int a = 0; a < 30; ++a) {
-            const QString first = root + QStringLiteral("a%1/b%2/c/d/pair%1.bin").arg(a).arg(a % 10);
+            const QString first =
+                root + QStringLiteral("a%1/b%2/c/d/pair%1.bin").arg(a).arg(a % 10);
             WriteBytes(first, 50000 + a);
-            HardLink(first, root + QStringLiteral("a%1/b%2/pair%3.bin").arg(29 - a).arg(9 - a % 10).arg(a));
+            HardLink(first,
+                     root +
+                         QStringLiteral("a%1/b%2/pair%3.bin").arg(29 - a).arg(9 - a % 10).arg(a));
         }
 
         qputenv("TIDYMOOR_THREADS", "1");
@@ -115,9 +145,19 @@ private Q_SLOTS:
             QVERIFY(Facts(*result.tree) == expected);
             // Children after their folder and side by side, whichever thread appended them.
             for (quint32 i = 1; i < result.tree->Count(); ++i) {
-                const SpaceNode& parent = result.tree->Node(result.tree->Node(i).parent);
-                QVERIFY(result.tree->Node(i).parent < i);
-                QVERIFY(i >= parent.firstChild && i < parent.firstChild + parent.childCount);
+                const quint32 parent = result.tree->Parent(i);
+                QVERIFY(parent < i);
+                const SpaceChildren siblings = result.tree->Children(parent);
+                QVERIFY(i >= siblings.first && i < siblings.first + siblings.count);
+            }
+            // The largest entries, found by going down from folder to folder, are those found
+            // by going up from every entry.
+            for (quint32 f = 0; f < result.tree->Count(); f += 7) {
+                if (!result.tree->Node(f).folder())
+                    continue;
+                for (const bool folders : {true, false})
+                    QCOMPARE(result.tree->Largest(f, folders, false, 5),
+                             LargestByParents(*result.tree, f, folders, 5));
             }
         }
     }
@@ -172,6 +212,88 @@ private Q_SLOTS:
         SpaceNode node;
         node.SetChangeTime(RawTime{sec, nsec, true});
         QCOMPARE(node.ChangeTime(), (RawTime{sec, nsec, true}));
+    }
+
+    // A write time is anyone's to set: one that nanoseconds since 1970 cannot hold comes back
+    // exactly too, and setting a time that fits again drops the one kept beside the node.
+    void writeTimeKeptExactly_data() {
+        QTest::addColumn<qint64>("sec");
+        QTest::addColumn<quint32>("nsec");
+        QTest::newRow("now") << qint64(1798000000) << quint32(123456789);
+        QTest::newRow("before 1970") << qint64(-86401) << quint32(999999999);
+        QTest::newRow("2300") << qint64(10413792000) << quint32(7);
+        QTest::newRow("year 1000") << qint64(-30610224000) << quint32(0);
+        QTest::newRow("far future") << std::numeric_limits<qint64>::max() << quint32(1);
+    }
+    void writeTimeKeptExactly() {
+        QFETCH(qint64, sec);
+        QFETCH(quint32, nsec);
+        SpaceTree tree(QStringLiteral("/t/"));
+        tree.AddRoot(SpaceNode());
+        const quint32 file = tree.AddChild(0, SpaceNode(), "f");
+        tree.SetWriteTime(file, RawTime{sec, nsec, true});
+        tree.SetWriteTime(0, RawTime{1, 2, true});
+        QCOMPARE(tree.WriteTime(file), (RawTime{sec, nsec, true}));
+        QCOMPARE(tree.Identity(file).lastWriteTime, (RawTime{sec, nsec, true}));
+        QCOMPARE(tree.WriteTime(0), (RawTime{1, 2, true}));
+        tree.SetWriteTime(file, RawTime{5, 6, true});
+        QCOMPARE(tree.WriteTime(file), (RawTime{5, 6, true}));
+    }
+
+    // What a removal compares with must be the entry as it was when measured, every field of
+    // it, whichever thread read it: the repeated link's own length too, though it counts no
+    // bytes, a write time past what nanoseconds hold, and names in a folder whose names do
+    // not fit one block of the name store.
+    void everyEntryKeptAsMeasured_data() {
+        QTest::addColumn<QByteArray>("threads");
+        QTest::newRow("one thread") << QByteArray("1");
+        QTest::newRow("eight threads") << QByteArray("8");
+    }
+    void everyEntryKeptAsMeasured() {
+        QFETCH(QByteArray, threads);
+        QTemporaryDir dir;
+        const QString root = dir.path() + QLatin1Char('/');
+        MakeSpaceFixture(root);
+        if (QTest::currentTestFailed())
+            return;
+        // 4,500 names of 240 bytes: over the 1 MiB a block of names holds.
+        const QString wide = root + QStringLiteral("wide/");
+        QVERIFY(QDir().mkpath(wide));
+        for (int i = 0; i < 4500; ++i) {
+            const QString name = QStringLiteral("%1").arg(i, 240, 10, QLatin1Char('n'));
+            QFile f(wide + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray::number(i));
+        }
+        const QByteArray late = QFile::encodeName(root + "docs/notes.txt");
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {10413792000, 7}}; // in 2300
+        QVERIFY(::utimensat(AT_FDCWD, late.constData(), times, AT_SYMLINK_NOFOLLOW) == 0);
+
+        qputenv("TIDYMOOR_THREADS", threads);
+        const MeasureResult result = MeasureSpace(root);
+        qunsetenv("TIDYMOOR_THREADS");
+        QCOMPARE(result.status, MeasureResult::Done);
+        const SpaceTree& tree = *result.tree;
+        QVERIFY(tree.Count() > 4500);
+        int repeated = 0;
+        for (quint32 i = 0; i < tree.Count(); ++i) {
+            QString path = tree.Path(i);
+            if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+                path.chop(1);
+            struct stat st;
+            QVERIFY2(::lstat(QFile::encodeName(path).constData(), &st) == 0, qPrintable(path));
+            const FindData fd = tree.Identity(i);
+            QCOMPARE(fd.inode, quint64(st.st_ino));
+            QCOMPARE(fd.size, S_ISDIR(st.st_mode) ? quint64(0) : quint64(st.st_size));
+            QCOMPARE(fd.lastWriteTime,
+                     (RawTime{st.st_mtim.tv_sec, quint32(st.st_mtim.tv_nsec), true}));
+            QCOMPARE(fd.changeTime,
+                     (RawTime{st.st_ctim.tv_sec, quint32(st.st_ctim.tv_nsec), true}));
+            if (i != 0)
+                QCOMPARE(fd.name, path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+            repeated += (tree.Node(i).flags & SpaceNode::RepeatedInode) ? 1 : 0;
+        }
+        QCOMPARE(repeated, 2); // the fixture's backup.tar has three links
     }
 
     void agreesWithDu_data() {

@@ -28,10 +28,7 @@ double Overlap(const QRectF& a, const QRectF& b) {
 // topSizes, named f0, f1, ... in the order given.
 SpaceTree MakeTree(const Sizes& topSizes, const Sizes& subSizes, bool reversed = false) {
     SpaceTree tree(QStringLiteral("/t/"));
-    SpaceNode root;
-    root.flags = SpaceNode::IsFolder;
-    tree.Add(root, QByteArray());
-    const quint32 first = 1;
+    tree.AddRoot(SpaceNode());
     std::vector<std::pair<QByteArray, quint64>> top;
     for (size_t i = 0; i < topSizes.size(); ++i)
         top.push_back({"f" + QByteArray::number(qulonglong(i)), topSizes[i]});
@@ -42,27 +39,18 @@ SpaceTree MakeTree(const Sizes& topSizes, const Sizes& subSizes, bool reversed =
         subTotal += s;
     SpaceNode sub;
     sub.flags = SpaceNode::IsFolder;
-    sub.parent = 0;
-    sub.allocated = sub.apparent = subTotal;
-    const quint32 subIndex = tree.Add(sub, "sub");
+    const quint32 subIndex = tree.AddChild(0, sub, "sub");
     for (const auto& [name, size] : top) {
         SpaceNode f;
-        f.parent = 0;
-        f.allocated = f.apparent = f.size = size;
-        tree.Add(f, name);
+        f.allocated = f.apparent = size;
+        tree.AddChild(0, f, name);
     }
-    tree.Node(0).firstChild = first;
-    tree.Node(0).childCount = quint32(tree.Count()) - first;
-    tree.Node(subIndex).firstChild = quint32(tree.Count());
     for (size_t i = 0; i < subSizes.size(); ++i) {
         SpaceNode f;
-        f.parent = subIndex;
-        f.allocated = f.apparent = f.size = subSizes[i];
-        tree.Add(f, "g" + QByteArray::number(qulonglong(i)));
+        f.allocated = f.apparent = subSizes[i];
+        tree.AddChild(subIndex, f, "g" + QByteArray::number(qulonglong(i)));
     }
-    tree.Node(subIndex).childCount = quint32(subSizes.size());
-    for (quint32 c = first; c < first + tree.Node(0).childCount; ++c)
-        tree.Node(0).allocated += tree.Node(c).allocated;
+    tree.AddUp();
     return tree;
 }
 
@@ -160,7 +148,7 @@ private Q_SLOTS:
         for (const MapRect& r : layout.Rects()) {
             // Rectangles under a pixel are left out, and so is what they would hold.
             QVERIFY(r.rect.width() >= 1.0 && r.rect.height() >= 1.0);
-            const quint32 parent = tree.Node(r.node).parent;
+            const quint32 parent = tree.Parent(r.node);
             const QRectF outer =
                 parent == 0
                     ? all
@@ -168,7 +156,7 @@ private Q_SLOTS:
                                                  -TreemapLayout::Frame, -TreemapLayout::Frame);
             QVERIFY(Inside(r.rect, outer));
             for (const auto& [other, rect] : placed) {
-                if (tree.Node(other).parent == parent)
+                if (tree.Parent(other) == parent)
                     QVERIFY(Overlap(rect, r.rect) <= 1e-9);
             }
             placed[r.node] = r.rect;
@@ -176,11 +164,11 @@ private Q_SLOTS:
         if (size.height() > 1) {
             QVERIFY(placed.count(1)); // "sub", the largest, is drawn
             const quint32 hit = layout.NodeAt(placed.at(1).center());
-            QVERIFY(hit == 1 || tree.Node(hit).parent == 1);
+            QVERIFY(hit == 1 || tree.Parent(hit) == 1);
         } else {
             // A folder one pixel high has no room inside its frame.
             for (const MapRect& r : layout.Rects())
-                QCOMPARE(tree.Node(r.node).parent, quint32(0));
+                QCOMPARE(tree.Parent(r.node), quint32(0));
         }
     }
 
