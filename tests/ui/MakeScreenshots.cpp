@@ -3,6 +3,7 @@
 // events, grabbed once it has drawn. Run under Xvfb (xvfb-run) with the program folder in
 // TIDYMOOR_HOME: MakeScreenshots <output folder>.
 
+#include "search/RunRecord.h"
 #include "search/Settings.h"
 #include "shell/AboutForm.h"
 #include "shell/HelpCommands.h"

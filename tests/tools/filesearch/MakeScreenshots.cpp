@@ -8,6 +8,7 @@
 #include "results/LogFrame.h"
 #include "results/ResultsFrame.h"
 #include "search/FileInfo.h"
+#include "search/RunRecord.h"
 #include "shell/MainWindow.h"
 #include "tools/filesearch/FileSearchFrame.h"
 #include "tools/filesearch/FileVerification.h"
