@@ -3,6 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "platform/PathCodec.h"
+#include "search/RunRecord.h"
 #include "tools/quickclean/QuickClean.h"
 #include "tools/quickclean/QuickCleanSchedule.h"
 
@@ -62,7 +63,9 @@ int RunClean(const CleanCommand& command, QIODevice& out, QIODevice& err) {
     run.recycle = command.recycle;
     QuickCleanConsole console;
     console.listing = !command.remove;
-    return RunQuickCleanWithoutWindow(run, *folder.folder, console, out, err);
+    // The command's own run: its counters give the summary and the exit status.
+    RunRecord record;
+    return RunQuickCleanWithoutWindow(run, *folder.folder, console, out, err, record);
 }
 
 int RunSchedule(const CleanCommand& command, QIODevice& out, QIODevice& err) {

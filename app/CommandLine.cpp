@@ -5,9 +5,9 @@
 #include "platform/PathCodec.h"
 #include "platform/Platform.h"
 #include "search/FileInfo.h"
+#include "search/RunRecord.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "search/StartFolder.h"
 #include "search/TextFormats.h"
@@ -361,6 +361,12 @@ QString QuickCleanFolderProblem(const QString& given, const StartFolderResolutio
 }
 
 int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err) {
+    // The command's own run: nothing of it outlives the command.
+    RunRecord record;
+    return RunCommandLine(request, out, err, record);
+}
+
+int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err, RunRecord& record) {
     const std::optional<QuickCleanRequest> parsed = ParseQuickCleanRequest(request.commandLine);
     if (!parsed || parsed->folder.isEmpty())
         return Fail(err);
@@ -374,11 +380,12 @@ int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err) 
     console.listing = request.kind == StartKind::DryRun;
     console.format = request.format;
     console.failureText = true;
-    return RunQuickCleanWithoutWindow(run, *resolved.folder, console, out, err);
+    return RunQuickCleanWithoutWindow(run, *resolved.folder, console, out, err, record);
 }
 
 int RunQuickCleanWithoutWindow(QuickCleanRunRequest run, const ResolvedStart& start,
-                               const QuickCleanConsole& console, QIODevice& out, QIODevice& err) {
+                               const QuickCleanConsole& console, QIODevice& out, QIODevice& err,
+                               RunRecord& record) {
     const auto fail = [&](const QString& reason) {
         if (console.failureText)
             return Fail(err, reason);
@@ -386,7 +393,6 @@ int RunQuickCleanWithoutWindow(QuickCleanRunRequest run, const ResolvedStart& st
         return 1;
     };
     const bool listing = console.listing;
-    SearchState& s = TheSearch();
     run.folder = start.path;
     if (run.folder.size() > 1)
         run.folder.chop(1);
@@ -401,7 +407,7 @@ int RunQuickCleanWithoutWindow(QuickCleanRunRequest run, const ResolvedStart& st
         run.listed = [&host](const FoundFile& file, const QDate& day) { host.List(file, day); };
     SetHost(&host);
     GuardStartFolder(start);
-    const QuickCleanOutcome outcome = RunQuickClean(run);
+    const QuickCleanOutcome outcome = RunQuickClean(record, run);
     const bool replaced = StartFolderReplaced();
     GuardStartFolder(std::nullopt);
     SetHost(nullptr);
@@ -418,7 +424,7 @@ int RunQuickCleanWithoutWindow(QuickCleanRunRequest run, const ResolvedStart& st
         return fail(QStringLiteral("the Quick Clean run did not start"));
 
     if (!listing) {
-        for (const QString& line : LogSummaryLines(TheSearch().Counters))
+        for (const QString& line : LogSummaryLines(record.Counters))
             WriteLine(out, line);
         WriteLine(out, QStringLiteral("Folder: ") + PathCodec::DisplayText(start.path));
         WriteLine(out, QStringLiteral("Log: ") + PathCodec::DisplayText(SearchLogPath()));
@@ -431,8 +437,8 @@ int RunQuickCleanWithoutWindow(QuickCleanRunRequest run, const ResolvedStart& st
     if (replaced)
         return 1;
     // Only a run that handled every match succeeded; a file already gone counts as handled.
-    if (s.Counters.NotRemovedCount > 0) {
-        WriteErrorLines(err, NumberText(s.Counters.NotRemovedCount).trimmed() +
+    if (record.Counters.NotRemovedCount > 0) {
+        WriteErrorLines(err, NumberText(record.Counters.NotRemovedCount).trimmed() +
                                  QStringLiteral(" file(s) could not be removed."));
         return 1;
     }

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QIODevice;
+struct RunRecord;
 
 // How the program was asked to start.
 enum class StartKind {
@@ -51,6 +52,8 @@ inline constexpr char CommandLineFailureText[] =
 // Returns the exit code: 0 done, 1 failed (the failure text is then the first line of the
 // failure on err, the reason after it). The settings are not rewritten and the log stays.
 int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err);
+// The same, counting into run, which the caller keeps to see what the command did.
+int RunCommandLine(const StartRequest& request, QIODevice& out, QIODevice& err, RunRecord& run);
 
 // The folder a command-line Quick Clean names, resolved from the current folder and through
 // the links that may be followed, when it is a folder that can be read; else nothing, with the
@@ -71,11 +74,11 @@ struct QuickCleanConsole {
 
 // One Quick Clean without a screen, as RunCommandLine runs it: start is the resolved folder,
 // checked again before each folder's removals; the dry run's matches and the run's summary go
-// to out, files left alone and messages to err. Returns 0, or 1 when some files were not
-// removed or the run failed (having said why).
+// to out, files left alone and messages to err; it counts into record. Returns 0, or 1 when
+// some files were not removed or the run failed (having said why).
 int RunQuickCleanWithoutWindow(QuickCleanRunRequest run, const ResolvedStart& start,
-                               const QuickCleanConsole& console, QIODevice& out,
-                               QIODevice& err);
+                               const QuickCleanConsole& console, QIODevice& out, QIODevice& err,
+                               RunRecord& record);
 
 // A window could be shown: a display is named and Qt is not told to draw off screen.
 bool DisplayAvailable();

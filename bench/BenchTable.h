@@ -2,7 +2,7 @@
 #pragma once
 
 #include "results/WalkProgress.h"
-#include "search/SearchState.h"
+#include "search/RunRecord.h"
 #include "search/Walker.h"
 #include "tools/quickclean/QuickCleanMatcher.h"
 
@@ -12,17 +12,16 @@
 // tm_bench's table row and tm_grid's memory row measure the same table, so both fill it here:
 // a change to how one fills it would otherwise quietly make their figures incomparable.
 
-// Every file of folder ("/"-ended) into the results table, as a Quick Clean review of every
+// Every file of folder ("/"-ended) into run's results table, as a Quick Clean review of every
 // name fills it.
-inline void FillTableWithEveryFile(const QString& folder) {
-    SearchState& s = TheSearch();
-    s.SearchMode = SearchModeCode::QuickCleanPatterns;
-    s.SearchIdle = false;
+inline void FillTableWithEveryFile(RunRecord& run, const QString& folder) {
+    run.Mode = SearchModeCode::QuickCleanPatterns;
+    run.Idle = false;
     QuickCleanRunRequest request;
     request.review = true;
     request.patterns = QStringLiteral("*;");
-    QuickCleanMatcher matcher(request, TheSearch().Counters);
-    HostWalkObserver progress;
+    QuickCleanMatcher matcher(request, run);
+    HostWalkObserver progress(run);
     RunWalk({folder, request.patterns}, matcher, progress);
 }
 

@@ -11,7 +11,6 @@
 #include "search/FileInfo.h"
 #include "search/FolderChoice.h"
 #include "search/SearchHost.h"
-#include "search/SearchState.h"
 #include "tools/diskinfo/DiskInfoFields.h"
 #include "tools/diskinfo/WasteAnalysis.h"
 #include "tools/duplicates/DuplicateSearch.h"
@@ -56,7 +55,7 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     BenchHost host(clock);
     SetHost(&host);
-    SearchState& s = TheSearch();
+    RunRecord run;
     clock.start();
     if (args[0] == QLatin1String("duplicates")) {
         DuplicateSearchFields& d = DuplicateSearchPanel();
@@ -64,24 +63,25 @@ int main(int argc, char** argv) {
         d.DSDir = folder;
         d.SingleOption = 0;
         SetPathChosen(true);
-        if (!DuplicateBegin())
+        if (!DuplicateBegin(run))
             return 1;
         std::fprintf(stderr, "duplicates: %lld files, %lld sets, first set %.3f s, all %.3f s\n",
-                     qlonglong(s.Counters.TypeMatchCount), qlonglong(host.Sets()),
+                     qlonglong(run.Counters.TypeMatchCount), qlonglong(host.Sets()),
                      host.FirstSet() / 1e9, clock.nsecsElapsed() / 1e9);
     } else if (args[0] == QLatin1String("waste")) {
         // The folder stands for the drive; its file system's block is the cluster.
         DiskInfoPanel().CODIR = folder;
         DiskInfoPanel().ClusterSize = FileInfo(folder, InfoClusterSize, FactsByPath()).toLongLong();
-        BeginWasteAnalysis();
+        BeginWasteAnalysis(run);
         std::fprintf(stderr, "waste: %lld files, %lld wasted bytes, %lld %% wasted, %.3f s\n",
-                     qlonglong(s.Counters.CriteriaMatchCount), qlonglong(s.Counters.BytesReclaimed),
-                     qlonglong(s.Counters.ScannedBytes), clock.nsecsElapsed() / 1e9);
+                     qlonglong(run.Counters.CriteriaMatchCount),
+                     qlonglong(run.Counters.BytesReclaimed), qlonglong(run.Counters.ScannedBytes),
+                     clock.nsecsElapsed() / 1e9);
     } else if (args[0] == QLatin1String("table")) {
         // A Quick Clean review of every file: each match becomes a results-table row, which is
         // what the results grid reads from.
-        FillTableWithEveryFile(folder);
-        std::fprintf(stderr, "table: %d rows, peak %.1f MB, %.3f s\n", s.ResultTable.RowCount(),
+        FillTableWithEveryFile(run, folder);
+        std::fprintf(stderr, "table: %d rows, peak %.1f MB, %.3f s\n", run.Table.RowCount(),
                      PeakMb(), clock.nsecsElapsed() / 1e9);
     } else {
         return 2;

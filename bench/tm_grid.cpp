@@ -37,22 +37,22 @@ int main(int argc, char** argv) {
     clock.start();
     BenchHost host;
     SetHost(&host);
-    Results2Frame frame(nullptr);
+    RunRecord run;
+    Results2Frame frame(run, nullptr);
     frame.resize(900, 500);
     frame.show();
     app.processEvents();
     const double before = PeakMb();
 
-    FillTableWithEveryFile(folder);
-    const SearchState& s = TheSearch();
+    FillTableWithEveryFile(run, folder);
     frame.FillResultsGrid(GridFill::First);
     app.processEvents();
     // The last page too, so that what scrolling needs is held as well.
-    frame.Grid().SetScrollValue(s.ResultTable.RowCount());
+    frame.Grid().SetScrollValue(run.Table.RowCount());
     frame.Refresh();
     app.processEvents();
     std::fprintf(stderr, "grid: %d rows, peak %.1f MB (%.1f MB before the search), %.3f s\n",
-                 s.ResultTable.RowCount(), PeakMb(), before, clock.nsecsElapsed() / 1e9);
+                 run.Table.RowCount(), PeakMb(), before, clock.nsecsElapsed() / 1e9);
     SetHost(nullptr);
     return 0;
 }

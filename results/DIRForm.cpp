@@ -32,10 +32,10 @@ QString WithSlash(const QString& path) {
 
 } // namespace
 
-DIRForm::DIRForm(MoveCaller caller, const QString& source, int row, QWidget* parent,
+DIRForm::DIRForm(RunRecord& run, MoveCaller caller, const QString& source, int row, QWidget* parent,
                  const FileIdentity& identity, const VerifiedFileLabels& reviewed)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_logic(caller, source, row, identity, reviewed) {
+      m_logic(run, caller, source, row, identity, reviewed) {
     setObjectName(QStringLiteral("DIRForm"));
     setWindowTitle(QStringLiteral("Move To..."));
     setFont(ArialFont(TextSize::Normal));
@@ -151,10 +151,10 @@ void DIRForm::paintEvent(QPaintEvent* event) {
     painter.drawImage(QPoint(Twips(-400), Twips(1900)), picture);
 }
 
-MoveToLogic DIRForm::Show(QWidget* parent, MoveCaller caller, const QString& source, int row,
-                          const FileIdentity& identity, MoveToLogic::MoveCheck check,
+MoveToLogic DIRForm::Show(QWidget* parent, RunRecord& run, MoveCaller caller, const QString& source,
+                          int row, const FileIdentity& identity, MoveToLogic::MoveCheck check,
                           const VerifiedFileLabels& reviewed) {
-    DIRForm form(caller, source, row, parent, identity, reviewed);
+    DIRForm form(run, caller, source, row, parent, identity, reviewed);
     form.m_logic.SetCheck(std::move(check));
     form.exec();
     return form.Logic();

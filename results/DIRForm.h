@@ -27,13 +27,14 @@ class QPushButton;
 class DIRForm : public QDialog {
     Q_OBJECT
 public:
-    DIRForm(MoveCaller caller, const QString& source, int row, QWidget* parent,
+    DIRForm(RunRecord& run, MoveCaller caller, const QString& source, int row, QWidget* parent,
             const FileIdentity& identity = FileIdentity(), const VerifiedFileLabels& reviewed = {});
 
-    // Shows the dialog modally for source and returns once it is closed. identity and
-    // reviewed: what the search saw of the source and what File Verification showed of it
-    // (see MoveToLogic); check: asked before each move (MoveToLogic::SetCheck).
-    static MoveToLogic Show(QWidget* parent, MoveCaller caller, const QString& source, int row = -1,
+    // Shows the dialog modally for source, a match of run, and returns once it is closed.
+    // identity and reviewed: what the search saw of the source and what File Verification
+    // showed of it (see MoveToLogic); check: asked before each move (MoveToLogic::SetCheck).
+    static MoveToLogic Show(QWidget* parent, RunRecord& run, MoveCaller caller,
+                            const QString& source, int row = -1,
                             const FileIdentity& identity = FileIdentity(),
                             MoveToLogic::MoveCheck check = {},
                             const VerifiedFileLabels& reviewed = {});

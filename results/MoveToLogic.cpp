@@ -1,19 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/MoveToLogic.h"
 
+#include "platform/Platform.h"
 #include "results/RefusalAction.h"
 #include "search/RemoveFile.h"
+#include "search/RunRecord.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 
-MoveToLogic::MoveToLogic(MoveCaller caller, const QString& source, int row,
+MoveToLogic::MoveToLogic(RunRecord& run, MoveCaller caller, const QString& source, int row,
                          const FileIdentity& identity, const VerifiedFileLabels& reviewed)
-    : m_caller(caller), m_source(source), m_row(row), m_identity(identity), m_reviewed(reviewed) {
+    : m_run(&run), m_caller(caller), m_source(source), m_row(row), m_identity(identity),
+      m_reviewed(reviewed) {
     if (m_identity.known)
         return;
-    const SearchState& s = TheSearch();
-    if (caller == MoveCaller::ResultsGrid && row >= 0 && row < s.ResultTable.RowCount())
-        m_identity = s.ResultTable.Identity(row);
+    if (caller == MoveCaller::ResultsGrid && row >= 0 && row < run.Table.RowCount())
+        m_identity = run.Table.Identity(row);
 }
 
 QString MoveToLogic::NewFolderText(const QString& dirPath) {
@@ -27,12 +28,14 @@ bool MoveToLogic::Apply(const QString& dirPath) {
         return true;
     if (m_check && !m_check(folder))
         return false;
-    const RemoveStatus status = RemoveFile(m_source, folder, RemoveOperation::Move, m_identity);
+    const RemoveStatus status =
+        RemoveFile(m_source, folder, RemoveOperation::Move, m_identity, m_run->Counters);
     if (status != RemoveStatus::Done) {
         // The reviewed file's entry is written now or never: the review closes and the search
         // moves on to the next file.
         if (m_caller == MoveCaller::FileVerification)
-            LogVerifiedFile(VerifiedEntry::Whole, RefusalAction(status), m_reviewed);
+            LogVerifiedFile(VerifiedEntry::Whole, RefusalAction(status), m_run->Counters,
+                            m_reviewed);
         else if (m_caller == MoveCaller::ResultsGrid && status != RemoveStatus::Failed)
             LogMoveRefused(m_source, RefusalAction(status));
         return m_caller != MoveCaller::DuplicateVerification;
@@ -41,22 +44,22 @@ bool MoveToLogic::Apply(const QString& dirPath) {
     m_moved = true;
     m_newFolder = folder;
     if (m_caller == MoveCaller::FileVerification)
-        LogVerifiedFile(VerifiedEntry::Whole, ActionMoved, m_reviewed);
+        LogVerifiedFile(VerifiedEntry::Whole, ActionMoved, m_run->Counters, m_reviewed);
     else
         LogMoveRecord(m_source, dirPath);
 
-    SearchState& s = TheSearch();
     if (m_caller == MoveCaller::ResultsGrid) {
-        if (m_row >= 0 && m_row < s.ResultTable.RowCount()) {
-            s.ResultTable.Cell(m_row, 1) = folder;
-            s.ResultTable.SetChecked(m_row, false);
+        ResultTable& table = m_run->Table;
+        if (m_row >= 0 && m_row < table.RowCount()) {
+            table.Cell(m_row, 1) = folder;
+            table.SetChecked(m_row, false);
             // From now on the row's file is the one in its new folder.
-            s.ResultTable.SetIdentity(
+            table.SetIdentity(
                 m_row,
                 IdentityOfPath(folder + m_source.mid(m_source.lastIndexOf(QLatin1Char('/')) + 1)));
         }
         // The grid's remembered file does not get its day back after a move.
-        s.RestoreAccessDate = false;
+        m_run->RestoreAccessDate = false;
     }
     return true;
 }

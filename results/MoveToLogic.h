@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+struct RunRecord;
+
 // Who opened the Move To dialog. Each caller gets its own after-effects of a move.
 enum class MoveCaller {
     ResultsGrid,          // the grid's Move button; row is the ResultTable row of the file
@@ -18,9 +20,11 @@ enum class MoveCaller {
 // change to the results table, so tests press Apply by calling a function.
 class MoveToLogic {
 public:
-    // identity: what the search saw of the source. Without one the grid's is taken from its
-    // row. reviewed: what File Verification showed of the file, which its log entry repeats.
-    MoveToLogic(MoveCaller caller, const QString& source, int row = -1,
+    // run: the run whose match moves, which counts a file left where it was and, for the grid,
+    // holds its row. identity: what the search saw of the source. Without one the grid's is
+    // taken from its row. reviewed: what File Verification showed of the file, which its log
+    // entry repeats.
+    MoveToLogic(RunRecord& run, MoveCaller caller, const QString& source, int row = -1,
                 const FileIdentity& identity = FileIdentity(),
                 const VerifiedFileLabels& reviewed = {});
 
@@ -50,6 +54,7 @@ public:
     const QString& NewFolder() const { return m_newFolder; }
 
 private:
+    RunRecord* m_run;
     MoveCaller m_caller;
     QString m_source;
     int m_row;

@@ -3,12 +3,11 @@
 
 #include "search/MatchFacts.h"
 #include "search/ProgressHost.h"
-#include "search/SearchState.h"
+#include "search/ResultTable.h"
 
 #include <QDate>
 
-void AppendResultRow(const FoundFile& file, const QVariant& day, qint64 size) {
-    ResultTableType& table = TheSearch().ResultTable;
+void AppendResultRow(ResultTable& table, const FoundFile& file, const QVariant& day, qint64 size) {
     table.Append(file.name, file.folder, day, size, file.Identity());
     TheProgress().ResultRowAdded(table.RowCount() - 1, IsDate(day) ? day.toDate() : QDate());
 }

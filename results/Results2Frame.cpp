@@ -6,7 +6,7 @@
 #include "results/ResultTableModel.h"
 #include "search/FileInfo.h"
 #include "search/MessageHost.h"
-#include "search/SearchState.h"
+#include "search/RunRecord.h"
 #include "search/SearchTexts.h"
 #include "ui/Artwork.h"
 #include "ui/ButtonHeader.h"
@@ -176,7 +176,8 @@ const char* const ButtonHints[6] = {
 
 } // namespace
 
-Results2Frame::Results2Frame(QWidget* parent) : QWidget(parent) {
+Results2Frame::Results2Frame(RunRecord& run, QWidget* parent)
+    : QWidget(parent), m_run(run), m_grid(run) {
     setObjectName(QStringLiteral("Results2Frame"));
     setFont(ArialFont(TextSize::Normal));
     setFixedSize(Twips(7200), Twips(4305));
@@ -257,7 +258,7 @@ void Results2Frame::CreateGrid() {
     m_locationWidth = LocationWidth;
     m_rowsRight = SizeLeft + SizeWidth;
 
-    m_files = new ResultTableModel(TheSearch().ResultTable, this);
+    m_files = new ResultTableModel(m_run.Table, this);
     m_model = new GridWindowModel(
         m_grid, *m_files,
         [this](int) {
@@ -557,7 +558,7 @@ void Results2Frame::CellClicked(int row, int column) {
     }
     m_grid.ClickRow(row);
     if (!m_grid.FullPath().isEmpty())
-        ShowTypeAndIcon(m_grid.SelectedPath(), IconPicture, DummyLabel);
+        ShowTypeAndIcon(m_grid.SelectedPath(), m_run.SmallTypeIcons(), IconPicture, DummyLabel);
     Refresh();
 }
 
@@ -707,7 +708,7 @@ void Results2Frame::keyPressEvent(QKeyEvent* event) {
 }
 
 void Results2Frame::mouseMoveEvent(QMouseEvent* event) {
-    if (!TheSearch().SearchIdle)
+    if (!m_run.Idle)
         setCursor(Qt::WaitCursor);
     else
         unsetCursor();
@@ -723,7 +724,7 @@ void Results2Frame::paintEvent(QPaintEvent* event) {
         painter.drawImage(QPoint(0, 0), m_background);
     // The status line is another window's; it is written once this paint is over.
     QMetaObject::invokeMethod(
-        this, [] { TheMessages().ShowMessage(FoldersMatchedText(TheSearch().Counters)); },
+        this, [this] { TheMessages().ShowMessage(FoldersMatchedText(m_run.Counters)); },
         Qt::QueuedConnection);
 }
 
@@ -734,7 +735,7 @@ void Results2Frame::MoveSelectedFile() {
         return;
     const int row = m_grid.MoveRow();
     const MoveToLogic done =
-        DIRForm::Show(window(), MoveCaller::ResultsGrid, m_grid.SelectedPath(), row);
+        DIRForm::Show(window(), m_run, MoveCaller::ResultsGrid, m_grid.SelectedPath(), row);
     if (done.Moved()) {
         m_files->RowChanged(row);
         m_grid.ScrollChange();

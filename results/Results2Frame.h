@@ -26,7 +26,8 @@ class QTableView;
 class Results2Frame : public QWidget, public WorkPanel {
     Q_OBJECT
 public:
-    explicit Results2Frame(QWidget* parent);
+    // Shows run, the one its owner lends the grid for as long as the panel lives.
+    Results2Frame(RunRecord& run, QWidget* parent);
 
     ResultsGrid& Grid() { return m_grid; }
     const ResultsGrid& Grid() const { return m_grid; }
@@ -96,6 +97,7 @@ private:
     QWidget* AfterBoxes() const;
     int FilledRows() const;
 
+    RunRecord& m_run;
     ResultsGrid m_grid;
     ResultTableModel* m_files = nullptr;
     GridWindowModel* m_model = nullptr;

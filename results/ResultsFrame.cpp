@@ -3,7 +3,7 @@
 
 #include "results/SearchSummary.h"
 #include "results/SummaryFields.h"
-#include "search/SearchState.h"
+#include "search/RunRecord.h"
 #include "search/SearchTexts.h"
 #include "search/TextFormats.h"
 #include "ui/Look.h"
@@ -32,7 +32,7 @@ QLabel* PanelLabel(QWidget* parent, const QString& text, const QRect& place, con
 
 } // namespace
 
-ResultsFrame::ResultsFrame(QWidget* parent) : QWidget(parent) {
+ResultsFrame::ResultsFrame(RunRecord& run, QWidget* parent) : QWidget(parent), m_run(run) {
     setObjectName(QStringLiteral("ResultsFrame"));
     setFixedSize(Twips(7200), Twips(4305));
     setMouseTracking(true);
@@ -66,7 +66,7 @@ ResultsFrame::ResultsFrame(QWidget* parent) : QWidget(parent) {
                                                      {8, "Total space reclaimed:"},
                                                      {5, "Files removed:"},
                                                      {7, "Files ignored:"}};
-    const std::array<SummaryCounter, 5> counters = SummaryCounters(TheSearch().Counters);
+    const std::array<SummaryCounter, 5> counters = SummaryCounters(m_run.Counters);
     for (size_t i = 0; i < 5; ++i) {
         const int x = Twips(counters[i].xTwips);
         const int y = Twips(counters[i].yTwips);
@@ -104,7 +104,7 @@ ResultsFrame::ResultsFrame(QWidget* parent) : QWidget(parent) {
     }
     connect(m_buttons, &QButtonGroup::idClicked, this, [this](int index) {
         if (index == 1)
-            SummaryButtonClick();
+            SummaryButtonClick(m_run);
         else
             ViewLog();
         ShowFields();
@@ -134,7 +134,7 @@ void ResultsFrame::ShowFields() {
 }
 
 void ResultsFrame::UpdatePointer() {
-    if (TheSearch().SearchIdle)
+    if (m_run.Idle)
         unsetCursor();
     else
         setCursor(Qt::WaitCursor);
@@ -159,7 +159,7 @@ void ResultsFrame::paintEvent(QPaintEvent* event) {
     painter.setFont(font);
     painter.setPen(Yellow);
     const int ascent = QFontMetrics(font).ascent();
-    for (const SummaryCounter& counter : SummaryCounters(TheSearch().Counters))
+    for (const SummaryCounter& counter : SummaryCounters(m_run.Counters))
         painter.drawText(Twips(counter.xTwips), Twips(counter.yTwips) + ascent,
                          NumberText(counter.value));
 }

@@ -10,14 +10,16 @@
 class QButtonGroup;
 class QLabel;
 class QPushButton;
+struct RunRecord;
 
 // The summary panel every walking tool shows while it searches and after: the criteria, the
 // five counters printed live, Cancel (then Done) and View Log. Its texts and button states are
-// SummaryPanel(); the buttons go to SearchSummary.h.
+// SummaryPanel(); the counters are those of the run it is given; the buttons go to
+// SearchSummary.h.
 class ResultsFrame : public QWidget, public WorkPanel {
     Q_OBJECT
 public:
-    explicit ResultsFrame(QWidget* parent);
+    ResultsFrame(RunRecord& run, QWidget* parent);
 
     // WorkPanel: the counters and texts follow the search.
     void RefreshCounters() override { ShowFields(); }
@@ -41,6 +43,7 @@ protected:
 private:
     void UpdatePointer();
 
+    RunRecord& m_run;
     QButtonGroup* m_buttons = nullptr;
 };
 

@@ -12,8 +12,8 @@
 #include "search/ProgressHost.h"
 #include "search/RemoveFile.h"
 #include "search/ReviewHost.h"
+#include "search/RunRecord.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "search/Settings.h"
 #include "search/TextFormats.h"
@@ -53,7 +53,7 @@ QString FitTextToWidth(const QString& text, int limit,
     return rest + dots;
 }
 
-ResultsGrid::ResultsGrid() = default;
+ResultsGrid::ResultsGrid(RunRecord& run) : m_run(run) {}
 
 QString ResultsGrid::Shorten(const QString& text, ColumnKind kind) const {
     return m_shorten ? m_shorten(text, kind) : text;
@@ -70,7 +70,7 @@ QString ResultsGrid::CheckButtonHint() const {
 }
 
 QString ResultsGrid::TableRowPath(int tableRow) const {
-    const ResultTableType& table = TheSearch().ResultTable;
+    const ResultTable& table = m_run.Table;
     if (tableRow < 0 || tableRow >= table.RowCount())
         return {};
     return table.Cell(tableRow, 1) + table.Cell(tableRow, 0);
@@ -80,7 +80,7 @@ int ResultsGrid::MoveRow() const {
     if (m_fullPath.isEmpty() || m_gridSelection == NoSelection)
         return -1;
     const int row = m_scrollValue + m_gridSelection;
-    return row < TheSearch().ResultTable.RowCount() ? row : -1;
+    return row < m_run.Table.RowCount() ? row : -1;
 }
 
 QString ResultsGrid::SelectedPath() const {
@@ -90,7 +90,7 @@ QString ResultsGrid::SelectedPath() const {
 // --- The grid -----------------------------------------------------------------------------
 
 void ResultsGrid::FillRow(int visible, int tableRow) {
-    const ResultTableType& table = TheSearch().ResultTable;
+    const ResultTable& table = m_run.Table;
     VisibleRow& row = m_rows[size_t(visible)];
     row.checkEnabled = true;
     row.fileNameTag = PathCodec::DisplayText(table.Cell(tableRow, 0)).toLower();
@@ -106,11 +106,10 @@ void ResultsGrid::EmptyRow(int visible) {
 }
 
 void ResultsGrid::FillResultsGrid(GridFill mode) {
-    const SearchState& s = TheSearch();
-    const int count = s.ResultTable.RowCount();
+    const int count = m_run.Table.RowCount();
     switch (mode) {
     case GridFill::First: {
-        switch (s.SearchMode) {
+        switch (m_run.Mode) {
         case SearchModeCode::NotUsedSince:
         case SearchModeCode::UsedSince:
         case SearchModeCode::NeverUsed:
@@ -141,7 +140,7 @@ void ResultsGrid::FillResultsGrid(GridFill mode) {
             const int r = m_scrollValue + j;
             if (r < count) {
                 FillRow(j, r);
-                m_rows[size_t(j)].checked = s.ResultTable.IsChecked(r);
+                m_rows[size_t(j)].checked = m_run.Table.IsChecked(r);
             } else {
                 EmptyRow(j);
             }
@@ -214,9 +213,8 @@ void ResultsGrid::ArrowWizard(Qt::Key key) {
     } else if (key == Qt::Key_Down) {
         // Below the last file there is nothing to choose: an empty row selected would leave
         // the actions aimed at no file.
-        if (m_scrollValue + r + 1 >= TheSearch().ResultTable.RowCount()) {
-            if (m_gridSelection == NoSelection &&
-                m_scrollValue < TheSearch().ResultTable.RowCount())
+        if (m_scrollValue + r + 1 >= m_run.Table.RowCount()) {
+            if (m_gridSelection == NoSelection && m_scrollValue < m_run.Table.RowCount())
                 SelectGridRow(0);
             return;
         }
@@ -242,19 +240,18 @@ void ResultsGrid::CheckRow(int i, bool checked) {
     if (i < 0 || i >= VisibleRows)
         return;
     m_rows[size_t(i)].checked = checked;
-    ResultTableType& table = TheSearch().ResultTable;
+    ResultTable& table = m_run.Table;
     const int r = m_scrollValue + i;
     if (r < table.RowCount())
         table.SetChecked(r, checked);
 }
 
 void ResultsGrid::CheckAll() {
-    SearchState& s = TheSearch();
     SummaryPanel().IconPictureVisible = false;
     const bool wasChecked = CheckAllToggle();
-    const int last = qMin(m_scrollMax, s.ResultTable.RowCount() - 1);
+    const int last = qMin(m_scrollMax, m_run.Table.RowCount() - 1);
     for (int r = 0; r <= last; ++r)
-        s.ResultTable.SetChecked(r, !wasChecked);
+        m_run.Table.SetChecked(r, !wasChecked);
     m_checkAllPlaced = !wasChecked;
     SetScrollValue(0);
     FillResultsGrid(GridFill::Refill);
@@ -264,11 +261,11 @@ void ResultsGrid::CheckAll() {
 // --- The actions --------------------------------------------------------------------------
 
 void ResultsGrid::CarryOutPendingRestore() {
-    if (!TheSearch().RestoreAccessDate)
+    if (!m_run.RestoreAccessDate)
         return;
     const QDate day = DayFromText(m_rememberedDay);
     if (day.isValid())
-        PutBackAccessDate(m_rememberedPath, day, TheSearch().RestoreAccessDate);
+        PutBackAccessDate(m_rememberedPath, day, m_run.RestoreAccessDate);
 }
 
 void ResultsGrid::Close() {
@@ -277,8 +274,8 @@ void ResultsGrid::Close() {
     SetScrollValue(0);
     FillResultsGrid(GridFill::Clear);
     TheToolEvents().Happened({ToolStep::GridClosed});
-    ResetSearch(PanelId::FileSearchFrame);
-    ResetSearch(PanelId::QuickFrame);
+    ResetSearch(m_run, PanelId::FileSearchFrame);
+    ResetSearch(m_run, PanelId::QuickFrame);
 }
 
 void ResultsGrid::Explore() {
@@ -290,16 +287,15 @@ void ResultsGrid::Explore() {
     // Column 6 holds the day the search found: a day text, or " Unknown".
     const int row = MoveRow();
     const QString path = TableRowPath(row);
-    const QString day = row >= 0 ? TheSearch().ResultTable.Cell(row, 6) : QString();
-    SearchState& s = TheSearch();
+    const QString day = row >= 0 ? m_run.Table.Cell(row, 6) : QString();
     if (ThePlatform().OpenAssociated(path) == OpenResult::NoProgram) {
         TheReviews().ShowOpenWith(path);
         if (!DayFromText(day).isValid()) {
-            s.RestoreAccessDate = false;
+            m_run.RestoreAccessDate = false;
             return;
         }
     }
-    s.RestoreAccessDate = true;
+    m_run.RestoreAccessDate = true;
     m_rememberedPath = path;
     m_rememberedDay = day;
 }
@@ -341,7 +337,6 @@ void ResultsGrid::DeleteAll() {
 }
 
 void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
-    SearchState& s = TheSearch();
     ProgressHost& host = TheProgress();
     SummaryPanel().RunState = SearchRunState::Finished;
     SummaryPanel().SRButton0Enabled = false;
@@ -350,7 +345,7 @@ void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
     TheMessages().ShowMessage(QStringLiteral("Working..."));
     host.Yield();
 
-    for (int r = 0; r < s.ResultTable.RowCount(); ++r) {
+    for (int r = 0; r < m_run.Table.RowCount(); ++r) {
         const QString path = TableRowPath(r);
         // A file gone since the search takes no room and is no error: the removal below tells
         // the user once, when the row was checked, and nothing needs telling when it was not.
@@ -360,28 +355,29 @@ void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
                                   : 0;
         // Nothing is removed that the log could not record; the failed write has told the
         // user why, once, and the rows after it stay as they are.
-        if (!LogGridRow(r, path, s.ResultTable.Cell(r, 3), actual))
+        if (!LogGridRow(r, path, m_run.Table.Cell(r, 3), actual))
             break;
         TheMessages().ShowMessage(PathCodec::DisplayText(path));
         VerifiedAction action = ActionIgnored;
         const RemoveStatus status =
-            s.ResultTable.IsChecked(r) ? RemoveFile(path, QString(), how, s.ResultTable.Identity(r))
-                                       : RemoveStatus::Failed;
+            m_run.Table.IsChecked(r)
+                ? RemoveFile(path, QString(), how, m_run.Table.Identity(r), m_run.Counters)
+                : RemoveStatus::Failed;
         if (status == RemoveStatus::Done) {
-            s.Counters.BytesReclaimed += actual;
-            ++s.Counters.RemovedCount;
+            m_run.Counters.BytesReclaimed += actual;
+            ++m_run.Counters.RemovedCount;
             action = how == RemoveOperation::Recycle ? ActionRecycled : ActionDeleted;
         } else {
-            ++s.Counters.IgnoredCount;
+            ++m_run.Counters.IgnoredCount;
             action = RefusalAction(status);
         }
-        LogVerifiedFile(VerifiedEntry::ActionOnly, action);
+        LogVerifiedFile(VerifiedEntry::ActionOnly, action, m_run.Counters);
         host.RefreshCounters();
         host.Yield();
     }
 
     FinishRemovals();
-    WriteLogSummary(TheSearch().Counters);
+    WriteLogSummary(m_run.Counters);
     CloseSearchLog();
     SummaryPanel().SRButton0Enabled = true;
     host.RefreshCounters();
@@ -392,7 +388,7 @@ void ResultsGrid::RemoveCheckedFiles(RemoveOperation how) {
 
 bool ResultsGrid::ShowFileDetails(DetailsMode mode) {
     if (mode == DetailsMode::SearchSummary) {
-        m_resultsInfo = ResultsInfoText(SummaryPanel().CriteriaLabel, TheSearch().Counters);
+        m_resultsInfo = ResultsInfoText(SummaryPanel().CriteriaLabel, m_run.Counters);
         return true;
     }
     if (mode != DetailsMode::FileDetails)
@@ -404,7 +400,7 @@ bool ResultsGrid::ShowFileDetails(DetailsMode mode) {
     ::FindData found;
     if (!ThePlatform().Describe(path, found)) {
         Tell(TheMessages(), AlreadyGoneText(path), MsgIcon::Information);
-        m_resultsInfo = ResultsInfoText(SummaryPanel().CriteriaLabel, TheSearch().Counters);
+        m_resultsInfo = ResultsInfoText(SummaryPanel().CriteriaLabel, m_run.Counters);
         return false;
     }
     const FileFacts facts = FactsOf(found);
@@ -429,8 +425,8 @@ void ResultsGrid::OpenFolder() {
     QString folder;
     if (m_lastGridRow >= 0 && m_lastGridRow < VisibleRows) {
         const int row = m_scrollValue + m_lastGridRow;
-        if (row < TheSearch().ResultTable.RowCount())
-            folder = TheSearch().ResultTable.Cell(row, 1);
+        if (row < m_run.Table.RowCount())
+            folder = m_run.Table.Cell(row, 1);
     }
     // An empty row keeps no folder: that is a folder that cannot be opened.
     TellFolderNotOpened(folder, folder.isEmpty() ? OpenResult::NotFound

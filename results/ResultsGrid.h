@@ -9,8 +9,10 @@
 #include <array>
 #include <functional>
 
-// The results grid without its widgets: eight visible rows over TheSearch().ResultTable, the
-// selection, the check marks and every action of the grid panel. Results2Frame forwards its
+struct RunRecord;
+
+// The results grid without its widgets: eight visible rows over the table of the run it shows,
+// the selection, the check marks and every action of the grid panel. Results2Frame forwards its
 // clicks and keys here and shows what this holds, so tests press buttons by calling functions.
 //
 // The grid shows names and folders in lower case, as it always has; every action works on the
@@ -42,7 +44,8 @@ public:
     // Shortens a caption to its column: the widget measures texts with the panel's font.
     using Shortener = std::function<QString(const QString& text, ColumnKind kind)>;
 
-    ResultsGrid();
+    // The grid shows run, which its owner keeps for as long as the grid lives.
+    explicit ResultsGrid(RunRecord& run);
 
     void SetShortener(Shortener shortener) { m_shorten = std::move(shortener); }
 
@@ -119,6 +122,7 @@ private:
     QString TableRowPath(int tableRow) const;
     QString Shorten(const QString& text, ColumnKind kind) const;
 
+    RunRecord& m_run;
     Shortener m_shorten;
     std::array<VisibleRow, VisibleRows> m_rows;
     int m_gridSelection = NoSelection;

@@ -4,20 +4,21 @@
 #include "results/SummaryFields.h"
 #include "search/MessageHost.h"
 #include "search/ProgressHost.h"
-#include "search/SearchState.h"
+#include "search/RunRecord.h"
 #include "search/SearchTexts.h"
 
-SearchRunOutcome RunSearch(const SearchRunPlan& plan) {
+SearchRunOutcome RunSearch(RunRecord& run, const SearchRunPlan& plan) {
     ProgressHost& host = TheProgress();
     if (!OpenSearchLog(plan.logCriteria, plan.heading)) {
         CloseSearchLog();
         TellSearchLogOpenFailure(TheMessages());
         return SearchRunOutcome::LogRefused;
     }
+    LogRun(run);
     plan.begin();
     host.SetBusyCursor(true);
     plan.walk();
-    TheMessages().ShowMessage(FoldersMatchedText(TheSearch().Counters));
+    TheMessages().ShowMessage(FoldersMatchedText(run.Counters));
     host.SetBusyCursor(false);
     if (plan.finish && plan.finish())
         return SearchRunOutcome::GridShown;
@@ -26,8 +27,7 @@ SearchRunOutcome RunSearch(const SearchRunPlan& plan) {
     summary.RunState = SearchRunState::Finished;
     summary.SRButton0Enabled = true;
     host.RefreshCounters();
-    const bool written =
-        !SearchLogFailed() && WriteLogSummary(TheSearch().Counters) && FlushSearchLog();
+    const bool written = !SearchLogFailed() && WriteLogSummary(run.Counters) && FlushSearchLog();
     CloseSearchLog();
     return written ? SearchRunOutcome::Finished : SearchRunOutcome::SummaryNotWritten;
 }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <functional>
 
+struct RunRecord;
+
 // What a search that writes a log does between Begin and its end; the tool fills in its own
 // steps, the order and the log rule are the same for every one of them.
 struct SearchRunPlan {
@@ -29,5 +31,6 @@ enum class SearchRunOutcome {
 
 // The log first, so that a run never searches without a record of what it did: one that
 // cannot be opened leaves the user where the run was started, with the reason. Then the
-// summary, the walks under the busy cursor, the status line and the end.
-SearchRunOutcome RunSearch(const SearchRunPlan& plan);
+// summary, the walks under the busy cursor, the status line and the end. The log stops run
+// when it cannot be written, and the figures logged and shown are run's.
+SearchRunOutcome RunSearch(RunRecord& run, const SearchRunPlan& plan);

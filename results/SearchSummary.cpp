@@ -6,8 +6,8 @@
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
 #include "search/OpenNotice.h"
+#include "search/RunRecord.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "search/ToolEvents.h"
 
@@ -26,31 +26,30 @@ QString SummaryButtonCaption(SearchRunState state) {
     return state == SearchRunState::Finished ? QStringLiteral("&Done") : QStringLiteral("&Cancel");
 }
 
-void SummaryButtonClick() {
-    SearchState& s = TheSearch();
-    if (!s.SearchIdle) {
+void SummaryButtonClick(RunRecord& run) {
+    if (!run.Idle) {
         if (!AskCancelSearch(TheMessages()))
             return;
         // The walk may have ended while the question was up: then there is nothing to cancel
         // and the log must not claim it.
-        if (s.SearchIdle || s.CancelRequested)
+        if (run.Idle || run.CancelRequested)
             return;
         LogCancelSearch();
-        s.CancelRequested = true;
+        run.CancelRequested = true;
         return;
     }
     // Between the walk's end and the launching tool's last steps the button still reads
     // "&Cancel"; resetting then would wipe the counters the tool is about to log.
     if (SummaryPanel().RunState != SearchRunState::Finished)
         return;
-    SummaryDone();
+    SummaryDone(run);
 }
 
-void SummaryDone() {
+void SummaryDone(RunRecord& run) {
     TheToolEvents().Happened({ToolStep::SummaryClosed});
-    ResetSearch(PanelId::FileSearchFrame);
-    ResetSearch(PanelId::DuplicateSearchFrame);
-    ResetSearch(PanelId::QuickFrame);
+    ResetSearch(run, PanelId::FileSearchFrame);
+    ResetSearch(run, PanelId::DuplicateSearchFrame);
+    ResetSearch(run, PanelId::QuickFrame);
 }
 
 std::optional<QString> ReadSearchLogText(qint64 capacity) {

@@ -27,10 +27,10 @@ QString SummaryButtonCaption(SearchRunState state);
 // SRButton(1): while a walk runs, asks whether to cancel and on Yes logs the cancel and asks
 // the walk to stop; once the launching tool has ended the search ("&Done"), closes the panel
 // and resets the tools.
-void SummaryButtonClick();
+void SummaryButtonClick(RunRecord& run);
 // The "&Done" half: summary panel hidden, File Search, Duplicate Search and Quick Clean
 // reset, the window idle.
-void SummaryDone();
+void SummaryDone(RunRecord& run);
 
 // The most log text the viewer takes; a longer log goes to the associated program.
 inline constexpr qint64 LogViewerCapacity = 16 * 1024 * 1024;

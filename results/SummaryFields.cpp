@@ -2,7 +2,7 @@
 #include "results/SummaryFields.h"
 
 #include "search/FolderChoice.h"
-#include "search/SearchState.h"
+#include "search/RunRecord.h"
 #include "search/ToolEvents.h"
 
 SummaryFields& SummaryPanel() {
@@ -10,16 +10,15 @@ SummaryFields& SummaryPanel() {
     return fields;
 }
 
-void ResetSearch(PanelId panel) {
-    SearchState& s = TheSearch();
+void ResetSearch(RunRecord& run, PanelId panel) {
 
-    s.ResultTable.Clear();
-    s.CancelRequested = false;
+    run.Table.Clear();
+    run.CancelRequested = false;
     // What a Disk Information analysis showed stays until its own panel is reset.
-    const qint64 scanned = s.Counters.ScannedBytes;
-    s.Counters = RunCounters();
-    s.Counters.ScannedBytes = scanned;
-    s.RestoreAccessDate = false;
+    const qint64 scanned = run.Counters.ScannedBytes;
+    run.Counters = RunCounters();
+    run.Counters.ScannedBytes = scanned;
+    run.RestoreAccessDate = false;
     SummaryPanel().IconPictureVisible = false;
     SummaryPanel().LogText.clear();
 
@@ -36,7 +35,7 @@ void ResetSearch(PanelId panel) {
         break;
     }
     case PanelId::StatsFrame: {
-        s.Counters.ScannedBytes = 0;
+        run.Counters.ScannedBytes = 0;
         break;
     }
     case PanelId::QuickFrame: {

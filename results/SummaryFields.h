@@ -5,6 +5,8 @@
 
 #include <QString>
 
+struct RunRecord;
+
 // Whether the tool that launched the summary panel's search has ended it. Until then the
 // panel's second button cancels; the walk may be over while the tool still logs its counters.
 enum class SearchRunState {
@@ -27,7 +29,7 @@ struct SummaryFields {
 // The one summary panel of the program.
 SummaryFields& SummaryPanel();
 
-// Clears what a finished or abandoned search leaves behind and tells the shell, which renews
+// Clears what a finished or abandoned run leaves behind and tells the shell, which renews
 // the given tool panel's fields (FileSearchFrame, DuplicateSearchFrame, StatsFrame or
 // QuickFrame).
-void ResetSearch(PanelId panel);
+void ResetSearch(RunRecord& run, PanelId panel);

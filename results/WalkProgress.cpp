@@ -2,14 +2,14 @@
 #include "results/WalkProgress.h"
 
 #include "search/ProgressHost.h"
-#include "search/SearchState.h"
+#include "search/RunRecord.h"
 
 void HostWalkObserver::Yield() {
     TheProgress().Yield();
 }
 
 bool HostWalkObserver::CancelRequested() {
-    return TheSearch().CancelRequested;
+    return m_run.CancelRequested;
 }
 
 void HostWalkObserver::ShowWalkLine(const QString& text) {
@@ -29,7 +29,7 @@ void HostWalkObserver::RefreshCounters() {
 }
 
 void HostWalkObserver::WalkEnded() {
-    TheSearch().SearchIdle = true;
+    m_run.Idle = true;
 }
 
 void HostWalkObserver::Sleep(int milliseconds) {

@@ -114,7 +114,7 @@ QString AttributeText(quint32 attributes);
 QString AccessTimesHint(AccessTimes policy);
 
 // Puts the last-access time of path back to a moment on day, when restorePending is set
-// (the shared RestoreAccessDate); it is cleared, so the time is put back once.
+// (the run's RestoreAccessDate); it is cleared, so the time is put back once.
 void PutBackAccessDate(const QString& path, const QDate& day, bool& restorePending);
 
 // Type name and icon of a file. The engine names the icon; the widget side draws it into an

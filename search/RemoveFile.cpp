@@ -7,8 +7,8 @@
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
 #include "search/ReviewHost.h"
+#include "search/RunCounters.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/UndoRecord.h"
 
 #include <optional>
@@ -35,9 +35,9 @@ void ReportFailure(const QString& before, const QString& path, const QString& af
 // Changed and Gone are the same answer for every operation: nothing was touched.
 // detail: the platform's reason is worth telling (a move whose source changed mid-copy).
 std::optional<RemoveStatus> NotTheFoundFile(const QString& path, const FileOpResult& result,
-                                            bool detail = false) {
+                                            RunCounters& counters, bool detail = false) {
     if (result.code == FileOpResult::Changed) {
-        ++TheSearch().Counters.NotRemovedCount;
+        ++counters.NotRemovedCount;
         QString text = ChangedSinceSearchText(path);
         if (detail && !result.message.isEmpty())
             text += QStringLiteral("\n\n") + result.message;
@@ -62,19 +62,19 @@ QString AlreadyGoneText(const QString& path) {
     return QLatin1Char('\'') + PathCodec::DisplayText(path) + QStringLiteral("' is already gone.");
 }
 
-RemoveStatus RemoveFile(const QString& path, const QString& destination,
-                        RemoveOperation operation) {
-    return RemoveFile(path, destination, operation, FileIdentity());
+RemoveStatus RemoveFile(const QString& path, const QString& destination, RemoveOperation operation,
+                        RunCounters& counters) {
+    return RemoveFile(path, destination, operation, FileIdentity(), counters);
 }
 
 RemoveStatus RemoveFile(const QString& path, const QString& destination, RemoveOperation operation,
-                        const FileIdentity& identity) {
+                        const FileIdentity& identity, RunCounters& counters) {
     Platform& platform = ThePlatform();
     // A file goes only once its entry is in the log file and the rest of the entry has its
     // room: a run killed, out of disk or at its file size limit never leaves a removal the log
     // does not hold. The failure has stopped the run and told the user why.
     if (!SearchLogReadyForRemoval()) {
-        ++TheSearch().Counters.NotRemovedCount;
+        ++counters.NotRemovedCount;
         return RemoveStatus::Failed;
     }
     switch (operation) {
@@ -82,9 +82,9 @@ RemoveStatus RemoveFile(const QString& path, const QString& destination, RemoveO
         const FileOpResult result = MoveToTrashRecorded(path, identity);
         if (result.ok())
             return RemoveStatus::Done;
-        if (const auto status = NotTheFoundFile(path, result))
+        if (const auto status = NotTheFoundFile(path, result, counters))
             return *status;
-        ++TheSearch().Counters.NotRemovedCount;
+        ++counters.NotRemovedCount;
         ReportFailure(QStringLiteral("Could not send '"), path,
                       QStringLiteral("' to the Recycle Bin."), result);
         return RemoveStatus::Failed;
@@ -93,9 +93,9 @@ RemoveStatus RemoveFile(const QString& path, const QString& destination, RemoveO
         const FileOpResult result = platform.DeleteFile(path, identity);
         if (result.ok())
             return RemoveStatus::Done;
-        if (const auto status = NotTheFoundFile(path, result))
+        if (const auto status = NotTheFoundFile(path, result, counters))
             return *status;
-        ++TheSearch().Counters.NotRemovedCount;
+        ++counters.NotRemovedCount;
         ReportFailure(QStringLiteral("Could not remove '"), path, QStringLiteral("'."), result,
                       QStringLiteral("Access Denied"));
         return RemoveStatus::Failed;
@@ -119,7 +119,7 @@ RemoveStatus RemoveFile(const QString& path, const QString& destination, RemoveO
                      MsgIcon::Information);
             return RemoveStatus::Done;
         }
-        if (const auto status = NotTheFoundFile(path, result, true))
+        if (const auto status = NotTheFoundFile(path, result, counters, true))
             return *status;
         if (result.code == FileOpResult::Failed)
             ReportFailure(QStringLiteral("Could not move '"), path, QStringLiteral("'."), result);
@@ -127,7 +127,7 @@ RemoveStatus RemoveFile(const QString& path, const QString& destination, RemoveO
     }
     }
     // A code that names no operation did nothing, and must not be counted as removed.
-    ++TheSearch().Counters.NotRemovedCount;
+    ++counters.NotRemovedCount;
     return RemoveStatus::Failed;
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 struct FileIdentity;
+struct RunCounters;
 
 // What RemoveFile does to the file; the values are the program's operation codes.
 enum class RemoveOperation : quint8 { Recycle = 1, Delete = 2, Move = 3 };
@@ -19,11 +20,13 @@ enum class RemoveStatus : qint32 {
 // Every change Tidymoor makes to a user's file goes through here. destination is the target
 // folder of a move ("/"-ended), empty otherwise. Questions go through the host, which knows
 // the window in front. identity is what the search saw of the file: a file that is no longer
-// that one is left alone and the user told so.
+// that one is left alone and the user told so. A file that stays where it was counts in the
+// run's NotRemovedCount, unless it was gone already.
 RemoveStatus RemoveFile(const QString& path, const QString& destination, RemoveOperation operation,
-                        const FileIdentity& identity);
+                        const FileIdentity& identity, RunCounters& counters);
 // Without a record of the file: the path alone decides.
-RemoveStatus RemoveFile(const QString& path, const QString& destination, RemoveOperation operation);
+RemoveStatus RemoveFile(const QString& path, const QString& destination, RemoveOperation operation,
+                        RunCounters& counters);
 
 // The end of a batch of removals: what they did is made durable.
 void FinishRemovals();

@@ -8,6 +8,7 @@
 
 class DuplicateVerificationLogic;
 class QObject;
+struct RunRecord;
 
 // The modal reviews a run stops in (File Verification, Duplicate Verification), the Move To
 // dialog behind their Move buttons, and the windows a review opens over itself. Each call
@@ -16,9 +17,9 @@ class ReviewHost {
 public:
     virtual ~ReviewHost() = default;
 
-    // The one-at-a-time review of the current file (File Verification). Returns when the
-    // dialog is hidden or closed.
-    virtual void ReviewFile() {}
+    // The one-at-a-time review of the current file (File Verification), a match of run.
+    // Returns when the dialog is hidden or closed.
+    virtual void ReviewFile(RunRecord& run) { (void)run; }
     // The Duplicate Verification dialog over one set of duplicates, shown modally. Returns when
     // the dialog is hidden (Next, Cancel, the set emptied) or closed.
     virtual void ReviewDuplicateSet(DuplicateVerificationLogic& review) { (void)review; }
@@ -29,7 +30,8 @@ public:
     // file of row; after a successful move it logs the move and calls RelocateRow, after a
     // failed one it changes nothing.
     virtual bool HasMoveTo() { return false; }
-    virtual bool MoveReviewedFile(const QString& path, QObject* owner) {
+    virtual bool MoveReviewedFile(RunRecord& run, const QString& path, QObject* owner) {
+        (void)run;
         (void)path;
         (void)owner;
         return false;

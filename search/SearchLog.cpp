@@ -7,8 +7,8 @@
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
 #include "search/ProgramFolder.h"
+#include "search/RunRecord.h"
 #include "search/SearchLogWriter.h"
-#include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "search/TextFormats.h"
 #include "search/UndoRecord.h"
@@ -18,10 +18,14 @@
 
 namespace {
 
+// The run whose lines the open log takes; a failed write stops it.
+RunRecord* loggedRun = nullptr;
+
 // The run stops at a log that cannot take its lines: nothing is removed that the log would
 // not record.
 void StopOnLogFailure(int error) {
-    TheSearch().CancelRequested = true;
+    if (loggedRun)
+        loggedRun->CancelRequested = true;
     Tell(TheMessages(),
          QStringLiteral("Tidymoor could not write the search log '") +
              PathCodec::DisplayText(SearchLogPath()) + QStringLiteral("': ") +
@@ -174,6 +178,11 @@ void CloseSearchLog() {
     ThePlatform().FinishRemovals();
     SyncUndoRecord();
     Log().Close();
+    loggedRun = nullptr;
+}
+
+void LogRun(RunRecord& run) {
+    loggedRun = &run;
 }
 
 bool DeleteSearchLog() {
@@ -182,13 +191,14 @@ bool DeleteSearchLog() {
     return Log().Remove(SearchLogPath(), LockPath());
 }
 
-bool LogVerifiedFile(VerifiedEntry form, VerifiedAction action, const VerifiedFileLabels& labels) {
+bool LogVerifiedFile(VerifiedEntry form, VerifiedAction action, const RunCounters& counters,
+                     const VerifiedFileLabels& labels) {
     if (form != VerifiedEntry::Whole && form != VerifiedEntry::ActionOnly)
         return true;
     bool ok = true;
     if (form == VerifiedEntry::Whole) {
         const VerifiedFileLabels& v = labels;
-        ok = WriteLines({QLatin1Char('#') + NumberText(TheSearch().Counters.CriteriaMatchCount + 1),
+        ok = WriteLines({QLatin1Char('#') + NumberText(counters.CriteriaMatchCount + 1),
                          QLatin1Char(' ') + Shown(v.FileNameLabel).toLower(),
                          QStringLiteral(" Last accessed on: ") + v.AccessLabel,
                          QStringLiteral(" Last modified on: ") + v.ModifiedLabel,

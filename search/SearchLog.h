@@ -9,6 +9,7 @@
 #include <QVariant>
 
 class MessageHost;
+struct RunRecord;
 
 // The search log temp.doc in the program folder: one log, the one of the last search. Each
 // search creates it afresh and appends line by line (CR LF, UTF-8); nothing is ever
@@ -26,10 +27,12 @@ QString LogHeaderLine(const QDateTime& launch);
 // is created or removed and this returns false with SearchLogLocked() true.
 bool OpenSearchLog(const QStringList& criteria, ResultsHeading heading = ResultsHeading::WithColon,
                    const QDateTime& launch = QDateTime::currentDateTime());
+// The run the open log records: the first write that fails stops it. Until CloseSearchLog.
+void LogRun(RunRecord& run);
 bool SearchLogIsOpen();
 // Lines go through a buffer whose room on the disk is reserved ahead, so a line taken is a
 // line that will be written. Control characters are written escaped (\n, \r, \t, \xNN):
-// no name can make a line of its own. The first write that fails stops the search
+// no name can make a line of its own. The first write that fails stops the run LogRun named
 // (CancelRequested) with one message naming the cause; every later write returns false.
 bool WriteLogLine(const QString& line);
 // Writes out the buffer: before a question to the user, and at the end.
@@ -95,8 +98,9 @@ struct VerifiedFileLabels {
 };
 
 // The entry as its form says, then the action line and two empty lines. Any other form writes
-// nothing; an action outside the codes above writes no action line.
-bool LogVerifiedFile(VerifiedEntry form, VerifiedAction action,
+// nothing; an action outside the codes above writes no action line. A whole entry is numbered
+// after the run's matches.
+bool LogVerifiedFile(VerifiedEntry form, VerifiedAction action, const RunCounters& counters,
                      const VerifiedFileLabels& labels = {});
 
 // The first four lines of a grid row's entry (row counted from 0); the action follows through

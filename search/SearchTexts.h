@@ -5,7 +5,7 @@
 
 #include <QString>
 
-// Texts that more than one tool shows for a search of TheSearch(), each written here once.
+// Texts that more than one tool shows for a run, each written here once.
 
 // The status line when a pattern walk has ended: "Done.", the run's FolderMatchCount with its
 // sign place, and " folder(s) contained matching file types.".

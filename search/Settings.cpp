@@ -4,8 +4,8 @@
 #include "platform/ReplaceFile.h"
 #include "search/DataFile.h"
 #include "search/ProgramFolder.h"
+#include "search/RunRecord.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -112,10 +112,9 @@ bool WriteSettings(const QString& path, const QString& defaultsPath) {
     return ReplaceFile::Write(path, text);
 }
 
-bool RunShutdownSequence() {
-    SearchState& s = TheSearch();
-    s.RestoreAccessDate = false;
-    s.ResultTable.Clear();
+bool RunShutdownSequence(RunRecord& run) {
+    run.RestoreAccessDate = false;
+    run.Table.Clear();
     const bool saved = WriteSettings();
     // With the settings lost, the log is all that is left of the session's work.
     if (saved)

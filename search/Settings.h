@@ -52,7 +52,10 @@ bool WriteSettings(const QString& path = SettingsFilePath(), const QString& defa
 // The number form of the settings file: sign place, digits, one blank (" 1 ", "-3 ").
 QString SettingsNumberText(qint64 n);
 
-// The shutdown sequence after the exit question: clears what must not outlive the window,
-// rewrites the settings and, once they are saved, deletes the search log. Returns whether the
-// settings were saved; when not, the log is kept for the window to point the user to.
-bool RunShutdownSequence();
+struct RunRecord;
+
+// The shutdown sequence after the exit question: clears what of the run must not outlive the
+// window, rewrites the settings and, once they are saved, deletes the search log. Returns
+// whether the settings were saved; when not, the log is kept for the window to point the user
+// to.
+bool RunShutdownSequence(RunRecord& run);

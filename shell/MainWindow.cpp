@@ -12,8 +12,8 @@
 #include "results/SummaryFields.h"
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
+#include "search/RunRecord.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "search/UndoLastRecycle.h"
 #include "search/Walker.h"
@@ -118,10 +118,11 @@ bool ForwardsMouseMoves(PanelId id) {
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent)
+MainWindow::MainWindow(RunRecord& run, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint) {
+                              Qt::WindowCloseButtonHint),
+      m_run(run) {
     setObjectName(QStringLiteral("Tidymoor"));
     setWindowTitle(QStringLiteral("Tidymoor"));
     setWindowIcon(Artwork::WindowIcon());
@@ -272,18 +273,18 @@ void MainWindow::CreatePanels() {
 
     auto at = [this](PanelId id) -> QWidget*& { return m_panels[size_t(id)]; };
     at(PanelId::MainFrame) = m_mainFrame;
-    at(PanelId::FileSearchFrame) = new FileSearchFrame(m_workArea);
-    at(PanelId::ResultsFrame) = new ResultsFrame(m_workArea);
+    at(PanelId::FileSearchFrame) = new FileSearchFrame(m_run, m_workArea);
+    at(PanelId::ResultsFrame) = new ResultsFrame(m_run, m_workArea);
     auto* log = new LogFrame(m_workArea);
     connect(log, &LogFrame::PrintRequested, this, [this] { MyIcons_Click(PrintIcon); });
     connect(log, &LogFrame::PointerOverText, this, &MainWindow::Form_MouseMove);
     at(PanelId::LogFrame) = log;
-    auto* duplicates = new DuplicateSearchFrame(m_workArea);
+    auto* duplicates = new DuplicateSearchFrame(m_run, m_workArea);
     duplicates->SetEditGroupsHandler([this] { ShowTypeGroups(this); });
     at(PanelId::DuplicateSearchFrame) = duplicates;
-    at(PanelId::StatsFrame) = new StatsFrame(m_workArea);
-    at(PanelId::QuickFrame) = new QuickFrame(m_workArea);
-    at(PanelId::Results2Frame) = new Results2Frame(m_workArea);
+    at(PanelId::StatsFrame) = new StatsFrame(m_run, m_workArea);
+    at(PanelId::QuickFrame) = new QuickFrame(m_run, m_workArea);
+    at(PanelId::Results2Frame) = new Results2Frame(m_run, m_workArea);
 
     for (size_t i = 0; i < m_panels.size(); ++i) {
         QWidget* panel = m_panels[i];
@@ -374,7 +375,6 @@ void MainWindow::ForEachWorkPanel(const std::function<void(WorkPanel&)>& call) {
 }
 
 void MainWindow::Load() {
-    SearchState& s = TheSearch();
     TheDriveFacts().HasFreeSpaceEx = ThePlatform().OsBuildNumber() > 1080;
     ForEachWorkPanel([](WorkPanel& p) { p.PrepareAtLoad(); });
     m_clip0 = Artwork::Background();
@@ -388,8 +388,8 @@ void MainWindow::Load() {
                 m_logo->show();
             return true;
         },
-        [&s] {
-            s.SearchIdle = true;
+        [this] {
+            m_run.Idle = true;
             return true;
         },
         [this] {
@@ -517,12 +517,12 @@ void MainWindow::RefreshOption_Click() {
 
 void MainWindow::UpdateUndoRecycleOption() {
     if (QAction* option = Option("UndoRecycleOption"))
-        option->setEnabled(TheSearch().SearchIdle && CanUndoLastRecycle());
+        option->setEnabled(m_run.Idle && CanUndoLastRecycle());
 }
 
 void MainWindow::UndoRecycleOption_Click() {
     // Files put back under a running walk would be found, or not, by chance.
-    if (!TheSearch().SearchIdle)
+    if (!m_run.Idle)
         return;
     SetBusyCursor(true);
     const UndoSummary summary = UndoLastRecycle();
@@ -665,7 +665,7 @@ void MainWindow::HighlightIcon(int index, HighlightLook look) {
 }
 
 void MainWindow::MyIcons_MouseMove(int index, Qt::MouseButtons buttons) {
-    if (!TheSearch().SearchIdle && index == HelpIcon)
+    if (!m_run.Idle && index == HelpIcon)
         setCursor(Qt::ArrowCursor);
     if (index == m_hotIcon)
         return;
@@ -691,7 +691,7 @@ void MainWindow::MyIcons_MouseUp(int index) {
 
 void MainWindow::Form_MouseMove() {
     ShowMessage(QString());
-    if (!TheSearch().SearchIdle)
+    if (!m_run.Idle)
         setCursor(Qt::WaitCursor);
     else if (!m_busyCursor)
         unsetCursor();
@@ -784,8 +784,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    SearchState& s = TheSearch();
-    if (!s.SearchIdle) {
+    if (!m_run.Idle) {
         if (!AskYesNo(
                 *m_host,
                 QStringLiteral("A search is currently in process. Do you really want to exit?"),
@@ -795,12 +794,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         }
         // The walk is still on the stack below this handler: it must stop at its next test
         // rather than go on over a closed window.
-        s.CancelRequested = true;
+        m_run.CancelRequested = true;
     }
     m_timer1.stop();
     event->accept();
     m_shutdownDone = true;
-    m_settingsSaved = RunShutdownSequence();
+    m_settingsSaved = RunShutdownSequence(m_run);
     const bool saved = m_settingsSaved;
     if (!saved) {
         // The user has to know both that the settings are lost and where the log still is.

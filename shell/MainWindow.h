@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+struct RunRecord;
+
 class PanelDirector;
 class PictureBox;
 class ProgressStrip;
@@ -27,7 +29,8 @@ class WorkPanel;
 class MainWindow : public QMainWindow, public WindowPanels, public HostWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    // run: the run the window shows, lent by the owner for as long as the window lives.
+    explicit MainWindow(RunRecord& run, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The toolbar's six icons: 0 to 3 open the four tools, then Print and Help.
@@ -80,6 +83,9 @@ public:
     int RevealTicks() const { return m_revealTicks; }
     const RevealOrderTable& RevealOrder() const { return m_revealOrder; }
     bool ShutdownDone() const { return m_shutdownDone; }
+    // The run the window shows: the one its panels start, the summary counts, the grid lists
+    // and the reviews work on, from one search to the next.
+    RunRecord& Run() { return m_run; }
     // Whether the close rewrote the settings file; when it could not, the log is kept.
     bool SettingsSaved() const { return m_settingsSaved; }
     // An icon place's rectangle in twips, as the window was laid out.
@@ -149,6 +155,7 @@ private:
     bool m_busyCursor = false;
     bool m_shutdownDone = false;
     bool m_settingsSaved = false;
+    RunRecord& m_run;
     bool m_minimised = false;
     QWidget* m_frontPanel = nullptr;
     // The focus the window gives a panel's first field is no user entering it: the field's

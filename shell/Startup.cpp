@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/Startup.h"
 
+#include "search/RunRecord.h"
 #include "search/SearchLog.h"
 #include "ui/Artwork.h"
 #include "shell/ColourCheck.h"
@@ -52,7 +53,9 @@ int RunWindowed(QApplication& app) {
     // Answering No ends the program here: no window, and the settings stay as they were.
     if (!PassColourWarning())
         return 0;
-    MainWindow window;
+    // The run the window shows: declared first, so it outlives the panels that hold it.
+    RunRecord run;
+    MainWindow window(run);
     window.show();
     window.activateWindow();
     KeyboardReturn keyboardReturn;

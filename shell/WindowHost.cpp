@@ -154,16 +154,16 @@ void WindowHost::ReviewDuplicateSet(DuplicateVerificationLogic& review) {
     ShowDuplicateVerification(review, &m_window.HostWidget());
 }
 
-bool WindowHost::MoveReviewedFile(const QString& path, QObject* owner) {
-    return MoveReviewedFileWithDialog(path, owner);
+bool WindowHost::MoveReviewedFile(RunRecord& run, const QString& path, QObject* owner) {
+    return MoveReviewedFileWithDialog(run, path, owner);
 }
 
 void WindowHost::MoveDuplicate(DuplicateVerificationLogic& review, int row, const QString& path) {
     MoveDuplicateWithDialog(review, row, path);
 }
 
-void WindowHost::ReviewFile() {
-    ShowFileVerification(&m_window.HostWidget(), m_fileVerification);
+void WindowHost::ReviewFile(RunRecord& run) {
+    ShowFileVerification(&m_window.HostWidget(), run, m_fileVerification);
 }
 
 QWidget* WindowHost::BoxParent() {

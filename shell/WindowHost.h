@@ -53,10 +53,10 @@ public:
     bool AskReplace(const QString& existingTarget, const QString& source) override;
 
     // ReviewHost
-    void ReviewFile() override;
+    void ReviewFile(RunRecord& run) override;
     void ReviewDuplicateSet(DuplicateVerificationLogic& review) override;
     bool HasMoveTo() override { return true; }
-    bool MoveReviewedFile(const QString& path, QObject* owner) override;
+    bool MoveReviewedFile(RunRecord& run, const QString& path, QObject* owner) override;
     void MoveDuplicate(DuplicateVerificationLogic& review, int row, const QString& path) override;
     FileOpResult RunFileMove(const QString& path,
                              const std::function<FileOpResult(const CopyProgress&)>& move) override;

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <functional>
 
+struct RunRecord;
+
 class RecordingHost : public SearchHost, public WindowPanels {
 public:
     QStringList messages; // the texts of every message box, in order
@@ -35,7 +37,7 @@ public:
     QList<int> rowsAdded;
     QList<QDate> rowDays;
     // A scripted Move To dialog for the review dialogs; without one their Move does nothing.
-    std::function<bool(const QString& path, QObject* owner)> moveReviewed;
+    std::function<bool(RunRecord& run, const QString& path, QObject* owner)> moveReviewed;
     std::function<void(DuplicateVerificationLogic& review, int row, const QString& path)>
         moveDuplicate;
 
@@ -53,14 +55,15 @@ public:
     int AskMessageForm(const QString& text, const QString& tag) override;
     void ShowPanel(PanelId panel) override { panels << panel; }
     void ShowResultsGrid(GridFill fillMode) override { gridFills << int(fillMode); }
-    void ReviewFile() override {
+    void ReviewFile(RunRecord& run) override {
+        (void)run;
         ++reviews;
         if (onReview)
             onReview();
     }
     bool HasMoveTo() override { return moveReviewed || moveDuplicate; }
-    bool MoveReviewedFile(const QString& path, QObject* owner) override {
-        return moveReviewed(path, owner);
+    bool MoveReviewedFile(RunRecord& run, const QString& path, QObject* owner) override {
+        return moveReviewed(run, path, owner);
     }
     void MoveDuplicate(DuplicateVerificationLogic& review, int row, const QString& path) override {
         moveDuplicate(review, row, path);

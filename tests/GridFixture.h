@@ -10,7 +10,6 @@
 #include "results/GridWindowModel.h"
 #include "results/Results2Frame.h"
 #include "search/FileInfo.h"
-#include "search/SearchState.h"
 
 #include <QDate>
 #include <QImage>
@@ -33,30 +32,30 @@ inline bool StartTestCase(FreshProgram& fresh) {
 }
 
 // Writes a file of `size` bytes whose last-access day is `accessDay` (today when invalid) and
-// appends its ResultTable row as a grid search does: the day in columns 2 and 6.
-inline void AddFile(const QString& path, qint64 size, const QDate& accessDay = {}) {
+// appends its row to run's table as a grid search does: the day in columns 2 and 6.
+inline void AddFile(RunRecord& run, const QString& path, qint64 size, const QDate& accessDay = {}) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const TestTree tree(path.left(slash + 1));
     const QDate day = accessDay.isValid() ? accessDay : QDate::currentDate();
     tree.FileOfSize(path, size);
     tree.Times(path, FileTime{AtLocalNoon(day).sec},
                FileTime::At(QDateTime::currentDateTime().addDays(-1)));
-    SearchState& s = TheSearch();
-    auto row = s.ResultTable.AppendRow();
+    auto row = run.Table.AppendRow();
     row[0] = path.mid(slash + 1);
     row[1] = path.left(slash + 1);
     row[2] = DayText(day);
     row[3] = QString::number(size);
     row[5] = QStringLiteral("0");
     row[6] = DayText(day);
-    ++s.Counters.TypeMatchCount;
-    ++s.Counters.CriteriaMatchCount;
+    ++run.Counters.TypeMatchCount;
+    ++run.Counters.CriteriaMatchCount;
 }
 
 // n files FILE00.TXT, FILE01.TXT, ... in folder, sizes 100, 101, ...
-inline void AddFiles(const QString& folder, int n) {
+inline void AddFiles(RunRecord& run, const QString& folder, int n) {
     for (int i = 0; i < n; ++i)
-        AddFile(folder + QStringLiteral("FILE%1.TXT").arg(i, 2, 10, QLatin1Char('0')), 100 + i);
+        AddFile(run, folder + QStringLiteral("FILE%1.TXT").arg(i, 2, 10, QLatin1Char('0')),
+                100 + i);
 }
 
 // The grid's cells as a user meets them: visible row `row` (0..7) and a GridWindowModel column.

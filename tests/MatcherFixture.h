@@ -60,6 +60,8 @@ protected:
         ThePlatform().Describe(path, m_facts);
         return path;
     }
+    // The run the matchers count into and list in.
+    RunRecord& Run() { return m_fresh.Run(); }
     // The presented file as the walk hands it over; it lives as long as the fixture's fields.
     FoundFile Found() const { return {m_facts, m_folder, m_name, m_path, m_noRoot, m_noRoot}; }
 

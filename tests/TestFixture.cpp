@@ -4,10 +4,9 @@
 #include "platform/Platform.h"
 #include "results/SummaryFields.h"
 #include "search/FileInfo.h"
+#include "search/FolderChoice.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
-#include "search/FolderChoice.h"
 #include "search/Settings.h"
 #include "search/Walker.h"
 #include "shell/PanelDirector.h"
@@ -49,7 +48,7 @@ void FreshProgram::EndTest() {
 }
 
 void FreshProgram::Renew() {
-    TheSearch() = SearchState();
+    m_run = RunRecord();
     ThePreferences() = Preferences();
     SetPathChosen(false);
     TheDriveFacts() = DriveFacts();

@@ -9,6 +9,7 @@
 // initTestCase() with the folder and the variables, Renew() and the host and platform in
 // init(), EndTest() in cleanup().
 
+#include "search/RunRecord.h"
 #include "search/SearchHost.h"
 #include "search/Walker.h"
 #include "shell/WindowPanels.h"
@@ -61,7 +62,13 @@ public:
     // back its old value (or unset again) when the fixture ends.
     void SetEnv(const char* name, const QByteArray& value);
 
-    // The next test on the same fixture: the search state anew, nothing else touched.
+    // The run a test starts, counts in and asserts on, as the window's owner lends it one;
+    // made anew with the search state.
+    RunRecord& Run() { return m_run; }
+    const RunRecord& Run() const { return m_run; }
+
+    // The next test on the same fixture: the search state and the run anew, nothing else
+    // touched.
     void Renew();
     // What one test installed goes back: the search log closed, the match hook, the host and
     // the platform taken away. The folder and the variables stay for the next test.
@@ -73,6 +80,7 @@ private:
         std::optional<QByteArray> value;
     };
 
+    RunRecord m_run;
     bool m_hostSet = false;
     WindowPanels m_noWindow;
     std::unique_ptr<ToolEvents> m_director;

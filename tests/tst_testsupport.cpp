@@ -7,7 +7,6 @@
 #include "platform/FakePlatform.h"
 #include "platform/PathCodec.h"
 #include "search/ProgramFolder.h"
-#include "search/SearchState.h"
 #include "search/ToolEvents.h"
 
 #include <QFileInfo>
@@ -40,13 +39,15 @@ private Q_SLOTS:
         ReviewHost* const silentReviews = &TheReviews();
         ToolEvents* const silentEvents = &TheToolEvents();
         Platform* const linux = &ThePlatform();
-        TheSearch().Counters.TypeMatchCount = 7;
         SearchHost host;
         FakePlatform platform;
         QString home;
         {
             FreshProgram fresh;
-            QCOMPARE(TheSearch().Counters.TypeMatchCount, qint64(0));
+            QCOMPARE(fresh.Run().Counters.TypeMatchCount, qint64(0));
+            fresh.Run().Counters.TypeMatchCount = 7;
+            fresh.Renew();
+            QCOMPARE(fresh.Run().Counters.TypeMatchCount, qint64(0));
             fresh.UseHost(host);
             fresh.UsePlatform(platform);
             QVERIFY(fresh.UseTempHome());
@@ -83,16 +84,16 @@ private Q_SLOTS:
         fresh.UseHome(m_dir.path());
         fresh.UseHost(host);
         fresh.UsePlatform(platform);
-        TheSearch().Counters.TypeMatchCount = 3;
+        fresh.Run().Counters.TypeMatchCount = 3;
         fresh.EndTest();
         QVERIFY(&TheProgress() != static_cast<ProgressHost*>(&host));
         QVERIFY(&TheMessages() != static_cast<MessageHost*>(&host));
         QVERIFY(&TheReviews() != static_cast<ReviewHost*>(&host));
         QVERIFY(&ThePlatform() != static_cast<Platform*>(&platform));
         QCOMPARE(qgetenv("TIDYMOOR_HOME"), QFile::encodeName(m_dir.path()));
-        QCOMPARE(TheSearch().Counters.TypeMatchCount, qint64(3));
+        QCOMPARE(fresh.Run().Counters.TypeMatchCount, qint64(3));
         fresh.Renew();
-        QCOMPARE(TheSearch().Counters.TypeMatchCount, qint64(0));
+        QCOMPARE(fresh.Run().Counters.TypeMatchCount, qint64(0));
     }
 
     void platformSwapGivesTheOldOneBack() {

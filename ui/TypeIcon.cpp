@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/TypeIcon.h"
 
-#include "search/SearchState.h"
-
 #include <QApplication>
 #include <QFileIconProvider>
 #include <QLabel>
@@ -22,8 +20,8 @@ QIcon TypeIcon(const TypeAndIcon& type) {
     return icon;
 }
 
-void ShowTypeAndIcon(const QString& path, QLabel* picture, QLabel* label) {
-    const TypeAndIcon type = TypeNameAndIcon(path, SmallTypeIcons());
+void ShowTypeAndIcon(const QString& path, bool small, QLabel* picture, QLabel* label) {
+    const TypeAndIcon type = TypeNameAndIcon(path, small);
     if (label)
         label->setText(QLatin1Char(' ') + type.typeName);
     if (!picture)

@@ -13,6 +13,6 @@ class QLabel;
 QIcon TypeIcon(const TypeAndIcon& type);
 
 // Puts " " + the file's type name into label and draws its icon into picture's top-left
-// corner (16 pixels in Duplicate Search rows, 32 elsewhere). The drawing becomes the label's
-// own pixmap, so it stays when the label is repainted.
-void ShowTypeAndIcon(const QString& path, QLabel* picture, QLabel* label);
+// corner (16 pixels when small, which Duplicate Search's rows are, 32 elsewhere). The drawing
+// becomes the label's own pixmap, so it stays when the label is repainted.
+void ShowTypeAndIcon(const QString& path, bool small, QLabel* picture, QLabel* label);

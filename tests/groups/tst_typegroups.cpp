@@ -177,7 +177,7 @@ private Q_SLOTS:
     // empty, text and tag, and list exactly the stored names, sorted.
     void typeFieldsRefilled() {
         SetHost(nullptr);
-        MainWindow window;
+        MainWindow window(m_env.Run());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.MyIcons_Click(0);
@@ -220,7 +220,7 @@ private Q_SLOTS:
     // field must come back empty, not show the old name with no patterns behind it.
     void duplicateFieldEmptiedByItsOwnEdit() {
         SetHost(nullptr);
-        MainWindow window;
+        MainWindow window(m_env.Run());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.MyIcons_Click(1);

@@ -116,7 +116,8 @@ private Q_SLOTS:
 
     // The dialog as it first appears: caption, lists at the current folder, the two buttons.
     void look() {
-        DIRForm form(MoveCaller::ResultsGrid, m_root + "SOURCE/PHOTO.JPG", 0, nullptr);
+        DIRForm form(m_fresh.Run(), MoveCaller::ResultsGrid, m_root + "SOURCE/PHOTO.JPG", 0,
+                     nullptr);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.windowTitle(), QStringLiteral("Move To..."));
@@ -143,10 +144,10 @@ private Q_SLOTS:
     // check, the grid shows it at once, the remembered file keeps its date, the move is logged.
     void fromGrid() {
         QFETCH(bool, toRoot);
-        AddFile(m_root + "SOURCE/KEEP.JPG", 10);
-        AddFile(m_root + "SOURCE/HOLIDAY PHOTO.JPG", 20);
-        TheSearch().SearchMode = SearchModeCode::NotUsedSince;
-        Results2Frame frame(nullptr);
+        AddFile(m_fresh.Run(), m_root + "SOURCE/KEEP.JPG", 10);
+        AddFile(m_fresh.Run(), m_root + "SOURCE/HOLIDAY PHOTO.JPG", 20);
+        m_fresh.Run().Mode = SearchModeCode::NotUsedSince;
+        Results2Frame frame(m_fresh.Run(), nullptr);
         frame.PrepareAtLoad();
         frame.FillResultsGrid(GridFill::First);
         frame.show();
@@ -154,7 +155,7 @@ private Q_SLOTS:
         GridFixture::ClickCheck(frame, 1);
         GridFixture::ClickRow(frame, 1);
         QTest::mouseClick(frame.Results2Button[1], Qt::LeftButton); // Explore arms the restore
-        QVERIFY(TheSearch().RestoreAccessDate);
+        QVERIFY(m_fresh.Run().RestoreAccessDate);
 
         const QString folder = toRoot ? m_root : m_root + "TARGET Folder/";
         WhenShown([&](DIRForm& form) {
@@ -165,23 +166,23 @@ private Q_SLOTS:
 
         QVERIFY(QFile::exists(folder + "HOLIDAY PHOTO.JPG"));
         QVERIFY(!QFile::exists(m_root + "SOURCE/HOLIDAY PHOTO.JPG"));
-        QCOMPARE(TheSearch().ResultTable.Cell(1, 1), folder);
-        QCOMPARE(TheSearch().ResultTable.Cell(1, 5), QStringLiteral("0"));
-        QCOMPARE(TheSearch().ResultTable.Cell(0, 1), m_root + "SOURCE/");
+        QCOMPARE(m_fresh.Run().Table.Cell(1, 1), folder);
+        QCOMPARE(m_fresh.Run().Table.Cell(1, 5), QStringLiteral("0"));
+        QCOMPARE(m_fresh.Run().Table.Cell(0, 1), m_root + "SOURCE/");
         QVERIFY(!GridFixture::Checked(frame, 1));
         QCOMPARE(frame.Grid().Row(1).locationTag, folder.toLower());
         QCOMPARE(frame.Grid().GridSelection(), 1);
         QCOMPARE(frame.FullPath->text(), (folder + "holiday photo.jpg").toLower());
-        QVERIFY(!TheSearch().RestoreAccessDate);
+        QVERIFY(!m_fresh.Run().RestoreAccessDate);
         // The grid was the caller: no File Verification dialog is unloaded on its behalf.
-        QCOMPARE(TheSearch().Counters.IgnoredCount, 0);
+        QCOMPARE(m_fresh.Run().Counters.IgnoredCount, 0);
         const QString shownTarget = toRoot ? m_root : m_root + "TARGET Folder";
         QCOMPARE(Log(), CrLfLines(LogHead() << "    ACTION: Moved"
                                             << "        FILE: " +
                                                    (m_root + "SOURCE/HOLIDAY PHOTO.JPG").toLower()
                                             << "        MOVED TO: " + shownTarget.toLower()));
         if (toRoot)
-            QVERIFY(!TheSearch().ResultTable.Cell(1, 1).endsWith("//"));
+            QVERIFY(!m_fresh.Run().Table.Cell(1, 1).endsWith("//"));
     }
 
     // From File Verification's Move button: the dialog's full entry is logged with the Moved
@@ -189,7 +190,7 @@ private Q_SLOTS:
     void fromFileVerification() {
         const QString source = m_root + "SOURCE/SCAN 01.JPG";
         WriteFixture(source, "jpeg");
-        TheSearch().Counters.CriteriaMatchCount = 2;
+        m_fresh.Run().Counters.CriteriaMatchCount = 2;
         FileVerificationPanel().Path = source;
         FileVerificationFields& v = FileVerificationPanel();
         v.FileNameLabel = source;
@@ -209,9 +210,9 @@ private Q_SLOTS:
             Press(form, 0);
         });
         QVERIFY(TheReviews().HasMoveTo());
-        FileVerificationLogic review;
+        FileVerificationLogic review(m_fresh.Run());
         QCOMPARE(review.PressButton(2), FileVerificationLogic::Outcome::Unload);
-        QCOMPARE(TheSearch().Counters.IgnoredCount, 1);
+        QCOMPARE(m_fresh.Run().Counters.IgnoredCount, 1);
         QVERIFY(!QFile::exists(source));
         QVERIFY(QFile::exists(m_root + "TARGET Folder/Inner/SCAN 01.JPG"));
         QCOMPARE(Log(), CrLfLines(LogHead() << "# 3"
@@ -257,18 +258,18 @@ private Q_SLOTS:
         QFETCH(int, code);
         QFETCH(QString, action);
         FileVerificationPanel().FileNameLabel = m_root + "SOURCE/STUCK.JPG";
-        AddFile(m_root + "SOURCE/STUCK.JPG", 10);
+        AddFile(m_fresh.Run(), m_root + "SOURCE/STUCK.JPG", 10);
         m_platform.ForceMoveFile(FileOpResult{FileOpResult::Code(code), "no room"});
         WhenShown([&](DIRForm& form) {
             OpenTarget(form, m_root, m_root + "TARGET Folder/");
             Press(form, 0);
         });
         const MoveToLogic done =
-            DIRForm::Show(nullptr, MoveCaller(caller), m_root + "SOURCE/STUCK.JPG", 0,
-                          FileIdentity(), {}, FileVerificationPanel());
+            DIRForm::Show(nullptr, m_fresh.Run(), MoveCaller(caller), m_root + "SOURCE/STUCK.JPG",
+                          0, FileIdentity(), {}, FileVerificationPanel());
         QVERIFY(done.Applied());
         QVERIFY(!done.Moved());
-        QCOMPARE(TheSearch().ResultTable.Cell(0, 1), m_root + "SOURCE/");
+        QCOMPARE(m_fresh.Run().Table.Cell(0, 1), m_root + "SOURCE/");
         const QString shown = m_root.toLower() + "source/stuck.jpg";
         if (MoveCaller(caller) == MoveCaller::ResultsGrid) {
             QCOMPARE(Log(),
@@ -290,15 +291,15 @@ private Q_SLOTS:
     // A file of the same name in the target folder: the move asks, and only a Yes moves.
     void existingName() {
         QFETCH(bool, replace);
-        AddFile(m_root + "SOURCE/SAME NAME.JPG", 30);
+        AddFile(m_fresh.Run(), m_root + "SOURCE/SAME NAME.JPG", 30);
         WriteFixture(m_root + "TARGET Folder/SAME NAME.JPG", "old");
         m_host.replaceAnswer = replace;
         WhenShown([&](DIRForm& form) {
             OpenTarget(form, m_root, m_root + "TARGET Folder/");
             Press(form, 0);
         });
-        const MoveToLogic done =
-            DIRForm::Show(nullptr, MoveCaller::ResultsGrid, m_root + "SOURCE/SAME NAME.JPG", 0);
+        const MoveToLogic done = DIRForm::Show(nullptr, m_fresh.Run(), MoveCaller::ResultsGrid,
+                                               m_root + "SOURCE/SAME NAME.JPG", 0);
 
         QCOMPARE(m_host.replaceQuestions, QStringList{m_root + "TARGET Folder/SAME NAME.JPG <- " +
                                                       m_root + "SOURCE/SAME NAME.JPG"});
@@ -306,7 +307,7 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(m_root + "TARGET Folder/SAME NAME.JPG"),
                  replace ? QByteArray(30, 'x') : "old");
         QCOMPARE(QFile::exists(m_root + "SOURCE/SAME NAME.JPG"), !replace);
-        QCOMPARE(TheSearch().ResultTable.Cell(0, 1),
+        QCOMPARE(m_fresh.Run().Table.Cell(0, 1),
                  replace ? m_root + "TARGET Folder/" : m_root + "SOURCE/");
         QCOMPARE(Log().contains("    ACTION: Moved\r\n"), replace);
     }
@@ -324,16 +325,16 @@ private Q_SLOTS:
 
     // Cancel moves nothing and writes nothing.
     void cancel() {
-        AddFile(m_root + "SOURCE/STAY.JPG", 10);
+        AddFile(m_fresh.Run(), m_root + "SOURCE/STAY.JPG", 10);
         WhenShown([&](DIRForm& form) {
             OpenTarget(form, m_root, m_root + "TARGET Folder/");
             Press(form, 1);
         });
-        const MoveToLogic done =
-            DIRForm::Show(nullptr, MoveCaller::ResultsGrid, m_root + "SOURCE/STAY.JPG", 0);
+        const MoveToLogic done = DIRForm::Show(nullptr, m_fresh.Run(), MoveCaller::ResultsGrid,
+                                               m_root + "SOURCE/STAY.JPG", 0);
         QVERIFY(!done.Applied());
         QVERIFY(QFile::exists(m_root + "SOURCE/STAY.JPG"));
-        QCOMPARE(TheSearch().ResultTable.Cell(0, 1), m_root + "SOURCE/");
+        QCOMPARE(m_fresh.Run().Table.Cell(0, 1), m_root + "SOURCE/");
         QCOMPARE(Log(), CrLfLines(LogHead()));
     }
 
@@ -343,7 +344,7 @@ private Q_SLOTS:
             {DriveInfo{m_root, "/dev/sdb1", "vfat", DriveKind::Removable},
              DriveInfo{"/media/GONE/", "/dev/sdc1", "vfat", DriveKind::Removable}});
         m_platform.SetDriveReady("/media/GONE/", false);
-        DIRForm form(MoveCaller::ResultsGrid, m_root + "SOURCE/X.JPG", 0, nullptr);
+        DIRForm form(m_fresh.Run(), MoveCaller::ResultsGrid, m_root + "SOURCE/X.JPG", 0, nullptr);
         form.show();
         ChooseDrive(form, m_root);
         ClickFolder(form, m_root + "TARGET Folder/");
@@ -363,7 +364,7 @@ private Q_SLOTS:
         WriteFixture(m_root + "TARGET Folder/Inner/DUP.JPG", "a");
         // The set's own lines go to a log of their own; the move's lines are looked at alone.
         CloseSearchLog();
-        DuplicateVerificationLogic review;
+        DuplicateVerificationLogic review(m_fresh.Run());
         review.AddInformation("DUP.JPG", m_root + "TARGET Folder/Inner/", "N/A", 1,
                               QDate::currentDate());
         review.AddInformation("DUP.JPG", m_root + "SOURCE/", "N/A", 1, QDate::currentDate());

@@ -11,7 +11,6 @@
 #include "search/FileInfo.h"
 #include "search/FolderChoice.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
@@ -52,11 +51,11 @@ class GridEndToEndTest : public QObject {
     // Starts a Quick Clean review of the tree, as the panel's Search button does.
     Results2Frame* Review(MainWindow& window) {
         m_fresh.Renew();
-        TheSearch().SearchIdle = true;
+        m_fresh.Run().Idle = true;
         QuickCleanFields& q = QuickCleanPanel();
         q.QuickDir = m_tree.chopped(1);
         SetPathChosen(true);
-        if (RunQuickClean() != QuickCleanOutcome::GridShown)
+        if (RunQuickClean(m_fresh.Run()) != QuickCleanOutcome::GridShown)
             return nullptr;
         auto* grid = qobject_cast<Results2Frame*>(window.Panel(PanelId::Results2Frame));
         return grid && grid->isVisible() ? grid : nullptr;
@@ -100,12 +99,12 @@ private Q_SLOTS:
     // Every button of the grid once, in the order a user might: details, Explore with the Open
     // With fallback, Properties in Tidymoor's own window, the folder, Move, then Recycle All.
     void workTheGrid() {
-        MainWindow window;
+        MainWindow window(m_fresh.Run());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         Results2Frame* grid = Review(window);
         QVERIFY(grid);
-        QCOMPARE(TheSearch().ResultTable.RowCount(), 3);
+        QCOMPARE(m_fresh.Run().Table.RowCount(), 3);
         QCOMPARE(grid->ResultsView->model()
                      ->headerData(GridWindowModel::DateColumn, Qt::Horizontal)
                      .toString(),
@@ -124,7 +123,7 @@ private Q_SLOTS:
         Click(grid->Results2Button[1]);
         auto* openWith = Shown<OpenWithDialog>();
         QVERIFY(openWith);
-        QVERIFY(TheSearch().RestoreAccessDate);
+        QVERIFY(m_fresh.Run().RestoreAccessDate);
         Click(openWith->CancelButton);
 
         m_platform.SetShowPropertiesResult(false);
@@ -165,8 +164,8 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(m_tree + "Work/DRAFT 2.TMP"));
         QVERIFY(QFile::exists(m_tree + "Work/REPORT.DOC"));
         QVERIFY(QFile::exists(m_data.path() + "/xdg/Trash/files/OLD REPORT.TMP"));
-        QCOMPARE(TheSearch().Counters.RemovedCount, 2);
-        QCOMPARE(TheSearch().Counters.IgnoredCount, 1);
+        QCOMPARE(m_fresh.Run().Counters.RemovedCount, 2);
+        QCOMPARE(m_fresh.Run().Counters.IgnoredCount, 1);
 
         const QStringList log = LogLines();
         QCOMPARE(log.count("    ACTION: Moved"), 1);
@@ -182,11 +181,11 @@ private Q_SLOTS:
     // A File Search in grid mode over the same tree: its matches come up in the grid, and
     // Delete All asks through the message form first.
     void fileSearchGrid() {
-        MainWindow window;
+        MainWindow window(m_fresh.Run());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         m_fresh.Renew();
-        TheSearch().SearchIdle = true;
+        m_fresh.Run().Idle = true;
         SetPathChosen(true);
         ThePreferences().ShowRemoveWarning = true;
         FileSearchFields& f = FileSearchPanel();
@@ -195,10 +194,10 @@ private Q_SLOTS:
         f.FSDate = DayText(QDate::currentDate().addDays(1));
         f.FSDir = m_tree;
         f.FSGrid = true;
-        QCOMPARE(BeginFileSearch(), BeginResult::GridShown);
+        QCOMPARE(BeginFileSearch(m_fresh.Run()), BeginResult::GridShown);
         auto* grid = qobject_cast<Results2Frame*>(window.Panel(PanelId::Results2Frame));
         QVERIFY(grid && grid->isVisible());
-        QCOMPARE(TheSearch().ResultTable.RowCount(), 3);
+        QCOMPARE(m_fresh.Run().Table.RowCount(), 3);
         QVERIFY(RowOf(grid, "old report.tmp") >= 0);
 
         GridFixture::ClickCheck(*grid, RowOf(grid, "old report.tmp"));
@@ -223,14 +222,14 @@ private Q_SLOTS:
     // Close leaves nothing of the search but its closed log; Delete All with its warning off
     // deletes at once.
     void closeAndDeleteAll() {
-        MainWindow window;
+        MainWindow window(m_fresh.Run());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         Results2Frame* grid = Review(window);
         QVERIFY(grid);
         Click(grid->Results2Button[0]);
         QVERIFY(!grid->isVisible());
-        QCOMPARE(TheSearch().ResultTable.RowCount(), 0);
+        QCOMPARE(m_fresh.Run().Table.RowCount(), 0);
         QVERIFY(!SearchLogIsOpen());
         // The header, the criteria and the results heading, and nothing after them.
         QVERIFY(LogLines().join("\n").endsWith("\nSearch Results:\n\n"));

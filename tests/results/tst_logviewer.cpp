@@ -3,7 +3,6 @@
 #include "results/SummaryFields.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "tools/filesearch/FileSearchBench.h"
 #include "ui/UiFixture.h"
 
@@ -24,7 +23,7 @@ class LogViewerTest : public QObject {
 
     void WriteLog(const QStringList& criteria) {
         QVERIFY(OpenSearchLog(criteria));
-        QVERIFY(WriteLogSummary(TheSearch().Counters));
+        QVERIFY(WriteLogSummary(m_fresh.Run().Counters));
         CloseSearchLog();
     }
     static QString LogAsShown() {
@@ -54,7 +53,7 @@ private Q_SLOTS:
         m_fresh.Renew();
         m_bench = FileSearchBench();
         m_fresh.UseHost(m_bench);
-        m_bench.Build();
+        m_bench.Build(m_fresh.Run());
         SearchFinished();
     }
     void cleanup() {

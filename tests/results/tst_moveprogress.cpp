@@ -53,7 +53,7 @@ class MoveProgressTest : public QObject {
 private Q_SLOTS:
     void init() {
         m_env.SetUp();
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(m_env.Run());
         m_window->Timer1().stop();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

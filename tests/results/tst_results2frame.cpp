@@ -70,19 +70,18 @@ class Results2FrameTest : public QObject {
 
     // What the File Search launch does once the walk found something.
     void ShowGrid(int searchMode = 1) {
-        SearchState& s = TheSearch();
-        s.SearchMode = SearchModeCode(searchMode);
+        m_fresh.Run().Mode = SearchModeCode(searchMode);
         SummaryPanel().CriteriaLabel =
             QStringLiteral("*.TXT that haven't been used since 3/4/2024");
         SummaryPanel().ResultsInfo =
-            ResultsInfoText(SummaryPanel().CriteriaLabel, TheSearch().Counters);
+            ResultsInfoText(SummaryPanel().CriteriaLabel, m_fresh.Run().Counters);
         QVERIFY(OpenSearchLog({QStringLiteral(" *.TXT")}, ResultsHeading::WithColon, LaunchTime));
         m_frame->FillResultsGrid(GridFill::First);
         m_frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
     }
     QString Path(int row) const {
-        return TheSearch().ResultTable.Cell(row, 1) + TheSearch().ResultTable.Cell(row, 0);
+        return m_fresh.Run().Table.Cell(row, 1) + m_fresh.Run().Table.Cell(row, 0);
     }
     QString Shown(int row) const { return Path(row).toLower(); }
     int EnabledChecks() {
@@ -102,7 +101,7 @@ class Results2FrameTest : public QObject {
         const qsizetype before = m_host.statusLines.size();
         QTest::mouseMove(w, at);
         QStringList shown = m_host.statusLines.mid(before);
-        shown.removeAll(FoldersMatchedText(TheSearch().Counters));
+        shown.removeAll(FoldersMatchedText(m_fresh.Run().Counters));
         return shown.isEmpty() ? QStringLiteral("(nothing)") : shown.last();
     }
     QWidget* HeaderCells() { return Frame().ResultsView->horizontalHeader()->viewport(); }
@@ -127,8 +126,8 @@ private Q_SLOTS:
         m_host = GridTestHost();
         m_fresh.UseHost(m_host);
         m_fresh.Renew();
-        TheSearch().SearchIdle = true;
-        m_frame = std::make_unique<Results2Frame>(nullptr);
+        m_fresh.Run().Idle = true;
+        m_frame = std::make_unique<Results2Frame>(m_fresh.Run(), nullptr);
         // Every fill, scroll and check below keeps to the item models' rules.
         new QAbstractItemModelTester(m_frame->ResultsView->model(),
                                      QAbstractItemModelTester::FailureReportingMode::QtTest,
@@ -159,7 +158,7 @@ private Q_SLOTS:
     // visible row 0, and scrolling back refills the first rows.
     void fillAndScroll() {
         QFETCH(int, files);
-        AddFiles(m_root + "Sub DIR/", files);
+        AddFiles(m_fresh.Run(), m_root + "Sub DIR/", files);
         ShowGrid();
 
         QCOMPARE(EnabledChecks(), qMin(files, 8));
@@ -205,9 +204,9 @@ private Q_SLOTS:
         QFETCH(int, mode);
         QFETCH(QString, header);
         // An earlier search left another header.
-        TheSearch().SearchMode = mode == 3 ? SearchModeCode::CreatedOn : SearchModeCode::ModifiedOn;
+        m_fresh.Run().Mode = mode == 3 ? SearchModeCode::CreatedOn : SearchModeCode::ModifiedOn;
         Grid().FillResultsGrid(GridFill::First);
-        AddFiles(m_root, 1);
+        AddFiles(m_fresh.Run(), m_root, 1);
         ShowGrid(mode);
         QCOMPARE(Frame()
                      .ResultsView->model()
@@ -219,9 +218,9 @@ private Q_SLOTS:
     // A click selects a row in blue with white text and shows the file's details and icon; a
     // click on an empty row empties the full path and hides the icon.
     void selectionColoursAndFullPath() {
-        AddFile(m_root + "Docs/REPORT 2024.TXT", 1200);
-        AddFile(m_root + "Docs/Old/NOTES.TXT", 300);
-        AddFile(m_root + "MIXED Case/Read ME.txt", 10);
+        AddFile(m_fresh.Run(), m_root + "Docs/REPORT 2024.TXT", 1200);
+        AddFile(m_fresh.Run(), m_root + "Docs/Old/NOTES.TXT", 300);
+        AddFile(m_fresh.Run(), m_root + "MIXED Case/Read ME.txt", 10);
         ShowGrid();
 
         ClickRow(Frame(), 1);
@@ -253,14 +252,14 @@ private Q_SLOTS:
         QVERIFY(Frame().FullPath->text().isEmpty());
         QVERIFY(!Frame().IconPicture->isVisible());
         QCOMPARE(Frame().ResultsInfo->toPlainText(),
-                 ResultsInfoText(SummaryPanel().CriteriaLabel, TheSearch().Counters)
+                 ResultsInfoText(SummaryPanel().CriteriaLabel, m_fresh.Run().Counters)
                      .replace("\r\n", "\n"));
     }
 
     // Arrow keys at the edges of the view and of the table; keys show the summary, not the
     // details, and leave the icon alone.
     void arrowKeys() {
-        AddFiles(m_root, 20);
+        AddFiles(m_fresh.Run(), m_root, 20);
         ShowGrid();
         QWidget* grid = Frame().ResultsView;
 
@@ -304,7 +303,7 @@ private Q_SLOTS:
 
     // Scrolling keeps the highlight on its visible row, which then shows another file.
     void scrollKeepsHighlight() {
-        AddFiles(m_root, 12);
+        AddFiles(m_fresh.Run(), m_root, 12);
         ShowGrid();
         ClickCell(Frame(), 3, GridWindowModel::SizeColumn);
         Frame().SearchScroll->triggerAction(QAbstractSlider::SliderSingleStepAdd);
@@ -319,7 +318,7 @@ private Q_SLOTS:
     // Check all, uncheck one, check all again: the toggle is not worked out from the boxes, so
     // the second click takes every check off. The marks live in column 5.
     void checkAllToggle() {
-        AddFiles(m_root, 10);
+        AddFiles(m_fresh.Run(), m_root, 10);
         ShowGrid();
         Frame().SearchScroll->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         ClickRow(Frame(), 0);
@@ -328,7 +327,7 @@ private Q_SLOTS:
 
         Click(Frame().CheckButton);
         for (int r = 0; r < 10; ++r)
-            QCOMPARE(TheSearch().ResultTable.Cell(r, 5), QStringLiteral("1"));
+            QCOMPARE(m_fresh.Run().Table.Cell(r, 5), QStringLiteral("1"));
         QCOMPARE(Grid().ScrollValue(), 0);
         QCOMPARE(Grid().GridSelection(), 0);
         QVERIFY(!Frame().IconPicture->isVisible());
@@ -339,12 +338,12 @@ private Q_SLOTS:
 
         Frame().SearchScroll->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         ClickCheck(Frame(), 2);
-        QCOMPARE(TheSearch().ResultTable.Cell(3, 5), QStringLiteral("0"));
-        QCOMPARE(TheSearch().ResultTable.Cell(2, 5), QStringLiteral("1"));
+        QCOMPARE(m_fresh.Run().Table.Cell(3, 5), QStringLiteral("0"));
+        QCOMPARE(m_fresh.Run().Table.Cell(2, 5), QStringLiteral("1"));
 
         Click(Frame().CheckButton);
         for (int r = 0; r < 10; ++r)
-            QCOMPARE(TheSearch().ResultTable.Cell(r, 5), QStringLiteral("0"));
+            QCOMPARE(m_fresh.Run().Table.Cell(r, 5), QStringLiteral("0"));
         for (int row = 0; row < ResultsGrid::VisibleRows; ++row)
             QVERIFY(!Checked(Frame(), row));
         QVERIFY(!Frame().Grid().CheckAllToggle());
@@ -411,8 +410,8 @@ private Q_SLOTS:
         if (kind != ResultsGrid::FileNameColumn)
             return;
         // And in the grid, on files whose names are upper case on disk.
-        AddFile(m_root + exact.toUpper(), 1);
-        AddFile(m_root + wider.toUpper(), 1);
+        AddFile(m_fresh.Run(), m_root + exact.toUpper(), 1);
+        AddFile(m_fresh.Run(), m_root + wider.toUpper(), 1);
         ShowGrid();
         QCOMPARE(Text(Frame(), 0, GridWindowModel::NameColumn), exact.toLower());
         QVERIFY(Text(Frame(), 1, GridWindowModel::NameColumn).endsWith("..."));
@@ -424,17 +423,17 @@ private Q_SLOTS:
     // Recycle All with nothing checked: every row is logged as ignored, nothing is removed, and
     // the summary panel takes over with Done.
     void recycleAllNothingChecked() {
-        AddFile(m_root + "A/ONE.TXT", 10);
-        AddFile(m_root + "B/TWO.TXT", 5000);
-        AddFile(m_root + "THREE.TXT", 0);
+        AddFile(m_fresh.Run(), m_root + "A/ONE.TXT", 10);
+        AddFile(m_fresh.Run(), m_root + "B/TWO.TXT", 5000);
+        AddFile(m_fresh.Run(), m_root + "THREE.TXT", 0);
         m_platform.SetFreeSpace(m_platform.MountRootOf(m_root), FreeSpaceBasic{1, 4096, 0, 100});
         ShowGrid();
         // What the line said before (the hint of whatever the mouse rests on) is not the run's.
         const qsizetype before = m_host.statusLines.size();
         Click(Frame().Results2Button[4]);
 
-        QCOMPARE(TheSearch().Counters.IgnoredCount, 3);
-        QCOMPARE(TheSearch().Counters.RemovedCount, 0);
+        QCOMPARE(m_fresh.Run().Counters.IgnoredCount, 3);
+        QCOMPARE(m_fresh.Run().Counters.RemovedCount, 0);
         for (int r = 0; r < 3; ++r)
             QVERIFY(QFile::exists(Path(r)));
         QStringList log = LogHead();
@@ -461,15 +460,15 @@ private Q_SLOTS:
         QVERIFY(m_host.counterRefreshes >= 3);
         QCOMPARE(EnabledChecks(), 0);
         QCOMPARE(Grid().GridSelection(), ResultsGrid::NoSelection);
-        QCOMPARE(TheSearch().ResultTable.RowCount(), 3);
+        QCOMPARE(m_fresh.Run().Table.RowCount(), 3);
     }
 
     // Checked rows go to the trash and count; a checked file that is gone by then is counted as
     // ignored, logged as gone and told once, and the run goes on.
     void recycleAllChecked() {
-        AddFile(m_root + "KEEP.TXT", 10);
-        AddFile(m_root + "BIN ME.TXT", 5000);
-        AddFile(m_root + "GONE.TXT", 20);
+        AddFile(m_fresh.Run(), m_root + "KEEP.TXT", 10);
+        AddFile(m_fresh.Run(), m_root + "BIN ME.TXT", 5000);
+        AddFile(m_fresh.Run(), m_root + "GONE.TXT", 20);
         m_platform.SetFreeSpace(m_platform.MountRootOf(m_root), FreeSpaceBasic{1, 4096, 0, 100});
         ShowGrid();
         ClickCheck(Frame(), 1);
@@ -480,9 +479,9 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(Path(0)));
         QVERIFY(!QFile::exists(Path(1)));
         QVERIFY(QFile::exists(m_dir.path() + "/xdg/Trash/files/BIN ME.TXT"));
-        QCOMPARE(TheSearch().Counters.RemovedCount, 1);
-        QCOMPARE(TheSearch().Counters.IgnoredCount, 2);
-        QCOMPARE(TheSearch().Counters.BytesReclaimed, 8192);
+        QCOMPARE(m_fresh.Run().Counters.RemovedCount, 1);
+        QCOMPARE(m_fresh.Run().Counters.IgnoredCount, 2);
+        QCOMPARE(m_fresh.Run().Counters.BytesReclaimed, 8192);
         const QList<QByteArray> lines = Log().split('\n');
         QCOMPARE(lines.count(" ACTION: Recycle Bin\r"), 1);
         QCOMPARE(lines.count(" ACTION: Ignored\r"), 1);
@@ -502,11 +501,11 @@ private Q_SLOTS:
     void refusedRowsKeepTheirReason() {
         QFETCH(int, button);
         QFETCH(QString, done);
-        AddFile(m_root + "UNCHECKED GONE.TXT", 10);
-        AddFile(m_root + "CHANGED.TXT", 10);
-        AddFile(m_root + "GONE.TXT", 10);
-        AddFile(m_root + "BIN ME.TXT", 10);
-        ResultTableType& table = TheSearch().ResultTable;
+        AddFile(m_fresh.Run(), m_root + "UNCHECKED GONE.TXT", 10);
+        AddFile(m_fresh.Run(), m_root + "CHANGED.TXT", 10);
+        AddFile(m_fresh.Run(), m_root + "GONE.TXT", 10);
+        AddFile(m_fresh.Run(), m_root + "BIN ME.TXT", 10);
+        ResultTable& table = m_fresh.Run().Table;
         for (int r = 0; r < table.RowCount(); ++r)
             table.SetIdentity(r, IdentityOfPath(Path(r)));
         ThePreferences().ShowRemoveWarning = false;
@@ -520,8 +519,8 @@ private Q_SLOTS:
 
         QCOMPARE(ReadAll(Path(1)), QByteArray("rewritten"));
         QVERIFY(!QFile::exists(Path(3)));
-        QCOMPARE(TheSearch().Counters.RemovedCount, 1);
-        QCOMPARE(TheSearch().Counters.IgnoredCount, 3);
+        QCOMPARE(m_fresh.Run().Counters.RemovedCount, 1);
+        QCOMPARE(m_fresh.Run().Counters.IgnoredCount, 3);
         QCOMPARE(m_host.messages,
                  (QStringList{"'" + Path(1) + "' has changed since the search and was left alone.",
                               "'" + Path(2) + "' is already gone."}));
@@ -536,8 +535,8 @@ private Q_SLOTS:
     // A row whose file was deleted after the search: one message, the right one, and the
     // details box keeps the summary, as it has no file to describe.
     void clickOnGoneFile() {
-        AddFile(m_root + "HERE.TXT", 10);
-        AddFile(m_root + "GONE.TXT", 10);
+        AddFile(m_fresh.Run(), m_root + "HERE.TXT", 10);
+        AddFile(m_fresh.Run(), m_root + "GONE.TXT", 10);
         ShowGrid();
         const QString summary = Grid().ResultsInfo();
         QVERIFY(QFile::remove(Path(1)));
@@ -571,8 +570,8 @@ private Q_SLOTS:
         QFETCH(bool, warning);
         QFETCH(int, answer);
         QFETCH(bool, deleted);
-        AddFile(m_root + "DELETE ME.TXT", 10);
-        AddFile(m_root + "LEAVE ME.TXT", 10);
+        AddFile(m_fresh.Run(), m_root + "DELETE ME.TXT", 10);
+        AddFile(m_fresh.Run(), m_root + "LEAVE ME.TXT", 10);
         ShowGrid();
         ThePreferences().ShowRemoveWarning = warning;
         m_host.formAnswer = answer;
@@ -587,11 +586,11 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(Path(0)), !deleted);
         QVERIFY(QFile::exists(Path(1)));
         QVERIFY(!QFile::exists(m_dir.path() + "/xdg/Trash/files/DELETE ME.TXT"));
-        QCOMPARE(TheSearch().Counters.RemovedCount, deleted ? 1 : 0);
+        QCOMPARE(m_fresh.Run().Counters.RemovedCount, deleted ? 1 : 0);
         QCOMPARE(m_host.hidden.contains(PanelId::Results2Frame), deleted);
         QCOMPARE(SearchLogIsOpen(), !deleted);
         if (!deleted) {
-            QCOMPARE(TheSearch().ResultTable.Cell(0, 5), QStringLiteral("1"));
+            QCOMPARE(m_fresh.Run().Table.Cell(0, 5), QStringLiteral("1"));
             QCOMPARE(EnabledChecks(), 2);
         } else {
             QVERIFY(Log().contains(" ACTION: Deleted\r\n"));
@@ -608,7 +607,7 @@ private Q_SLOTS:
     void exploreThenClose() {
         QFETCH(int, mode);
         const QDate day = QDate::currentDate().addDays(-40);
-        AddFile(m_root + "Letters/TO MUM.TXT", 10, day);
+        AddFile(m_fresh.Run(), m_root + "Letters/TO MUM.TXT", 10, day);
         ShowGrid(mode);
         ClickRow(Frame(), 0);
         Click(Frame().Results2Button[1]);
@@ -616,7 +615,7 @@ private Q_SLOTS:
         QCOMPARE(m_platform.ShellCalls().size(), 1);
         QCOMPARE(m_platform.ShellCalls().first().function, QStringLiteral("OpenAssociated"));
         QCOMPARE(m_platform.ShellCalls().first().path, m_root + "Letters/TO MUM.TXT");
-        QVERIFY(TheSearch().RestoreAccessDate);
+        QVERIFY(m_fresh.Run().RestoreAccessDate);
         QCOMPARE(Grid().RememberedPath(), m_root + "Letters/TO MUM.TXT");
         // The program that opened it read it today.
         QVERIFY(SetFileTimes(Path(0), DaysFromToday(0), QDateTime::currentDateTime()));
@@ -629,8 +628,8 @@ private Q_SLOTS:
         QVERIFY(m_host.hidden.contains(PanelId::ResultsFrame));
         QVERIFY(m_host.hidden.contains(PanelId::Results2Frame));
         QCOMPARE(m_host.toolbarModes, QList<int>{1});
-        QCOMPARE(TheSearch().ResultTable.RowCount(), 0);
-        QVERIFY(!TheSearch().RestoreAccessDate);
+        QCOMPARE(m_fresh.Run().Table.RowCount(), 0);
+        QVERIFY(!m_fresh.Run().RestoreAccessDate);
         QVERIFY(Frame().FullPath->text().isEmpty());
     }
 
@@ -643,22 +642,22 @@ private Q_SLOTS:
     // only when its row holds a day.
     void exploreOpenWith() {
         QFETCH(bool, dayKnown);
-        AddFile(m_root + "DATA.XYZ", 10);
+        AddFile(m_fresh.Run(), m_root + "DATA.XYZ", 10);
         if (!dayKnown)
-            TheSearch().ResultTable.Cell(0, 6) = TheSearch().ResultTable.Cell(0, 2) = " Unknown";
+            m_fresh.Run().Table.Cell(0, 6) = m_fresh.Run().Table.Cell(0, 2) = " Unknown";
         m_platform.SetOpenResult(m_root + "DATA.XYZ", 31);
         ShowGrid();
         ClickCell(Frame(), 0, GridWindowModel::SizeColumn);
         Click(Frame().FullPath);
         QCOMPARE(m_host.openWith, QStringList{m_root + "DATA.XYZ"});
-        QCOMPARE(TheSearch().RestoreAccessDate, dayKnown);
+        QCOMPARE(m_fresh.Run().RestoreAccessDate, dayKnown);
     }
 
     // Properties by the button, a double click on a row and the icon; the folder image opens
     // the row's real folder, and says so when it cannot.
     void propertiesAndFolder() {
-        AddFile(m_root + "Music/SONG.MP3", 10);
-        AddFile(m_root + "Video/CLIP.MP4", 10);
+        AddFile(m_fresh.Run(), m_root + "Music/SONG.MP3", 10);
+        AddFile(m_fresh.Run(), m_root + "Video/CLIP.MP4", 10);
         ShowGrid();
         Click(Frame().Results2Button[2]);
         Click(Frame().Results2Button[1]);
@@ -695,10 +694,10 @@ private Q_SLOTS:
     // The details of the selected file, compared whole.
     void detailsText() {
         const QString path = m_root + "Reports/Q1 SUMMARY.TXT";
-        AddFile(path, 5000, QDate(2024, 3, 4));
+        AddFile(m_fresh.Run(), path, 5000, QDate(2024, 3, 4));
         m_platform.creation[path] = QDate(2023, 12, 25);
         m_platform.SetFreeSpace(m_platform.MountRootOf(path), FreeSpaceBasic{1, 4096, 0, 100});
-        AddFile(m_root + "NO DATE.TXT", 0);
+        AddFile(m_fresh.Run(), m_root + "NO DATE.TXT", 0);
         m_platform.accessUnknown.insert(m_root + "NO DATE.TXT");
         ShowGrid();
         FindData fd;
@@ -730,7 +729,7 @@ private Q_SLOTS:
 
     // Every hover text of the panel.
     void hoverTexts() {
-        AddFiles(m_root, 2);
+        AddFiles(m_fresh.Run(), m_root, 2);
         ShowGrid();
         ClickRow(Frame(), 0);
         const QStringList buttons{"Click here to cancel the search.",
@@ -753,7 +752,7 @@ private Q_SLOTS:
         QCOMPARE(Hover(Frame().FSDummy16, QPoint(3, 3)), QString());
         QCOMPARE(Hover(Frame().GridArea, QPoint(100, Frame().GridArea->height() - 2)), QString());
 
-        TheSearch().Counters.FolderMatchCount = 3;
+        m_fresh.Run().Counters.FolderMatchCount = 3;
         Frame().repaint();
         QTRY_COMPARE(m_host.statusLines.last(),
                      QStringLiteral("Done. 3 folder(s) contained matching file types."));
@@ -761,7 +760,7 @@ private Q_SLOTS:
 
     // Pictures move 30 twips right and down while held; the full path turns purple.
     void pressedLooks() {
-        AddFiles(m_root, 1);
+        AddFiles(m_fresh.Run(), m_root, 1);
         ShowGrid();
         ClickRow(Frame(), 0);
         for (QWidget* picture : {static_cast<QWidget*>(Frame().FoldersIcon),
@@ -774,7 +773,7 @@ private Q_SLOTS:
             QTest::mouseRelease(picture, Qt::LeftButton, {}, QPoint(-20, -20));
             QCOMPARE(picture->pos(), home);
         }
-        QCOMPARE(TheSearch().ResultTable.Cell(0, 5), QStringLiteral("0"));
+        QCOMPARE(m_fresh.Run().Table.Cell(0, 5), QStringLiteral("0"));
         QTest::mousePress(Frame().FullPath, Qt::LeftButton, {}, QPoint(-20, 5));
         QCOMPARE(Fore(Frame().FullPath), QColor(0x80, 0x00, 0x80));
         QTest::mouseRelease(Frame().FullPath, Qt::LeftButton, {}, QPoint(-20, 5));
@@ -785,7 +784,7 @@ private Q_SLOTS:
     // Tab goes from the rows to the check-all, then box by box through the filled rows only,
     // each box selecting its row, and on to the buttons; Backtab walks back the same way.
     void tabThroughBoxes() {
-        AddFiles(m_root, 3);
+        AddFiles(m_fresh.Run(), m_root, 3);
         ShowGrid();
         Frame().activateWindow();
         ClickRow(Frame(), 1);
@@ -806,7 +805,7 @@ private Q_SLOTS:
         }
         // Space on a box checks its own row; the arrows move the box with the selection.
         tab(Qt::Key_Space);
-        QCOMPARE(TheSearch().ResultTable.Cell(2, 5), QStringLiteral("1"));
+        QCOMPARE(m_fresh.Run().Table.Cell(2, 5), QStringLiteral("1"));
         tab(Qt::Key_Up);
         QVERIFY(onBox(1));
         tab(Qt::Key_Down);
@@ -820,7 +819,7 @@ private Q_SLOTS:
         }
         tab(Qt::Key_Backtab);
         QVERIFY(Frame().CheckButton->hasFocus());
-        QCOMPARE(TheSearch().ResultTable.Cell(0, 5), QStringLiteral("0"));
+        QCOMPARE(m_fresh.Run().Table.Cell(0, 5), QStringLiteral("0"));
     }
 
     // A screen reader meets the rows as a table: the boxes are checkable cells named by their
@@ -828,8 +827,8 @@ private Q_SLOTS:
     // names, whole where the column shortens them.
     void readAsTable() {
         const QString longName = QString(60, QLatin1Char('W')) + QStringLiteral(".TXT");
-        AddFile(m_root + longName, 10);
-        AddFile(m_root + "SECOND.TXT", 20);
+        AddFile(m_fresh.Run(), m_root + longName, 10);
+        AddFile(m_fresh.Run(), m_root + "SECOND.TXT", 20);
         ShowGrid();
         QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Frame().ResultsView);
         QVERIFY(grid);
@@ -863,7 +862,7 @@ private Q_SLOTS:
                                Qt::CheckStateRole));
         QVERIFY(!model->setData(Cell(Frame(), 5, GridWindowModel::CheckColumn), Qt::Checked,
                                 Qt::CheckStateRole));
-        QCOMPARE(TheSearch().ResultTable.Cell(1, 5), QStringLiteral("0"));
+        QCOMPARE(m_fresh.Run().Table.Cell(1, 5), QStringLiteral("0"));
         QVERIFY(!Checked(Frame(), 1));
     }
 
@@ -879,7 +878,7 @@ private Q_SLOTS:
     void checkThroughTheWindow() {
         QFETCH(int, scroll);
         QFETCH(int, row);
-        AddFiles(m_root, 20);
+        AddFiles(m_fresh.Run(), m_root, 20);
         ShowGrid();
         Frame().SearchScroll->setValue(scroll);
         QCOMPARE(Grid().ScrollValue(), scroll);
@@ -894,7 +893,7 @@ private Q_SLOTS:
 
         QVERIFY(Frame().ResultsView->model()->setData(
             Cell(Frame(), row, GridWindowModel::CheckColumn), Qt::Checked, Qt::CheckStateRole));
-        const ResultTable& table = TheSearch().ResultTable;
+        const ResultTable& table = m_fresh.Run().Table;
         for (int r = 0; r < table.RowCount(); ++r)
             QCOMPARE(table.IsChecked(r), r == file);
         QVERIFY(Checked(Frame(), row));
@@ -909,7 +908,7 @@ private Q_SLOTS:
 
     // The wheel over the rows scrolls them, as the scroll bar beside them does.
     void wheelScrolls() {
-        AddFiles(m_root, 12);
+        AddFiles(m_fresh.Run(), m_root, 12);
         ShowGrid();
         QWheelEvent down(CellRect(Frame(), 2, GridWindowModel::NameColumn).center(),
                          Cells(Frame())->mapToGlobal(QPointF(0, 0)), QPoint(), QPoint(0, -120),
@@ -923,7 +922,7 @@ private Q_SLOTS:
     // The panel never lets the details box keep the focus, and a header press only brings it
     // back to the panel.
     void focus() {
-        AddFiles(m_root, 3);
+        AddFiles(m_fresh.Run(), m_root, 3);
         ShowGrid();
         Frame().activateWindow();
         ClickRow(Frame(), 2);

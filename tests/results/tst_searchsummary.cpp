@@ -5,7 +5,6 @@
 #include "results/SummaryFields.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/filesearch/FileSearchFields.h"
@@ -52,19 +51,18 @@ private Q_SLOTS:
     // Done resets File Search, Duplicate Search and Quick Clean and leaves the window idle;
     // while the launching tool is still ending its search, the button does nothing.
     void done() {
-        SearchState& s = TheSearch();
         FileSearchPanel().FSFileTypes = "*.tmp";
         DuplicateSearchPanel().DSTypes = "*.doc";
         QuickCleanPanel().QuickTypes = "*.log";
-        s.Counters.TypeMatchCount = 4;
-        s.SearchIdle = true;
-        SummaryButtonClick();
-        QCOMPARE(s.Counters.TypeMatchCount, qint64(4));
+        m_fresh.Run().Counters.TypeMatchCount = 4;
+        m_fresh.Run().Idle = true;
+        SummaryButtonClick(m_fresh.Run());
+        QCOMPARE(m_fresh.Run().Counters.TypeMatchCount, qint64(4));
         QVERIFY(m_host.hidden.isEmpty());
 
         SummaryPanel().RunState = SearchRunState::Finished;
-        SummaryButtonClick();
-        QCOMPARE(s.Counters.TypeMatchCount, qint64(0));
+        SummaryButtonClick(m_fresh.Run());
+        QCOMPARE(m_fresh.Run().Counters.TypeMatchCount, qint64(0));
         QVERIFY(FileSearchPanel().FSFileTypes.isEmpty());
         QVERIFY(DuplicateSearchPanel().DSTypes.isEmpty());
         QVERIFY(QuickCleanPanel().QuickTypes.isEmpty());

@@ -5,7 +5,6 @@
 #include "platform/FakePlatform.h"
 #include "search/FileInfo.h"
 #include "search/SearchHost.h"
-#include "search/SearchState.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -377,26 +376,26 @@ private Q_SLOTS:
         QCOMPARE(FileInfo(path, InfoExecutableType, FactsOf(m_found)).toString(),
                  QStringLiteral("16-bit Extended DOS"));
         QCOMPARE(FileInfo(path, InfoVersion, FactsOf(m_found)).toString(), QStringLiteral("N/A"));
-        QVERIFY(!TypeNameAndIcon(path, SmallTypeIcons()).typeName.isEmpty());
+        QVERIFY(!TypeNameAndIcon(path, m_fresh.Run().SmallTypeIcons()).typeName.isEmpty());
         QCOMPARE(AccessTimeOf(path).tv_sec, old.toSecsSinceEpoch());
     }
 
     void putBackAccessDate() {
         const QString path = Write("opened.txt", 3);
         const QDate day = QDate::currentDate().addDays(-100);
-        TheSearch().RestoreAccessDate = false;
-        PutBackAccessDate(path, day, TheSearch().RestoreAccessDate);
+        m_fresh.Run().RestoreAccessDate = false;
+        PutBackAccessDate(path, day, m_fresh.Run().RestoreAccessDate);
         QVERIFY(QDateTime::fromSecsSinceEpoch(AccessTimeOf(path).tv_sec).date() != day);
 
-        TheSearch().RestoreAccessDate = true;
-        PutBackAccessDate(path, day, TheSearch().RestoreAccessDate);
-        QVERIFY(!TheSearch().RestoreAccessDate);
+        m_fresh.Run().RestoreAccessDate = true;
+        PutBackAccessDate(path, day, m_fresh.Run().RestoreAccessDate);
+        QVERIFY(!m_fresh.Run().RestoreAccessDate);
         QCOMPARE(QDateTime::fromSecsSinceEpoch(AccessTimeOf(path).tv_sec).date(), day);
 
         // A file that went away in the meantime is no error.
-        TheSearch().RestoreAccessDate = true;
-        PutBackAccessDate(m_dir.filePath("gone.txt"), day, TheSearch().RestoreAccessDate);
-        QVERIFY(!TheSearch().RestoreAccessDate);
+        m_fresh.Run().RestoreAccessDate = true;
+        PutBackAccessDate(m_dir.filePath("gone.txt"), day, m_fresh.Run().RestoreAccessDate);
+        QVERIFY(!m_fresh.Run().RestoreAccessDate);
         QVERIFY(m_host.messages.isEmpty());
     }
 
@@ -422,14 +421,14 @@ private Q_SLOTS:
         f.write(content);
         f.close();
         const QMimeType type = QMimeDatabase().mimeTypeForName(mime);
-        TheSearch().SearchMode = SearchModeCode::NotUsedSince;
-        const TypeAndIcon t = TypeNameAndIcon(path, SmallTypeIcons());
+        m_fresh.Run().Mode = SearchModeCode::NotUsedSince;
+        const TypeAndIcon t = TypeNameAndIcon(path, m_fresh.Run().SmallTypeIcons());
         QCOMPARE(t.typeName, type.comment());
         QCOMPARE(t.iconName, type.iconName());
         QCOMPARE(t.genericIconName, type.genericIconName());
         QVERIFY(!t.small);
-        TheSearch().SearchMode = SearchModeCode::Duplicates;
-        QVERIFY(TypeNameAndIcon(path, SmallTypeIcons()).small);
+        m_fresh.Run().Mode = SearchModeCode::Duplicates;
+        QVERIFY(TypeNameAndIcon(path, m_fresh.Run().SmallTypeIcons()).small);
     }
 };
 

@@ -17,7 +17,6 @@
 #include "search/ProgramFolder.h"
 #include "search/RemoveFile.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "search/Walker.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
@@ -80,8 +79,9 @@ bool Mount(const QString& source, const QString& target, const char* type, unsig
 QHash<QString, FileIdentity> Walked(const QString& root, const QString& patterns = "*.*;") {
     QHash<QString, FileIdentity> found;
     CallbackSink sink([&](const FoundFile& file) { found.insert(file.path, file.Identity()); });
-    TheSearch().SearchIdle = false;
-    HostWalkObserver progress;
+    RunRecord run;
+    run.Idle = false;
+    HostWalkObserver progress(run);
     RunWalk({root, patterns, FolderFilterCode::VisitAll, FileFilterCode::TakeAll}, sink, progress);
     return found;
 }
@@ -176,7 +176,7 @@ private Q_SLOTS:
         WriteFixture(m_tree + "sub/a.tmp", "found");
         WriteFixture(m_elsewhere + "sub/a.tmp", "outside");
         WriteFixture(m_elsewhere + "victim", "victim");
-        ResetSearch(PanelId::QuickFrame);
+        ResetSearch(m_fresh.Run(), PanelId::QuickFrame);
         m_fresh.UseHost(m_host);
         m_host = RecordingHost();
     }
@@ -276,7 +276,7 @@ private Q_SLOTS:
 
         const RemoveStatus status = RemoveFile(
             file, RemoveOperation(operation) == RemoveOperation::Move ? m_target : QString(),
-            RemoveOperation(operation), id);
+            RemoveOperation(operation), id, m_fresh.Run().Counters);
 
         // Outside the tree nothing is ever touched.
         QCOMPARE(ReadAll(m_elsewhere + "victim"), QByteArray("victim"));
@@ -305,7 +305,7 @@ private Q_SLOTS:
         QVERIFY2(m_host.messages[0].startsWith(
                      "'" + file + "' has changed since the search and was left alone."),
                  qPrintable(m_host.messages[0]));
-        QCOMPARE(TheSearch().Counters.NotRemovedCount, 1);
+        QCOMPARE(m_fresh.Run().Counters.NotRemovedCount, 1);
         switch (Mutation(mutation)) {
         case FolderToLink:
             QCOMPARE(ReadAll(m_tree + "sub.was/a.tmp"), QByteArray("found"));
@@ -362,28 +362,27 @@ private Q_SLOTS:
         QVERIFY(::rename(Native(file + ".new").constData(), Native(file).constData()) == 0);
         QVERIFY(OpenSearchLog({}));
 
-        SearchState& s = TheSearch();
-        auto row = s.ResultTable.AppendRow();
+        auto row = m_fresh.Run().Table.AppendRow();
         row[0] = "a.tmp";
         row[1] = folder;
         row[3] = "5";
         row[5] = "1";
-        s.ResultTable.SetIdentity(s.ResultTable.RowCount() - 1, id);
+        m_fresh.Run().Table.SetIdentity(m_fresh.Run().Table.RowCount() - 1, id);
         if (place == "grid") {
-            ResultsGrid grid;
+            ResultsGrid grid(m_fresh.Run());
             grid.RecycleAll();
         } else if (place.startsWith("verification")) {
             FileVerificationPanel().Path = file;
             FileVerificationPanel().Folder = folder;
             FileVerificationPanel().Identity = id;
-            FileVerificationLogic review;
+            FileVerificationLogic review(m_fresh.Run());
             const auto outcome = place.endsWith("recycle") ? review.Recycle() : review.Delete();
             QCOMPARE(outcome, FileVerificationLogic::Outcome::Hide);
         } else if (place == "duplicates") {
             // A twin with the new bytes, so the byte compare lets the removal go on to the
             // record's check.
             WriteFixture(m_tree + "a.tmp", "other");
-            DuplicateVerificationLogic review;
+            DuplicateVerificationLogic review(m_fresh.Run());
             review.AddInformation("a.tmp", folder, "N/A", 5, QVariant(QString(" Unknown")), id);
             review.AddInformation("a.tmp", m_tree, "N/A", 5, QVariant(QString(" Unknown")),
                                   IdentityOfPath(m_tree + "a.tmp"));
@@ -392,7 +391,7 @@ private Q_SLOTS:
             review.Recycle();
             QCOMPARE(review.RowCount(), 1);
         } else {
-            MoveToLogic move(MoveCaller::ResultsGrid, file, 0);
+            MoveToLogic move(m_fresh.Run(), MoveCaller::ResultsGrid, file, 0);
             move.Apply(m_target);
             QVERIFY(!move.Moved());
             QCOMPARE(Names(m_target), QStringList());
@@ -405,11 +404,11 @@ private Q_SLOTS:
         QCOMPARE(Names(TrashFiles()), QStringList());
         QVERIFY(m_host.messages.contains("'" + file +
                                          "' has changed since the search and was left alone."));
-        QCOMPARE(s.Counters.RemovedCount, 0);
+        QCOMPARE(m_fresh.Run().Counters.RemovedCount, 0);
         QVERIFY2(!log.contains("Recycle Bin") && !log.contains("Deleted") && !log.contains("Moved"),
                  log.constData());
         if (place != "move")
-            QCOMPARE(s.Counters.IgnoredCount, 1);
+            QCOMPARE(m_fresh.Run().Counters.IgnoredCount, 1);
     }
 
     // A link found by the walk is removed as a link: what it leads to stays.
@@ -425,7 +424,9 @@ private Q_SLOTS:
                 0);
         const FileIdentity id = Walked(m_tree).value(link);
         QVERIFY(id.known);
-        QCOMPARE(RemoveFile(link, QString(), RemoveOperation(operation), id), RemoveStatus::Done);
+        QCOMPARE(
+            RemoveFile(link, QString(), RemoveOperation(operation), id, m_fresh.Run().Counters),
+            RemoveStatus::Done);
         QVERIFY(!Exists(link));
         QCOMPARE(ReadAll(m_elsewhere + "victim"), QByteArray("victim"));
     }
@@ -472,7 +473,6 @@ private Q_SLOTS:
                                   Native(m_tree + "big").constData()) == 0);
             }
         };
-        SearchState& s = TheSearch();
         QuickCleanFields& q = QuickCleanPanel();
         q = QuickCleanFields();
         SetPathChosen(true);
@@ -483,22 +483,25 @@ private Q_SLOTS:
         q.QuickTypes = QString::fromLatin1(QuickCleanMarker);
         q.QuickDir = m_tree;
         q.PatternText = "*.tmp;";
-        QCOMPARE(RunQuickClean(), QuickCleanOutcome::Finished);
+        QCOMPARE(RunQuickClean(m_fresh.Run()), QuickCleanOutcome::Finished);
 
         const QString outside = movedOut ? victims + "big/" : victims;
         const qsizetype left = Names(outside).size();
-        QVERIFY2(s.Counters.RemovedCount > 0 && s.Counters.RemovedCount < Files / 4 + 2,
-                 qPrintable(QString::number(s.Counters.RemovedCount)));
+        QVERIFY2(m_fresh.Run().Counters.RemovedCount > 0 &&
+                     m_fresh.Run().Counters.RemovedCount < Files / 4 + 2,
+                 qPrintable(QString::number(m_fresh.Run().Counters.RemovedCount)));
         if (movedOut) {
-            QCOMPARE(left + s.Counters.RemovedCount,
+            QCOMPARE(left + m_fresh.Run().Counters.RemovedCount,
                      Files + 0); // only what was removed before the swap
         } else {
             QCOMPARE(left, Files + 0); // the other folder whole
-            QCOMPARE(Names(m_tree + "big.was").size() + s.Counters.RemovedCount, Files + 0);
+            QCOMPARE(Names(m_tree + "big.was").size() + m_fresh.Run().Counters.RemovedCount,
+                     Files + 0);
         }
-        QCOMPARE(s.Counters.NotRemovedCount, Files - s.Counters.RemovedCount);
+        QCOMPARE(m_fresh.Run().Counters.NotRemovedCount,
+                 Files - m_fresh.Run().Counters.RemovedCount);
         if (recycle)
-            QCOMPARE(Names(TrashFiles()).size(), s.Counters.RemovedCount);
+            QCOMPARE(Names(TrashFiles()).size(), m_fresh.Run().Counters.RemovedCount);
     }
 
     // A Quick Clean of the data home never moves the trash's own files into the trash, also
@@ -525,9 +528,9 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(dataHome));
         LinuxTrash::ForgetTrashCans();
         const QString doomed = m_tree + "sub/a.tmp";
-        QCOMPARE(
-            RemoveFile(doomed, QString(), RemoveOperation::Recycle, Walked(m_tree).value(doomed)),
-            RemoveStatus::Done);
+        QCOMPARE(RemoveFile(doomed, QString(), RemoveOperation::Recycle,
+                            Walked(m_tree).value(doomed), m_fresh.Run().Counters),
+                 RemoveStatus::Done);
         const QString info = dataHome + "/Trash/info/a.tmp.trashinfo";
         const QByteArray infoText = ReadAll(info);
         QVERIFY2(infoText.startsWith("[Trash Info]\nPath="), infoText.constData());
@@ -535,8 +538,8 @@ private Q_SLOTS:
         const QHash<QString, FileIdentity> found = Walked(dataHome + "/", "*;");
         QVERIFY(found.contains(info) || found.isEmpty()); // the walk may pass over the trash
         for (auto it = found.cbegin(); it != found.cend(); ++it)
-            QVERIFY(RemoveFile(it.key(), QString(), RemoveOperation::Recycle, it.value()) !=
-                    RemoveStatus::Done);
+            QVERIFY(RemoveFile(it.key(), QString(), RemoveOperation::Recycle, it.value(),
+                               m_fresh.Run().Counters) != RemoveStatus::Done);
         QCOMPARE(ReadAll(info), infoText);
         QCOMPARE(ReadAll(dataHome + "/Trash/files/a.tmp"), QByteArray("found"));
     }
@@ -594,7 +597,8 @@ private Q_SLOTS:
         // Written to from before the move began, the record is left out: what is checked is the
         // copy, not the comparison with the search.
         const RemoveStatus status =
-            RemoveFile(source, other, RemoveOperation::Move, written ? FileIdentity() : id);
+            RemoveFile(source, other, RemoveOperation::Move, written ? FileIdentity() : id,
+                       m_fresh.Run().Counters);
         stop = true;
         if (writer.joinable())
             writer.join();
@@ -640,11 +644,13 @@ private Q_SLOTS:
                          Native(m_tree + "sub.was").constData()) == 0);
         QVERIFY(::symlink(Native(m_elsewhere + "sub").constData(),
                           Native(m_tree + "sub").constData()) == 0);
-        const RemoveStatus swapped = RemoveFile(file, QString(), RemoveOperation::Delete, id);
+        const RemoveStatus swapped =
+            RemoveFile(file, QString(), RemoveOperation::Delete, id, m_fresh.Run().Counters);
         QVERIFY(::unlink(Native(m_tree + "sub").constData()) == 0);
         QVERIFY(::rename(Native(m_tree + "sub.was").constData(),
                          Native(m_tree + "sub").constData()) == 0);
-        const RemoveStatus inPlace = RemoveFile(file, QString(), RemoveOperation::Delete, id);
+        const RemoveStatus inPlace =
+            RemoveFile(file, QString(), RemoveOperation::Delete, id, m_fresh.Run().Counters);
         FoundEntry::SetOpenat2Disabled(false);
         QCOMPARE(swapped, RemoveStatus::LeftAlone);
         QCOMPARE(ReadAll(m_elsewhere + "sub/a.tmp"), QByteArray("outside"));
@@ -662,7 +668,7 @@ private Q_SLOTS:
         StartRequest r;
         r.kind = StartKind::QuickClean;
         r.commandLine = request;
-        const int status = RunCommandLine(r, o, e);
+        const int status = RunCommandLine(r, o, e, m_fresh.Run());
         m_fresh.UseHost(m_host);
         return status;
     }
@@ -694,6 +700,8 @@ private Q_SLOTS:
         const QString errText = QString::fromUtf8(err);
         QCOMPARE(errText.count("could not write the search log"), 1);
         QVERIFY2(errText.contains("No space left on device"), err.constData());
+        // The failed write stopped the run itself, not only the removals.
+        QVERIFY(m_fresh.Run().CancelRequested);
         QVERIFY(!errText.contains("error occurred while extraction"));
 
         const QByteArray log = ReadAll(home + "temp.doc");
@@ -770,7 +778,8 @@ private Q_SLOTS:
         for (const QByteArray& line : err.chopped(1).split('\n'))
             QVERIFY2(line.startsWith("tidymoor: ") && line.size() > 10, err.constData());
         QVERIFY(Exists(ro + "stuck.tmp"));
-        ResetSearch(PanelId::QuickFrame); // one run per process, as the program has it
+        ResetSearch(m_fresh.Run(),
+                    PanelId::QuickFrame); // one run per process, as the program has it
         QCOMPARE(RunRequest("?QK " + m_tree + ",*.tmp", out, err), 0);
     }
 
@@ -937,7 +946,8 @@ private Q_SLOTS:
         });
         if (request == "move") {
             const FileIdentity id = Walked(m_tree).value(file);
-            const RemoveStatus status = RemoveFile(file, m_target, RemoveOperation::Move, id);
+            const RemoveStatus status =
+                RemoveFile(file, m_target, RemoveOperation::Move, id, m_fresh.Run().Counters);
             QCOMPARE(Names(m_target), QStringList());
             if (renamedIntoPlace) {
                 QCOMPARE(status, RemoveStatus::LeftAlone);
@@ -1005,17 +1015,16 @@ private Q_SLOTS:
             const QHash<QString, FileIdentity> found = Walked(m_tree, "*.tmp;");
             QCOMPARE(found.size(), 3);
             QVERIFY(OpenSearchLog({}));
-            SearchState& s = TheSearch();
             ThePreferences().ShowRemoveWarning = false;
             for (auto it = found.cbegin(); it != found.cend(); ++it) {
-                auto row = s.ResultTable.AppendRow();
+                auto row = m_fresh.Run().Table.AppendRow();
                 row[0] = it.key().section('/', -1);
                 row[1] = m_tree + "sub/";
                 row[3] = "1";
                 row[5] = "1";
-                s.ResultTable.SetIdentity(s.ResultTable.RowCount() - 1, it.value());
+                m_fresh.Run().Table.SetIdentity(m_fresh.Run().Table.RowCount() - 1, it.value());
             }
-            ResultsGrid grid;
+            ResultsGrid grid(m_fresh.Run());
             if (place == "recycle all")
                 grid.RecycleAll();
             else
@@ -1168,7 +1177,7 @@ private Q_SLOTS:
         const QHash<QString, FileIdentity> found = Walked(m_tree);
         QCOMPARE(found.keys(), QStringList{sub + "a.tmp"});
         QCOMPARE(RemoveFile(sub + "a.tmp", QString(), RemoveOperation::Delete,
-                            found.value(sub + "a.tmp")),
+                            found.value(sub + "a.tmp"), m_fresh.Run().Counters),
                  RemoveStatus::Done);
         FinishRemovals();
         QCOMPARE(Names(sub), QStringList{"b.tmp"});

@@ -4,7 +4,6 @@
 #include "platform/FakePlatform.h"
 #include "search/RemoveFile.h"
 #include "search/SearchHost.h"
-#include "search/SearchState.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,7 +145,8 @@ private Q_SLOTS:
         const QString path = folder + "/" + name;
         QVERIFY(m_files.File(path, "keep me\r\n"));
 
-        QCOMPARE(RemoveFile(path, QString(), RemoveOperation::Recycle), RemoveStatus::Done);
+        QCOMPARE(RemoveFile(path, QString(), RemoveOperation::Recycle, m_fresh.Run().Counters),
+                 RemoveStatus::Done);
         QVERIFY(!QFileInfo::exists(path));
         QCOMPARE(m_host.Questions(), 0);
 
@@ -165,7 +165,8 @@ private Q_SLOTS:
     // Recycling never asks, but a file that is not there is told: otherwise it just stays.
     void recycleOfMissingFileIsToldNotAsked() {
         const QString path = m_dir.filePath("never there.txt");
-        QCOMPARE(RemoveFile(path, QString(), RemoveOperation::Recycle), RemoveStatus::Gone);
+        QCOMPARE(RemoveFile(path, QString(), RemoveOperation::Recycle, m_fresh.Run().Counters),
+                 RemoveStatus::Gone);
         QVERIFY(m_host.replaceQuestions.isEmpty());
         QCOMPARE(m_host.messages.size(), 1);
         QCOMPARE(m_host.messages[0].text, "'" + path + "' is already gone.");
@@ -174,7 +175,8 @@ private Q_SLOTS:
     void deleteReadOnly() {
         const QString path = m_dir.filePath("read-only.txt");
         QVERIFY(m_files.File(path, "x", 0444));
-        QCOMPARE(RemoveFile(path, QString(), RemoveOperation::Delete), RemoveStatus::Done);
+        QCOMPARE(RemoveFile(path, QString(), RemoveOperation::Delete, m_fresh.Run().Counters),
+                 RemoveStatus::Done);
         QVERIFY(!QFileInfo::exists(path));
         QVERIFY(m_host.messages.isEmpty());
     }
@@ -191,7 +193,8 @@ private Q_SLOTS:
         if (!locked)
             QSKIP("cannot make a file undeletable here");
 
-        QCOMPARE(RemoveFile(path, QString(), RemoveOperation::Delete), RemoveStatus::Failed);
+        QCOMPARE(RemoveFile(path, QString(), RemoveOperation::Delete, m_fresh.Run().Counters),
+                 RemoveStatus::Failed);
         QCOMPARE(m_host.messages.size(), 1);
         // The reason, as the other operations give it: root met the immutable mark.
         const QString reason =
@@ -219,7 +222,8 @@ private Q_SLOTS:
         const QString target = m_dir.filePath("moved");
         QVERIFY(QDir().mkpath(target));
 
-        QCOMPARE(RemoveFile(source, target + "/", RemoveOperation::Move), RemoveStatus::Done);
+        QCOMPARE(RemoveFile(source, target + "/", RemoveOperation::Move, m_fresh.Run().Counters),
+                 RemoveStatus::Done);
         QVERIFY(!QFileInfo::exists(source));
         const QString moved = target + "/photo.raw";
         const struct stat st = StatOf(moved); // before reading, which may move the access time
@@ -251,7 +255,8 @@ private Q_SLOTS:
         small.rlim_cur = 64 * 1024;
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const RemoveStatus result = RemoveFile(source, target + "/", RemoveOperation::Move);
+        const RemoveStatus result =
+            RemoveFile(source, target + "/", RemoveOperation::Move, m_fresh.Run().Counters);
         ::setrlimit(RLIMIT_FSIZE, &before);
         std::signal(SIGXFSZ, oldHandler);
 
@@ -282,7 +287,8 @@ private Q_SLOTS:
         QVERIFY(m_files.File(existing, "old"));
         m_host.replaceAnswer = answer;
 
-        const RemoveStatus result = RemoveFile(source, to + "/", RemoveOperation::Move);
+        const RemoveStatus result =
+            RemoveFile(source, to + "/", RemoveOperation::Move, m_fresh.Run().Counters);
         QCOMPARE(m_host.replaceQuestions, QList<QStringList>({{existing, source}}));
         QVERIFY(m_host.messages.isEmpty());
         if (answer) {
@@ -308,12 +314,13 @@ private Q_SLOTS:
         QFETCH(int, operation);
         const QString path = m_dir.filePath("untouched.txt");
         QVERIFY(m_files.File(path, "still here"));
-        const qint64 notRemoved = TheSearch().Counters.NotRemovedCount;
-        QCOMPARE(RemoveFile(path, m_dir.filePath("to/"), RemoveOperation(operation)),
+        const qint64 notRemoved = m_fresh.Run().Counters.NotRemovedCount;
+        QCOMPARE(RemoveFile(path, m_dir.filePath("to/"), RemoveOperation(operation),
+                            m_fresh.Run().Counters),
                  RemoveStatus::Failed);
         QCOMPARE(Content(path), QByteArray("still here"));
         QCOMPARE(m_host.Questions(), 0);
-        QCOMPARE(TheSearch().Counters.NotRemovedCount, notRemoved + 1);
+        QCOMPARE(m_fresh.Run().Counters.NotRemovedCount, notRemoved + 1);
     }
 };
 

@@ -13,7 +13,6 @@
 #include "search/FolderChoice.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "search/StartFolder.h"
 #include "tools/filesearch/FileSearch.h"
@@ -91,7 +90,7 @@ class RunBoundsTest : public QObject {
         QBuffer o(&out), e(&err);
         o.open(QIODevice::WriteOnly);
         e.open(QIODevice::WriteOnly);
-        const int status = RunCommandLine({kind, request}, o, e);
+        const int status = RunCommandLine({kind, request}, o, e, m_fresh.Run());
         m_fresh.UseHost(m_host);
         return status;
     }
@@ -123,7 +122,7 @@ class RunBoundsTest : public QObject {
         q.QuickDir = folder;
         q.PatternText = patterns;
         GuardStartFolder(guard);
-        const QuickCleanOutcome outcome = RunQuickClean();
+        const QuickCleanOutcome outcome = RunQuickClean(m_fresh.Run());
         CloseSearchLog();
         return outcome;
     }
@@ -140,7 +139,7 @@ private Q_SLOTS:
         m_fresh.SetEnv("XDG_DATA_HOME", (m_root + "xdg").toUtf8());
         UseProgramFolder(m_root + "home/");
         QVERIFY(QDir().mkpath(m_tree + "sub"));
-        ResetSearch(PanelId::QuickFrame);
+        ResetSearch(m_fresh.Run(), PanelId::QuickFrame);
         m_host = GridHost();
         m_fresh.UseHost(m_host);
     }
@@ -236,7 +235,6 @@ private Q_SLOTS:
         QVERIFY(Chown(att, folderOwner));
 
         if (via == "grid") {
-            SearchState& s = TheSearch();
             FileSearchFields& f = FileSearchPanel();
             f.FSFileTypes = f.FSFileTypesTag = "*.tmp";
             f.FSCriterion = "that have been used since...";
@@ -244,9 +242,9 @@ private Q_SLOTS:
             f.FSDir = att + "cache";
             f.FSGrid = true;
             SetPathChosen(true);
-            BeginFileSearch();
+            BeginFileSearch(m_fresh.Run());
             CloseSearchLog();
-            QCOMPARE(s.ResultTable.RowCount(), 0);
+            QCOMPARE(m_fresh.Run().Table.RowCount(), 0);
             QVERIFY2(m_host.messages.join('\n').contains("'" + att + "cache'") &&
                          m_host.messages.join('\n').contains(why),
                      qPrintable(m_host.messages.join('\n')));
@@ -388,7 +386,7 @@ private Q_SLOTS:
         for (int i = 0; i < 10; ++i)
             QCOMPARE(ReadAll(victims + QString("d%1/f.tmp").arg(i)), QByteArray("not mine"));
         if (swapAtYield == 0)
-            QCOMPARE(TheSearch().Counters.RemovedCount, 0);
+            QCOMPARE(m_fresh.Run().Counters.RemovedCount, 0);
         QCOMPARE(m_host.messages.size(), 1);
         QVERIFY2(m_host.messages[0].contains(told), qPrintable(m_host.messages[0]));
     }
@@ -418,7 +416,6 @@ private Q_SLOTS:
 
         QStringList seen;
         if (via == "grid") {
-            SearchState& s = TheSearch();
             FileSearchFields& f = FileSearchPanel();
             f.FSFileTypes = f.FSFileTypesTag = "*";
             f.FSCriterion = "that have been used since...";
@@ -427,9 +424,9 @@ private Q_SLOTS:
             f.FSGrid = true;
             f.FSHiddenFiles = f.FSHiddenDir = false;
             SetPathChosen(true);
-            QCOMPARE(BeginFileSearch(), BeginResult::GridShown);
-            for (int row = 0; row < s.ResultTable.RowCount(); ++row)
-                seen << s.ResultTable.CellText(row, 1) + s.ResultTable.CellText(row, 0);
+            QCOMPARE(BeginFileSearch(m_fresh.Run()), BeginResult::GridShown);
+            for (int row = 0; row < m_fresh.Run().Table.RowCount(); ++row)
+                seen << m_fresh.Run().Table.CellText(row, 1) + m_fresh.Run().Table.CellText(row, 0);
             CloseSearchLog();
         } else if (via == "waste") {
             QProcess run;
@@ -562,7 +559,7 @@ private Q_SLOTS:
                      "?QK " + m_tree + "d,*.tmp;a.*;*.tmp", out, err),
                  0);
         QCOMPARE(err, QByteArray());
-        QCOMPARE(TheSearch().Counters.TypeMatchCount, qint64(1));
+        QCOMPARE(m_fresh.Run().Counters.TypeMatchCount, qint64(1));
         if (list) {
             QCOMPARE(out.count(Native(m_tree + "d/a.tmp")), 1);
             return;

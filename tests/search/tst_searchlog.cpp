@@ -3,7 +3,6 @@
 #include "TestFixture.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/filesearch/FileSearchFields.h"
 
@@ -74,21 +73,22 @@ private Q_SLOTS:
         f.FSFileSize = "500";
         QVERIFY(OpenSearchLog(FileSearchCriteriaLines(f, "/home/u/Docs"), ResultsHeading::WithColon,
                               m_launch));
-        SearchState& s = TheSearch();
-        QVERIFY(LogVerifiedFile(VerifiedEntry::Whole, ActionRecycled,
+        QVERIFY(LogVerifiedFile(VerifiedEntry::Whole, ActionRecycled, m_fresh.Run().Counters,
                                 Verified("/home/u/Docs/Plan.ODT", " Tuesday    March 05, 2024")));
-        s.Counters.CriteriaMatchCount = 1;
-        QVERIFY(LogVerifiedFile(VerifiedEntry::Whole, ActionIgnored,
+        m_fresh.Run().Counters.CriteriaMatchCount = 1;
+        QVERIFY(LogVerifiedFile(VerifiedEntry::Whole, ActionIgnored, m_fresh.Run().Counters,
                                 Verified("/home/u/Docs/old.doc", " Unknown")));
         // No action line, the two empty lines all the same.
-        QVERIFY(LogVerifiedFile(VerifiedEntry::ActionOnly, VerifiedAction(9)));
-        QVERIFY(LogVerifiedFile(VerifiedEntry(5), ActionDeleted)); // nothing at all
-        s.Counters.CriteriaMatchCount = 2;
-        s.Counters.TypeMatchCount = 7;
-        s.Counters.BytesReclaimed = 4096;
-        s.Counters.RemovedCount = 1;
-        s.Counters.IgnoredCount = 1;
-        QVERIFY(WriteLogSummary(TheSearch().Counters));
+        QVERIFY(
+            LogVerifiedFile(VerifiedEntry::ActionOnly, VerifiedAction(9), m_fresh.Run().Counters));
+        QVERIFY(LogVerifiedFile(VerifiedEntry(5), ActionDeleted,
+                                m_fresh.Run().Counters)); // nothing at all
+        m_fresh.Run().Counters.CriteriaMatchCount = 2;
+        m_fresh.Run().Counters.TypeMatchCount = 7;
+        m_fresh.Run().Counters.BytesReclaimed = 4096;
+        m_fresh.Run().Counters.RemovedCount = 1;
+        m_fresh.Run().Counters.IgnoredCount = 1;
+        QVERIFY(WriteLogSummary(m_fresh.Run().Counters));
         CloseSearchLog();
 
         const QStringList entry = {" Last modified on:  Monday    December 25, 2023",
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QVERIFY(LogDuplicateAction(false, "/data/A/ReadMe.txt"));
         QVERIFY(LogMoveRecord("/data/C/Notes.TXT", "/Backup/Old/"));
         QVERIFY(WriteLogLine("") && WriteLogLine(""));
-        QVERIFY(WriteLogSummary(TheSearch().Counters));
+        QVERIFY(WriteLogSummary(m_fresh.Run().Counters));
         CloseSearchLog();
         const QStringList expected = {
             "This Tidymoor search was made on Tuesday  March 05,2024 2:07 PM",

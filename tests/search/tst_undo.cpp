@@ -75,8 +75,10 @@ void MakeFile(const QString& path, const QByteArray& content, mode_t mode, qint6
 }
 
 void Recycle(const QStringList& paths) {
+    RunCounters counters;
     for (const QString& path : paths)
-        QCOMPARE(RemoveFile(path, QString(), RemoveOperation::Recycle), RemoveStatus::Done);
+        QCOMPARE(RemoveFile(path, QString(), RemoveOperation::Recycle, counters),
+                 RemoveStatus::Done);
     FinishRemovals();
 }
 
@@ -266,7 +268,8 @@ private Q_SLOTS:
         BeginRemovalRun();
         Recycle({m_tree + "second.tmp"});
         BeginRemovalRun();
-        QCOMPARE(RemoveFile(m_tree + "deleted.tmp", QString(), RemoveOperation::Delete),
+        QCOMPARE(RemoveFile(m_tree + "deleted.tmp", QString(), RemoveOperation::Delete,
+                            m_fresh.Run().Counters),
                  RemoveStatus::Done);
 
         QCOMPARE(UndoLastRecycle().Text(), QStringLiteral("1 file(s) restored."));

@@ -4,7 +4,6 @@
 #include "platform/FakePlatform.h"
 #include "results/WalkProgress.h"
 #include "search/SearchHost.h"
-#include "search/SearchState.h"
 #include "search/Walker.h"
 
 #include <QDir>
@@ -23,6 +22,7 @@ class RecordingHost : public SearchHost {
 public:
     int yields = 0;
     int cancelAfterYields = -1;
+    RunRecord* run = nullptr; // the run the yields cancel
     QList<int> blocks;
     int clears = 0;
     int sleeps = 0;
@@ -31,7 +31,7 @@ public:
     void Yield() override {
         ++yields;
         if (cancelAfterYields >= 0 && yields >= cancelAfterYields)
-            TheSearch().CancelRequested = true;
+            run->CancelRequested = true;
     }
     void Sleep(int) override { ++sleeps; }
     void ShowWalkLine(const QString& text) override { walkLines << text.trimmed(); }
@@ -71,7 +71,7 @@ class WalkerTest : public QObject {
 
     QStringList Walk(const QString& start, const QString& patterns, int folderFilter = 55,
                      int fileFilter = 39) {
-        TheSearch().SearchIdle = false;
+        m_fresh.Run().Idle = false;
         m_handed.clear();
         CallbackSink sink([this](const FoundFile& file) {
             m_handed << file.path;
@@ -79,7 +79,7 @@ class WalkerTest : public QObject {
             QCOMPARE(file.path, file.folder + file.name);
             QCOMPARE(file.name, file.facts.name);
         });
-        HostWalkObserver progress;
+        HostWalkObserver progress(m_fresh.Run());
         m_result =
             RunWalk({start, patterns, FolderFilterCode(folderFilter), FileFilterCode(fileFilter)},
                     sink, progress);
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(got, QStringList({"b.bak", "a.tmp", "c.txt", "sub/d.tmp", "sub/deeper/e.bak"}));
         QCOMPARE(m_result.foldersWithMatches, 3);
         QCOMPARE(m_lastFolder, m_root + "sub/deeper/");
-        QVERIFY(TheSearch().SearchIdle);
+        QVERIFY(m_fresh.Run().Idle);
         QVERIFY(m_host.walkLines.contains("Checking  " + (m_root + "sub/").toLower()));
     }
 
@@ -327,6 +327,7 @@ private Q_SLOTS:
         for (int i = 0; i < 20; ++i)
             m_tree->File(QString("f%1/x.tmp").arg(i));
         m_host.cancelAfterYields = 8;
+        m_host.run = &m_fresh.Run();
         const QStringList got = Walk(m_root, "*.tmp;");
         QVERIFY(!got.isEmpty());
         QVERIFY(got.size() < 8);
@@ -337,11 +338,11 @@ private Q_SLOTS:
         QCOMPARE(m_host.clears, 1);
         QCOMPARE(m_host.sleeps, 1);
         QCOMPARE(TheProgress().ProgressPosition(), 0);
-        QVERIFY(TheSearch().SearchIdle);
+        QVERIFY(m_fresh.Run().Idle);
         // Nothing of the cancelled walk is left to the next: it finds everything and draws
         // its strip from the start.
         m_host = RecordingHost();
-        TheSearch().CancelRequested = false;
+        m_fresh.Run().CancelRequested = false;
         QCOMPARE(Walk(m_root, "*.tmp;").size(), 20);
         QCOMPARE(m_host.blocks.size(), 1 + 20 / 2 + 10);
         QCOMPARE(m_host.blocks.first(), 0);

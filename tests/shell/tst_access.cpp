@@ -6,7 +6,6 @@
 #include "results/DIRForm.h"
 #include "results/Results2Frame.h"
 #include "search/SearchHost.h"
-#include "search/SearchState.h"
 #include "shell/AboutForm.h"
 #include "shell/MainWindow.h"
 #include "shell/TechnicalSupport.h"
@@ -116,7 +115,7 @@ class AccessTest : public QObject {
         }
         if (name == "results grid") {
             w.MyIcons_Click(0);
-            auto row = TheSearch().ResultTable.AppendRow();
+            auto row = m_env.Run().Table.AppendRow();
             row[0] = "a.tmp";
             row[1] = m_env.Work() + "tree/";
             row[2] = row[6] = QDate::currentDate().toString(Qt::ISODate);
@@ -136,9 +135,9 @@ class AccessTest : public QObject {
         if (name == "type groups")
             m_dialog = std::make_unique<TypeGroups>(&w);
         else if (name == "file verification")
-            m_dialog = std::make_unique<FileVerification>(&w);
+            m_dialog = std::make_unique<FileVerification>(m_env.Run(), &w);
         else if (name == "duplicate verification") {
-            m_review = std::make_unique<DuplicateVerificationLogic>();
+            m_review = std::make_unique<DuplicateVerificationLogic>(m_env.Run());
             for (const char* folder : {"tree/", "tree/sub/"})
                 m_review->AddInformation("a.tmp", m_env.Work() + folder, "N/A", 1,
                                          QVariant(QDate::currentDate()));
@@ -148,7 +147,7 @@ class AccessTest : public QObject {
             m_dialog.reset(dialog);
             dialog->Refresh();
         } else if (name == "move to")
-            m_dialog = std::make_unique<DIRForm>(MoveCaller::ResultsGrid, file, 0, &w);
+            m_dialog = std::make_unique<DIRForm>(m_env.Run(), MoveCaller::ResultsGrid, file, 0, &w);
         else if (name == "about")
             m_dialog = std::make_unique<AboutForm>(&w);
         else if (name == "technical support")
@@ -177,7 +176,7 @@ private Q_SLOTS:
         QDir().mkpath(m_env.Work() + "tree/sub");
         WriteFile(m_env.Work() + "tree/a.tmp", "x");
         WriteFile(m_env.Work() + "tree/sub/a.tmp", "x");
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(m_env.Run());
         m_window->Timer1().stop();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

@@ -30,7 +30,7 @@ class HelpTest : public QObject {
 private Q_SLOTS:
     void init() {
         m_env.SetUp();
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(m_env.Run());
         m_window->Timer1().stop();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

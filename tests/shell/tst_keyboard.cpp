@@ -11,7 +11,6 @@
 #include "results/Results2Frame.h"
 #include "results/ResultsFrame.h"
 #include "results/SummaryFields.h"
-#include "search/SearchState.h"
 #include "shell/MainWindow.h"
 #include "tools/duplicates/DuplicateSearchFrame.h"
 #include "tools/duplicates/DuplicateVerification.h"
@@ -162,7 +161,7 @@ private Q_SLOTS:
         for (const char* name : {"a.tmp", "b.tmp", "c.tmp", "keep.txt", "sub/d.tmp"})
             WriteFile(m_env.Work() + "tree/" + name, "x");
         QDir::setCurrent(m_env.Work());
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(m_env.Run());
         m_window->Timer1().stop();
         m_window->show();
         m_window->activateWindow();
@@ -209,7 +208,7 @@ private Q_SLOTS:
 
         auto* grid = qobject_cast<Results2Frame*>(m_window->Panel(PanelId::Results2Frame));
         QTRY_VERIFY(grid->isVisible());
-        QCOMPARE(TheSearch().ResultTable.RowCount(), 4);
+        QCOMPARE(m_env.Run().Table.RowCount(), 4);
         QCOMPARE(Focused(), static_cast<QWidget*>(grid->ResultsView));
         QVERIFY(!grid->FocusOnBox());
         QVERIFY(grid->FocusMarker->isVisible());
@@ -234,14 +233,14 @@ private Q_SLOTS:
         SaveScreenshot(m_window.get(), "results-grid-keyboard");
         QStringList checked;
         for (int r = 0; r < 4; ++r)
-            if (TheSearch().ResultTable.Cell(r, 5) == "1")
-                checked << TheSearch().ResultTable.Cell(r, 0);
+            if (m_env.Run().Table.Cell(r, 5) == "1")
+                checked << m_env.Run().Table.Cell(r, 0);
         QCOMPARE(checked.size(), 2);
 
         Key(Qt::Key_R, Qt::AltModifier);
         QTRY_VERIFY(!grid->isVisible());
-        QCOMPARE(TheSearch().Counters.RemovedCount, 2);
-        QCOMPARE(TheSearch().Counters.IgnoredCount, 2);
+        QCOMPARE(m_env.Run().Counters.RemovedCount, 2);
+        QCOMPARE(m_env.Run().Counters.IgnoredCount, 2);
         // Alt+C now reaches the summary panel's Done, the only C in front.
         auto* summary = qobject_cast<ResultsFrame*>(m_window->Panel(PanelId::ResultsFrame));
         QVERIFY(summary->isVisible());
@@ -294,7 +293,7 @@ private Q_SLOTS:
         QTRY_VERIFY(review.Seen());
         QVERIFY(heldBack);
         QTRY_VERIFY(!QFile::exists(file));
-        QCOMPARE(TheSearch().Counters.RemovedCount, 1);
+        QCOMPARE(m_env.Run().Counters.RemovedCount, 1);
     }
 
     // After Alt+R on one file the next file's review opens on Ignore, not on the Recycle the
@@ -345,8 +344,8 @@ private Q_SLOTS:
         // Alt+R recycled the first file; Space on Ignore passed over the second, and nothing
         // after it was removed.
         QTRY_VERIFY(!QApplication::activeModalWidget());
-        QCOMPARE(TheSearch().Counters.RemovedCount, 1);
-        QCOMPARE(TheSearch().Counters.IgnoredCount, 3);
+        QCOMPARE(m_env.Run().Counters.RemovedCount, 1);
+        QCOMPARE(m_env.Run().Counters.IgnoredCount, 3);
     }
 
     // On each panel the Begin or Search shortcut, pressed in the type field, first runs the
@@ -387,7 +386,7 @@ private Q_SLOTS:
         QTRY_VERIFY(field->isAncestorOf(Focused()) || Focused() == field);
         QVERIFY(panel->isVisible());
         QVERIFY(!m_window->Panel(PanelId::ResultsFrame)->isVisible());
-        QVERIFY(TheSearch().SearchIdle);
+        QVERIFY(m_env.Run().Idle);
     }
 
     // A date the field refuses, left by the Begin shortcut: one message, the hint in the
@@ -396,7 +395,6 @@ private Q_SLOTS:
         ThePreferences().ShowGroupNotFound = false;
         Open("File Search", Qt::Key_F);
         auto* panel = qobject_cast<FileSearchFrame*>(m_window->Panel(PanelId::FileSearchFrame));
-        SearchState& s = TheSearch();
         FileSearchPanel().FSFileTypes = FileSearchPanel().FSFileTypesTag = "*.tmp";
         FileSearchPanel().FSCriterion = "that were modified on...";
         FileSearchPanel().FSDir = m_env.Work() + "tree/";
@@ -416,7 +414,7 @@ private Q_SLOTS:
         QTRY_COMPARE(Focused(), static_cast<QWidget*>(panel->FSDate));
         QCOMPARE(texts, QStringList{"The date specified is not valid."});
         QVERIFY(panel->isVisible());
-        QVERIFY(s.ResultTable.Empty());
+        QVERIFY(m_env.Run().Table.Empty());
     }
 
     // Duplicate Search through one set: the folder chosen with the arrows, Alt+B, and the set's
@@ -448,7 +446,7 @@ private Q_SLOTS:
         Key(Qt::Key_B, Qt::AltModifier);
         QTRY_VERIFY(next.Seen());
         QCOMPARE(sets, 1);
-        QCOMPARE(TheSearch().Counters.CriteriaMatchCount, 2);
+        QCOMPARE(m_env.Run().Counters.CriteriaMatchCount, 2);
         auto* summary = qobject_cast<ResultsFrame*>(m_window->Panel(PanelId::ResultsFrame));
         QTRY_COMPARE(summary->SRButton[1]->text(), QString("&Done"));
     }
@@ -467,7 +465,7 @@ private Q_SLOTS:
         Key(Qt::Key_S, Qt::AltModifier);
         auto* grid = qobject_cast<Results2Frame*>(m_window->Panel(PanelId::Results2Frame));
         QTRY_VERIFY(grid->isVisible());
-        QCOMPARE(TheSearch().ResultTable.RowCount(), 4);
+        QCOMPARE(m_env.Run().Table.RowCount(), 4);
         QVERIFY(SummaryPanel().CriteriaLabel.contains(m_env.Work() + "tree"));
         QCOMPARE(Focused(), static_cast<QWidget*>(grid->ResultsView));
         // Down past the last of the four rows stays on it: an empty row is no choice.
@@ -490,7 +488,7 @@ private Q_SLOTS:
         QTRY_VERIFY(yes.Seen());
         QTRY_VERIFY(!grid->isVisible());
         QVERIFY(!QFile::exists(chosen));
-        QCOMPARE(TheSearch().Counters.RemovedCount, 1);
+        QCOMPARE(m_env.Run().Counters.RemovedCount, 1);
         QVERIFY(QFile::exists(m_env.Work() + "tree/keep.txt"));
     }
 
@@ -534,8 +532,8 @@ private Q_SLOTS:
         Key(Qt::Key_R, Qt::AltModifier);
         auto* summary = qobject_cast<ResultsFrame*>(m_window->Panel(PanelId::ResultsFrame));
         QTRY_VERIFY(summary->isVisible());
-        QTRY_VERIFY(TheSearch().SearchIdle);
-        QCOMPARE(TheSearch().Counters.RemovedCount, 4);
+        QTRY_VERIFY(m_env.Run().Idle);
+        QCOMPARE(m_env.Run().Counters.RemovedCount, 4);
         // The trash is scripted to answer without moving anything; a deletion would have been
         // real, so the files still there show that every removal went to the trash.
         for (const char* name : {"a.tmp", "b.tmp", "c.tmp", "sub/d.tmp", "keep.txt"})
@@ -674,7 +672,7 @@ private Q_SLOTS:
     // Enter opens a folder to reach its subfolders.
     void moveToByArrowKeys() {
         const QString source = m_env.Work() + "tree/a.tmp";
-        DIRForm form(MoveCaller::ResultsGrid, source, -1, m_window.get());
+        DIRForm form(m_env.Run(), MoveCaller::ResultsGrid, source, -1, m_window.get());
         form.show();
         form.activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&form));

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "search/SearchState.h"
 #include "ui/UiFixture.h"
 
 #include "search/FileInfo.h"
@@ -28,7 +27,7 @@ private Q_SLOTS:
 
     void timeline() {
         m_env.SetUp();
-        MainWindow window;
+        MainWindow window(m_env.Run());
         QVERIFY(window.Timer1().isActive());
         QCOMPARE(window.Timer1().interval(), 25);
         window.Timer1().stop(); // the ticks are driven by hand below
@@ -72,7 +71,7 @@ private Q_SLOTS:
 
     void settingsWithoutTheNumbersShowTheLogoAtOnce() {
         m_env.SetUp(/*withNumbers=*/false);
-        MainWindow window;
+        MainWindow window(m_env.Run());
         QVERIFY(!window.Logo()->isHidden());
         // The load goes on: the timer runs the steps all the same.
         QVERIFY(window.Timer1().isActive());
@@ -89,19 +88,19 @@ private Q_SLOTS:
         QFETCH(bool, atOnce);
         m_env.SetUp();
         SetColourDepthSource([colours] { return colours; });
-        MainWindow window;
+        MainWindow window(m_env.Run());
         QCOMPARE(!window.Logo()->isHidden(), atOnce);
         QVERIFY(window.Timer1().isActive());
     }
 
     void aMissingGroupsFileStopsTheLoad() {
         m_env.SetUp(true, /*withGroups=*/false);
-        MainWindow window;
+        MainWindow window(m_env.Run());
         QVERIFY(!window.Timer1().isActive());
         QVERIFY(window.Logo()->isHidden());
         QCOMPARE(window.RevealOrder(), RevealOrderTable{}); // step 11 never ran
         // Steps before the groups still ran.
-        QVERIFY(TheSearch().SearchIdle);
+        QVERIFY(m_env.Run().Idle);
         QCOMPARE(window.ToolbarMode(), ToolbarModeCode::Idle);
         // The window opens all the same.
         window.show();
@@ -112,7 +111,7 @@ private Q_SLOTS:
     void aNewerSystemIsAnnouncedOnEveryTick() {
         m_env.SetUp();
         m_env.platform.SetOsBuildNumber(1081);
-        MainWindow window;
+        MainWindow window(m_env.Run());
         window.Timer1().stop();
         QVERIFY(TheDriveFacts().HasFreeSpaceEx);
         window.Timer1_Timer();
@@ -125,7 +124,7 @@ private Q_SLOTS:
     void anOlderSystemIsNot() {
         m_env.SetUp();
         m_env.platform.SetOsBuildNumber(1080);
-        MainWindow window;
+        MainWindow window(m_env.Run());
         window.Timer1().stop();
         QVERIFY(!TheDriveFacts().HasFreeSpaceEx);
         window.Timer1_Timer();

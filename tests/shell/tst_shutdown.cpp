@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "search/SearchState.h"
 #include "ui/UiFixture.h"
 
 #include "results/WalkProgress.h"
@@ -57,7 +56,7 @@ private Q_SLOTS:
             WriteFile(tree + name, "x");
         WriteFile(Log(), "a search log\r\n");
 
-        MainWindow window;
+        MainWindow window(m_env.Run());
         window.Timer1().stop();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -70,7 +69,7 @@ private Q_SLOTS:
                 window.close();
                 QVERIFY(no.Seen());
                 QVERIFY(window.isVisible());
-                QVERIFY(!TheSearch().CancelRequested);
+                QVERIFY(!m_env.Run().CancelRequested);
                 QVERIFY(QFile::exists(Log()));
             } else if (handed == 2) {
                 ModalAnswer yes(AnswerExit(QMessageBox::Yes));
@@ -78,10 +77,9 @@ private Q_SLOTS:
                 QVERIFY(yes.Seen());
             }
         });
-        SearchState& s = TheSearch();
-        s.SearchIdle = false;
-        s.ResultTable.AppendRow();
-        HostWalkObserver progress;
+        m_env.Run().Idle = false;
+        m_env.Run().Table.AppendRow();
+        HostWalkObserver progress(m_env.Run());
         RunWalk({tree, "*.tmp;"}, sink, progress);
 
         // The walk stopped at its next test; the window is gone, its log too.
@@ -89,19 +87,18 @@ private Q_SLOTS:
         QVERIFY(!window.isVisible());
         QVERIFY(window.ShutdownDone());
         QVERIFY(!QFile::exists(Log()));
-        QVERIFY(s.ResultTable.Empty());
+        QVERIFY(m_env.Run().Table.Empty());
     }
 
     // Closing clears what must not outlive the window, writes the settings and takes the log
     // away.
     void exitWhenIdleAsksNothing() {
         WriteFile(Log(), "a search log\r\n");
-        MainWindow window;
+        MainWindow window(m_env.Run());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        SearchState& s = TheSearch();
-        s.ResultTable.AppendRow();
-        s.RestoreAccessDate = true;
+        m_env.Run().Table.AppendRow();
+        m_env.Run().RestoreAccessDate = true;
         ThePreferences().CacheDirectory = "/X/";
         ModalAnswer none([](QWidget* w) { w->close(); });
         window.Option("ExitOption")->trigger();
@@ -111,8 +108,8 @@ private Q_SLOTS:
         QVERIFY(window.ShutdownDone());
         QVERIFY(window.SettingsSaved());
         QVERIFY(!QFile::exists(Log()));
-        QVERIFY(s.ResultTable.Empty());
-        QVERIFY(!s.RestoreAccessDate);
+        QVERIFY(m_env.Run().Table.Empty());
+        QVERIFY(!m_env.Run().RestoreAccessDate);
         QFile settings(m_env.Home() + "TM.ini");
         QVERIFY(settings.open(QIODevice::ReadOnly));
         QVERIFY(settings.readAll().contains("\r\n/X/\r\n"));
@@ -122,7 +119,7 @@ private Q_SLOTS:
     // user is told, and the log, the only record of the session's work, stays.
     void failedRewriteKeepsTheLogAndSays() {
         WriteFile(Log(), "a search log\r\n");
-        MainWindow window;
+        MainWindow window(m_env.Run());
         window.Timer1().stop();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

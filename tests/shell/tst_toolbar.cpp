@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "search/SearchState.h"
 #include "ui/UiFixture.h"
 
 #include "results/SummaryFields.h"
@@ -68,7 +67,7 @@ class ToolbarTest : public QObject {
 private Q_SLOTS:
     void init() {
         m_env.SetUp();
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(m_env.Run());
         m_window->Timer1().stop();
     }
     void cleanup() {
@@ -358,7 +357,7 @@ private Q_SLOTS:
         QFETCH(bool, searching);
         Show();
         EnterMode(mode);
-        TheSearch().SearchIdle = !searching;
+        m_env.Run().Idle = !searching;
         QTest::keyClick(&Window(), Qt::Key_F1);
         QCOMPARE(HelpOpens(), 1);
         QTest::mouseClick(Window().MyIcons(5), Qt::LeftButton, {}, Inside);
@@ -371,7 +370,7 @@ private Q_SLOTS:
             QTest::mouseMove(Window().MyIcons(5), Inside);
             QCOMPARE(Window().cursor().shape(), Qt::ArrowCursor);
         }
-        TheSearch().SearchIdle = true;
+        m_env.Run().Idle = true;
     }
 
     void ctrlPPrintsTheLogOnlyInLogView_data() {

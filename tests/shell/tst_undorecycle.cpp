@@ -7,7 +7,6 @@
 
 #include "results/Results2Frame.h"
 #include "search/FolderChoice.h"
-#include "search/SearchState.h"
 #include "search/UndoRecord.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
@@ -52,7 +51,7 @@ private Q_SLOTS:
             WriteFixture(m_tree + QLatin1String(rel), QByteArray(300, 'x'));
         TheUndoRecord().Discard();
 
-        MainWindow window;
+        MainWindow window(m_fresh.Run());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QAction* undo = window.Option("UndoRecycleOption");
@@ -60,13 +59,13 @@ private Q_SLOTS:
         QVERIFY(!undo->isEnabled());
 
         m_fresh.Renew();
-        TheSearch().SearchIdle = true;
+        m_fresh.Run().Idle = true;
         SetPathChosen(true);
         QuickCleanPanel().QuickDir = m_tree.chopped(1);
-        QCOMPARE(RunQuickClean(), QuickCleanOutcome::GridShown);
+        QCOMPARE(RunQuickClean(m_fresh.Run()), QuickCleanOutcome::GridShown);
         auto* grid = qobject_cast<Results2Frame*>(window.Panel(PanelId::Results2Frame));
         QVERIFY(grid && grid->isVisible());
-        QCOMPARE(TheSearch().ResultTable.RowCount(), 2);
+        QCOMPARE(m_fresh.Run().Table.RowCount(), 2);
         for (int i = 0; i < 2; ++i)
             GridFixture::ClickCheck(*grid, i);
         Click(grid->Results2Button[4]);
@@ -122,7 +121,7 @@ private Q_SLOTS:
         const QString path = TheUndoRecord().Path();
         WriteFixture(path, "Tidymoor trash record 1\r\nT\tbroken\r\n");
 
-        MainWindow window;
+        MainWindow window(m_fresh.Run());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QAction* undo = window.Option("UndoRecycleOption");

@@ -3,6 +3,7 @@
 // events, grabbed once it has drawn. Run under Xvfb (xvfb-run) with the program folder in
 // TIDYMOOR_HOME: MakeScreenshots <output folder>.
 
+#include "search/RunRecord.h"
 #include "search/Settings.h"
 #include "shell/AboutForm.h"
 #include "shell/HelpCommands.h"
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     bool ok = true;
 
-    MainWindow window;
+    RunRecord run;
+    MainWindow window(run);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;

@@ -56,6 +56,8 @@ public:
     std::unique_ptr<QTemporaryDir> work;
 
     QString Home() const { return fresh->Home(); }
+    // The run the test's window shows.
+    RunRecord& Run() { return fresh->Run(); }
     // A folder for the files a test searches: the program folder is never searched.
     QString Work() const { return work->path() + QLatin1Char('/'); }
 

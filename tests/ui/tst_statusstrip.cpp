@@ -42,7 +42,7 @@ class StatusStripTest : public QObject {
 private Q_SLOTS:
     void init() {
         m_env.SetUp();
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(m_env.Run());
         m_window->Timer1().stop();
     }
     void cleanup() {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestFixture.h"
 #include "platform/FakePlatform.h"
-#include "search/SearchState.h"
 #include "ui/TypeIcon.h"
 
 #include <QFile>
@@ -55,11 +54,11 @@ private Q_SLOTS:
     void iconSize() {
         QFETCH(int, mode);
         QFETCH(int, side);
-        TheSearch().SearchMode = SearchModeCode(mode);
+        m_fresh.Run().Mode = SearchModeCode(mode);
         QLabel picture;
         picture.resize(48, 48);
         QLabel label;
-        ShowTypeAndIcon(m_text, &picture, &label);
+        ShowTypeAndIcon(m_text, m_fresh.Run().SmallTypeIcons(), &picture, &label);
 
         QCOMPARE(label.text(), " " + QMimeDatabase().mimeTypeForName("text/plain").comment());
         const QImage image = picture.pixmap().toImage();
@@ -77,14 +76,14 @@ private Q_SLOTS:
     // The drawing is the label's own picture: painting the label again shows the icon again,
     // in the corner and nowhere else.
     void survivesRepaint() {
-        TheSearch().SearchMode = SearchModeCode::NotUsedSince;
+        m_fresh.Run().Mode = SearchModeCode::NotUsedSince;
         QWidget window;
         window.resize(200, 60);
         auto* picture = new QLabel(&window);
         picture->setGeometry(4, 4, 40, 40);
         auto* label = new QLabel(&window);
         label->setGeometry(50, 14, 150, 20);
-        ShowTypeAndIcon(m_text, picture, label);
+        ShowTypeAndIcon(m_text, m_fresh.Run().SmallTypeIcons(), picture, label);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         picture->repaint();

@@ -5,8 +5,8 @@
 #include "results/WalkProgress.h"
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
+#include "search/RunRecord.h"
 #include "search/SearchHost.h"
-#include "search/SearchState.h"
 #include "tools/diskinfo/ClusterScan.h"
 #include "tools/diskinfo/DiskInfoFields.h"
 #include "tools/diskinfo/DriveStatistics.h"
@@ -110,8 +110,6 @@ bool MeasureDiskInfo(const QString& folder, QTextStream& err, DiskInfoReport& re
 
     DiskInfoHost host(err, IsTerminal(err));
     SetHost(&host);
-    SearchState& s = TheSearch();
-    s = SearchState();
     TheDriveFacts() = DriveFacts();
     TheDriveFacts().HasFreeSpaceEx = ThePlatform().OsBuildNumber() > 1080;
     DiskInfoFields& d = DiskInfoPanel();
@@ -130,7 +128,9 @@ bool MeasureDiskInfo(const QString& folder, QTextStream& err, DiskInfoReport& re
     // A file that fails during the walk is reported and passed over, as in the panel.
     ClusterScanCounts counts;
     if (measured) {
-        HostWalkObserver progress;
+        // The command's own run: its counts come back in the scan's result.
+        RunRecord run;
+        HostWalkObserver progress(run);
         counts = ClusterScan({start, d.ClusterSize}).Run(progress);
     }
     host.ClearProgress();

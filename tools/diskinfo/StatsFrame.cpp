@@ -129,7 +129,7 @@ void DrawAt(QPainter& p, int left, int top, const QString& text) {
 
 } // namespace
 
-StatsFrame::StatsFrame(QWidget* parent) : QWidget(parent) {
+StatsFrame::StatsFrame(RunRecord& run, QWidget* parent) : QWidget(parent), m_run(run) {
     setObjectName(QStringLiteral("StatsFrame"));
     setFixedSize(Twips(7200), Twips(4305));
     setFont(ArialFont(TextSize::Normal, true));
@@ -265,15 +265,15 @@ void StatsFrame::CODIR_Change(int index) {
 
 void StatsFrame::COButtons_Click(int index) {
     if (index == 0) {
-        if (StartWasteAnalysis()) {
+        if (StartWasteAnalysis(m_run)) {
             FollowFields();
             repaint();
-            RunWasteAnalysis();
+            RunWasteAnalysis(m_run);
         }
         FollowFields();
         return;
     }
-    CloseOrCancel();
+    CloseOrCancel(m_run);
     FollowFields();
 }
 
@@ -282,7 +282,7 @@ void StatsFrame::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setFont(font());
     p.setPen(Qt::black);
-    const DrawnLineValues v = DrawnLines();
+    const DrawnLineValues v = DrawnLines(m_run);
     DrawAt(p, LineCaptionLeft, ClusterLineTop, QStringLiteral("Cluster Size:"));
     DrawAt(p, ClusterValueLeft, ClusterLineTop, v.clusterSize);
     DrawAt(p, LineCaptionLeft, FilesLineTop, QStringLiteral("Files Checked:"));
@@ -297,6 +297,6 @@ bool StatsFrame::eventFilter(QObject* watched, QEvent* event) {
         RememberDrive();
     if ((watched == COButtons[0] || watched == COButtons[1]) &&
         (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter))
-        ButtonsMouseMove();
+        ButtonsMouseMove(m_run);
     return QWidget::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 
+struct RunRecord;
 class QButtonGroup;
 class QComboBox;
 class QFrame;
@@ -20,7 +21,8 @@ class QPushButton;
 class StatsFrame : public QWidget, public WorkPanel {
     Q_OBJECT
 public:
-    explicit StatsFrame(QWidget* parent = nullptr);
+    // run: the window's run, which the panel starts and shows.
+    StatsFrame(RunRecord& run, QWidget* parent);
 
     // WorkPanel: opening the tool measures the drive in the list; the walk's counter refresh
     // redraws the live counts; a reset of this panel shows on the controls.
@@ -59,4 +61,5 @@ private:
     // Set while the controls are being brought in line, so that the list's own change
     // signal does not run the drive statistics again.
     bool m_following = false;
+    RunRecord& m_run;
 };

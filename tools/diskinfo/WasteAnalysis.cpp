@@ -6,7 +6,7 @@
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
 #include "search/ProgressHost.h"
-#include "search/SearchState.h"
+#include "search/RunRecord.h"
 #include "search/TextFormats.h"
 #include "search/ToolEvents.h"
 #include "search/Walker.h"
@@ -39,14 +39,15 @@ QString WasteSentence(qint64 driveTotal, qint64 percent, qint64 average) {
     return lead + a + QStringLiteral(" bytes. You do not need to repartition it.");
 }
 
-// The panel draws the counters from the shared record; the scan's own counts are put there
-// each time the walk asks for them to be shown, on top of what the record held before.
+// The panel draws the counters from the run's; the scan's own counts are put there each time
+// the walk asks for them to be shown, on top of what the run held before.
 class CountsOnPanel : public HostWalkObserver {
 public:
-    explicit CountsOnPanel(const ClusterScanCounts& counts) : m_counts(counts) {
-        const SearchState& s = TheSearch();
-        m_base = {s.Counters.TypeMatchCount, s.Counters.CriteriaMatchCount,
-                  s.Counters.BytesReclaimed, s.Counters.ScannedBytes, s.Counters.FolderMatchCount};
+    CountsOnPanel(RunRecord& run, const ClusterScanCounts& counts)
+        : HostWalkObserver(run), m_run(run), m_counts(counts) {
+        const RunCounters& c = run.Counters;
+        m_base = {c.TypeMatchCount, c.CriteriaMatchCount, c.BytesReclaimed, c.ScannedBytes,
+                  c.FolderMatchCount};
     }
     void RefreshCounters() override {
         Publish();
@@ -57,15 +58,16 @@ public:
         HostWalkObserver::WalkEnded();
     }
     void Publish() {
-        SearchState& s = TheSearch();
-        s.Counters.TypeMatchCount = m_base.filesMet + m_counts.filesMet;
-        s.Counters.CriteriaMatchCount = m_base.filesChecked + m_counts.filesChecked;
-        s.Counters.BytesReclaimed = m_base.wastedBytes + m_counts.wastedBytes;
-        s.Counters.ScannedBytes = m_base.scannedBytes + m_counts.scannedBytes;
-        s.Counters.FolderMatchCount = m_base.foldersWithFiles + m_counts.foldersWithFiles;
+        RunCounters& c = m_run.Counters;
+        c.TypeMatchCount = m_base.filesMet + m_counts.filesMet;
+        c.CriteriaMatchCount = m_base.filesChecked + m_counts.filesChecked;
+        c.BytesReclaimed = m_base.wastedBytes + m_counts.wastedBytes;
+        c.ScannedBytes = m_base.scannedBytes + m_counts.scannedBytes;
+        c.FolderMatchCount = m_base.foldersWithFiles + m_counts.foldersWithFiles;
     }
 
 private:
+    RunRecord& m_run;
     const ClusterScanCounts& m_counts;
     ClusterScanCounts m_base;
 };
@@ -84,11 +86,10 @@ std::optional<qint64> WastePercent(qint64 scannedBytes, qint64 wastedBytes) {
     return percent;
 }
 
-bool StartWasteAnalysis() {
-    SearchState& s = TheSearch();
+bool StartWasteAnalysis(RunRecord& run) {
     DiskInfoFields& d = DiskInfoPanel();
     ProgressHost& host = TheProgress();
-    if (!s.SearchIdle)
+    if (!run.Idle)
         return false;
     // Without a cluster size every file would fail the waste rule; the drive figures have
     // already said why.
@@ -102,38 +103,37 @@ bool StartWasteAnalysis() {
     d.WasteRun = WasteRunState::Begun;
     d.WasteResultsDrawn = false;
 
-    s.SearchMode = SearchModeCode::ClusterScan;
+    run.Mode = SearchModeCode::ClusterScan;
     host.SetBusyCursor(true);
-    s.SearchIdle = false;
+    run.Idle = false;
     d.ShowPercent = QStringLiteral("Working...");
     return true;
 }
 
-void RunWasteAnalysis() {
-    RunWasteAnalysisOver(DiskInfoPanel().CODIR);
+void RunWasteAnalysis(RunRecord& run) {
+    RunWasteAnalysisOver(run, DiskInfoPanel().CODIR);
 }
 
-void RunWasteAnalysisOver(const QString& folder) {
+void RunWasteAnalysisOver(RunRecord& run, const QString& folder) {
     ClusterScan scan({folder, DiskInfoPanel().ClusterSize});
-    CountsOnPanel shown(scan.Counts());
+    CountsOnPanel shown(run, scan.Counts());
     scan.Run(shown);
     shown.Publish();
-    ShowWasteResults();
+    ShowWasteResults(run);
 }
 
-void BeginWasteAnalysis() {
-    if (StartWasteAnalysis())
-        RunWasteAnalysis();
+void BeginWasteAnalysis(RunRecord& run) {
+    if (StartWasteAnalysis(run))
+        RunWasteAnalysis(run);
 }
 
-void ShowWasteResults() {
-    SearchState& s = TheSearch();
+void ShowWasteResults(RunRecord& run) {
     DiskInfoFields& d = DiskInfoPanel();
     ProgressHost& host = TheProgress();
 
-    const qint64 files = s.Counters.CriteriaMatchCount;
-    const qint64 wasted = s.Counters.BytesReclaimed;
-    const qint64 scanned = s.Counters.ScannedBytes;
+    const qint64 files = run.Counters.CriteriaMatchCount;
+    const qint64 wasted = run.Counters.BytesReclaimed;
+    const qint64 scanned = run.Counters.ScannedBytes;
 
     // Under 100 bytes there is no hundredth to measure by.
     const qint64 hundredth = scanned / 100;
@@ -143,7 +143,7 @@ void ShowWasteResults() {
     }
     const qint64 kept = (scanned - wasted) / hundredth;
     const qint64 percent = 100 - kept;
-    s.Counters.ScannedBytes = percent;
+    run.Counters.ScannedBytes = percent;
 
     // Computed wide: a drive of tiny files can waste many times what they hold.
     const double width = double(percent) * WasteBarTwipsPerPercent;
@@ -167,7 +167,7 @@ void ShowWasteResults() {
     }
     d.ResultsDummy1 = WasteSentence(d.DriveTotal, percent, wasted / files);
 
-    TheMessages().ShowMessage(QStringLiteral("Done.") + NumberText(s.Counters.FolderMatchCount) +
+    TheMessages().ShowMessage(QStringLiteral("Done.") + NumberText(run.Counters.FolderMatchCount) +
                               QStringLiteral(" folder(s) were checked."));
     d.WasteRun = WasteRunState::Reported;
     host.SetBusyCursor(false);
@@ -177,23 +177,22 @@ QString CloseButtonCaption(WasteRunState state) {
     return state == WasteRunState::Begun ? QStringLiteral("&Cancel") : QStringLiteral("&Close");
 }
 
-CloseOutcome CloseOrCancel() {
-    SearchState& s = TheSearch();
+CloseOutcome CloseOrCancel(RunRecord& run) {
     MessageHost& host = TheMessages();
-    if (s.SearchIdle) {
+    if (run.Idle) {
         ResetDiskInfoFields();
-        ResetSearch(PanelId::StatsFrame);
+        ResetSearch(run, PanelId::StatsFrame);
         DiskInfoPanel().WasteResultsDrawn = false;
         TheToolEvents().Happened({ToolStep::ToolClosed, PanelId::StatsFrame});
         return CloseOutcome::Closed;
     }
     if (AskCancelSearch(host))
-        s.CancelRequested = true;
+        run.CancelRequested = true;
     return CloseOutcome::Asked;
 }
 
-void ButtonsMouseMove() {
-    if (!TheSearch().SearchIdle)
+void ButtonsMouseMove(const RunRecord& run) {
+    if (!run.Idle)
         TheProgress().SetBusyCursor(false);
 }
 
@@ -201,22 +200,21 @@ void WasteLinesRepainted() {
     DiskInfoPanel().WasteResultsDrawn = false;
 }
 
-DrawnLineValues DrawnLines() {
-    const SearchState& s = TheSearch();
+DrawnLineValues DrawnLines(const RunRecord& run) {
     const DiskInfoFields& d = DiskInfoPanel();
     DrawnLineValues v;
     if (d.ReportedClusterSize > 0)
         v.clusterSize = NumberText(d.ReportedClusterSize) + QStringLiteral("  bytes");
     if (d.WasteResultsDrawn) {
-        v.filesChecked = GroupedNumber(s.Counters.CriteriaMatchCount) + QStringLiteral("  ");
-        v.wastedSpace = GroupedNumber(s.Counters.BytesReclaimed) + QStringLiteral(" Bytes");
-    } else if (!s.SearchIdle && s.SearchMode == SearchModeCode::ClusterScan) {
+        v.filesChecked = GroupedNumber(run.Counters.CriteriaMatchCount) + QStringLiteral("  ");
+        v.wastedSpace = GroupedNumber(run.Counters.BytesReclaimed) + QStringLiteral(" Bytes");
+    } else if (!run.Idle && run.Mode == SearchModeCode::ClusterScan) {
         // The walk's live counts, bare as it prints them.
-        v.filesChecked = NumberText(s.Counters.CriteriaMatchCount);
-        v.wastedSpace = NumberText(s.Counters.BytesReclaimed);
+        v.filesChecked = NumberText(run.Counters.CriteriaMatchCount);
+        v.wastedSpace = NumberText(run.Counters.BytesReclaimed);
     } else {
-        v.filesChecked = GroupedNumber(s.Counters.CriteriaMatchCount) + QStringLiteral("  ");
-        v.wastedSpace = GroupedNumber(s.Counters.BytesReclaimed);
+        v.filesChecked = GroupedNumber(run.Counters.CriteriaMatchCount) + QStringLiteral("  ");
+        v.wastedSpace = GroupedNumber(run.Counters.BytesReclaimed);
     }
     return v;
 }

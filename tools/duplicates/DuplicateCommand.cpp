@@ -4,6 +4,7 @@
 
 #include "platform/PathCodec.h"
 #include "results/SummaryFields.h"
+#include "search/RunRecord.h"
 #include "search/SearchHost.h"
 #include "search/SearchLog.h"
 #include "tools/duplicates/DuplicateSearch.h"
@@ -132,8 +133,10 @@ int RunDuplicates(const DuplicateCommandRequest& request, QIODevice& out, QIODev
 
     ListingHost host(out, err, request.listing, ErrIsTerminal(err));
     SetHost(&host);
-    const bool ran =
-        DuplicateBegin(request.contents ? DuplicateMatch::ContentsOnly : DuplicateMatch::Names);
+    // The command's own run: nothing of it outlives the listing.
+    RunRecord run;
+    const bool ran = DuplicateBegin(run, request.contents ? DuplicateMatch::ContentsOnly
+                                                          : DuplicateMatch::Names);
     SetHost(nullptr);
     host.Finish();
     return !ran || SearchLogFailed() ? 1 : 0;

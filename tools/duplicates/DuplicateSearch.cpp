@@ -9,8 +9,8 @@
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
 #include "search/ProgressHost.h"
+#include "search/RunRecord.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "search/ToolEvents.h"
 #include "search/Walker.h"
@@ -29,10 +29,9 @@ namespace {
 // The criteria lines end the way the summary panel has always received them: line feed first.
 const QString LineEnd = QStringLiteral("\n\r");
 
-void PrepareWalk() {
-    SearchState& s = TheSearch();
-    s.SearchMode = SearchModeCode::Duplicates;
-    s.SearchIdle = false;
+void PrepareWalk(RunRecord& run) {
+    run.Mode = SearchModeCode::Duplicates;
+    run.Idle = false;
 }
 
 DuplicateKeyParts KeyParts() {
@@ -41,20 +40,18 @@ DuplicateKeyParts KeyParts() {
 }
 
 // Each walk hands its files to the run's own store of candidates.
-void WalkInto(const QString& start, DuplicateCollector& collector) {
-    SearchState& s = TheSearch();
-    HostWalkObserver progress;
-    s.Counters.FolderMatchCount +=
+void WalkInto(RunRecord& run, const QString& start, DuplicateCollector& collector) {
+    HostWalkObserver progress(run);
+    run.Counters.FolderMatchCount +=
         RunWalk(DuplicateWalk(DuplicateSearchPanel(), start), collector, progress)
             .foldersWithMatches;
 }
 
-void FindAndReview(const QString& status, DuplicateMatch match, const QStringList& trees,
-                   const DuplicateStore& store) {
-    SearchState& s = TheSearch();
-    if (s.CancelRequested)
+void FindAndReview(RunRecord& run, const QString& status, DuplicateMatch match,
+                   const QStringList& trees, const DuplicateStore& store) {
+    if (run.CancelRequested)
         return;
-    s.SearchIdle = false;
+    run.Idle = false;
     ProgressHost& host = TheProgress();
     TheMessages().ShowMessage(status);
     ContentProgress progress;
@@ -74,10 +71,10 @@ void FindAndReview(const QString& status, DuplicateMatch match, const QStringLis
         SummaryPanel().SRDummy1 = ContentProgressText(p, clock.elapsed());
         host.RefreshCounters();
     };
-    FindDuplicateSets(store, request);
+    FindDuplicateSets(run, store, request);
     SummaryPanel().SRDummy1 = message;
     host.RefreshCounters();
-    s.SearchIdle = true;
+    run.Idle = true;
 }
 
 QStringList WithMatchLine(QStringList lines, DuplicateMatch match) {
@@ -111,7 +108,7 @@ void TellDriveUnavailable(const QString& root) {
     ::TellDriveUnavailable(TheMessages(), PathCodec::DisplayText(root));
 }
 
-void PlanSinglePath(SearchRunPlan& plan, DuplicateMatch match) {
+void PlanSinglePath(RunRecord& run, SearchRunPlan& plan, DuplicateMatch match) {
     const DuplicateSearchFields& d = DuplicateSearchPanel();
     // Before the folder list has been shown it stands on the current folder.
     const QString folder = DuplicateFolderText(d.DSDir.isEmpty() ? QDir::currentPath() : d.DSDir);
@@ -122,19 +119,19 @@ void PlanSinglePath(SearchRunPlan& plan, DuplicateMatch match) {
         summary.CriteriaLabel = DuplicateCriteriaText(std::nullopt, match);
         summary.SRDummy1 = SinglePathMessage;
     };
-    plan.walk = [match, folder] {
+    plan.walk = [&run, match, folder] {
         // Every run starts from empty candidates, so a row number always names a file of this
         // run.
         DuplicateStore store;
-        DuplicateCollector collector(store, KeyParts(), TheSearch().Counters);
-        PrepareWalk();
+        DuplicateCollector collector(store, KeyParts(), run.Counters);
+        PrepareWalk(run);
         const QString start = DuplicateStartFolder(folder);
-        WalkInto(start, collector);
-        FindAndReview(QStringLiteral("Thinking..."), match, {start}, store);
+        WalkInto(run, start, collector);
+        FindAndReview(run, QStringLiteral("Thinking..."), match, {start}, store);
     };
 }
 
-void PlanSpanDrives(SearchRunPlan& plan, DuplicateMatch match) {
+void PlanSpanDrives(RunRecord& run, SearchRunPlan& plan, DuplicateMatch match) {
     const DuplicateSearchFields& d = DuplicateSearchPanel();
     // A drive that is not ready is named once and left out: the log's search line lists only
     // the drives that are searched.
@@ -153,11 +150,11 @@ void PlanSpanDrives(SearchRunPlan& plan, DuplicateMatch match) {
         summary.CriteriaLabel = DuplicateCriteriaText(roots, match);
         summary.SRDummy1 = SpanDrivesMessage;
     };
-    plan.walk = [match, roots] {
+    plan.walk = [&run, match, roots] {
         DuplicateStore store;
-        DuplicateCollector collector(store, KeyParts(), TheSearch().Counters);
+        DuplicateCollector collector(store, KeyParts(), run.Counters);
         for (const QString& root : roots) {
-            if (TheSearch().CancelRequested)
+            if (run.CancelRequested)
                 break;
             // A drive can still go away after the check above (a removed stick, a dropped
             // network mount): say so and go on with the others.
@@ -165,10 +162,10 @@ void PlanSpanDrives(SearchRunPlan& plan, DuplicateMatch match) {
                 TellDriveUnavailable(root);
                 continue;
             }
-            PrepareWalk();
-            WalkInto(root, collector);
+            PrepareWalk(run);
+            WalkInto(run, root, collector);
         }
-        FindAndReview(QStringLiteral("Checking..."), match, roots, store);
+        FindAndReview(run, QStringLiteral("Checking..."), match, roots, store);
     };
 }
 
@@ -274,12 +271,12 @@ QString DuplicateCriteriaText(const std::optional<QStringList>& searchedRoots,
     return text;
 }
 
-void DuplicateCancel() {
-    ResetSearch(PanelId::DuplicateSearchFrame);
+void DuplicateCancel(RunRecord& run) {
+    ResetSearch(run, PanelId::DuplicateSearchFrame);
     TheToolEvents().Happened({ToolStep::ToolClosed, PanelId::DuplicateSearchFrame});
 }
 
-bool DuplicateBegin(DuplicateMatch match) {
+bool DuplicateBegin(RunRecord& run, DuplicateMatch match) {
     MessageHost& host = TheMessages();
     DuplicateSearchFields& d = DuplicateSearchPanel();
 
@@ -306,8 +303,8 @@ bool DuplicateBegin(DuplicateMatch match) {
 
     SearchRunPlan plan;
     if (d.SingleOption == 1)
-        PlanSpanDrives(plan, match);
+        PlanSpanDrives(run, plan, match);
     else
-        PlanSinglePath(plan, match);
-    return RunSearch(plan) != SearchRunOutcome::LogRefused;
+        PlanSinglePath(run, plan, match);
+    return RunSearch(run, plan) != SearchRunOutcome::LogRefused;
 }

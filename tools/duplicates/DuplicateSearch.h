@@ -9,6 +9,8 @@
 #include <QString>
 #include <optional>
 
+struct RunRecord;
+
 // The Duplicate Search launch over the panel's fields (DuplicateSearchPanel()). The
 // panel widget edits those fields and forwards its buttons here.
 
@@ -38,12 +40,12 @@ QString DuplicateMatchText(DuplicateMatch match);
 QString ContentProgressText(const ContentProgress& progress, qint64 elapsedMs);
 
 // DSButton(2): resets the tool and leaves it.
-void DuplicateCancel();
+void DuplicateCancel(RunRecord& run);
 
 // The walk over one start folder ("/"-ended) or drive root with the panel's types and filters.
 WalkRequest DuplicateWalk(const DuplicateSearchFields& d, const QString& start);
 
 // DSButton(1): checks the fields, then runs the whole search (walks, set finding and review,
-// the end), finding duplicates by match. Returns false when a check stopped it, or the log
-// could not be opened, with the panel still up.
-bool DuplicateBegin(DuplicateMatch match = DuplicateMatch::Names);
+// the end), finding duplicates by match, as run. Returns false when a check stopped it, or the
+// log could not be opened, with the panel still up.
+bool DuplicateBegin(RunRecord& run, DuplicateMatch match = DuplicateMatch::Names);

@@ -44,7 +44,8 @@ void SetLabelColours(QLabel* label, const QColor& text, const QColor& background
 
 } // namespace
 
-DuplicateSearchFrame::DuplicateSearchFrame(QWidget* parent) : QWidget(parent) {
+DuplicateSearchFrame::DuplicateSearchFrame(RunRecord& run, QWidget* parent)
+    : QWidget(parent), m_run(run) {
     setObjectName(QStringLiteral("DuplicateSearchFrame"));
     setFixedSize(480, 287);
     PaintPanel(this);
@@ -340,10 +341,10 @@ void DuplicateSearchFrame::OnButton(int index) {
             m_editGroups();
         break;
     case 1:
-        DuplicateBegin(Match());
+        DuplicateBegin(m_run, Match());
         break;
     case 2:
-        DuplicateCancel();
+        DuplicateCancel(m_run);
         PanelReset(PanelId::DuplicateSearchFrame);
         break;
     default:

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+struct RunRecord;
 class FolderList;
 class QButtonGroup;
 class QCheckBox;
@@ -26,7 +27,8 @@ class QScrollBar;
 class DuplicateSearchFrame : public QWidget, public WorkPanel {
     Q_OBJECT
 public:
-    explicit DuplicateSearchFrame(QWidget* parent);
+    // run: the window's run, which the panel starts and shows.
+    DuplicateSearchFrame(RunRecord& run, QWidget* parent);
 
     // WorkPanel: the main window's load fills the type list and the drive rows.
     void FillFileTypes(const QStringList& groupNames) override;
@@ -91,4 +93,5 @@ private:
     bool m_loading = false;
     // The caption rectangles drawn in DSClips(6), so a click on a caption works its box.
     std::vector<std::pair<QRect, QWidget*>> m_captionTargets;
+    RunRecord& m_run;
 };

@@ -9,8 +9,8 @@
 #include "search/ProgressHost.h"
 #include "search/RemoveFile.h"
 #include "search/ReviewHost.h"
+#include "search/RunRecord.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "tools/duplicates/ContentCompare.h"
 #include "tools/duplicates/LinkReplace.h"
@@ -227,7 +227,6 @@ QString DuplicateVerificationLogic::WhyKeep(int index) const {
 void DuplicateVerificationLogic::ReplaceByLink() {
     if (!NeedSelection())
         return;
-    SearchState& s = TheSearch();
     if (SearchLogFailed())
         return;
     const int index = m_selectedRow;
@@ -260,8 +259,8 @@ void DuplicateVerificationLogic::ReplaceByLink() {
         ClearSelection();
         return;
     }
-    s.Counters.BytesReclaimed += actual;
-    s.RestoreAccessDate = false;
+    m_run->Counters.BytesReclaimed += actual;
+    m_run->RestoreAccessDate = false;
     WriteLogLine(QStringLiteral("    ACTION: ") +
                  (outcome.code == LinkOutcome::Reflinked ? QStringLiteral("Reflinked-")
                                                          : QStringLiteral("Hard linked-")) +
@@ -289,7 +288,7 @@ const TypeAndIcon& DuplicateVerificationLogic::IconOf(int row) const {
     m_icons.resize(m_rows.size());
     std::optional<TypeAndIcon>& icon = m_icons[size_t(row)];
     if (!icon)
-        icon = TypeNameAndIcon(m_rows[size_t(row)].FullPath(), SmallTypeIcons());
+        icon = TypeNameAndIcon(m_rows[size_t(row)].FullPath(), m_run->SmallTypeIcons());
     return *icon;
 }
 
@@ -380,11 +379,11 @@ void DuplicateVerificationLogic::Release() {
 }
 
 void DuplicateVerificationLogic::PutBack() {
-    PutBackAccessDate(m_rememberedPath, m_rememberedDay, TheSearch().RestoreAccessDate);
+    PutBackAccessDate(m_rememberedPath, m_rememberedDay, m_run->RestoreAccessDate);
 }
 
 void DuplicateVerificationLogic::Remember(const DuplicateRow& row) {
-    TheSearch().RestoreAccessDate = true;
+    m_run->RestoreAccessDate = true;
     m_rememberedPath = row.FullPath();
     m_rememberedDay = row.day;
 }
@@ -400,7 +399,7 @@ void DuplicateVerificationLogic::Explore() {
         if (row.day.isValid())
             Remember(row);
         else
-            TheSearch().RestoreAccessDate = false;
+            m_run->RestoreAccessDate = false;
     } else if (row.day.isValid()) {
         Remember(row);
     }
@@ -410,7 +409,7 @@ void DuplicateVerificationLogic::Move() {
     if (!NeedSelection())
         return;
     const int row = m_selectedRow;
-    TheSearch().RestoreAccessDate = false;
+    m_run->RestoreAccessDate = false;
     ReviewHost& host = TheReviews();
     if (host.HasMoveTo())
         host.MoveDuplicate(*this, row, m_rows[size_t(row)].FullPath());
@@ -436,7 +435,6 @@ void DuplicateVerificationLogic::Delete() {
 }
 
 void DuplicateVerificationLogic::Remove(RemoveOperation operation) {
-    SearchState& s = TheSearch();
     // A log that could not be written has stopped the search: nothing more is removed.
     if (SearchLogFailed())
         return;
@@ -449,13 +447,14 @@ void DuplicateVerificationLogic::Remove(RemoveOperation operation) {
         return;
     }
     const qint64 actual = FileInfo(path, InfoActualSpace, FactsByPath()).toLongLong();
-    const RemoveStatus status = RemoveFile(path, QString(), operation, row.identity);
+    const RemoveStatus status =
+        RemoveFile(path, QString(), operation, row.identity, m_run->Counters);
     if (status == RemoveStatus::LeftAlone || status == RemoveStatus::Gone) {
         // Not the file the set showed: ignored, and off the list, since no action can reach it.
         LogDuplicateRefusal(status == RemoveStatus::Gone ? QStringLiteral("Already gone")
                                                          : QStringLiteral("Left alone"),
                             path);
-        ++s.Counters.IgnoredCount;
+        ++m_run->Counters.IgnoredCount;
         RemoveSelectedRow();
         return;
     }
@@ -463,9 +462,9 @@ void DuplicateVerificationLogic::Remove(RemoveOperation operation) {
         ClearSelection();
         return;
     }
-    s.Counters.BytesReclaimed += actual;
-    ++s.Counters.RemovedCount;
-    s.RestoreAccessDate = false;
+    m_run->Counters.BytesReclaimed += actual;
+    ++m_run->Counters.RemovedCount;
+    m_run->RestoreAccessDate = false;
     LogDuplicateAction(operation == RemoveOperation::Recycle, path);
     RemoveSelectedRow();
 }
@@ -492,8 +491,8 @@ void DuplicateVerificationLogic::Cancel() {
     if (!AskCancelSearch(TheMessages()))
         return;
     ClearGrid();
-    LogVerifiedFile(VerifiedEntry::ActionOnly, ActionCancelSearch);
-    TheSearch().CancelRequested = true;
+    LogVerifiedFile(VerifiedEntry::ActionOnly, ActionCancelSearch, m_run->Counters);
+    m_run->CancelRequested = true;
     PutBack();
     m_visible = false;
 }

@@ -38,9 +38,15 @@ struct DuplicateRow {
 //
 // One object serves a whole run: the file opened by Explore is remembered across sets, as
 // the dialog itself is only hidden between them.
+struct RunRecord;
+
 class DuplicateVerificationLogic {
 public:
     static constexpr int NoRow = 4444;
+
+    // run: the run whose sets are reviewed, which counts what the user does with them.
+    explicit DuplicateVerificationLogic(RunRecord& run) : m_run(&run) {}
+    RunRecord& Run() const { return *m_run; }
 
     // Filling a set
     void AddInformation(const QString& aName, const QString& aLocation, const QString& aVersion,
@@ -136,6 +142,7 @@ public:
     int StayingCopyInTree(int row, const QString& folder, QString& why) const;
 
 private:
+    RunRecord* m_run;
     bool RowSelected() const { return m_selectedRow >= 0 && m_selectedRow < RowCount(); }
     // A press that needs a selected row: with none, a beep and a word on the status line.
     bool NeedSelection();

@@ -5,8 +5,8 @@
 #include "search/ProgressHost.h"
 #include "search/RemoveFile.h"
 #include "search/ReviewHost.h"
+#include "search/RunRecord.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "tools/duplicates/ContentCompare.h"
 #include "tools/duplicates/DuplicateStore.h"
 #include "tools/duplicates/DuplicateVerificationLogic.h"
@@ -73,9 +73,9 @@ private:
 
 // The content group of each row, in order; -1 for a file that could not be compared.
 // Empty when the search was cancelled meanwhile.
-std::vector<int> CompareContents(const DuplicateStore& store, const std::vector<qint64>& rows,
+std::vector<int> CompareContents(RunRecord& run, const DuplicateStore& store,
+                                 const std::vector<qint64>& rows,
                                  const DuplicateSetRequest& request) {
-    SearchState& s = TheSearch();
     ProgressHost& host = TheProgress();
     const StoreRows files(store, rows);
     ContentRequest compare;
@@ -85,7 +85,7 @@ std::vector<int> CompareContents(const DuplicateStore& store, const std::vector<
     compare.progress = request.progress;
     compare.tick = [&] {
         host.Yield();
-        if (s.CancelRequested)
+        if (run.CancelRequested)
             cancel = true;
         if (request.progress && request.onProgress)
             request.onProgress(*request.progress);
@@ -93,7 +93,7 @@ std::vector<int> CompareContents(const DuplicateStore& store, const std::vector<
     ContentResult result = GroupByContent(compare);
     if (request.progress && request.onProgress)
         request.onProgress(*request.progress);
-    if (result.cancelled || s.CancelRequested)
+    if (result.cancelled || run.CancelRequested)
         return {};
     return std::move(result.group);
 }
@@ -135,7 +135,7 @@ std::vector<std::vector<qint64>> SplitByContents(const DuplicateStore& store,
     return split;
 }
 
-std::vector<std::vector<qint64>> ContentSets(const DuplicateStore& store,
+std::vector<std::vector<qint64>> ContentSets(RunRecord& run, const DuplicateStore& store,
                                              const DuplicateSetRequest& request, bool& stopped) {
     std::vector<qint64> rows;
     for (qint64 row = 0; row < store.Count(); ++row) {
@@ -143,7 +143,7 @@ std::vector<std::vector<qint64>> ContentSets(const DuplicateStore& store,
         if (FactsOf(store, row).size > 0)
             rows.push_back(row);
     }
-    const std::vector<int> groups = CompareContents(store, rows, request);
+    const std::vector<int> groups = CompareContents(run, store, rows, request);
     stopped = groups.size() != rows.size();
     if (stopped)
         return {};
@@ -325,28 +325,29 @@ void SortDuplicateEntries(std::vector<DuplicateEntry>& entries) {
     entries = std::move(sorted);
 }
 
-void FindDuplicateSets(const DuplicateStore& store, const DuplicateSetRequest& request) {
-    DuplicateVerificationLogic review;
+void FindDuplicateSets(RunRecord& run, const DuplicateStore& store,
+                       const DuplicateSetRequest& request) {
+    DuplicateVerificationLogic review(run);
     FindDuplicateSets(review, store, request);
 }
 
 void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateStore& store,
                        const DuplicateSetRequest& request) {
-    SearchState& s = TheSearch();
+    RunRecord& run = review.Run();
     ProgressHost& host = TheProgress();
     review.SetSearchedTrees(request.trees);
 
     std::vector<std::vector<qint64>> sets;
     bool stopped = false;
     if (request.match == DuplicateMatch::ContentsOnly) {
-        sets = ContentSets(store, request, stopped);
+        sets = ContentSets(run, store, request, stopped);
     } else {
         sets = NameSets(store, SortedRows(store));
         if (request.match == DuplicateMatch::NamesAndContents) {
             std::vector<qint64> rows;
             for (const std::vector<qint64>& set : sets)
                 rows.insert(rows.end(), set.begin(), set.end());
-            const std::vector<int> groups = CompareContents(store, rows, request);
+            const std::vector<int> groups = CompareContents(run, store, rows, request);
             stopped = groups.size() != rows.size();
             sets = stopped ? std::vector<std::vector<qint64>>{}
                            : SplitByContents(store, sets, rows, groups);
@@ -358,12 +359,12 @@ void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateStore&
         if (stopped)
             break;
         host.Yield();
-        if (s.CancelRequested)
+        if (run.CancelRequested)
             break;
         // The review tells identical members from different ones, whatever made the set; a set
         // found by contents is one group already.
         const std::vector<int> groups = request.match == DuplicateMatch::Names
-                                            ? CompareContents(store, set, request)
+                                            ? CompareContents(run, store, set, request)
                                             : std::vector<int>(set.size(), 0);
         if (groups.size() != set.size())
             break;
@@ -375,7 +376,7 @@ void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateStore&
             AddMember(review, store, row);
         review.SetContentGroups(groups);
         review.ShadeAll();
-        s.Counters.CriteriaMatchCount += review.RowCount();
+        run.Counters.CriteriaMatchCount += review.RowCount();
         review.SetVisible(true);
         FlushSearchLog();
         TheReviews().ReviewDuplicateSet(review);

@@ -8,6 +8,7 @@
 
 class DuplicateStore;
 class DuplicateVerificationLogic;
+struct RunRecord;
 
 // A collected file: its key (the name, then the size and version when they must match) and its
 // row in the store.
@@ -49,6 +50,7 @@ struct DuplicateSetRequest {
 // in order, until the list ends or the search is cancelled. Every member's contents are compared
 // with the others' of its set, so the review can tell identical members from different ones
 // whatever the match. CriteriaMatchCount grows by the size of each set shown. The log must be open.
-void FindDuplicateSets(const DuplicateStore& store, const DuplicateSetRequest& request = {});
+void FindDuplicateSets(RunRecord& run, const DuplicateStore& store,
+                       const DuplicateSetRequest& request = {});
 void FindDuplicateSets(DuplicateVerificationLogic& review, const DuplicateStore& store,
                        const DuplicateSetRequest& request = {});

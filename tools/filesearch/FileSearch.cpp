@@ -10,8 +10,8 @@
 #include "search/HostMessages.h"
 #include "search/MessageHost.h"
 #include "search/ProgressHost.h"
+#include "search/RunRecord.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "search/TextFormats.h"
 #include "search/ToolEvents.h"
@@ -62,13 +62,12 @@ SearchModeCode CriterionMode(const QString& text) {
     return SearchModeCode::None;
 }
 
-bool CheckCriterion() {
-    SearchState& s = TheSearch();
+bool CheckCriterion(RunRecord& run) {
     FileSearchFields& f = FileSearchPanel();
     if (IsBlank(f.FSCriterion))
         return true;
     const SearchModeCode criterion = CriterionMode(f.FSCriterion);
-    s.SearchMode = criterion;
+    run.Mode = criterion;
     const bool neverUsed = criterion == SearchModeCode::NeverUsed;
     f.FSDateEnabled = !neverUsed;
     f.FSDateWhite = !neverUsed;
@@ -127,15 +126,14 @@ QString CriteriaText(const FileSearchFields& f) {
     return text;
 }
 
-BeginResult BeginFileSearch() {
-    SearchState& s = TheSearch();
+BeginResult BeginFileSearch(RunRecord& run) {
     MessageHost& host = TheMessages();
     FileSearchFields& f = FileSearchPanel();
 
     // The criterion is taken from its text, so one typed in another case counts as chosen.
-    s.SearchMode = CriterionMode(f.FSCriterion);
-    const bool dateNeeded = s.SearchMode != SearchModeCode::NeverUsed;
-    if (IsBlank(f.FSFileTypes) || IsBlank(f.FSCriterion) || s.SearchMode == SearchModeCode::None ||
+    run.Mode = CriterionMode(f.FSCriterion);
+    const bool dateNeeded = run.Mode != SearchModeCode::NeverUsed;
+    if (IsBlank(f.FSFileTypes) || IsBlank(f.FSCriterion) || run.Mode == SearchModeCode::None ||
         (dateNeeded && IsBlank(f.FSDate)) || f.FSDir.isEmpty()) {
         TellInformationMissing(host);
         return BeginResult::MissingInformation;
@@ -162,21 +160,21 @@ BeginResult BeginFileSearch() {
         TheToolEvents().Happened({ToolStep::SearchStarted, PanelId::FileSearchFrame});
     };
     plan.walk = [&] {
-        s.SearchIdle = false;
-        FileSearchMatcher matcher(f, s.SearchMode, s.Counters);
-        HostWalkObserver progress;
-        s.Counters.FolderMatchCount +=
+        run.Idle = false;
+        FileSearchMatcher matcher(f, run);
+        HostWalkObserver progress(run);
+        run.Counters.FolderMatchCount +=
             RunWalk(FileSearchWalk(f), matcher, progress).foldersWithMatches;
         summary.AccessWarning.clear();
     };
     plan.finish = [&] {
-        if (!f.FSGrid || s.Counters.CriteriaMatchCount == 0 || !TheToolEvents().CanListMatches())
+        if (!f.FSGrid || run.Counters.CriteriaMatchCount == 0 || !TheToolEvents().CanListMatches())
             return false;
-        summary.ResultsInfo = ResultsInfoText(SummaryPanel().CriteriaLabel, TheSearch().Counters);
+        summary.ResultsInfo = ResultsInfoText(SummaryPanel().CriteriaLabel, run.Counters);
         TheToolEvents().Happened({ToolStep::MatchesListed, PanelId::FileSearchFrame});
         return true;
     };
-    switch (RunSearch(plan)) {
+    switch (RunSearch(run, plan)) {
     case SearchRunOutcome::LogRefused:
         return BeginResult::LogFailed;
     case SearchRunOutcome::GridShown:
@@ -205,8 +203,8 @@ QString AccessHintFor(const FileSearchFields& f) {
     return AccessTimesHint(ThePlatform().AccessTimesOf(f.FSDir));
 }
 
-void CancelFileSearch() {
+void CancelFileSearch(RunRecord& run) {
     ResetFileSearchFields();
-    ResetSearch(PanelId::FileSearchFrame);
+    ResetSearch(run, PanelId::FileSearchFrame);
     TheToolEvents().Happened({ToolStep::ToolClosed, PanelId::FileSearchFrame});
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 struct FileSearchFields;
+struct RunRecord;
 
 // The File Search tool without its panel: the checks of the panel's fields and the launch of
 // a search from FileSearchPanel(). The panel widget edits those fields and calls
@@ -22,10 +23,10 @@ const QStringList& CriterionList();
 // mode's number is the text's position); None for none.
 SearchModeCode CriterionMode(const QString& text);
 
-// FSCriterion lost the focus. Sets SearchMode from the text, and for "never used" disables
+// FSCriterion lost the focus. Sets the run's mode from the text, and for "never used" disables
 // and empties FSDate (enables it again for the others). False, after the message, when the
 // text is none of the list's: the field then gets its whole text selected and the focus.
-bool CheckCriterion();
+bool CheckCriterion(RunRecord& run);
 // FSDate lost the focus. False, after the message, when its text is neither blank nor a
 // date: the field then gets its whole text selected and the focus.
 bool CheckDate();
@@ -60,8 +61,9 @@ QString AccessHintFor(const FileSearchFields& f);
 WalkRequest FileSearchWalk(const FileSearchFields& f);
 
 // FSButton(1): checks the fields, starts the log, shows the summary panel, runs the walk and
-// shows what the search found. Returns when the walk is over.
-BeginResult BeginFileSearch();
+// shows what the search found, all as run, which the caller keeps for the grid and the
+// summary. Returns when the walk is over.
+BeginResult BeginFileSearch(RunRecord& run);
 
 // FSButton(2): the tool is reset and closed, the window idle again.
-void CancelFileSearch();
+void CancelFileSearch(RunRecord& run);

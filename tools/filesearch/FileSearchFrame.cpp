@@ -42,7 +42,7 @@ bool LeavesField(const QEvent* event) {
 
 } // namespace
 
-FileSearchFrame::FileSearchFrame(QWidget* parent) : QWidget(parent) {
+FileSearchFrame::FileSearchFrame(RunRecord& run, QWidget* parent) : QWidget(parent), m_run(run) {
     setObjectName(QStringLiteral("FileSearchFrame"));
     setFixedSize(Twips(7200), Twips(4305));
     PaintPanel(this);
@@ -310,7 +310,7 @@ void FileSearchFrame::SendBack(QWidget* field) {
 
 void FileSearchFrame::CriterionLeft() {
     StoreFields();
-    const bool accepted = CheckCriterion();
+    const bool accepted = CheckCriterion(m_run);
     m_loading = true;
     const QString& criterion = FileSearchPanel().FSCriterion;
     if (FSCriterion->currentText() != criterion)
@@ -365,10 +365,10 @@ void FileSearchFrame::OnButton(int index) {
         ShowTypeGroups(window());
         break;
     case 1:
-        BeginFileSearch();
+        BeginFileSearch(m_run);
         break;
     case 2:
-        CancelFileSearch();
+        CancelFileSearch(m_run);
         LoadFields();
         break;
     default:

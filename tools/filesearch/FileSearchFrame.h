@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 
+struct RunRecord;
 class FileTypeField;
 class FolderList;
 class QButtonGroup;
@@ -21,7 +22,8 @@ class QPushButton;
 class FileSearchFrame : public QWidget, public WorkPanel {
     Q_OBJECT
 public:
-    explicit FileSearchFrame(QWidget* parent);
+    // run: the window's run, which the panel starts and shows.
+    FileSearchFrame(RunRecord& run, QWidget* parent);
 
     // WorkPanel
     void FillCriterionList() override;
@@ -72,4 +74,5 @@ private:
     // A field whose check sent the user back into it; the buttons wait until it passes.
     QWidget* m_refused = nullptr;
     std::vector<std::pair<QRect, QCheckBox*>> m_captionTargets;
+    RunRecord& m_run;
 };

@@ -6,6 +6,7 @@
 #include "search/FileInfo.h"
 #include "search/MatchFacts.h"
 #include "search/ReviewHost.h"
+#include "search/RunRecord.h"
 #include "search/SearchLog.h"
 #include "search/TextFormats.h"
 #include "tools/filesearch/FileVerificationFields.h"
@@ -54,7 +55,7 @@ bool PassesCriterion(const QString& path, const FileFacts& facts, SearchModeCode
 } // namespace
 
 void FileSearchMatcher::Take(const FoundFile& file) {
-    ++m_counters.TypeMatchCount;
+    ++m_run.Counters.TypeMatchCount;
     try {
         Match(file);
     } catch (const FactFailed&) {
@@ -66,7 +67,7 @@ void FileSearchMatcher::Match(const FoundFile& file) {
     const QString& path = file.path;
     const FileFacts facts = FactsOf(file.facts);
     QVariant examined;
-    if (!PassesCriterion(path, facts, m_mode, m_fields.FSDate, examined))
+    if (!PassesCriterion(path, facts, m_run.Mode, m_fields.FSDate, examined))
         return;
     const qint64 size = NumberFact(path, InfoSize, facts);
     if (!m_fields.FSFileSize.isEmpty()) {
@@ -78,14 +79,14 @@ void FileSearchMatcher::Match(const FoundFile& file) {
             return;
     }
     if (m_fields.FSGrid) {
-        AppendResultRow(file, examined, size);
+        AppendResultRow(m_run.Table, file, examined, size);
     } else {
         if (!FillFileVerification(path, file.folder, facts, file.Identity()))
             throw FactFailed{};
         FlushSearchLog();
-        TheReviews().ReviewFile();
+        TheReviews().ReviewFile(m_run);
     }
-    ++m_counters.CriteriaMatchCount;
+    ++m_run.Counters.CriteriaMatchCount;
 }
 
 bool FillFileVerification(const QString& path, const QString& folder, const FileFacts& facts,

@@ -54,10 +54,10 @@ QLabel* RowLabel(QWidget* parent, const QRect& place, QRgb background) {
 
 } // namespace
 
-FileVerification::FileVerification(QWidget* parent)
+FileVerification::FileVerification(RunRecord& run, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_logic(this) {
+      m_logic(run, this) {
     setObjectName(QStringLiteral("FileVerification"));
     setWindowTitle(QStringLiteral("File Verification"));
     setFont(ArialFont(TextSize::Medium));
@@ -319,9 +319,12 @@ void FileVerification::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
 }
 
-void ShowFileVerification(QWidget* parent, QPointer<FileVerification>& dialog) {
+void ShowFileVerification(QWidget* parent, RunRecord& run, QPointer<FileVerification>& dialog) {
+    // One kept from another run's last file would count this run's files into that one.
+    if (dialog && !dialog->Reviews(run))
+        delete dialog.data();
     if (!dialog)
-        dialog = new FileVerification(parent);
+        dialog = new FileVerification(run, parent);
     FileVerification* shown = dialog;
     shown->Review();
     // An unloaded dialog is gone: the next file gets a fresh one.

@@ -19,7 +19,11 @@ class QPushButton;
 class FileVerification : public QDialog {
     Q_OBJECT
 public:
-    explicit FileVerification(QWidget* parent);
+    // run: the run whose matches it reviews, file after file.
+    FileVerification(RunRecord& run, QWidget* parent);
+
+    // Whether the dialog counts into run.
+    bool Reviews(const RunRecord& run) const { return &m_logic.Run() == &run; }
 
     // Shows the file under review modally; returns once the dialog is hidden or unloaded.
     void Review();
@@ -68,7 +72,8 @@ private:
     bool m_unloaded = false;
 };
 
-// What the main window's ReviewFile does: shows the file under review in the File Verification
-// dialog over parent, reusing the caller's dialog of the last file unless that one was
-// unloaded. dialog is the caller's hold on it: null while there is none.
-void ShowFileVerification(QWidget* parent, QPointer<FileVerification>& dialog);
+// What the main window's ReviewFile does: shows the file under review, a match of run, in the
+// File Verification dialog over parent, reusing the caller's dialog of the last file unless
+// that one was unloaded or reviewed another run. dialog is the caller's hold on it: null while
+// there is none.
+void ShowFileVerification(QWidget* parent, RunRecord& run, QPointer<FileVerification>& dialog);

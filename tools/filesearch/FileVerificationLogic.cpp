@@ -9,8 +9,8 @@
 #include "search/OpenNotice.h"
 #include "search/RemoveFile.h"
 #include "search/ReviewHost.h"
+#include "search/RunRecord.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "tools/filesearch/FileVerificationFields.h"
 
@@ -42,19 +42,18 @@ FileVerificationLogic::Outcome FileVerificationLogic::PressButton(int index) {
 }
 
 void FileVerificationLogic::RestorePendingAccessDate() {
-    SearchState& s = TheSearch();
     const QVariant& day = FileVerificationPanel().AccessLabelTag;
-    if (s.RestoreAccessDate && day.typeId() == QMetaType::QDate)
-        PutBackAccessDate(ReviewedPath(), day.toDate(), TheSearch().RestoreAccessDate);
+    if (m_run.RestoreAccessDate && day.typeId() == QMetaType::QDate)
+        PutBackAccessDate(ReviewedPath(), day.toDate(), m_run.RestoreAccessDate);
     // The restore belongs to this file: left armed, it would stamp the next file shown,
     // which the user never opened.
-    s.RestoreAccessDate = false;
+    m_run.RestoreAccessDate = false;
 }
 
 FileVerificationLogic::Outcome FileVerificationLogic::Ignore() {
-    ++TheSearch().Counters.IgnoredCount;
+    ++m_run.Counters.IgnoredCount;
     RestorePendingAccessDate();
-    LogVerifiedFile(VerifiedEntry::Whole, ActionIgnored, FileVerificationPanel());
+    LogVerifiedFile(VerifiedEntry::Whole, ActionIgnored, m_run.Counters, FileVerificationPanel());
     return Outcome::Hide;
 }
 
@@ -62,7 +61,7 @@ FileVerificationLogic::Outcome FileVerificationLogic::Explore() {
     const QString& path = ReviewedPath();
     if (ThePlatform().OpenAssociated(path) == OpenResult::NoProgram)
         TheReviews().ShowOpenWith(path);
-    TheSearch().RestoreAccessDate = true;
+    m_run.RestoreAccessDate = true;
     return Outcome::Stay;
 }
 
@@ -70,31 +69,31 @@ FileVerificationLogic::Outcome FileVerificationLogic::Move() {
     ReviewHost& host = TheReviews();
     if (!host.HasMoveTo())
         return Outcome::Stay;
-    if (SearchLogFailed() || !host.MoveReviewedFile(ReviewedPath(), m_owner))
+    if (SearchLogFailed() || !host.MoveReviewedFile(m_run, ReviewedPath(), m_owner))
         return Outcome::Stay;
     Unload();
     return Outcome::Unload;
 }
 
 void FileVerificationLogic::Removed() {
-    SearchState& s = TheSearch();
-    s.Counters.BytesReclaimed += FileVerificationPanel().ActualLabelTag;
-    ++s.Counters.RemovedCount;
-    s.RestoreAccessDate = false;
+    m_run.Counters.BytesReclaimed += FileVerificationPanel().ActualLabelTag;
+    ++m_run.Counters.RemovedCount;
+    m_run.RestoreAccessDate = false;
 }
 
 FileVerificationLogic::Outcome FileVerificationLogic::Remove(RemoveOperation operation) {
     // A log that could not be written has stopped the search: nothing more is removed.
     if (SearchLogFailed())
         return Outcome::Stay;
-    const RemoveStatus status =
-        RemoveFile(ReviewedPath(), QString(), operation, FileVerificationPanel().Identity);
+    const RemoveStatus status = RemoveFile(ReviewedPath(), QString(), operation,
+                                           FileVerificationPanel().Identity, m_run.Counters);
     if (status == RemoveStatus::LeftAlone || status == RemoveStatus::Gone) {
         // Not the file the user was shown: it counts as ignored and the search goes on, and
         // the log says why it is still there.
-        ++TheSearch().Counters.IgnoredCount;
+        ++m_run.Counters.IgnoredCount;
         RestorePendingAccessDate();
-        LogVerifiedFile(VerifiedEntry::Whole, RefusalAction(status), FileVerificationPanel());
+        LogVerifiedFile(VerifiedEntry::Whole, RefusalAction(status), m_run.Counters,
+                        FileVerificationPanel());
         return Outcome::Hide;
     }
     if (status != RemoveStatus::Done)
@@ -102,7 +101,7 @@ FileVerificationLogic::Outcome FileVerificationLogic::Remove(RemoveOperation ope
     Removed();
     LogVerifiedFile(VerifiedEntry::Whole,
                     operation == RemoveOperation::Recycle ? ActionRecycled : ActionDeleted,
-                    FileVerificationPanel());
+                    m_run.Counters, FileVerificationPanel());
     return Outcome::Hide;
 }
 
@@ -121,14 +120,15 @@ FileVerificationLogic::Outcome FileVerificationLogic::Cancel() {
     FlushSearchLog();
     if (!AskCancelSearch(TheMessages()))
         return Outcome::Stay;
-    LogVerifiedFile(VerifiedEntry::Whole, ActionCancelSearch, FileVerificationPanel());
-    TheSearch().CancelRequested = true;
+    LogVerifiedFile(VerifiedEntry::Whole, ActionCancelSearch, m_run.Counters,
+                    FileVerificationPanel());
+    m_run.CancelRequested = true;
     Unload();
     return Outcome::Unload;
 }
 
 void FileVerificationLogic::Unload() {
-    ++TheSearch().Counters.IgnoredCount;
+    ++m_run.Counters.IgnoredCount;
     RestorePendingAccessDate();
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QObject;
+struct RunRecord;
 
 // The File Verification dialog without its widgets: what each of its buttons, its pictures
 // and its close box do to the file under review, the counters and the log. The widget
@@ -23,7 +24,11 @@ public:
         Unload // the dialog was unloaded (the file counted as ignored); the walk goes on
     };
 
-    explicit FileVerificationLogic(QObject* owner = nullptr) : m_owner(owner) {}
+    // run: the run whose match is under review, which counts what the user does with it.
+    explicit FileVerificationLogic(RunRecord& run, QObject* owner = nullptr)
+        : m_run(run), m_owner(owner) {}
+
+    RunRecord& Run() const { return m_run; }
 
     // VWButtons(0) to (5), by index.
     Outcome PressButton(int index);
@@ -54,5 +59,6 @@ private:
     void Removed();
     Outcome Remove(RemoveOperation operation);
 
+    RunRecord& m_run;
     QObject* m_owner = nullptr;
 };

@@ -12,8 +12,8 @@
 #include "search/MessageHost.h"
 #include "search/ProgressHost.h"
 #include "search/RemoveFile.h"
+#include "search/RunRecord.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/SearchTexts.h"
 #include "search/Settings.h"
 #include "search/TextFormats.h"
@@ -32,16 +32,15 @@ namespace {
 
 const char* const BuiltInPatterns[] = {"*.tmp;", "*.$$$;", "*.bak;", "*.old;", "*.fts;"};
 
-void Walk(SearchModeCode mode, const QString& patterns, const QString& start,
+void Walk(RunRecord& run, SearchModeCode mode, const QString& patterns, const QString& start,
           QuickCleanMatcher& matcher) {
-    SearchState& s = TheSearch();
-    s.SearchMode = mode;
-    s.SearchIdle = false;
+    run.Mode = mode;
+    run.Idle = false;
     matcher.StartPass(mode == SearchModeCode::QuickCleanCacheAndEmpty
                           ? QuickCleanPass::CacheAndEmpty
                           : QuickCleanPass::Patterns);
-    HostWalkObserver progress;
-    s.Counters.FolderMatchCount +=
+    HostWalkObserver progress(run);
+    run.Counters.FolderMatchCount +=
         RunWalk({start, patterns, FolderFilterCode::VisitAll, FileFilterCode::TakeAll}, matcher,
                 progress)
             .foldersWithMatches;
@@ -95,7 +94,7 @@ QStringList QuickCleanRunCriteria(const QuickCleanRunRequest& request) {
                           request, QString());
 }
 
-QuickCleanOutcome RunQuickClean(int olderThanDays) {
+QuickCleanOutcome RunQuickClean(RunRecord& run, int olderThanDays) {
     MessageHost& host = TheMessages();
     const QuickCleanFields& q = QuickCleanPanel();
     const auto& option = q.QuickCleanOptions;
@@ -123,15 +122,14 @@ QuickCleanOutcome RunQuickClean(int olderThanDays) {
     request.recycle = option[QuickOption::Recycle];
     request.olderThanDays = olderThanDays;
     request.cacheDirectory = ThePreferences().CacheDirectory;
-    return RunQuickClean(request);
+    return RunQuickClean(run, request);
 }
 
-QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
-    SearchState& s = TheSearch();
+QuickCleanOutcome RunQuickClean(RunRecord& run, const QuickCleanRunRequest& request) {
     SummaryFields& summary = SummaryPanel();
     const QString& patterns = request.patterns;
     const QuickCleanFields fields = FieldsOf(request);
-    QuickCleanMatcher matcher(request, TheSearch().Counters);
+    QuickCleanMatcher matcher(request, run);
 
     SearchRunPlan plan;
     plan.logCriteria = WithLinuxLines(QuickCleanCriteriaLines(fields, patterns, request.folder),
@@ -153,10 +151,10 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
                 ~PutBackScope() { FoundEntry::SetPutBackWhileListing(false); }
             } putBack(!request.review);
             if (!patterns.trimmed().isEmpty())
-                Walk(SearchModeCode::QuickCleanPatterns, patterns, start, matcher);
-            if (!s.CancelRequested && (request.browserCache || request.emptyFiles)) {
+                Walk(run, SearchModeCode::QuickCleanPatterns, patterns, start, matcher);
+            if (!run.CancelRequested && (request.browserCache || request.emptyFiles)) {
                 TheProgress().Yield();
-                Walk(SearchModeCode::QuickCleanCacheAndEmpty, QStringLiteral("*.*;"), start,
+                Walk(run, SearchModeCode::QuickCleanCacheAndEmpty, QStringLiteral("*.*;"), start,
                      matcher);
             }
         }
@@ -172,9 +170,9 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
             summary.CriteriaLabel += QStringLiteral("\r\n") + line;
             WriteLogLine(line);
         }
-        if (!request.review || s.Counters.CriteriaMatchCount == 0)
+        if (!request.review || run.Counters.CriteriaMatchCount == 0)
             return false;
-        summary.ResultsInfo = ResultsInfoText(SummaryPanel().CriteriaLabel, TheSearch().Counters);
+        summary.ResultsInfo = ResultsInfoText(SummaryPanel().CriteriaLabel, run.Counters);
         // The grid is where the user decides; it says why some empty files are not among its
         // rows.
         if (request.emptyFiles) {
@@ -187,7 +185,7 @@ QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request) {
         TheToolEvents().Happened({ToolStep::MatchesListed, PanelId::QuickFrame});
         return true;
     };
-    switch (RunSearch(plan)) {
+    switch (RunSearch(run, plan)) {
     case SearchRunOutcome::LogRefused:
     case SearchRunOutcome::SummaryNotWritten:
         return QuickCleanOutcome::LogFailed;

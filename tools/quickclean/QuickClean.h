@@ -9,6 +9,7 @@
 #include <functional>
 
 struct QuickCleanFields;
+struct RunRecord;
 
 // The text a command-line run puts into the type field, so that the run keeps the patterns
 // the command line gave.
@@ -23,12 +24,12 @@ enum class QuickCleanOutcome {
 
 // Quick Clean's run: the pattern pass, the cache and zero-length pass, the log, and the ending
 // handed to the host. Every match is first checked against the files the user's programs hold
-// open and the browsers that are running.
-QuickCleanOutcome RunQuickClean(const QuickCleanRunRequest& request);
+// open and the browsers that are running. Counted, listed and stopped as run.
+QuickCleanOutcome RunQuickClean(RunRecord& run, const QuickCleanRunRequest& request);
 
 // The panel's Search / Remove button over QuickCleanPanel(): its two checks, then
 // the run. olderThanDays is the panel's age limit (0 for none).
-QuickCleanOutcome RunQuickClean(int olderThanDays = 0);
+QuickCleanOutcome RunQuickClean(RunRecord& run, int olderThanDays = 0);
 
 // The patterns of Quick Clean's own kinds of temporary files, each ended by ";": "*.tmp;",
 // "*.$$$;", "*.bak;", "*.old;", "*.fts;" for options 0 to 4.

@@ -6,18 +6,19 @@
 #include "search/FileInfo.h"
 #include "search/HostMessages.h"
 #include "search/MatchFacts.h"
-#include "search/RemoveFile.h"
 #include "search/MessageHost.h"
 #include "search/ProgressHost.h"
+#include "search/RemoveFile.h"
+#include "search/RunRecord.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/StartFolder.h"
 
 #include <QDate>
 #include <QDateTime>
 
-QuickCleanMatcher::QuickCleanMatcher(const QuickCleanRunRequest& request, RunCounters& counters)
-    : m_request(request), m_counters(counters), m_now(QDateTime::currentSecsSinceEpoch()) {}
+QuickCleanMatcher::QuickCleanMatcher(const QuickCleanRunRequest& request, RunRecord& run)
+    : m_request(request), m_run(run), m_counters(run.Counters),
+      m_now(QDateTime::currentSecsSinceEpoch()) {}
 
 QuickCleanMatcher::~QuickCleanMatcher() = default;
 
@@ -125,7 +126,7 @@ void QuickCleanMatcher::TakeMatch(const FoundFile& file) {
         if (m_request.listed)
             m_request.listed(file, DayFactDate(path, InfoLastAccess, facts));
         else
-            AppendResultRow(file, DayFact(path, InfoLastAccess, facts), size);
+            AppendResultRow(m_run.Table, file, DayFact(path, InfoLastAccess, facts), size);
     } else {
         // Before the first removal in each folder: the start folder must still be the folder
         // that was resolved, or the walk may be in another one by now.
@@ -140,7 +141,8 @@ void QuickCleanMatcher::TakeMatch(const FoundFile& file) {
             return;
         const RemoveOperation operation =
             m_request.recycle ? RemoveOperation::Recycle : RemoveOperation::Delete;
-        const RemoveStatus status = RemoveFile(path, QString(), operation, file.Identity());
+        const RemoveStatus status =
+            RemoveFile(path, QString(), operation, file.Identity(), m_counters);
         if (status == RemoveStatus::Done) {
             m_counters.BytesReclaimed += actual;
             ++m_counters.RemovedCount;
@@ -157,10 +159,9 @@ void QuickCleanMatcher::TakeMatch(const FoundFile& file) {
 }
 
 void QuickCleanMatcher::StopForReplacedStartFolder(const QString& folder) {
-    SearchState& s = TheSearch();
-    if (s.CancelRequested)
+    if (m_run.CancelRequested)
         return;
-    s.CancelRequested = true;
+    m_run.CancelRequested = true;
     const std::optional<ResolvedStart>& guarded = GuardedStartFolder();
     Tell(TheMessages(),
          QStringLiteral("The folder '") + PathCodec::DisplayText(guarded ? guarded->path : folder) +

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "platform/ProcessFiles.h"
-#include "search/RunCounters.h"
 #include "search/Walker.h"
 #include "tools/quickclean/LinuxHome.h"
 #include "tools/quickclean/QuickCleanRequest.h"
@@ -11,6 +10,9 @@
 #include <QSet>
 #include <QStringList>
 #include <optional>
+
+struct RunCounters;
+struct RunRecord;
 
 // Which of Quick Clean's two walks the matcher is in: the one by patterns takes every file
 // the walk hands over; the one over every name takes only browser cache and empty files.
@@ -21,8 +23,9 @@ enum class QuickCleanPass { Patterns, CacheAndEmpty };
 // left is listed for review or removed and logged.
 class QuickCleanMatcher : public FileSink {
 public:
-    // Counts into the run's counters, which the summary shows while the walk goes on.
-    QuickCleanMatcher(const QuickCleanRunRequest& request, RunCounters& counters);
+    // Counts into the run's counters, which the summary shows while the walk goes on, lists a
+    // review's matches in its table and stops it when the start folder is replaced.
+    QuickCleanMatcher(const QuickCleanRunRequest& request, RunRecord& run);
     ~QuickCleanMatcher() override;
 
     void StartPass(QuickCleanPass pass) { m_pass = pass; }
@@ -42,6 +45,7 @@ private:
     const OpenFiles& OpenNow();
 
     const QuickCleanRunRequest& m_request;
+    RunRecord& m_run;
     RunCounters& m_counters;
     QuickCleanPass m_pass = QuickCleanPass::Patterns;
     std::optional<OpenFiles> m_openFiles;

@@ -63,7 +63,7 @@ QString FolderShown(const QString& path, const QString& root) {
 
 } // namespace
 
-QuickFrame::QuickFrame(QWidget* parent) : QWidget(parent) {
+QuickFrame::QuickFrame(RunRecord& run, QWidget* parent) : QWidget(parent), m_run(run) {
     setObjectName(QStringLiteral("QuickFrame"));
     setFixedSize(480, 287);
     PaintPanel(this);
@@ -274,10 +274,10 @@ void QuickFrame::OnButton(int index) {
         ShowTypeGroups(window());
         break;
     case 1:
-        RunQuickClean(AgeLimitDays());
+        RunQuickClean(m_run, AgeLimitDays());
         break;
     case 2:
-        QuickCleanCancel();
+        QuickCleanCancel(m_run);
         break;
     default:
         break;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+struct RunRecord;
 class FileTypeField;
 class FolderList;
 class QButtonGroup;
@@ -25,7 +26,8 @@ class QSpinBox;
 class QuickFrame : public QWidget, public WorkPanel {
     Q_OBJECT
 public:
-    explicit QuickFrame(QWidget* parent);
+    // run: the window's run, which the panel starts and shows.
+    QuickFrame(RunRecord& run, QWidget* parent);
 
     // Shows the panel's fields as QuickCleanPanel() holds them.
     void LoadFields();
@@ -71,4 +73,5 @@ private:
     QString m_root; // the drive of the folder the list shows
     // The caption rectangles drawn in QCClips(1), so that they answer for their boxes.
     std::vector<std::pair<QRect, int>> m_captions;
+    RunRecord& m_run;
 };

@@ -39,9 +39,9 @@ void QuickDriveUnavailable() {
     TellDriveUnavailable(TheMessages());
 }
 
-void QuickCleanCancel() {
+void QuickCleanCancel(RunRecord& run) {
     ResetQuickCleanFields();
-    ResetSearch(PanelId::QuickFrame);
+    ResetSearch(run, PanelId::QuickFrame);
     TheToolEvents().Happened({ToolStep::ToolClosed, PanelId::QuickFrame});
 }
 

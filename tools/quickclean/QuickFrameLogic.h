@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+struct RunRecord;
+
 // The Quick Clean panel and the cache directory prompt without their widgets. The panel keeps
 // its values in QuickCleanPanel() and forwards its clicks here; its Search /
 // Remove button is RunQuickClean (QuickClean.h).
@@ -30,7 +32,7 @@ QString QuickMainButtonCaption(const QuickCleanFields& q);
 void QuickDriveUnavailable();
 
 // QCButtons(2): the tool reset and closed, the window idle again.
-void QuickCleanCancel();
+void QuickCleanCancel(RunRecord& run);
 
 // The Tools menu's "&Cache Directory..." input box.
 inline constexpr char CacheDirectoryTitle[] = "Cache Directory";

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MatcherFixture.h"
-#include "search/SearchState.h"
 #include "tools/diskinfo/ClusterScan.h"
 #include "tools/diskinfo/DiskInfoFields.h"
 
@@ -55,8 +54,7 @@ private Q_SLOTS:
         QFETCH(quint64, size);
         QFETCH(quint64, blocks);
         QFETCH(qint64, waste);
-        SearchState& s = TheSearch();
-        s.SearchMode = SearchModeCode::ClusterScan;
+        Run().Mode = SearchModeCode::ClusterScan;
         DiskInfoPanel().ClusterSize = cluster;
         Present(m_root, "f.bin", size);
         const quint64 c = cluster > 0 ? quint64(cluster) : 4096;
@@ -71,8 +69,7 @@ private Q_SLOTS:
     // once, in the files checked and in the waste. Another file with the same inode number on
     // another device is a file of its own.
     void hardLinkCountedOnce() {
-        SearchState& s = TheSearch();
-        s.SearchMode = SearchModeCode::ClusterScan;
+        Run().Mode = SearchModeCode::ClusterScan;
         DiskInfoPanel().ClusterSize = 4096;
         const auto meet = [&](const QString& name, quint64 device, quint64 inode, quint64 links) {
             Present(m_root, name, 100);

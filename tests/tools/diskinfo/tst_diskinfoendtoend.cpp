@@ -3,7 +3,6 @@
 #include "Screenshot.h"
 #include "TestFixture.h"
 #include "WindowFixture.h"
-#include "search/SearchState.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 #include "tools/diskinfo/DiskInfoFields.h"
@@ -61,7 +60,7 @@ private Q_SLOTS:
         }
         m_fresh.Renew();
 
-        MainWindow window;
+        MainWindow window(m_fresh.Run());
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -87,8 +86,8 @@ private Q_SLOTS:
         const qint64 apparent = RealDrive::Du(files, true);
         const qint64 wasted = RealDrive::Du(files, false) - apparent;
         const qint64 percent = 100 - (apparent - wasted) / (apparent / 100);
-        QCOMPARE(TheSearch().Counters.CriteriaMatchCount, qint64(files.size()));
-        QCOMPARE(TheSearch().Counters.BytesReclaimed, wasted);
+        QCOMPARE(m_fresh.Run().Counters.CriteriaMatchCount, qint64(files.size()));
+        QCOMPARE(m_fresh.Run().Counters.BytesReclaimed, wasted);
         QCOMPARE(w->ShowPercent->text(), " " + QString::number(percent) + "% Wasted");
         QVERIFY(w->ResultsDummy[1]->text().contains(QLocale().toString(wasted / files.size()) +
                                                     " bytes."));
@@ -102,7 +101,7 @@ private Q_SLOTS:
 
         QVERIFY(!w->isVisible());
         QCOMPARE(window.ToolbarMode(), ToolbarModeCode::Idle);
-        QCOMPARE(TheSearch().Counters.CriteriaMatchCount, qint64(0));
+        QCOMPARE(m_fresh.Run().Counters.CriteriaMatchCount, qint64(0));
     }
 };
 

@@ -2,7 +2,6 @@
 #include "DiskInfoTestSupport.h"
 #include "TestFixture.h"
 #include "TestTree.h"
-#include "search/SearchState.h"
 #include "tools/diskinfo/DiskInfoFields.h"
 #include "tools/diskinfo/DriveStatistics.h"
 #include "tools/diskinfo/StatsFrame.h"
@@ -71,7 +70,7 @@ private Q_SLOTS:
 
     // Opening the tool lists the drives and measures the first one.
     void opensOnTheFirstDrive() {
-        StatsFrame w;
+        StatsFrame w(m_fresh.Run(), nullptr);
         QCOMPARE(w.size(), QSize(480, 287));
         w.show();
         w.Shown();
@@ -92,7 +91,7 @@ private Q_SLOTS:
 
     // Choosing a drive that is not ready shows the message and puts the list back.
     void unreadyDriveGoesBack() {
-        StatsFrame w;
+        StatsFrame w(m_fresh.Run(), nullptr);
         w.show();
         w.Shown();
         w.CODIR->setCurrentIndex(1);
@@ -106,12 +105,12 @@ private Q_SLOTS:
     void beginThenClose() {
         m_tree->FileOfSize("a.dat", 10000);
         m_tree->FileOfSize("sub/b.dat", 100000);
-        StatsFrame w;
+        StatsFrame w(m_fresh.Run(), nullptr);
         w.show();
         w.Shown();
         bool sawRunning = false;
         m_host.onYield = [&] {
-            if (TheSearch().SearchIdle)
+            if (m_fresh.Run().Idle)
                 return;
             sawRunning = true;
             QVERIFY(!w.CODIR->isEnabled());

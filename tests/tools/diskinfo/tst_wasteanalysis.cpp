@@ -2,7 +2,6 @@
 #include "DiskInfoTestSupport.h"
 #include "TestFixture.h"
 #include "TestTree.h"
-#include "search/SearchState.h"
 #include "tools/diskinfo/ClusterScan.h"
 #include "tools/diskinfo/DiskInfoFields.h"
 #include "tools/diskinfo/DriveStatistics.h"
@@ -33,12 +32,11 @@ class WasteAnalysisTest : public QObject {
     }
 
     void SetTotals(qint64 driveTotal, qint64 files, qint64 scanned, qint64 wasted) {
-        SearchState& s = TheSearch();
         Fields().DriveTotal = driveTotal;
-        s.Counters.CriteriaMatchCount = files;
-        s.Counters.ScannedBytes = scanned;
-        s.Counters.BytesReclaimed = wasted;
-        s.Counters.FolderMatchCount = 7;
+        m_fresh.Run().Counters.CriteriaMatchCount = files;
+        m_fresh.Run().Counters.ScannedBytes = scanned;
+        m_fresh.Run().Counters.BytesReclaimed = wasted;
+        m_fresh.Run().Counters.FolderMatchCount = 7;
         // As Begin leaves them.
         Fields().WasteRun = WasteRunState::Begun;
         Fields().ShowPercent = "Working...";
@@ -132,7 +130,7 @@ private Q_SLOTS:
         QFETCH(qint64, wasted);
         SetTotals(driveTotal, files, scanned, wasted);
 
-        ShowWasteResults();
+        ShowWasteResults(m_fresh.Run());
 
         QFETCH(qint64, percent);
         QFETCH(QString, showPercent);
@@ -140,7 +138,7 @@ private Q_SLOTS:
         QFETCH(int, barWidth);
         QFETCH(QString, sentence);
         QFETCH(QString, caption);
-        QCOMPARE(TheSearch().Counters.ScannedBytes, percent);
+        QCOMPARE(m_fresh.Run().Counters.ScannedBytes, percent);
         QCOMPARE(Fields().ShowPercent, showPercent);
         QCOMPARE(Fields().Percentage2Visible, barVisible);
         QCOMPARE(Fields().Percentage2Width, barWidth);
@@ -150,7 +148,7 @@ private Q_SLOTS:
         const bool finished = caption == "&Close";
         QCOMPARE(m_host.messages,
                  finished ? QStringList{"Done. 7 folder(s) were checked."} : QStringList());
-        const DrawnLineValues lines = DrawnLines();
+        const DrawnLineValues lines = DrawnLines(m_fresh.Run());
         if (barVisible) {
             QCOMPARE(lines.filesChecked, QLocale().toString(files) + "  ");
             QCOMPARE(lines.wastedSpace, QLocale().toString(wasted) + " Bytes");
@@ -163,18 +161,17 @@ private Q_SLOTS:
         m_tree->FileOfSize("sub/b.dat", 100000);
         OpenOnFixtureDrive();
 
-        BeginWasteAnalysis();
+        BeginWasteAnalysis(m_fresh.Run());
 
-        const SearchState& s = TheSearch();
-        QCOMPARE(s.SearchMode, SearchModeCode::ClusterScan);
+        QCOMPARE(m_fresh.Run().Mode, SearchModeCode::ClusterScan);
         const WalkRequest walked = ClusterScanWalk({m_root, DiskInfoPanel().ClusterSize});
         QCOMPARE(walked.patterns, QString("*.*;"));
         QCOMPARE(walked.folderFilter, FolderFilterCode::VisitAll);
         QCOMPARE(walked.fileFilter, FileFilterCode::TakeAll);
-        QVERIFY(s.SearchIdle);
-        QCOMPARE(s.Counters.CriteriaMatchCount, qint64(2));
-        QCOMPARE(s.Counters.BytesReclaimed, qint64(4688));
-        QCOMPARE(s.Counters.ScannedBytes, qint64(5));
+        QVERIFY(m_fresh.Run().Idle);
+        QCOMPARE(m_fresh.Run().Counters.CriteriaMatchCount, qint64(2));
+        QCOMPARE(m_fresh.Run().Counters.BytesReclaimed, qint64(4688));
+        QCOMPARE(m_fresh.Run().Counters.ScannedBytes, qint64(5));
         QCOMPARE(Fields().ShowPercent, QString(" 5% Wasted"));
         QCOMPARE(Fields().Percentage2Width, 233);
         QCOMPARE(Fields().ResultsDummy1,
@@ -187,14 +184,14 @@ private Q_SLOTS:
         QVERIFY(!Fields().BeginEnabled);
         QVERIFY(!Fields().CODIREnabled);
         QCOMPARE(CloseButtonCaption(Fields().WasteRun), QString("&Close"));
-        const DrawnLineValues lines = DrawnLines();
+        const DrawnLineValues lines = DrawnLines(m_fresh.Run());
         QCOMPARE(lines.clusterSize, QString(" 4096  bytes"));
         QCOMPARE(lines.filesChecked, QString("2  "));
         QCOMPARE(lines.wastedSpace, QString("4,688 Bytes"));
         // The unit comes with the results only; a later paint draws the bare count.
         WasteLinesRepainted();
-        QCOMPARE(DrawnLines().wastedSpace, QString("4,688"));
-        QCOMPARE(DrawnLines().filesChecked, QString("2  "));
+        QCOMPARE(DrawnLines(m_fresh.Run()).wastedSpace, QString("4,688"));
+        QCOMPARE(DrawnLines(m_fresh.Run()).filesChecked, QString("2  "));
     }
 
     // Exact multiples of the cluster, an empty file among them, waste nothing; hidden files
@@ -206,10 +203,10 @@ private Q_SLOTS:
         m_tree->FileOfSize("byte", 1);
         OpenOnFixtureDrive();
 
-        BeginWasteAnalysis();
+        BeginWasteAnalysis(m_fresh.Run());
 
-        QCOMPARE(TheSearch().Counters.CriteriaMatchCount, qint64(4));
-        QCOMPARE(TheSearch().Counters.BytesReclaimed, qint64(4095));
+        QCOMPARE(m_fresh.Run().Counters.CriteriaMatchCount, qint64(4));
+        QCOMPARE(m_fresh.Run().Counters.BytesReclaimed, qint64(4095));
     }
 
     // While the walk runs the lines carry the bare live counts.
@@ -219,15 +216,15 @@ private Q_SLOTS:
         OpenOnFixtureDrive();
         QStringList seen;
         m_host.onYield = [&] {
-            if (!TheSearch().SearchIdle)
-                seen << DrawnLines().filesChecked;
+            if (!m_fresh.Run().Idle)
+                seen << DrawnLines(m_fresh.Run()).filesChecked;
         };
 
-        BeginWasteAnalysis();
+        BeginWasteAnalysis(m_fresh.Run());
 
         QVERIFY(seen.contains(" 0"));
         QVERIFY(seen.contains(" 2"));
-        QCOMPARE(DrawnLines().filesChecked, QString("3  "));
+        QCOMPARE(DrawnLines(m_fresh.Run()).filesChecked, QString("3  "));
     }
 
     // Cancel asks first; Yes stops the walk and the results come from what was counted.
@@ -244,13 +241,13 @@ private Q_SLOTS:
         m_host.answer = answer;
         bool asked = false;
         m_host.onYield = [&] {
-            if (!asked && TheSearch().Counters.CriteriaMatchCount == 5) {
+            if (!asked && m_fresh.Run().Counters.CriteriaMatchCount == 5) {
                 asked = true;
-                QCOMPARE(CloseOrCancel(), CloseOutcome::Asked);
+                QCOMPARE(CloseOrCancel(m_fresh.Run()), CloseOutcome::Asked);
             }
         };
 
-        BeginWasteAnalysis();
+        BeginWasteAnalysis(m_fresh.Run());
 
         QVERIFY(asked);
         const MessageRequest& q = m_host.boxes.last();
@@ -259,16 +256,16 @@ private Q_SLOTS:
         QCOMPARE(q.buttons, MsgButtons::YesNo);
         QCOMPARE(q.defaultButton, MsgResult::No);
         QCOMPARE(q.icon, MsgIcon::Question);
-        const qint64 files = TheSearch().Counters.CriteriaMatchCount;
+        const qint64 files = m_fresh.Run().Counters.CriteriaMatchCount;
         if (answer == MsgResult::Yes) {
-            QVERIFY(TheSearch().CancelRequested);
+            QVERIFY(m_fresh.Run().CancelRequested);
             QVERIFY2(files >= 5 && files < 20, qPrintable(QString::number(files)));
         } else {
-            QVERIFY(!TheSearch().CancelRequested);
+            QVERIFY(!m_fresh.Run().CancelRequested);
             QCOMPARE(files, qint64(20));
         }
-        QCOMPARE(TheSearch().Counters.BytesReclaimed, files * 3096);
-        QCOMPARE(TheSearch().Counters.ScannedBytes,
+        QCOMPARE(m_fresh.Run().Counters.BytesReclaimed, files * 3096);
+        QCOMPARE(m_fresh.Run().Counters.ScannedBytes,
                  qint64(100 - (1000 - 3096) * files / (files * 10)));
         QCOMPARE(CloseButtonCaption(Fields().WasteRun), QString("&Close"));
         QVERIFY(!Fields().ResultsDummy1.isEmpty());
@@ -278,9 +275,9 @@ private Q_SLOTS:
     void closeThenBeginAgain() {
         m_tree->FileOfSize("a.dat", 10000);
         OpenOnFixtureDrive();
-        BeginWasteAnalysis();
+        BeginWasteAnalysis(m_fresh.Run());
 
-        QCOMPARE(CloseOrCancel(), CloseOutcome::Closed);
+        QCOMPARE(CloseOrCancel(m_fresh.Run()), CloseOutcome::Closed);
 
         QVERIFY(m_host.boxes.isEmpty());
         QCOMPARE(m_host.toolbarModes, QList<int>{1});
@@ -291,25 +288,25 @@ private Q_SLOTS:
         QVERIFY(Fields().ResultsDummy1.isEmpty());
         QVERIFY(!Fields().Percentage2Visible);
         QCOMPARE(Fields().Percentage2Width, 0);
-        QCOMPARE(TheSearch().Counters.ScannedBytes, qint64(0));
-        QCOMPARE(DrawnLines().filesChecked, QString("0  "));
-        QCOMPARE(DrawnLines().wastedSpace, QString("0"));
+        QCOMPARE(m_fresh.Run().Counters.ScannedBytes, qint64(0));
+        QCOMPARE(DrawnLines(m_fresh.Run()).filesChecked, QString("0  "));
+        QCOMPARE(DrawnLines(m_fresh.Run()).wastedSpace, QString("0"));
 
         m_tree->FileOfSize("b.dat", 100000);
-        BeginWasteAnalysis();
-        QCOMPARE(TheSearch().Counters.CriteriaMatchCount, qint64(2));
-        QCOMPARE(TheSearch().Counters.BytesReclaimed, qint64(4688));
+        BeginWasteAnalysis(m_fresh.Run());
+        QCOMPARE(m_fresh.Run().Counters.CriteriaMatchCount, qint64(2));
+        QCOMPARE(m_fresh.Run().Counters.BytesReclaimed, qint64(4688));
     }
 
     // A drive without files ends with "Unavailable" and the "&Cancel" caption, which then
     // closes without asking; the caption outlives the reset.
     void emptyDriveThenClose() {
         OpenOnFixtureDrive();
-        BeginWasteAnalysis();
+        BeginWasteAnalysis(m_fresh.Run());
         QCOMPARE(Fields().ShowPercent, QString("Unavailable"));
         QCOMPARE(CloseButtonCaption(Fields().WasteRun), QString("&Cancel"));
 
-        QCOMPARE(CloseOrCancel(), CloseOutcome::Closed);
+        QCOMPARE(CloseOrCancel(m_fresh.Run()), CloseOutcome::Closed);
         QVERIFY(m_host.boxes.isEmpty());
         QCOMPARE(CloseButtonCaption(Fields().WasteRun), QString("&Cancel"));
     }
@@ -320,10 +317,10 @@ private Q_SLOTS:
         Fields().CODIR = m_root;
         DiskInfoPanel().ClusterSize = 0;
 
-        BeginWasteAnalysis();
+        BeginWasteAnalysis(m_fresh.Run());
 
         QCOMPARE(m_host.BoxTexts(), QStringList{"The drive is unavailable."});
-        QCOMPARE(TheSearch().Counters.CriteriaMatchCount, qint64(0));
+        QCOMPARE(m_fresh.Run().Counters.CriteriaMatchCount, qint64(0));
         QVERIFY(Fields().BeginEnabled);
     }
 };

@@ -3,7 +3,6 @@
 #include "RealDrive.h"
 #include "TestFixture.h"
 #include "search/SearchHost.h"
-#include "search/SearchState.h"
 #include "search/Walker.h"
 #include "tools/diskinfo/DiskInfoCommand.h"
 #include "tools/diskinfo/DiskInfoFields.h"
@@ -150,18 +149,17 @@ private Q_SLOTS:
         QCOMPARE(d.Percentage, dfPercent + " used space");
         QCOMPARE(DiskInfoPanel().ClusterSize, m_cluster);
 
-        BeginWasteAnalysis();
+        BeginWasteAnalysis(m_fresh.Run());
 
-        const SearchState& s = TheSearch();
         const Census c = TakeCensus(m_drive, m_cluster);
         QVERIFY(c.files > 20 && c.blocklessBytes > 0);
-        QCOMPARE(s.Counters.CriteriaMatchCount, c.files);
-        QCOMPARE(s.Counters.BytesReclaimed, c.slack);
+        QCOMPARE(m_fresh.Run().Counters.CriteriaMatchCount, c.files);
+        QCOMPARE(m_fresh.Run().Counters.BytesReclaimed, c.slack);
         // du counts a short link's length against its zero blocks; beyond that, what tmpfs
         // allocates past the sizes is the slack.
         QCOMPARE(DuFiles(m_drive, false) - DuFiles(m_drive, true) + c.blocklessBytes, c.slack);
         const qint64 percent = 100 - (c.bytes - c.slack) / (c.bytes / 100);
-        QCOMPARE(s.Counters.ScannedBytes, percent);
+        QCOMPARE(m_fresh.Run().Counters.ScannedBytes, percent);
         QCOMPARE(d.ShowPercent, " " + QString::number(percent) + "% Wasted");
         QVERIFY(d.ResultsDummy1.contains(" " + l.toString(c.slack / c.files) + " bytes."));
         QCOMPARE(CloseButtonCaption(d.WasteRun), QString("&Close"));

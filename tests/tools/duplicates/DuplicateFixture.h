@@ -3,8 +3,8 @@
 
 #include "TestTree.h"
 #include "search/FileInfo.h"
+#include "search/RunRecord.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "tools/duplicates/DuplicateCollector.h"
 #include "tools/duplicates/DuplicateSearchFields.h"
 #include "tools/duplicates/DuplicateStore.h"
@@ -29,9 +29,8 @@ inline DuplicateStore& Candidates() {
 
 // Hands path to the collector as the walk does in a Duplicate Search, with the key parts the
 // panel asks for.
-inline void Collect(const QString& path) {
-    SearchState& s = TheSearch();
-    s.SearchMode = SearchModeCode::Duplicates;
+inline void Collect(RunRecord& run, const QString& path) {
+    run.Mode = SearchModeCode::Duplicates;
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const QString folder = path.left(slash + 1);
     const QString name = path.mid(slash + 1);
@@ -40,7 +39,7 @@ inline void Collect(const QString& path) {
     facts.name = name;
     const QString root; // no walk root: the record names the file by its path alone
     const DuplicateSearchFields& d = DuplicateSearchPanel();
-    DuplicateCollector(Candidates(), {d.DSSize, d.DSVersion}, TheSearch().Counters)
+    DuplicateCollector(Candidates(), {d.DSSize, d.DSVersion}, run.Counters)
         .Take(FoundFile{facts, folder, name, path, root, root});
 }
 

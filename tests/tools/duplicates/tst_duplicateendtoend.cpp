@@ -9,7 +9,6 @@
 #include "results/SearchSummary.h"
 #include "results/SummaryFields.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 #include "tools/duplicates/DuplicateSearchFields.h"
@@ -147,7 +146,7 @@ private Q_SLOTS:
             QTest::mouseClick(d->FVButtons[0], Qt::LeftButton);
         };
 
-        MainWindow window;
+        MainWindow window(m_fresh.Run());
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -192,7 +191,7 @@ private Q_SLOTS:
         };
         m_script << [](DuplicateVerification* d) { d->close(); };
 
-        MainWindow window;
+        MainWindow window(m_fresh.Run());
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -209,10 +208,9 @@ private Q_SLOTS:
         QVERIFY(!recycled.isEmpty());
         QVERIFY(!QFile::exists(recycled));
         QVERIFY(QFile::exists(m_data.path() + "/xdg/Trash/files/readme.txt"));
-        const SearchState& s = TheSearch();
-        QCOMPARE(s.Counters.CriteriaMatchCount, 5);
-        QCOMPARE(s.Counters.RemovedCount, 1);
-        QCOMPARE(s.Counters.TypeMatchCount, 5);
+        QCOMPARE(m_fresh.Run().Counters.CriteriaMatchCount, 5);
+        QCOMPARE(m_fresh.Run().Counters.RemovedCount, 1);
+        QCOMPARE(m_fresh.Run().Counters.TypeMatchCount, 5);
         QCOMPARE(SummaryButtonCaption(SummaryPanel().RunState), QStringLiteral("&Done"));
         const QStringList log = LogLines();
         QVERIFY(log.contains("DUPLICATE text files"));
@@ -233,7 +231,7 @@ private Q_SLOTS:
         }
         MakeFile(roots[1] + "unique.txt", 7);
 
-        MainWindow window;
+        MainWindow window(m_fresh.Run());
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -252,7 +250,7 @@ private Q_SLOTS:
         QTest::mouseClick(f->DSButton[1], Qt::LeftButton);
 
         QCOMPARE(m_shownSets.size(), 1);
-        QCOMPARE(TheSearch().Counters.CriteriaMatchCount, 2);
+        QCOMPARE(m_fresh.Run().Counters.CriteriaMatchCount, 2);
         const QStringList log = LogLines();
         QVERIFY(log.contains("Search Results"));
         QVERIFY(log.contains("  \u20AC" + (roots[0] + "shared/report.txt").toLower()));

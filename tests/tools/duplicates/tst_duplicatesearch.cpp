@@ -128,7 +128,7 @@ private Q_SLOTS:
         SetPathChosen(pathChosen);
         m_host.answers = {MsgResult::No};
 
-        QCOMPARE(DuplicateBegin(), ran);
+        QCOMPARE(DuplicateBegin(m_fresh.Run()), ran);
         if (message.isEmpty()) {
             QVERIFY(m_host.messages.isEmpty());
         } else {
@@ -178,22 +178,21 @@ private Q_SLOTS:
         QFETCH(int, option);
         MakeFile(m_root + "one/readme.txt", 3);
         MakeFile(m_root + "two/readme.txt", 3);
-        SearchState& s = TheSearch();
         SetPathChosen(true);
         DuplicateSearchFields& d = DuplicateSearchPanel();
         d.SingleOption = option;
         d.DriveRoot = QStringList{m_root};
         d.DriveCheck = {true};
         QVERIFY(QDir().mkpath(SearchLogPath()));
-        const bool ran = DuplicateBegin();
+        const bool ran = DuplicateBegin(m_fresh.Run());
         QDir().rmdir(SearchLogPath());
 
         QVERIFY(!ran);
         QCOMPARE(m_host.MessageTexts(), QStringList{SearchLogOpenFailureText()});
         QVERIFY(m_host.panels.isEmpty());
         QVERIFY(m_host.sets.isEmpty());
-        QCOMPARE(s.Counters.TypeMatchCount, 0);
-        QVERIFY(s.SearchIdle);
+        QCOMPARE(m_fresh.Run().Counters.TypeMatchCount, 0);
+        QVERIFY(m_fresh.Run().Idle);
         QVERIFY(!SearchLogIsOpen());
     }
 
@@ -203,9 +202,8 @@ private Q_SLOTS:
         for (const char* rel : {"one/readme.txt", "two/readme.txt", "two/other.txt",
                                 "two/.hidden/readme.txt", "skip.doc"})
             MakeFile(m_root + rel, 3);
-        SearchState& s = TheSearch();
         SetPathChosen(true);
-        QVERIFY(DuplicateBegin());
+        QVERIFY(DuplicateBegin(m_fresh.Run()));
 
         QCOMPARE(m_host.panels, QList<PanelId>{PanelId::ResultsFrame});
         QCOMPARE(m_host.sets.size(), 1);
@@ -216,8 +214,8 @@ private Q_SLOTS:
                  QStringLiteral("Done. 2 folder(s) contained matching file types."));
         QCOMPARE(SummaryButtonCaption(SummaryPanel().RunState), QStringLiteral("&Done"));
         QVERIFY(SummaryPanel().SRButton0Enabled);
-        QVERIFY(s.SearchIdle);
-        QCOMPARE(s.SearchMode, SearchModeCode::Duplicates);
+        QVERIFY(m_fresh.Run().Idle);
+        QCOMPARE(m_fresh.Run().Mode, SearchModeCode::Duplicates);
         const WalkRequest walked = DuplicateWalk(DuplicateSearchPanel(), m_root);
         QCOMPARE(walked.patterns, QStringLiteral("*.txt;"));
         QCOMPARE(walked.folderFilter, FolderFilterCode::SkipHidden);
@@ -259,8 +257,8 @@ private Q_SLOTS:
         MakeFile(m_root + "a/readme.txt");
         MakeFile(m_root + "b/readme.txt");
         SetPathChosen(true);
-        m_host.onYield = [] { TheSearch().CancelRequested = true; };
-        QVERIFY(DuplicateBegin());
+        m_host.onYield = [this] { m_fresh.Run().CancelRequested = true; };
+        QVERIFY(DuplicateBegin(m_fresh.Run()));
         QVERIFY(m_host.sets.isEmpty());
         QVERIFY(!m_host.status.contains("Thinking..."));
         QCOMPARE(m_host.status.last(),
@@ -286,7 +284,7 @@ private Q_SLOTS:
         d.DSIgnoreFile = false;
         d.DSSize = true;
         d.DriveCheck = {true, false, true, true};
-        QVERIFY(DuplicateBegin());
+        QVERIFY(DuplicateBegin(m_fresh.Run()));
 
         QCOMPARE(m_host.MessageTexts(), QStringList{"This drive is unavailable.\n\n" + d3});
         QCOMPARE(m_host.messages[0].title, QStringLiteral("Error."));
@@ -334,7 +332,7 @@ private Q_SLOTS:
         d.DSSize = true;
         d.SingleOption = 1;
         d.DriveCheck = {true};
-        DuplicateCancel();
+        DuplicateCancel(m_fresh.Run());
         QVERIFY(d.DSTypes.isEmpty());
         QVERIFY(d.DSTypesTag.isEmpty());
         QVERIFY(!d.DSSize);

@@ -52,7 +52,7 @@ class DuplicateSearchFrameTest : public QObject {
     }
     DuplicateSearchFrame& Frame() {
         if (!m_frame) {
-            m_frame = std::make_unique<DuplicateSearchFrame>(nullptr);
+            m_frame = std::make_unique<DuplicateSearchFrame>(m_fresh.Run(), nullptr);
             // What the main window's load does for the panel.
             m_frame->FillFileTypes(AddFileTypes().value_or(QStringList()));
             m_frame->FillDriveRows();

@@ -69,15 +69,14 @@ private Q_SLOTS:
         QFETCH(bool, bySize);
         QFETCH(bool, byVersion);
         QFETCH(QString, key);
-        SearchState& s = TheSearch();
         DuplicateSearchPanel().DSSize = bySize;
         DuplicateSearchPanel().DSVersion = byVersion;
         for (int i = 0; i < 12; ++i) {
             MakeFile(m_root + QString("d%1/other.txt").arg(i), 7);
-            Collect(m_root + QString("d%1/other.txt").arg(i));
+            Collect(m_fresh.Run(), m_root + QString("d%1/other.txt").arg(i));
         }
         MakeFile(m_root + "d12/a.txt", 1000);
-        Collect(m_root + "d12/a.txt");
+        Collect(m_fresh.Run(), m_root + "d12/a.txt");
 
         const DuplicateStore& store = Candidates();
         QCOMPARE(store.Count(), 13);
@@ -93,8 +92,8 @@ private Q_SLOTS:
         QCOMPARE(store.Identity(12).inode, found.inode);
         QCOMPARE(store.Identity(12).device, found.device);
         QVERIFY(store.Identity(12).lastWriteTime == found.lastWriteTime);
-        QCOMPARE(s.Counters.CriteriaMatchCount, 0);
-        QCOMPARE(s.Counters.TypeMatchCount, 13);
+        QCOMPARE(m_fresh.Run().Counters.CriteriaMatchCount, 0);
+        QCOMPARE(m_fresh.Run().Counters.TypeMatchCount, 13);
         QVERIFY(m_host.messages.isEmpty());
     }
 

@@ -81,7 +81,7 @@ private Q_SLOTS:
         m_fresh.UseHost(m_host);
         m_fresh.Renew();
         Candidates().Clear();
-        TheSearch().SearchMode = SearchModeCode::Duplicates;
+        m_fresh.Run().Mode = SearchModeCode::Duplicates;
     }
     void cleanup() {
         m_fresh.EndTest();
@@ -98,12 +98,13 @@ private Q_SLOTS:
              {"a/report.txt", "b/report.txt", "c/report.txt", "a/notes.txt", "b/notes.txt",
               "a/todo.txt", "b/todo.txt", "a/zeta.txt", "b/zeta.txt", "a/zz.txt", "b/zz.txt"}) {
             MakeFile(m_root + rel);
-            Collect(m_root + rel);
+            Collect(m_fresh.Run(), m_root + rel);
         }
         m_host.moveDuplicate = [&](DuplicateVerificationLogic& review, int row,
                                    const QString& path) {
             // What the Move To dialog does for this caller after a successful move.
-            if (RemoveFile(path, dest, RemoveOperation::Move) == RemoveStatus::Done) {
+            if (RemoveFile(path, dest, RemoveOperation::Move, m_fresh.Run().Counters) ==
+                RemoveStatus::Done) {
                 LogMoveRecord(path, dest);
                 review.RelocateRow(row, dest);
             }
@@ -145,8 +146,8 @@ private Q_SLOTS:
         };
 
         QVERIFY(OpenSearchLog({QStringLiteral("DUPLICATE *.txt")}));
-        FindDuplicateSets(Candidates());
-        QVERIFY(WriteLogSummary(TheSearch().Counters));
+        FindDuplicateSets(m_fresh.Run(), Candidates());
+        QVERIFY(WriteLogSummary(m_fresh.Run().Counters));
         CloseSearchLog();
 
         QCOMPARE(m_host.sets.size(), 4);
@@ -163,11 +164,10 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(m_root + "c/report.txt"));
         for (const char* rel : {"a/todo.txt", "b/todo.txt", "a/zeta.txt", "b/zeta.txt"})
             QVERIFY2(QFile::exists(m_root + rel), rel);
-        const SearchState& s = TheSearch();
-        QCOMPARE(s.Counters.RemovedCount, 2);
-        QCOMPARE(s.Counters.BytesReclaimed, 2 * Cluster);
-        QCOMPARE(s.Counters.CriteriaMatchCount, 2 + 3 + 2 + 2);
-        QVERIFY(s.CancelRequested);
+        QCOMPARE(m_fresh.Run().Counters.RemovedCount, 2);
+        QCOMPARE(m_fresh.Run().Counters.BytesReclaimed, 2 * Cluster);
+        QCOMPARE(m_fresh.Run().Counters.CriteriaMatchCount, 2 + 3 + 2 + 2);
+        QVERIFY(m_fresh.Run().CancelRequested);
         QCOMPARE(m_host.formTexts,
                  QStringList{"2:This will permanently remove the file. Do you wish to continue?"});
         QCOMPARE(m_host.MessageTexts(), QStringList{"Are you sure you want to cancel the search?"});
@@ -212,7 +212,7 @@ private Q_SLOTS:
     // Removal moves the rows below up and leaves nothing selected; shading stays; the last
     // copy of the contents is never removed.
     void removingRows() {
-        DuplicateVerificationLogic review;
+        DuplicateVerificationLogic review(m_fresh.Run());
         Fill(review, {"a/f.txt", "b/f.txt", "c/f.txt"});
         QVERIFY(OpenSearchLog({"DUPLICATE f.txt"}));
         QVERIFY(review.RowShaded(1));
@@ -234,7 +234,7 @@ private Q_SLOTS:
         review.SelectRow(1);
         review.Delete();
         QCOMPARE(Names(review), QStringList({"a/f.txt"}));
-        QCOMPARE(TheSearch().Counters.RemovedCount, 2);
+        QCOMPARE(m_fresh.Run().Counters.RemovedCount, 2);
 
         // The only file left is the last copy: refused with the reason, and logged.
         review.SelectRow(0);
@@ -243,7 +243,7 @@ private Q_SLOTS:
         QCOMPARE(Names(review), QStringList({"a/f.txt"}));
         QCOMPARE(review.SelectedRow(), int(DuplicateVerificationLogic::NoRow));
         QVERIFY(QFile::exists(m_root + "a/f.txt"));
-        QCOMPARE(TheSearch().Counters.RemovedCount, 2);
+        QCOMPARE(m_fresh.Run().Counters.RemovedCount, 2);
         QCOMPARE(m_host.messages.size(), 1);
         QVERIFY(m_host.messages[0].text.contains("is the last copy of its contents"));
         QCOMPARE(m_host.messages[0].icon, MsgIcon::Critical);
@@ -256,7 +256,7 @@ private Q_SLOTS:
     // The hash made the set; a copy rewritten since then (same size, other bytes) is caught
     // by the byte compare before anything is removed.
     void changedSinceHashing() {
-        DuplicateVerificationLogic review;
+        DuplicateVerificationLogic review(m_fresh.Run());
         Fill(review, {"a/f.txt", "b/f.txt"});
         QVERIFY(OpenSearchLog({"DUPLICATE f.txt"}));
         QVERIFY(TestTree(m_root).File("b/f.txt", "y"));
@@ -265,7 +265,7 @@ private Q_SLOTS:
         CloseSearchLog();
         QVERIFY(QFile::exists(m_root + "a/f.txt"));
         QVERIFY(QFile::exists(m_root + "b/f.txt"));
-        QCOMPARE(TheSearch().Counters.RemovedCount, 0);
+        QCOMPARE(m_fresh.Run().Counters.RemovedCount, 0);
         QCOMPARE(m_host.messages.size(), 1);
         QVERIFY(m_host.messages[0].text.contains("no longer holds the same bytes"));
         QCOMPARE(ResultLines(), QStringList{"    ACTION: Refused-" + m_root + "a/f.txt"});
@@ -278,7 +278,7 @@ private Q_SLOTS:
         TestTree tree(m_root);
         QVERIFY(tree.File("a/f.txt", "the same bytes"));
         QVERIFY(tree.File("b/f.txt", "the same bytes", 0600));
-        DuplicateVerificationLogic review;
+        DuplicateVerificationLogic review(m_fresh.Run());
         for (const char* folder : {"a/", "b/"})
             review.AddInformation("f.txt", m_root + folder, "N/A", 14,
                                   QVariant(QDate::currentDate()),
@@ -357,7 +357,7 @@ private Q_SLOTS:
         TestTree tree(folder);
         QVERIFY(tree.File("a/f.bin", QByteArray(100000, 'q')));
         QVERIFY(tree.File("b/f.bin", QByteArray(100000, 'q'), 0640));
-        DuplicateVerificationLogic review;
+        DuplicateVerificationLogic review(m_fresh.Run());
         for (const char* sub : {"a/", "b/"})
             review.AddInformation("f.bin", folder + sub, "N/A", 100000,
                                   QVariant(QDate::currentDate()),
@@ -396,7 +396,7 @@ private Q_SLOTS:
         TestTree tree(m_root);
         QVERIFY(tree.File("a/f.txt", "same"));
         QVERIFY(tree.File("b/f.txt", change == "different" ? "diff" : "same"));
-        DuplicateVerificationLogic review;
+        DuplicateVerificationLogic review(m_fresh.Run());
         for (const char* folder : {"a/", "b/"})
             review.AddInformation("f.txt", m_root + folder, "N/A", 4,
                                   QVariant(QDate::currentDate()),
@@ -452,7 +452,7 @@ private Q_SLOTS:
             m_platform.ForceMoveToTrash(FileOpResult{FileOpResult::Failed, "no trash"});
             m_platform.ForceDeleteFile(FileOpResult{FileOpResult::Failed, "busy"});
         }
-        DuplicateVerificationLogic review;
+        DuplicateVerificationLogic review(m_fresh.Run());
         Fill(review, {"a/f.txt", "b/f.txt"});
         QVERIFY(OpenSearchLog({"DUPLICATE f.txt"}));
         review.SelectRow(0);
@@ -461,8 +461,8 @@ private Q_SLOTS:
         QCOMPARE(review.RowCount(), 2);
         QCOMPARE(review.SelectedRow(), stillSelected ? 0 : int(DuplicateVerificationLogic::NoRow));
         QVERIFY(QFile::exists(m_root + "a/f.txt"));
-        QCOMPARE(TheSearch().Counters.RemovedCount, 0);
-        QCOMPARE(TheSearch().Counters.BytesReclaimed, 0);
+        QCOMPARE(m_fresh.Run().Counters.RemovedCount, 0);
+        QCOMPARE(m_fresh.Run().Counters.BytesReclaimed, 0);
         QCOMPARE(ResultLines(), QStringList());
         for (QString& m : messages)
             m = m.arg(m_root + "a/f.txt");
@@ -472,7 +472,7 @@ private Q_SLOTS:
     // With nothing selected Down takes the first row and Up the last, so the keys alone
     // reach every member; at the ends they stop.
     void arrowKeys() {
-        DuplicateVerificationLogic review;
+        DuplicateVerificationLogic review(m_fresh.Run());
         Fill(review, {"a/f.txt", "b/f.txt", "c/f.txt"});
         review.KeyDown();
         QCOMPARE(review.SelectedRow(), 0);
@@ -495,7 +495,7 @@ private Q_SLOTS:
         for (const char* rel : {"a/x.txt", "b/x.txt", "a/y.txt", "b/y.txt"}) {
             MakeFile(m_root + rel);
             SetAccessDay(m_root + rel, old);
-            Collect(m_root + rel);
+            Collect(m_fresh.Run(), m_root + rel);
         }
         m_platform.SetOpenResult(m_root + "a/x.txt", 31);
         bool carried = false;
@@ -504,7 +504,7 @@ private Q_SLOTS:
             const QString path = review.FileNameLabel();
             if (m_host.sets.size() == 1) {
                 review.Explore();
-                QVERIFY(TheSearch().RestoreAccessDate);
+                QVERIFY(m_fresh.Run().RestoreAccessDate);
                 SetAccessDay(path, QDate::currentDate()); // the program it was handed to read it
                 review.Unload();
                 QCOMPARE(AccessDay(path), old);
@@ -513,21 +513,21 @@ private Q_SLOTS:
                 SetAccessDay(path, QDate::currentDate());
                 review.Next();
             }
-            carried = TheSearch().RestoreAccessDate;
+            carried = m_fresh.Run().RestoreAccessDate;
         };
         QVERIFY(OpenSearchLog({"DUPLICATE *.txt"}));
-        FindDuplicateSets(Candidates());
+        FindDuplicateSets(m_fresh.Run(), Candidates());
         CloseSearchLog();
         QCOMPARE(m_host.sets.size(), 2);
         QCOMPARE(m_host.openWith, QStringList{m_root + "a/x.txt"});
         QVERIFY(carried);
-        QVERIFY(!TheSearch().RestoreAccessDate);
+        QVERIFY(!m_fresh.Run().RestoreAccessDate);
         QCOMPARE(AccessDay(m_root + "a/y.txt"), old);
     }
 
     // Explore and Move without a selection only beep; a file without a date arms nothing.
     void nothingSelected() {
-        DuplicateVerificationLogic review;
+        DuplicateVerificationLogic review(m_fresh.Run());
         Fill(review, {"a/f.txt", "b/f.txt"});
         review.Explore();
         review.Move();
@@ -537,17 +537,17 @@ private Q_SLOTS:
         QCOMPARE(m_host.beeps, 4);
         QCOMPARE(m_platform.ShellCalls().size(), 0);
 
-        DuplicateVerificationLogic undated;
+        DuplicateVerificationLogic undated(m_fresh.Run());
         MakeFile(m_root + "c/g.txt");
         undated.AddInformation("g.txt", m_root + "c/", "N/A", 1, QVariant(QString(" Unknown")));
         undated.SelectRow(0);
         undated.Explore();
-        QVERIFY(!TheSearch().RestoreAccessDate);
+        QVERIFY(!m_fresh.Run().RestoreAccessDate);
         QCOMPARE(m_platform.ShellCalls().size(), 1);
     }
 
     void openFolder() {
-        DuplicateVerificationLogic review;
+        DuplicateVerificationLogic review(m_fresh.Run());
         Fill(review, {"a/f.txt", "b/f.txt"});
         review.SelectRow(1);
         review.OpenFolder();
@@ -564,12 +564,12 @@ private Q_SLOTS:
     // Move hands the file to the Move To dialog; the row then names the file where it is now,
     // and nothing is selected.
     void moveDisarmsTheRestore() {
-        DuplicateVerificationLogic review;
+        DuplicateVerificationLogic review(m_fresh.Run());
         Fill(review, {"a/f.txt", "b/f.txt"});
         QVERIFY(!m_host.HasMoveTo());
         review.SelectRow(1);
         review.Explore();
-        QVERIFY(TheSearch().RestoreAccessDate);
+        QVERIFY(m_fresh.Run().RestoreAccessDate);
         int calls = 0;
         m_host.moveDuplicate = [&](DuplicateVerificationLogic& r, int row, const QString& path) {
             ++calls;
@@ -579,7 +579,7 @@ private Q_SLOTS:
         };
         review.Move();
         QCOMPARE(calls, 1);
-        QVERIFY(!TheSearch().RestoreAccessDate);
+        QVERIFY(!m_fresh.Run().RestoreAccessDate);
         QVERIFY(review.FileNameLabel().isEmpty());
         QCOMPARE(review.SelectedRow(), int(DuplicateVerificationLogic::NoRow));
         QCOMPARE(review.Rows()[1].location, m_root + "elsewhere/");
@@ -623,7 +623,7 @@ private Q_SLOTS:
         QVERIFY(tree.Link("into", m_root + "tree/c"));
         QVERIFY(tree.Link("tree/away", m_root + "out"));
 
-        DuplicateVerificationLogic review;
+        DuplicateVerificationLogic review(m_fresh.Run());
         for (const char* folder : {"tree/a/", "tree/b/"})
             review.AddInformation("f.txt", m_root + folder, "N/A", 3,
                                   QVariant(QDate::currentDate()),
@@ -638,7 +638,8 @@ private Q_SLOTS:
         m_host.moveDuplicate = [&](DuplicateVerificationLogic& r, int row, const QString& path) {
             if (!r.MayMoveTo(row, dest))
                 return;
-            QCOMPARE(RemoveFile(path, dest, RemoveOperation::Move), RemoveStatus::Done);
+            QCOMPARE(RemoveFile(path, dest, RemoveOperation::Move, m_fresh.Run().Counters),
+                     RemoveStatus::Done);
             r.RelocateRow(row, dest);
         };
         QVERIFY(OpenSearchLog({"DUPLICATE f.txt"}));
@@ -670,7 +671,7 @@ private Q_SLOTS:
         TestTree tree(m_root);
         QVERIFY(tree.File("d1/a/f.txt", "one") && tree.File("d2/b/f.txt", "one"));
         QVERIFY(tree.Folder("out"));
-        DuplicateVerificationLogic review;
+        DuplicateVerificationLogic review(m_fresh.Run());
         for (const char* folder : {"d1/a/", "d2/b/"})
             review.AddInformation("f.txt", m_root + folder, "N/A", 3,
                                   QVariant(QDate::currentDate()),
@@ -681,8 +682,8 @@ private Q_SLOTS:
         QVERIFY(OpenSearchLog({"DUPLICATE f.txt"}));
         QVERIFY(review.MayMoveTo(0, m_root + "d2/"));
         QVERIFY(review.MayMoveTo(0, m_root + "out/"));
-        QVERIFY(RemoveFile(m_root + "d1/a/f.txt", m_root + "out/", RemoveOperation::Move) ==
-                RemoveStatus::Done);
+        QVERIFY(RemoveFile(m_root + "d1/a/f.txt", m_root + "out/", RemoveOperation::Move,
+                           m_fresh.Run().Counters) == RemoveStatus::Done);
         review.RelocateRow(0, m_root + "out/");
         QVERIFY(review.MayMoveTo(1, m_root + "d1/a/"));
         QVERIFY(!review.MayMoveTo(1, m_root + "out/"));

@@ -64,7 +64,7 @@ private Q_SLOTS:
         m_host = DuplicateTestHost();
         m_fresh.UseHost(m_host);
         m_fresh.Renew();
-        TheSearch().SearchMode = SearchModeCode::Duplicates;
+        m_fresh.Run().Mode = SearchModeCode::Duplicates;
         // The keys here come at once after the dialog shows; the hold on its removing buttons
         // is tried in its own test.
         ShortcutFocus::SetDestructiveDelay(0);
@@ -79,7 +79,7 @@ private Q_SLOTS:
 
     // Rows, shading, shortening and the selection colours.
     void rowsAndSelection() {
-        DuplicateVerificationLogic review;
+        DuplicateVerificationLogic review(m_fresh.Run());
         const QString longName = "a very long file name that cannot fit its column.txt";
         Fill(review, {"a/" + longName, "b/" + longName, "c/" + longName});
         DuplicateVerification dialog(review, nullptr);
@@ -136,7 +136,7 @@ private Q_SLOTS:
 
     // Recycle through the button: the row goes, the one below moves up, nothing is selected.
     void recycleButton() {
-        DuplicateVerificationLogic review;
+        DuplicateVerificationLogic review(m_fresh.Run());
         Fill(review, {"a/f.txt", "b/f.txt", "c/f.txt"});
         DuplicateVerification dialog(review, nullptr);
         // The removal below keeps to the item models' rules.
@@ -152,7 +152,7 @@ private Q_SLOTS:
         QCOMPARE(ToolTip(dialog, 0, DuplicateVerification::LocationColumn), m_root + "b/");
         QVERIFY(dialog.FileNameLabel->text().isEmpty());
         QCOMPARE(Back(dialog, 0, DuplicateVerification::NameColumn), QColor(255, 255, 255));
-        QCOMPARE(TheSearch().Counters.RemovedCount, 1);
+        QCOMPARE(m_fresh.Run().Counters.RemovedCount, 1);
         QVERIFY(!dialog.FVButtons[2]->isEnabled()); // no Move To dialog installed
     }
 
@@ -173,7 +173,7 @@ private Q_SLOTS:
         TestTree tree(m_root);
         QVERIFY(tree.File("a/f.txt", "same"));
         QVERIFY(tree.File("b/f.txt", "same"));
-        DuplicateVerificationLogic review;
+        DuplicateVerificationLogic review(m_fresh.Run());
         for (const char* folder : {"a/", "b/"})
             review.AddInformation("f.txt", m_root + folder, "N/A", 4,
                                   QVariant(QDate::currentDate()));
@@ -221,7 +221,7 @@ private Q_SLOTS:
         QVERIFY(tree.File("a/dup.txt", "one"));
         QVERIFY(tree.File("b/dup.txt", "two"));
         QVERIFY(tree.File("c/dup.txt", "one"));
-        DuplicateVerificationLogic review;
+        DuplicateVerificationLogic review(m_fresh.Run());
         for (const char* folder : {"a/", "b/", "c/"})
             review.AddInformation("dup.txt", m_root + folder, "N/A", 3,
                                   QVariant(QDate::currentDate()));
@@ -276,7 +276,7 @@ private Q_SLOTS:
         recycle();
         QVERIFY(QFile::exists(m_root + "c/dup.txt"));
         QCOMPARE(m_host.messages.size(), 2);
-        QCOMPARE(TheSearch().Counters.RemovedCount, 1);
+        QCOMPARE(m_fresh.Run().Counters.RemovedCount, 1);
     }
 
     // Move through the real Move To dialog, by keys or by mouse: out of the searched tree while
@@ -298,7 +298,7 @@ private Q_SLOTS:
         m_platform.SetDrives({DriveInfo{m_root, "/dev/sdb1", "ext4", DriveKind::Fixed}});
         m_platform.SetDriveReady(m_root, true);
         m_host.moveDuplicate = MoveDuplicateWithDialog;
-        DuplicateVerificationLogic review;
+        DuplicateVerificationLogic review(m_fresh.Run());
         for (const char* folder : {"tree/a/", "tree/b/", "tree/c/"})
             review.AddInformation("dup.txt", m_root + folder, "N/A", 3,
                                   QVariant(QDate::currentDate()),
@@ -417,7 +417,7 @@ private Q_SLOTS:
     }
     void endingTheReview() {
         QFETCH(QString, how);
-        DuplicateVerificationLogic review;
+        DuplicateVerificationLogic review(m_fresh.Run());
         Fill(review, {"a/f.txt"});
         m_host.answers = {MsgResult::Yes};
         bool pressed = false;
@@ -443,12 +443,12 @@ private Q_SLOTS:
         QVERIFY(!review.Visible());
         QCOMPARE(review.RowCount(), 0);
         QVERIFY(QFile::exists(m_root + "a/f.txt"));
-        QCOMPARE(TheSearch().CancelRequested, how == "cancel");
+        QCOMPARE(m_fresh.Run().CancelRequested, how == "cancel");
     }
 
     // A set as a user meets it (saved when TIDYMOOR_SCREENSHOTS names a folder).
     void aSetOfThree() {
-        DuplicateVerificationLogic review;
+        DuplicateVerificationLogic review(m_fresh.Run());
         const QString name = "Holiday photos 2023 - Lake Bled at sunrise.jpg";
         MakeFile(m_root + "Pictures/" + name, 2483117);
         MakeFile(m_root + "Pictures/Backup from old laptop/" + name, 2483117);
@@ -477,7 +477,7 @@ private Q_SLOTS:
     }
 
     void hintsAndScrolling() {
-        DuplicateVerificationLogic review;
+        DuplicateVerificationLogic review(m_fresh.Run());
         Fill(review, {"a/f.txt", "b/f.txt"});
         DuplicateVerification dialog(review, nullptr);
         dialog.Refresh();

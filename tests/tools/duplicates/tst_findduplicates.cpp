@@ -33,12 +33,12 @@ class FindDuplicatesTest : public QObject {
             const qint64 size =
                 entry.contains(QLatin1Char('=')) ? entry.section('=', 1).toLongLong() : 1;
             MakeFile(m_root + rel, size);
-            Collect(m_root + rel);
+            Collect(m_fresh.Run(), m_root + rel);
         }
     }
     void Run() {
         QVERIFY(OpenSearchLog({QStringLiteral("DUPLICATE test")}));
-        FindDuplicateSets(Candidates());
+        FindDuplicateSets(m_fresh.Run(), Candidates());
         CloseSearchLog();
     }
     // The sets the review was shown, each as its rows' paths below the fixture root.
@@ -143,7 +143,7 @@ private Q_SLOTS:
             log << QString() << QString();
         }
         QCOMPARE(ResultLines(), log);
-        QCOMPARE(TheSearch().Counters.CriteriaMatchCount, members);
+        QCOMPARE(m_fresh.Run().Counters.CriteriaMatchCount, members);
     }
 
     // Sets by contents over a tree with every kind of file a real one holds. Files are
@@ -190,14 +190,14 @@ private Q_SLOTS:
                 QVERIFY(tree.Folder(QFileInfo(link).path()));
                 QVERIFY(::link(QFile::encodeName(m_root + entry.section('>', 1)).constData(),
                                QFile::encodeName(link).constData()) == 0);
-                Collect(link);
+                Collect(m_fresh.Run(), link);
                 continue;
             }
             const QString rel = entry.section('=', 0, 0);
             QVERIFY(tree.File(rel, entry.contains('=') ? entry.section('=', 1).toUtf8() : "x"));
             if (entry.endsWith('='))
                 QVERIFY(QFile::resize(m_root + rel, 0));
-            Collect(m_root + rel);
+            Collect(m_fresh.Run(), m_root + rel);
         }
         QStringList firstMarks;
         bool warned = false;
@@ -212,7 +212,7 @@ private Q_SLOTS:
         QVERIFY(OpenSearchLog({QStringLiteral("DUPLICATE test")}));
         DuplicateSetRequest request;
         request.match = DuplicateMatch(match);
-        FindDuplicateSets(Candidates(), request);
+        FindDuplicateSets(m_fresh.Run(), Candidates(), request);
         CloseSearchLog();
 
         QCOMPARE(ShownSets(), expected);
@@ -296,11 +296,11 @@ private Q_SLOTS:
         CollectAll({"a/one.txt", "b/one.txt", "a/two.txt", "b/two.txt"});
         m_host.onYield = [this] {
             if (m_host.sets.size() == 1)
-                TheSearch().CancelRequested = true;
+                m_fresh.Run().CancelRequested = true;
         };
         Run();
         QCOMPARE(m_host.sets.size(), 1);
-        QCOMPARE(TheSearch().Counters.CriteriaMatchCount, 2);
+        QCOMPARE(m_fresh.Run().Counters.CriteriaMatchCount, 2);
         QVERIFY(!ResultLines().contains(QStringLiteral("# 2")));
     }
 

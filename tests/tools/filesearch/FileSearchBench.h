@@ -33,11 +33,12 @@ public:
     QList<int> toolbarModes;
     int openWith = 0;
 
-    void Build() {
+    // run: the test's, which the panels start and show.
+    void Build(RunRecord& run) {
         window = std::make_unique<QWidget>();
         window->resize(480, 287);
-        panel = new FileSearchFrame(window.get());
-        summary = new ResultsFrame(window.get());
+        panel = new FileSearchFrame(run, window.get());
+        summary = new ResultsFrame(run, window.get());
         viewer = new LogFrame(window.get());
         summary->hide();
         viewer->hide();
@@ -89,13 +90,13 @@ public:
         viewer->PanelReset(p);
     }
     void ShowOpenWith(const QString&) override { ++openWith; }
-    void ReviewFile() override {
+    void ReviewFile(RunRecord& run) override {
         ++reviews;
         if (onFileShown)
             QTimer::singleShot(0, [this] {
                 if (dialog)
                     onFileShown(*dialog);
             });
-        ShowFileVerification(window.get(), dialog);
+        ShowFileVerification(window.get(), run, dialog);
     }
 };

@@ -5,14 +5,14 @@
 
 #include "groups/FileTypeField.h"
 #include "groups/TypeGroups.h"
+#include "results/LogFrame.h"
+#include "results/ResultsFrame.h"
 #include "search/FileInfo.h"
-#include "search/SearchState.h"
-#include "ui/FolderList.h"
+#include "search/RunRecord.h"
+#include "shell/MainWindow.h"
 #include "tools/filesearch/FileSearchFrame.h"
 #include "tools/filesearch/FileVerification.h"
-#include "results/LogFrame.h"
-#include "shell/MainWindow.h"
-#include "results/ResultsFrame.h"
+#include "ui/FolderList.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
     Fixture(tree + "notes/todo.txt", 310, 2);
     Fixture(tree + "site/build/cache.tmp", 812345, 120);
 
-    MainWindow window;
+    RunRecord run;
+    MainWindow window(run);
     window.move(40, 40);
     window.show();
     window.activateWindow();
@@ -152,7 +153,7 @@ int main(int argc, char** argv) {
     });
     QTest::mouseClick(panel->FSButton[1], Qt::LeftButton);
     Settle(900);
-    std::printf("cancelled after %lld of the files\n", TheSearch().Counters.TypeMatchCount);
+    std::printf("cancelled after %lld of the files\n", run.Counters.TypeMatchCount);
     Save(&window, out + "/summary-cancelled.png");
     QTest::mouseClick(summary->SRButton[1], Qt::LeftButton); // Done
 
@@ -168,13 +169,13 @@ int main(int argc, char** argv) {
     std::function<void()> ignoreAll = [&] {
         if (auto* dialog = qobject_cast<FileVerification*>(QApplication::activeModalWidget()))
             QTest::mouseClick(dialog->VWButtons[0], Qt::LeftButton);
-        if (!TheSearch().SearchIdle)
+        if (!run.Idle)
             QTimer::singleShot(200, ignoreAll);
     };
     QTimer::singleShot(300, ignoreAll);
     QTest::mouseClick(panel->FSButton[1], Qt::LeftButton);
     Settle(900);
-    std::printf("finished after %lld files\n", TheSearch().Counters.TypeMatchCount);
+    std::printf("finished after %lld files\n", run.Counters.TypeMatchCount);
     Save(&window, out + "/summary-done.png");
 
     QTest::mouseClick(summary->SRButton[0], Qt::LeftButton);

@@ -7,7 +7,6 @@
 #include "search/FolderChoice.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/TextFormats.h"
 #include "tools/filesearch/FileSearch.h"
 #include "tools/filesearch/FileSearchFields.h"
@@ -152,15 +151,14 @@ private Q_SLOTS:
         QFETCH(bool, accepted);
         QFETCH(int, mode);
         QFETCH(bool, dateEnabled);
-        SearchState& s = TheSearch();
         FileSearchFields& f = FileSearchPanel();
         // A blank text leaves what the last check set.
-        s.SearchMode = SearchModeCode::ModifiedOn;
+        m_fresh.Run().Mode = SearchModeCode::ModifiedOn;
         f.FSDate = "3/4/2024";
         f.FSDateEnabled = f.FSDateWhite = dateEnabled;
         f.FSCriterion = text;
-        QCOMPARE(CheckCriterion(), accepted);
-        QCOMPARE(int(s.SearchMode), mode);
+        QCOMPARE(CheckCriterion(m_fresh.Run()), accepted);
+        QCOMPARE(int(m_fresh.Run().Mode), mode);
         QCOMPARE(f.FSDateEnabled, dateEnabled);
         QCOMPARE(f.FSDateWhite, dateEnabled);
         QCOMPARE(f.FSDate.isEmpty(), mode == 5);
@@ -219,7 +217,7 @@ private Q_SLOTS:
         FileSearchFields& f = FileSearchPanel();
         f = Fields(m_tree);
         (field == "types" ? f.FSFileTypes : field == "criterion" ? f.FSCriterion : f.FSDate) = " ";
-        QCOMPARE(BeginFileSearch(), BeginResult::MissingInformation);
+        QCOMPARE(BeginFileSearch(m_fresh.Run()), BeginResult::MissingInformation);
         QCOMPARE(m_host.messages, QStringList{"There is information missing."});
         QCOMPARE(m_host.requests.first().icon, MsgIcon::Critical);
         QVERIFY(m_host.panels.isEmpty());
@@ -228,18 +226,17 @@ private Q_SLOTS:
 
     // Without a chosen folder Begin asks; No leaves the panel as it was.
     void defaultPathDeclined() {
-        SearchState& s = TheSearch();
         FileSearchPanel() = Fields(m_tree);
         m_host.answerBoxesWithDefault = false;
         m_host.boxAnswer = MsgResult::No;
-        QCOMPARE(BeginFileSearch(), BeginResult::PathDeclined);
+        QCOMPARE(BeginFileSearch(m_fresh.Run()), BeginResult::PathDeclined);
         QCOMPARE(
             m_host.messages,
             QStringList{"The search path was not specified. Would you like to use the default?"});
         QCOMPARE(m_host.requests.first().buttons, MsgButtons::YesNo);
         QVERIFY(m_host.panels.isEmpty());
         QVERIFY(!QFile::exists(SearchLogPath()));
-        QVERIFY(s.SearchIdle);
+        QVERIFY(m_fresh.Run().Idle);
     }
 
     // One answer for every tool: a folder picked in any folder list spares File Search the
@@ -256,11 +253,11 @@ private Q_SLOTS:
         QFETCH(int, reset);
         QFETCH(bool, asks);
         SetPathChosen(true);
-        ResetSearch(PanelId(reset));
+        ResetSearch(m_fresh.Run(), PanelId(reset));
         FileSearchPanel() = Fields(m_tree);
         m_host.answerBoxesWithDefault = false;
         m_host.boxAnswer = MsgResult::No;
-        const BeginResult result = BeginFileSearch();
+        const BeginResult result = BeginFileSearch(m_fresh.Run());
         QCOMPARE(result == BeginResult::PathDeclined, asks);
         QCOMPARE(m_host.messages.contains(
                      "The search path was not specified. Would you like to use the default?"),
@@ -270,7 +267,6 @@ private Q_SLOTS:
     // A grid search keeps its matches for the grid: the log holds the header, the criteria
     // and the heading and stays open for the grid's actions.
     void gridRun() {
-        SearchState& s = TheSearch();
         FileSearchFields& f = FileSearchPanel();
         f = Fields(m_tree);
         f.FSGrid = true;
@@ -278,11 +274,11 @@ private Q_SLOTS:
         SetPathChosen(true);
         m_host.gridAvailable = true;
         const QDateTime before = QDateTime::currentDateTime();
-        QCOMPARE(BeginFileSearch(), BeginResult::GridShown);
+        QCOMPARE(BeginFileSearch(m_fresh.Run()), BeginResult::GridShown);
         const QDateTime after = QDateTime::currentDateTime();
 
-        QCOMPARE(s.ResultTable.RowCount(), 2);
-        QCOMPARE(s.Counters.TypeMatchCount, qint64(3));
+        QCOMPARE(m_fresh.Run().Table.RowCount(), 2);
+        QCOMPARE(m_fresh.Run().Counters.TypeMatchCount, qint64(3));
         QCOMPARE(m_host.gridFills, QList<int>{1});
         QVERIFY(SearchLogIsOpen());
         QCOMPARE(SummaryButtonCaption(SummaryPanel().RunState), QStringLiteral("&Cancel"));
@@ -338,7 +334,7 @@ private Q_SLOTS:
         f.FSGrid = true;
         SetPathChosen(true);
         m_host.gridAvailable = gridAvailable;
-        QCOMPARE(BeginFileSearch(), BeginResult::Finished);
+        QCOMPARE(BeginFileSearch(m_fresh.Run()), BeginResult::Finished);
         QVERIFY(m_host.gridFills.isEmpty());
         QVERIFY(!SearchLogIsOpen());
         QCOMPARE(SummaryButtonCaption(SummaryPanel().RunState), QStringLiteral("&Done"));
@@ -353,16 +349,15 @@ private Q_SLOTS:
 
     // The program folder cannot take the log: the user hears why and stays on the panel.
     void logCannotBeCreated() {
-        SearchState& s = TheSearch();
         FileSearchPanel() = Fields(m_tree);
         SetPathChosen(true);
         QDir().mkpath(SearchLogPath());
-        QCOMPARE(BeginFileSearch(), BeginResult::LogFailed);
+        QCOMPARE(BeginFileSearch(m_fresh.Run()), BeginResult::LogFailed);
         QDir().rmdir(SearchLogPath());
         QCOMPARE(m_host.messages.size(), 1);
         QVERIFY(m_host.messages.first().contains(SearchLogPath()));
         QVERIFY(m_host.panels.isEmpty());
-        QVERIFY(s.SearchIdle);
+        QVERIFY(m_fresh.Run().Idle);
     }
 
     // Cancel resets the tool's fields and leaves the window idle.
@@ -370,7 +365,7 @@ private Q_SLOTS:
         FileSearchPanel() = Fields(m_tree);
         FileSearchPanel().FSGrid = true;
         SetPathChosen(true);
-        CancelFileSearch();
+        CancelFileSearch(m_fresh.Run());
         const FileSearchFields& f = FileSearchPanel();
         QVERIFY(f.FSFileTypes.isEmpty() && f.FSFileTypesTag.isEmpty() && f.FSDate.isEmpty());
         QVERIFY(!f.FSGrid && f.FSHiddenFiles && f.FSHiddenDir);

@@ -10,7 +10,6 @@
 #include "search/FolderChoice.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "tools/filesearch/FileSearchFields.h"
 #include "tools/filesearch/FileVerificationFields.h"
@@ -87,7 +86,7 @@ private Q_SLOTS:
         m_fresh.UseHost(m_bench);
         m_platform.Reset();
         m_fresh.UsePlatform(m_platform);
-        m_bench.Build();
+        m_bench.Build(m_fresh.Run());
         QVERIFY(QTest::qWaitForWindowActive(m_bench.window.get()));
     }
     void cleanup() {
@@ -117,7 +116,7 @@ private Q_SLOTS:
         TypeInto(Panel().FSDate, QStringLiteral("3/4/2024"));
         TypeInto(Panel().FSCriterion, text);
         Leave(Panel().FSCriterion);
-        QCOMPARE(int(TheSearch().SearchMode), mode);
+        QCOMPARE(int(m_fresh.Run().Mode), mode);
         QCOMPARE(m_bench.messages,
                  accepted ? QStringList{} : QStringList{"The criterion specified is invalid."});
         QCOMPARE(Panel().FSCriterion->hasFocus(), !accepted);
@@ -234,7 +233,7 @@ private Q_SLOTS:
         QCOMPARE(m_bench.messages, (QStringList{question, question}));
         QVERIFY(!Panel().isVisible());
         QVERIFY(m_bench.summary->isVisible());
-        QCOMPARE(TheSearch().Counters.TypeMatchCount, qint64(1));
+        QCOMPARE(m_fresh.Run().Counters.TypeMatchCount, qint64(1));
         QVERIFY(SummaryPanel().CriteriaLabel.contains("Search in " + m_root + "quiet\r\n"));
     }
 
@@ -288,7 +287,6 @@ private Q_SLOTS:
         const qint64 cluster = qint64(fs.f_frsize);
         const qint64 actual = 5000 < cluster ? cluster : cluster + 5000 - 5000 % cluster;
 
-        SearchState& s = TheSearch();
         ThePreferences().ShowRemoveWarning = true;
         QStringList order;       // the files in the order they were shown
         QList<QStringList> seen; // what each dialog showed, label by label
@@ -342,11 +340,11 @@ private Q_SLOTS:
         QCOMPARE(m_bench.questions,
                  QStringList{"2: This will permanently remove the file. Do you wish to continue?"});
         QCOMPARE(m_bench.messages, QStringList{"Are you sure you want to cancel the search?"});
-        QCOMPARE(s.Counters.TypeMatchCount, qint64(7));
-        QCOMPARE(s.Counters.CriteriaMatchCount, qint64(7));
-        QCOMPARE(s.Counters.RemovedCount, qint64(3));
-        QCOMPARE(s.Counters.IgnoredCount, qint64(4));
-        QCOMPARE(s.Counters.BytesReclaimed, 3 * actual);
+        QCOMPARE(m_fresh.Run().Counters.TypeMatchCount, qint64(7));
+        QCOMPARE(m_fresh.Run().Counters.CriteriaMatchCount, qint64(7));
+        QCOMPARE(m_fresh.Run().Counters.RemovedCount, qint64(3));
+        QCOMPARE(m_fresh.Run().Counters.IgnoredCount, qint64(4));
+        QCOMPARE(m_fresh.Run().Counters.BytesReclaimed, 3 * actual);
         QVERIFY(QFile::exists(order[0]) && QFile::exists(order[1]) && QFile::exists(order[5]));
         QVERIFY(!QFile::exists(order[2]) && !QFile::exists(order[3]) && !QFile::exists(order[4]));
         QVERIFY(QFile::exists(m_root + "data/Trash/files/" + QFileInfo(order[2]).fileName()));
@@ -415,7 +413,7 @@ private Q_SLOTS:
             WriteFixture(tree + QLatin1String(name), "x");
         int presses = 0;
         m_bench.onYield = [&] {
-            if (presses > 0 || TheSearch().SearchIdle || !m_bench.summary->isVisible())
+            if (presses > 0 || m_fresh.Run().Idle || !m_bench.summary->isVisible())
                 return;
             const MsgResult answer = yes ? MsgResult::Yes : MsgResult::No;
             m_bench.answers = {answer, answer};
@@ -426,10 +424,9 @@ private Q_SLOTS:
         QTest::mouseClick(Panel().FSGrid, Qt::LeftButton);
         QTest::mouseClick(Panel().FSButton[1], Qt::LeftButton);
 
-        const SearchState& s = TheSearch();
         QCOMPARE(m_bench.messages.size(), yes ? 2 : 1);
         QCOMPARE(m_bench.requests.first().defaultButton, MsgResult::No);
-        QCOMPARE(s.Counters.TypeMatchCount, yes ? qint64(0) : qint64(4));
+        QCOMPARE(m_fresh.Run().Counters.TypeMatchCount, yes ? qint64(0) : qint64(4));
         const QStringList lines = LogLines();
         QCOMPARE(lines.count(QStringLiteral(" ACTION: Cancel Search")), yes ? 1 : 0);
         const qsizetype heading = lines.indexOf(QStringLiteral("Search Results:"));

@@ -2,7 +2,6 @@
 #include "MatcherFixture.h"
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "tools/filesearch/FileSearchFields.h"
 #include "tools/filesearch/FileSearchMatcher.h"
 #include "tools/filesearch/FileVerificationFields.h"
@@ -20,10 +19,7 @@ class FileSearchMatcherTest : public QObject, public MatcherFixture {
     Q_OBJECT
 
     // Hands the presented file to File Search's matcher for the search mode.
-    void Match() {
-        SearchState& s = TheSearch();
-        FileSearchMatcher(FileSearchPanel(), s.SearchMode, s.Counters).Take(Found());
-    }
+    void Match() { FileSearchMatcher(FileSearchPanel(), Run()).Take(Found()); }
 
 private Q_SLOTS:
     void initTestCase() { SetUpCase(); }
@@ -71,8 +67,7 @@ private Q_SLOTS:
         QFETCH(int, write);
         QFETCH(bool, kept);
         QFETCH(int, examined);
-        SearchState& s = TheSearch();
-        s.SearchMode = SearchModeCode(mode);
+        Run().Mode = SearchModeCode(mode);
         FileSearchPanel().FSGrid = true;
         FileSearchPanel().FSDate =
             mode == 5 ? QString() : DayText(QDate::currentDate().addDays(dateOffset));
@@ -80,18 +75,18 @@ private Q_SLOTS:
 
         Match();
 
-        QCOMPARE(s.Counters.TypeMatchCount, 1);
-        QCOMPARE(s.Counters.CriteriaMatchCount, kept ? 1 : 0);
-        QCOMPARE(s.ResultTable.RowCount(), kept ? 1 : 0);
+        QCOMPARE(Run().Counters.TypeMatchCount, 1);
+        QCOMPARE(Run().Counters.CriteriaMatchCount, kept ? 1 : 0);
+        QCOMPARE(Run().Table.RowCount(), kept ? 1 : 0);
         QVERIFY(m_host.messages.isEmpty());
         if (!kept)
             return;
         const QString dayText = examined == Unknown
                                     ? QStringLiteral(" Unknown")
                                     : DayText(QDate::currentDate().addDays(examined));
-        const ResultTableType::Row expected{"Report.TXT", m_root + "Docs/", dayText, "1234", "",
-                                            "0",          dayText};
-        QCOMPARE(ResultTableType::Row(s.ResultTable[0]), expected);
+        const ResultTable::Row expected{"Report.TXT", m_root + "Docs/", dayText, "1234", "",
+                                        "0",          dayText};
+        QCOMPARE(ResultTable::Row(Run().Table[0]), expected);
         QCOMPARE(m_host.rowsAdded, QList<int>{0});
         QCOMPARE(
             m_host.rowDays,
@@ -111,28 +106,26 @@ private Q_SLOTS:
         QFETCH(QString, limit);
         QFETCH(quint64, size);
         QFETCH(bool, kept);
-        SearchState& s = TheSearch();
-        s.SearchMode = SearchModeCode::NotUsedSince;
+        Run().Mode = SearchModeCode::NotUsedSince;
         FileSearchPanel().FSGrid = true;
         FileSearchPanel().FSDate = DayText(QDate::currentDate());
         FileSearchPanel().FSFileSize = limit;
         Present(m_root, "big.iso", size);
         Match();
-        QCOMPARE(s.Counters.CriteriaMatchCount, kept ? 1 : 0);
+        QCOMPARE(Run().Counters.CriteriaMatchCount, kept ? 1 : 0);
         if (kept)
-            QCOMPARE(s.ResultTable.Cell(0, 3), QString::number(size));
+            QCOMPARE(Run().Table.Cell(0, 3), QString::number(size));
     }
 
     // A date field that is no date cannot be compared: the file is reported and left.
     void unreadableDateFieldIsReported() {
-        SearchState& s = TheSearch();
-        s.SearchMode = SearchModeCode::ModifiedOn;
+        Run().Mode = SearchModeCode::ModifiedOn;
         FileSearchPanel().FSGrid = true;
         FileSearchPanel().FSDate = "next tuesday";
         Present(m_root, "a.txt", 1);
         Match();
-        QCOMPARE(s.Counters.TypeMatchCount, 1);
-        QCOMPARE(s.Counters.CriteriaMatchCount, 0);
+        QCOMPARE(Run().Counters.TypeMatchCount, 1);
+        QCOMPARE(Run().Counters.CriteriaMatchCount, 0);
         QCOMPARE(m_host.messages,
                  QStringList{"An error occurred while extraction information from:" + m_root +
                              "a.txt . Tidymoor will resume search."});
@@ -142,22 +135,21 @@ private Q_SLOTS:
     // One at a time: the dialog's fields are filled before the review, and the match is counted
     // after it.
     void oneAtATimeReview() {
-        SearchState& s = TheSearch();
-        s.SearchMode = SearchModeCode::NotUsedSince;
+        Run().Mode = SearchModeCode::NotUsedSince;
         FileSearchPanel().FSDate = DayText(QDate::currentDate());
         const QString path = PresentReal("Notes/Plan.txt", QByteArray(1234, 'p'));
         m_facts.lastAccessTime = AtLocalNoon(QDate(2024, 3, 5));
         m_facts.lastWriteTime = AtLocalNoon(QDate(2023, 12, 25));
         m_facts.creationTime = RawTime{};
         qint64 countDuringReview = -1;
-        m_host.onReview = [&] { countDuringReview = s.Counters.CriteriaMatchCount; };
+        m_host.onReview = [&] { countDuringReview = Run().Counters.CriteriaMatchCount; };
 
         Match();
 
         QCOMPARE(m_host.reviews, 1);
         QCOMPARE(countDuringReview, 0);
-        QCOMPARE(s.Counters.CriteriaMatchCount, 1);
-        QVERIFY(s.ResultTable.Empty());
+        QCOMPARE(Run().Counters.CriteriaMatchCount, 1);
+        QVERIFY(Run().Table.Empty());
         const FileVerificationFields& v = FileVerificationPanel();
         QCOMPARE(v.FileNameLabel, path);
         QCOMPARE(v.AccessLabelTag, QVariant(QDate(2024, 3, 5)));
@@ -178,15 +170,14 @@ private Q_SLOTS:
 
     // A file that vanished between the listing and the review is reported, never shown.
     void vanishedFileIsReportedNotReviewed() {
-        SearchState& s = TheSearch();
-        s.SearchMode = SearchModeCode::UsedSince;
+        Run().Mode = SearchModeCode::UsedSince;
         FileSearchPanel().FSDate = DayText(QDate::currentDate().addDays(-5));
         const QString path = PresentReal("gone.txt", "x");
         QVERIFY(QFile::remove(path));
         Match();
         QCOMPARE(m_host.reviews, 0);
-        QCOMPARE(s.Counters.TypeMatchCount, 1);
-        QCOMPARE(s.Counters.CriteriaMatchCount, 0);
+        QCOMPARE(Run().Counters.TypeMatchCount, 1);
+        QCOMPARE(Run().Counters.CriteriaMatchCount, 0);
         QVERIFY(!m_host.messages.isEmpty());
         QCOMPARE(m_host.messages.last(), "An error occurred while extraction information from:" +
                                              path + " . Tidymoor will resume search.");

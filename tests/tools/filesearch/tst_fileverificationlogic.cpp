@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileSearchFixture.h"
 #include "TestFixture.h"
-#include "search/FileInfo.h"
-#include "search/ProgramFolder.h"
 #include "platform/FakePlatform.h"
 #include "results/MoveToLogic.h"
+#include "search/FileInfo.h"
+#include "search/ProgramFolder.h"
+#include "search/SearchLog.h"
 #include "search/Settings.h"
 #include "tools/filesearch/FileSearchMatcher.h"
-#include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "tools/filesearch/FileVerificationFields.h"
 #include "tools/filesearch/FileVerificationLogic.h"
 
@@ -125,7 +124,6 @@ private Q_SLOTS:
         QFETCH(QString, action);
         QFETCH(int, questions);
 
-        SearchState& s = TheSearch();
         ThePreferences().ShowRemoveWarning = warning;
         m_host.formAnswer = formAnswer;
         m_host.answerBoxesWithDefault = false;
@@ -133,14 +131,14 @@ private Q_SLOTS:
         const qint64 actual = FileVerificationPanel().ActualLabelTag;
         QVERIFY(actual >= 5000);
 
-        FileVerificationLogic logic;
+        FileVerificationLogic logic(m_fresh.Run());
         QCOMPARE(logic.PressButton(button), outcome);
 
         QCOMPARE(QFile::exists(m_path), fileKept);
-        QCOMPARE(s.Counters.RemovedCount, qint64(removed));
-        QCOMPARE(s.Counters.IgnoredCount, qint64(ignored));
-        QCOMPARE(s.Counters.BytesReclaimed, removed ? actual : 0);
-        QCOMPARE(s.CancelRequested, action == QLatin1String(" ACTION: Cancel Search"));
+        QCOMPARE(m_fresh.Run().Counters.RemovedCount, qint64(removed));
+        QCOMPARE(m_fresh.Run().Counters.IgnoredCount, qint64(ignored));
+        QCOMPARE(m_fresh.Run().Counters.BytesReclaimed, removed ? actual : 0);
+        QCOMPARE(m_fresh.Run().CancelRequested, action == QLatin1String(" ACTION: Cancel Search"));
         QCOMPARE(m_host.questions.size(), questions);
         if (questions)
             QCOMPARE(m_host.questions.first(),
@@ -177,10 +175,10 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         m_platform.ForceMoveToTrash(FileOpResult{FileOpResult::Failed, {}});
         m_platform.ForceDeleteFile(FileOpResult{FileOpResult::Failed, {}});
-        FileVerificationLogic logic;
+        FileVerificationLogic logic(m_fresh.Run());
         QCOMPARE(logic.PressButton(button), Outcome::Stay);
-        const SearchState& s = TheSearch();
-        QCOMPARE(s.Counters.RemovedCount + s.Counters.IgnoredCount + s.Counters.BytesReclaimed,
+        QCOMPARE(m_fresh.Run().Counters.RemovedCount + m_fresh.Run().Counters.IgnoredCount +
+                     m_fresh.Run().Counters.BytesReclaimed,
                  qint64(0));
         QCOMPARE(m_host.messages, messages);
         QCOMPARE(Entries(), QStringList{QString()});
@@ -202,8 +200,8 @@ private Q_SLOTS:
         QFETCH(bool, gone);
         const QString target = m_root + "target/";
         QVERIFY(QDir().mkpath(target));
-        m_host.moveReviewed = [&](const QString& path, QObject*) {
-            MoveToLogic move(MoveCaller::FileVerification, path, -1,
+        m_host.moveReviewed = [&](RunRecord&, const QString& path, QObject*) {
+            MoveToLogic move(m_fresh.Run(), MoveCaller::FileVerification, path, -1,
                              FileVerificationPanel().Identity, FileVerificationPanel());
             move.Apply(target);
             return move.Applied();
@@ -214,12 +212,11 @@ private Q_SLOTS:
         else
             WriteFixture(m_path, "rewritten");
 
-        FileVerificationLogic logic;
+        FileVerificationLogic logic(m_fresh.Run());
         QCOMPARE(logic.PressButton(button), button == 2 ? Outcome::Unload : Outcome::Hide);
 
-        const SearchState& s = TheSearch();
-        QCOMPARE(s.Counters.IgnoredCount, qint64(1));
-        QCOMPARE(s.Counters.RemovedCount, qint64(0));
+        QCOMPARE(m_fresh.Run().Counters.IgnoredCount, qint64(1));
+        QCOMPARE(m_fresh.Run().Counters.RemovedCount, qint64(0));
         QCOMPARE(QFile::exists(m_path), !gone);
         if (!gone)
             QCOMPARE(ReadAll(m_path), QByteArray("rewritten"));
@@ -248,11 +245,11 @@ private Q_SLOTS:
         QFETCH(int, ending);
         const QDate shown = QDate::currentDate().addDays(-10);
         QCOMPARE(AccessDay(m_path), shown);
-        FileVerificationLogic logic;
+        FileVerificationLogic logic(m_fresh.Run());
         QCOMPARE(logic.Explore(), Outcome::Stay);
         QCOMPARE(m_platform.ShellCalls().size(), 1);
         QCOMPARE(m_platform.ShellCalls().first().path, m_path);
-        QVERIFY(TheSearch().RestoreAccessDate);
+        QVERIFY(m_fresh.Run().RestoreAccessDate);
         SetFileTimes(m_path, DaysFromToday(0), QDateTime::currentDateTime());
         QCOMPARE(AccessDay(m_path), QDate::currentDate());
 
@@ -262,8 +259,8 @@ private Q_SLOTS:
         else
             logic.PressButton(ending);
         QCOMPARE(AccessDay(m_path), shown);
-        QVERIFY(!TheSearch().RestoreAccessDate);
-        QCOMPARE(TheSearch().Counters.IgnoredCount, qint64(1));
+        QVERIFY(!m_fresh.Run().RestoreAccessDate);
+        QCOMPARE(m_fresh.Run().Counters.IgnoredCount, qint64(1));
         // The close box counts the file but writes nothing for it.
         QCOMPARE(Entries().size(), ending < 0 ? 1 : 15);
     }
@@ -271,25 +268,24 @@ private Q_SLOTS:
     // A file without an associated program is offered to the Open With dialog.
     void exploreWithoutAssociation() {
         m_platform.SetOpenResult(m_path, 31);
-        FileVerificationLogic logic;
+        FileVerificationLogic logic(m_fresh.Run());
         logic.Explore();
         QCOMPARE(m_host.openWith, QStringList{m_path});
-        QVERIFY(TheSearch().RestoreAccessDate);
+        QVERIFY(m_fresh.Run().RestoreAccessDate);
     }
 
     // An unknown last-access day is never "restored", and the armed restore does not pass on
     // to the next file, which the user did not open.
     void unknownDayIsNotRestored() {
-        SearchState& s = TheSearch();
         FileVerificationPanel().AccessLabelTag = QStringLiteral(" Unknown");
-        FileVerificationLogic logic;
+        FileVerificationLogic logic(m_fresh.Run());
         logic.Explore();
         SetFileTimes(m_path, DaysFromToday(0), QDateTime::currentDateTime());
         m_host.answerBoxesWithDefault = false;
         QCOMPARE(logic.Cancel(), Outcome::Unload);
-        QVERIFY(s.CancelRequested);
+        QVERIFY(m_fresh.Run().CancelRequested);
         QCOMPARE(AccessDay(m_path), QDate::currentDate());
-        QVERIFY(!s.RestoreAccessDate);
+        QVERIFY(!m_fresh.Run().RestoreAccessDate);
 
         const QString next = Present(QStringLiteral("docs/Next.txt"), 20);
         SetFileTimes(next, DaysFromToday(-3), QDateTime::currentDateTime());
@@ -300,7 +296,7 @@ private Q_SLOTS:
 
     // The folder picture and the Properties go to the file's own folder and real path.
     void folderAndProperties() {
-        FileVerificationLogic logic;
+        FileVerificationLogic logic(m_fresh.Run());
         logic.OpenFolder();
         QCOMPARE(m_platform.ShellCalls().last().path, m_root + QStringLiteral("docs/"));
         QCOMPARE(m_host.beeps, 0);
@@ -328,22 +324,22 @@ private Q_SLOTS:
     // Move goes through the Move To dialog's hook; its Apply unloads this dialog, which counts
     // the file as ignored. Without a hook the button does nothing.
     void moveThroughHook() {
-        FileVerificationLogic logic;
+        FileVerificationLogic logic(m_fresh.Run());
         QVERIFY(!m_host.HasMoveTo());
         QCOMPARE(logic.Move(), Outcome::Stay);
 
         QStringList asked;
         bool applied = false;
-        m_host.moveReviewed = [&](const QString& path, QObject*) {
+        m_host.moveReviewed = [&](RunRecord&, const QString& path, QObject*) {
             asked << path;
             return applied;
         };
         QCOMPARE(logic.Move(), Outcome::Stay);
-        QCOMPARE(TheSearch().Counters.IgnoredCount, qint64(0));
+        QCOMPARE(m_fresh.Run().Counters.IgnoredCount, qint64(0));
         applied = true;
         QCOMPARE(logic.Move(), Outcome::Unload);
         QCOMPARE(asked, (QStringList{m_path, m_path}));
-        QCOMPARE(TheSearch().Counters.IgnoredCount, qint64(1));
+        QCOMPARE(m_fresh.Run().Counters.IgnoredCount, qint64(1));
         m_host.moveReviewed = nullptr;
     }
 };

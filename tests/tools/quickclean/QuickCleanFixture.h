@@ -2,8 +2,7 @@
 #pragma once
 
 #include "EngineFixtures.h"
-
-#include "search/SearchState.h"
+#include "search/RunRecord.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -16,6 +15,8 @@ public:
     QList<int> toolbarModes;
     ToolbarModeCode toolbarMode = ToolbarModeCode::Idle; // the mode last applied
     QList<qint64> removedAtRefresh;
+    // The run whose RemovedCount each refresh records.
+    const RunRecord* run = nullptr;
 
     void HidePanel(PanelId panel) override { hidden << panel; }
     void SetToolbarMode(ToolbarModeCode mode) override {
@@ -23,7 +24,10 @@ public:
         toolbarMode = mode;
     }
     ToolbarModeCode ToolbarMode() const override { return toolbarMode; }
-    void RefreshCounters() override { removedAtRefresh << TheSearch().Counters.RemovedCount; }
+    void RefreshCounters() override {
+        if (run)
+            removedAtRefresh << run->Counters.RemovedCount;
+    }
 };
 
 namespace QuickCleanFixture {

@@ -5,7 +5,6 @@
 #include "platform/ProcessFiles.h"
 #include "results/SummaryFields.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "tools/quickclean/LinuxHome.h"
 #include "tools/quickclean/QuickClean.h"
 
@@ -316,7 +315,7 @@ private Q_SLOTS:
         request.homes = HomesBelow(home);
         QStringList leftAlone;
         request.leftAlone = [&](const QString& text) { leftAlone << text; };
-        QCOMPARE(RunQuickClean(request), QuickCleanOutcome::Finished);
+        QCOMPARE(RunQuickClean(m_fresh.Run(), request), QuickCleanOutcome::Finished);
 
         const QStringList gone{ffFlatpak + "C3",   ffSnap + "D4",          chromium + "f_000001",
                                chromium + "index", "code/empty-waste.txt", "code/junk.tmp"};
@@ -329,10 +328,9 @@ private Q_SLOTS:
               QString("code/app.lock"), QString(".config/app/first-run"), QString("code/busy.tmp")})
             QVERIFY2(QFileInfo::exists(t.Path(f)), qPrintable(f));
 
-        const SearchState& s = TheSearch();
-        QCOMPARE(s.Counters.RemovedCount, gone.size());
+        QCOMPARE(m_fresh.Run().Counters.RemovedCount, gone.size());
         // The running Firefox's three files and the file in use.
-        QCOMPARE(s.Counters.IgnoredCount, 4);
+        QCOMPARE(m_fresh.Run().Counters.IgnoredCount, 4);
         QCOMPARE(m_host.messages, QStringList{"Firefox is running: its cache was left alone."});
         QCOMPARE(leftAlone,
                  QStringList{"'" + t.Path("code/busy.tmp") + "' is in use and was left alone."});
@@ -362,10 +360,10 @@ private Q_SLOTS:
         request.emptyFiles = true;
         request.olderThanDays = 30;
         request.homes = HomesBelow(m_dir.path() + "/elsewhere");
-        QCOMPARE(RunQuickClean(request), QuickCleanOutcome::GridShown);
+        QCOMPARE(RunQuickClean(m_fresh.Run(), request), QuickCleanOutcome::GridShown);
         QStringList listed;
-        for (int row = 0; row < TheSearch().ResultTable.RowCount(); ++row)
-            listed << TheSearch().ResultTable.Cell(row, 0);
+        for (int row = 0; row < m_fresh.Run().Table.RowCount(); ++row)
+            listed << m_fresh.Run().Table.Cell(row, 0);
         listed.sort();
         QCOMPARE(listed, (QStringList{"old-empty.dat", "old.tmp"}));
         QVERIFY(SummaryPanel().CriteriaLabel.contains(

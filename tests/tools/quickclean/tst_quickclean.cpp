@@ -8,7 +8,6 @@
 #include "search/FolderChoice.h"
 #include "search/ProgramFolder.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "tools/quickclean/QuickClean.h"
 #include "tools/quickclean/QuickCleanFields.h"
 
@@ -72,17 +71,16 @@ private Q_SLOTS:
         q.QuickCleanOptions[9] = false;
         ApplyReviewFirstRule(q);
 
-        QCOMPARE(RunQuickClean(), QuickCleanOutcome::Finished);
+        QCOMPARE(RunQuickClean(m_fresh.Run()), QuickCleanOutcome::Finished);
 
-        const SearchState& s = TheSearch();
         for (const char* gone : {"/a.tmp", "/empty.txt", "/sub/B.BAK", "/sub/.hidden.tmp"})
             QVERIFY2(!QFile::exists(m_tree + gone), gone);
         QVERIFY(QFile::exists(m_tree + "/Keep.txt"));
-        QCOMPARE(s.Counters.RemovedCount, 4);
-        QCOMPARE(s.Counters.CriteriaMatchCount, 4);
-        QCOMPARE(s.Counters.TypeMatchCount,
+        QCOMPARE(m_fresh.Run().Counters.RemovedCount, 4);
+        QCOMPARE(m_fresh.Run().Counters.CriteriaMatchCount, 4);
+        QCOMPARE(m_fresh.Run().Counters.TypeMatchCount,
                  3 + 2); // three by pattern, then Keep.txt and empty.txt by "*.*"
-        QCOMPARE(s.Counters.BytesReclaimed, Actual(5) + Actual(5000) + Actual(1));
+        QCOMPARE(m_fresh.Run().Counters.BytesReclaimed, Actual(5) + Actual(5000) + Actual(1));
         QVERIFY(!SearchLogIsOpen());
         QCOMPARE(SummaryButtonCaption(SummaryPanel().RunState), "&Done");
         QVERIFY(SummaryPanel().SRButton0Enabled);
@@ -118,7 +116,7 @@ private Q_SLOTS:
         expected << ""
                  << "Files matching the file type(s) specified:  5"
                  << "Matching the search criteria:  4"
-                 << QString("Total space reclaimed:  %1").arg(s.Counters.BytesReclaimed)
+                 << QString("Total space reclaimed:  %1").arg(m_fresh.Run().Counters.BytesReclaimed)
                  << "Files removed:  4"
                  << "Files ignored:  0";
         QCOMPARE(LogAfterHeader(), CrLfLines(expected));
@@ -134,19 +132,18 @@ private Q_SLOTS:
         q.QuickCleanOptions[8] = true; // cleared by the review rule
         ApplyReviewFirstRule(q);
 
-        QCOMPARE(RunQuickClean(), QuickCleanOutcome::GridShown);
+        QCOMPARE(RunQuickClean(m_fresh.Run()), QuickCleanOutcome::GridShown);
 
-        const SearchState& s = TheSearch();
         QVERIFY(QFile::exists(m_tree + "/a.tmp"));
         // Patterns in order within a folder, a folder's files before its subfolder's.
-        QCOMPARE(s.ResultTable.RowCount(), 4);
-        QCOMPARE(s.ResultTable.Cell(0, 0), "a.tmp");
-        QCOMPARE(s.ResultTable.Cell(0, 3), "5");
-        QCOMPARE((QSet<QString>{s.ResultTable.Cell(1, 0), s.ResultTable.Cell(2, 0)}),
+        QCOMPARE(m_fresh.Run().Table.RowCount(), 4);
+        QCOMPARE(m_fresh.Run().Table.Cell(0, 0), "a.tmp");
+        QCOMPARE(m_fresh.Run().Table.Cell(0, 3), "5");
+        QCOMPARE((QSet<QString>{m_fresh.Run().Table.Cell(1, 0), m_fresh.Run().Table.Cell(2, 0)}),
                  (QSet<QString>{"Keep.txt", "empty.txt"}));
-        QCOMPARE(s.ResultTable.Cell(3, 0), ".hidden.tmp");
-        QCOMPARE(s.ResultTable.Cell(3, 1), m_tree + "/sub/");
-        QCOMPARE(s.Counters.CriteriaMatchCount, 4);
+        QCOMPARE(m_fresh.Run().Table.Cell(3, 0), ".hidden.tmp");
+        QCOMPARE(m_fresh.Run().Table.Cell(3, 1), m_tree + "/sub/");
+        QCOMPARE(m_fresh.Run().Counters.CriteriaMatchCount, 4);
         QCOMPARE(m_host.gridFills, QList<int>{1});
         const QString criteria =
             "Remove files matching the following pattern(s):\r\n*.tmp;*.txt\r\nSearch in: " +
@@ -168,13 +165,12 @@ private Q_SLOTS:
         QuickCleanFields& q = Options();
         q.QuickCleanOptions[0] = false;
         q.QuickCleanOptions[6] = true;
-        QCOMPARE(RunQuickClean(), QuickCleanOutcome::GridShown);
+        QCOMPARE(RunQuickClean(m_fresh.Run()), QuickCleanOutcome::GridShown);
         CloseSearchLog();
-        const SearchState& s = TheSearch();
-        QCOMPARE(s.SearchMode, SearchModeCode::QuickCleanCacheAndEmpty);
-        QCOMPARE(s.Counters.TypeMatchCount, 5);
-        QCOMPARE(s.ResultTable.RowCount(), 1);
-        QCOMPARE(s.ResultTable.Cell(0, 0), "empty.txt");
+        QCOMPARE(m_fresh.Run().Mode, SearchModeCode::QuickCleanCacheAndEmpty);
+        QCOMPARE(m_fresh.Run().Counters.TypeMatchCount, 5);
+        QCOMPARE(m_fresh.Run().Table.RowCount(), 1);
+        QCOMPARE(m_fresh.Run().Table.Cell(0, 0), "empty.txt");
         QVERIFY(ReadAll(SearchLogPath())
                     .contains("Search Criteria:\r\n Remove files matching the following "
                               "pattern(s):\r\n Zero Length Files\r\n Search in: "));
@@ -183,8 +179,8 @@ private Q_SLOTS:
     // Nothing to look for: no walk, and the log still gets its summary with every count 0.
     void nothingChosen() {
         Options().QuickCleanOptions[0] = false;
-        QCOMPARE(RunQuickClean(), QuickCleanOutcome::Finished);
-        QCOMPARE(TheSearch().SearchMode, SearchModeCode::None);
+        QCOMPARE(RunQuickClean(m_fresh.Run()), QuickCleanOutcome::Finished);
+        QCOMPARE(m_fresh.Run().Mode, SearchModeCode::None);
         QCOMPARE(m_host.statusLines.last(), "Done. 0 folder(s) contained matching file types.");
         QVERIFY(ReadAll(SearchLogPath())
                     .endsWith(CrLfLines(
@@ -198,13 +194,13 @@ private Q_SLOTS:
         Options().QuickCleanOptions[6] = true;
         Options().QuickCleanOptions[9] = false;
         ApplyReviewFirstRule(Options());
-        m_host.onYield = [] {
-            if (TheSearch().Counters.TypeMatchCount > 0)
-                TheSearch().CancelRequested = true;
+        m_host.onYield = [this] {
+            if (m_fresh.Run().Counters.TypeMatchCount > 0)
+                m_fresh.Run().CancelRequested = true;
         };
-        QCOMPARE(RunQuickClean(), QuickCleanOutcome::Finished);
-        QCOMPARE(TheSearch().SearchMode, SearchModeCode::QuickCleanPatterns);
-        QCOMPARE(TheSearch().Counters.TypeMatchCount, 1);
+        QCOMPARE(RunQuickClean(m_fresh.Run()), QuickCleanOutcome::Finished);
+        QCOMPARE(m_fresh.Run().Mode, SearchModeCode::QuickCleanPatterns);
+        QCOMPARE(m_fresh.Run().Counters.TypeMatchCount, 1);
         QVERIFY(QFile::exists(m_tree + "/empty.txt"));
     }
 
@@ -214,7 +210,7 @@ private Q_SLOTS:
         SetPathChosen(false);
         m_host.answerBoxesWithDefault = false;
         m_host.boxAnswer = MsgResult::No;
-        QCOMPARE(RunQuickClean(), QuickCleanOutcome::NotStarted);
+        QCOMPARE(RunQuickClean(m_fresh.Run()), QuickCleanOutcome::NotStarted);
         QCOMPARE(
             m_host.messages,
             QStringList{"The search path was not specified. Would you like to use the default?"});
@@ -223,7 +219,7 @@ private Q_SLOTS:
         SetPathChosen(true);
         Options().QuickCleanOptions[7] = true;
         Options().QuickTypes = "   ";
-        QCOMPARE(RunQuickClean(), QuickCleanOutcome::NotStarted);
+        QCOMPARE(RunQuickClean(m_fresh.Run()), QuickCleanOutcome::NotStarted);
         QCOMPARE(m_host.messages.last(), "A File Type Group was not specified.");
         QVERIFY(!QFile::exists(SearchLogPath()));
         QVERIFY(QFile::exists(m_tree + "/a.tmp"));
@@ -235,11 +231,11 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(SearchLogPath() + "/in-the-way"));
         Options().QuickCleanOptions[9] = false;
         ApplyReviewFirstRule(Options());
-        const QuickCleanOutcome outcome = RunQuickClean();
+        const QuickCleanOutcome outcome = RunQuickClean(m_fresh.Run());
         QVERIFY(QDir(SearchLogPath()).removeRecursively());
         QCOMPARE(outcome, QuickCleanOutcome::LogFailed);
         QVERIFY(QFile::exists(m_tree + "/a.tmp"));
-        QCOMPARE(TheSearch().Counters.TypeMatchCount, 0);
+        QCOMPARE(m_fresh.Run().Counters.TypeMatchCount, 0);
     }
 
     void startFolder_data() {

@@ -15,7 +15,6 @@
 #include "search/FileInfo.h"
 #include "search/FolderChoice.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
@@ -146,7 +145,7 @@ private Q_SLOTS:
     // Review off, Recycle Bin on: each match goes to the trash as it is found, the summary
     // panel stands in for the panel and ends on "&Done".
     void directRemovalToTheTrash() {
-        MainWindow window;
+        MainWindow window(m_fresh.Run());
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -218,7 +217,7 @@ private Q_SLOTS:
     // Edit: a group added in the editor is offered by the type field at once and cleans by
     // its patterns.
     void groupFromTheEditor() {
-        MainWindow window;
+        MainWindow window(m_fresh.Run());
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -252,14 +251,14 @@ private Q_SLOTS:
         QTest::keyClicks(f->QuickTypes->lineEdit(), "pictures");
         QTest::mouseClick(f->QCButtons[1], Qt::LeftButton);
         QCOMPARE(QuickCleanPanel().QuickTypesTag, "*.jpg;*.png");
-        QCOMPARE(TheSearch().ResultTable.RowCount(), 1);
-        QCOMPARE(TheSearch().ResultTable.Cell(0, 0), "photo.jpg");
+        QCOMPARE(m_fresh.Run().Table.RowCount(), 1);
+        QCOMPARE(m_fresh.Run().Table.Cell(0, 0), "photo.jpg");
     }
 
     // Review on: the matches fill the grid, every row is checked and Recycle All sends them to
     // the trash; the grid gives way to the summary panel.
     void reviewThenRecycleAll() {
-        MainWindow window;
+        MainWindow window(m_fresh.Run());
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -277,7 +276,7 @@ private Q_SLOTS:
         QVERIFY2(grid, "the main window has no results grid");
         QVERIFY(grid->isVisible());
         QVERIFY(!f->isVisible());
-        QCOMPARE(TheSearch().ResultTable.RowCount(), 5);
+        QCOMPARE(m_fresh.Run().Table.RowCount(), 5);
         QVERIFY(SearchLogIsOpen());
         for (const QString& path : Removed())
             QVERIFY2(QFile::exists(path), qPrintable(path));
@@ -298,7 +297,7 @@ private Q_SLOTS:
         for (const QString& old : before)
             trashed.removeOne(old);
         QCOMPARE(trashed, Removed());
-        QCOMPARE(TheSearch().Counters.RemovedCount, 5);
+        QCOMPARE(m_fresh.Run().Counters.RemovedCount, 5);
         const QByteArray log = LogAfterHeader();
         QVERIFY2(log.startsWith(CrLfLines(Criteria(false))), log.constData());
         QVERIFY2(log.endsWith(CrLfLines({"Files removed:  5", "Files ignored:  0"})),
@@ -309,7 +308,7 @@ private Q_SLOTS:
     // upper-cased.
     void cacheDirectoryFromTheToolsMenu() {
         ThePreferences().CacheDirectory = "/HOME/U/.CACHE/OLD/";
-        MainWindow window;
+        MainWindow window(m_fresh.Run());
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -345,7 +344,7 @@ private Q_SLOTS:
     // panel shows, tells that nothing is scheduled yet, and closes with its Alt letter.
     void scheduleFromTheToolsMenu() {
         m_fresh.SetEnv("XDG_CONFIG_HOME", (m_fresh.Home() + "config").toUtf8());
-        MainWindow window;
+        MainWindow window(m_fresh.Run());
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));

@@ -2,7 +2,6 @@
 #include "MatcherFixture.h"
 #include "search/FileInfo.h"
 #include "search/SearchLog.h"
-#include "search/SearchState.h"
 #include "search/Settings.h"
 #include "tools/quickclean/QuickCleanFields.h"
 #include "tools/quickclean/QuickCleanMatcher.h"
@@ -17,7 +16,6 @@ class QuickCleanMatcherTest : public QObject, public MatcherFixture {
     std::optional<QuickCleanMatcher> m_quickClean;
 
     void Match() {
-        const SearchState& s = TheSearch();
         if (!m_quickClean) {
             const auto& option = QuickCleanPanel().QuickCleanOptions;
             m_quickRequest = QuickCleanRunRequest();
@@ -26,9 +24,9 @@ class QuickCleanMatcherTest : public QObject, public MatcherFixture {
             m_quickRequest.review = option[QuickOption::ReviewFirst];
             m_quickRequest.recycle = option[QuickOption::Recycle];
             m_quickRequest.cacheDirectory = ThePreferences().CacheDirectory;
-            m_quickClean.emplace(m_quickRequest, TheSearch().Counters);
+            m_quickClean.emplace(m_quickRequest, Run());
         }
-        m_quickClean->StartPass(s.SearchMode == SearchModeCode::QuickCleanCacheAndEmpty
+        m_quickClean->StartPass(Run().Mode == SearchModeCode::QuickCleanCacheAndEmpty
                                     ? QuickCleanPass::CacheAndEmpty
                                     : QuickCleanPass::Patterns);
         m_quickClean->Take(Found());
@@ -84,21 +82,20 @@ private Q_SLOTS:
         QFETCH(bool, zeroOption);
         QFETCH(QString, cacheDirectory);
         QFETCH(bool, candidate);
-        SearchState& s = TheSearch();
-        s.SearchMode = SearchModeCode::QuickCleanCacheAndEmpty;
+        Run().Mode = SearchModeCode::QuickCleanCacheAndEmpty;
         ThePreferences().CacheDirectory = cacheDirectory;
         QuickCleanPanel().QuickCleanOptions[5] = cacheOption;
         QuickCleanPanel().QuickCleanOptions[6] = zeroOption;
         Present(folder, "entry.dat", size, DaysFromToday(-3));
         Match();
-        QCOMPARE(s.Counters.TypeMatchCount, 1);
-        QCOMPARE(s.Counters.CriteriaMatchCount, candidate ? 1 : 0);
-        QCOMPARE(s.ResultTable.RowCount(), candidate ? 1 : 0);
+        QCOMPARE(Run().Counters.TypeMatchCount, 1);
+        QCOMPARE(Run().Counters.CriteriaMatchCount, candidate ? 1 : 0);
+        QCOMPARE(Run().Table.RowCount(), candidate ? 1 : 0);
         if (candidate) {
             const QString day = DayText(QDate::currentDate().addDays(-3));
-            const ResultTableType::Row expected{"entry.dat", folder, day, QString::number(size),
-                                                "",          "0",    day};
-            QCOMPARE(ResultTableType::Row(s.ResultTable[0]), expected);
+            const ResultTable::Row expected{"entry.dat", folder, day, QString::number(size),
+                                            "",          "0",    day};
+            QCOMPARE(ResultTable::Row(Run().Table[0]), expected);
         }
     }
 
@@ -115,10 +112,9 @@ private Q_SLOTS:
     void removalRefused() {
         QFETCH(bool, toTrash);
         QFETCH(QStringList, messages);
-        SearchState& s = TheSearch();
-        s.SearchMode = SearchModeCode::QuickCleanPatterns;
-        s.Counters.CriteriaMatchCount = 2;
-        s.Counters.BytesReclaimed = 10;
+        Run().Mode = SearchModeCode::QuickCleanPatterns;
+        Run().Counters.CriteriaMatchCount = 2;
+        Run().Counters.BytesReclaimed = 10;
         QuickCleanPanel().QuickCleanOptions[9] = false;
         QuickCleanPanel().QuickCleanOptions[8] = toTrash;
         m_platform.ForceMoveToTrash(FileOpResult{FileOpResult::Failed, "refused"});
@@ -132,10 +128,10 @@ private Q_SLOTS:
         CloseSearchLog();
 
         QVERIFY(QFile::exists(path));
-        QCOMPARE(s.Counters.IgnoredCount, 1);
-        QCOMPARE(s.Counters.RemovedCount, 0);
-        QCOMPARE(s.Counters.BytesReclaimed, 10);
-        QCOMPARE(s.Counters.CriteriaMatchCount, 3);
+        QCOMPARE(Run().Counters.IgnoredCount, 1);
+        QCOMPARE(Run().Counters.RemovedCount, 0);
+        QCOMPARE(Run().Counters.BytesReclaimed, 10);
+        QCOMPARE(Run().Counters.CriteriaMatchCount, 3);
         for (QString& m : messages)
             m = m.arg(path);
         QCOMPARE(m_host.messages, messages);
@@ -147,14 +143,14 @@ private Q_SLOTS:
 
     // A removal that the log cannot record does not happen.
     void removalWithoutLogRemovesNothing() {
-        SearchState& s = TheSearch();
-        s.SearchMode = SearchModeCode::QuickCleanPatterns;
+        Run().Mode = SearchModeCode::QuickCleanPatterns;
         QuickCleanPanel().QuickCleanOptions[9] = false;
         const QString path = PresentReal("unlogged.tmp", "abc");
         CloseSearchLog();
         Match();
         QVERIFY(QFile::exists(path));
-        QCOMPARE(s.Counters.RemovedCount + s.Counters.IgnoredCount + s.Counters.CriteriaMatchCount,
+        QCOMPARE(Run().Counters.RemovedCount + Run().Counters.IgnoredCount +
+                     Run().Counters.CriteriaMatchCount,
                  0);
         // Not the file's fault: no "error while extraction" for it.
         QCOMPARE(m_host.messages, QStringList());
@@ -163,8 +159,7 @@ private Q_SLOTS:
     // Removal needs the actual space used; when it cannot be read the file is left alone and
     // nothing is logged for it.
     void removalOfVanishedFileLeavesNoTrace() {
-        SearchState& s = TheSearch();
-        s.SearchMode = SearchModeCode::QuickCleanPatterns;
+        Run().Mode = SearchModeCode::QuickCleanPatterns;
         QuickCleanPanel().QuickCleanOptions[9] = false;
         const QString path = PresentReal("x.tmp", "abc");
         QVERIFY(QFile::remove(path));
@@ -173,8 +168,9 @@ private Q_SLOTS:
         Match();
         CloseSearchLog();
         QCOMPARE(QFileInfo(SearchLogPath()).size(), before);
-        QCOMPARE(s.Counters.TypeMatchCount, 1);
-        QCOMPARE(s.Counters.CriteriaMatchCount + s.Counters.RemovedCount + s.Counters.IgnoredCount,
+        QCOMPARE(Run().Counters.TypeMatchCount, 1);
+        QCOMPARE(Run().Counters.CriteriaMatchCount + Run().Counters.RemovedCount +
+                     Run().Counters.IgnoredCount,
                  0);
         QVERIFY(m_host.messages.last().startsWith(
             "An error occurred while extraction information from:"));

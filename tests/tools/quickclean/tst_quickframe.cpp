@@ -56,7 +56,7 @@ class QuickFrameTest : public QObject {
 
     QuickFrame& Frame() {
         if (!m_frame) {
-            m_frame = std::make_unique<QuickFrame>(nullptr);
+            m_frame = std::make_unique<QuickFrame>(m_fresh.Run(), nullptr);
             m_frame->show();
             m_frame->activateWindow();
             if (!QTest::qWaitForWindowActive(m_frame.get()))
@@ -118,6 +118,7 @@ private Q_SLOTS:
     void init() {
         m_fresh.Renew();
         m_host = QuickCleanHost();
+        m_host.run = &m_fresh.Run();
         m_host.answerBoxesWithDefault = false;
         m_host.boxAnswer = MsgResult::Yes;
         m_fresh.UseHost(m_host);
@@ -297,7 +298,7 @@ private Q_SLOTS:
         QCOMPARE(SummaryPanel().CriteriaLabel,
                  "Remove files matching the following pattern(s):\r\n*.tmp\r\nSearch in: " +
                      m_tree.chopped(1));
-        QCOMPARE(TheSearch().ResultTable.RowCount(), 2);
+        QCOMPARE(m_fresh.Run().Table.RowCount(), 2);
         QVERIFY(QFile::exists(m_tree + "a.tmp"));
     }
 
@@ -326,8 +327,8 @@ private Q_SLOTS:
         QCOMPARE(SummaryPanel().CriteriaLabel,
                  "Remove files matching the following pattern(s):\r\n*.log;*.lg1\r\nSearch in: " +
                      m_tree.chopped(1));
-        QCOMPARE(TheSearch().ResultTable.RowCount(), 1);
-        QCOMPARE(TheSearch().ResultTable.Cell(0, 0), "app.log");
+        QCOMPARE(m_fresh.Run().Table.RowCount(), 1);
+        QCOMPARE(m_fresh.Run().Table.Cell(0, 0), "app.log");
     }
 
     // Only the zero-length option: no pattern pass, the "*.*" pass looks at every file and
@@ -337,12 +338,11 @@ private Q_SLOTS:
         ClickOption(0);
         ClickOption(6);
         Search();
-        const SearchState& s = TheSearch();
-        QCOMPARE(s.SearchMode, SearchModeCode::QuickCleanCacheAndEmpty);
-        QCOMPARE(s.Counters.TypeMatchCount, 7);
-        QCOMPARE(s.ResultTable.RowCount(), 2);
-        QCOMPARE(s.ResultTable.Cell(0, 0), "empty.txt");
-        QCOMPARE(s.ResultTable.Cell(1, 0), "zero.dat");
+        QCOMPARE(m_fresh.Run().Mode, SearchModeCode::QuickCleanCacheAndEmpty);
+        QCOMPARE(m_fresh.Run().Counters.TypeMatchCount, 7);
+        QCOMPARE(m_fresh.Run().Table.RowCount(), 2);
+        QCOMPARE(m_fresh.Run().Table.Cell(0, 0), "empty.txt");
+        QCOMPARE(m_fresh.Run().Table.Cell(1, 0), "zero.dat");
         QCOMPARE(m_host.gridFills, QList<int>{1});
         CloseSearchLog();
         QCOMPARE(
@@ -357,9 +357,8 @@ private Q_SLOTS:
         ChooseTreeFolder();
         ClickOption(0);
         Search();
-        const SearchState& s = TheSearch();
-        QCOMPARE(s.SearchMode, SearchModeCode::None);
-        QCOMPARE(s.Counters.TypeMatchCount, 0);
+        QCOMPARE(m_fresh.Run().Mode, SearchModeCode::None);
+        QCOMPARE(m_fresh.Run().Counters.TypeMatchCount, 0);
         QCOMPARE(m_host.statusLines.last(), "Done. 0 folder(s) contained matching file types.");
         QCOMPARE(SummaryButtonCaption(SummaryPanel().RunState), "&Done");
         QVERIFY(SummaryPanel().SRButton0Enabled);
@@ -383,16 +382,15 @@ private Q_SLOTS:
         ClickOption(9);
         bool asked = false;
         m_host.onYield = [&] {
-            if (!asked && TheSearch().Counters.RemovedCount == 1) {
+            if (!asked && m_fresh.Run().Counters.RemovedCount == 1) {
                 asked = true;
-                SummaryButtonClick();
+                SummaryButtonClick(m_fresh.Run());
             }
         };
         Search();
-        const SearchState& s = TheSearch();
         QVERIFY(asked);
         QCOMPARE(m_host.messages, QStringList{"Are you sure you want to cancel the search?"});
-        QCOMPARE(s.SearchMode, SearchModeCode::QuickCleanPatterns);
+        QCOMPARE(m_fresh.Run().Mode, SearchModeCode::QuickCleanPatterns);
         QVERIFY(QFile::exists(m_tree + "empty.txt"));
         QVERIFY(QFile::exists(m_tree + "sub/.hidden.tmp"));
         QVERIFY(!QFile::exists(m_tree + "a.tmp"));
@@ -411,7 +409,7 @@ private Q_SLOTS:
         expected << " ACTION: Cancel Search"
                  << ""
                  << QStringLiteral("Files matching the file type(s) specified:  %1")
-                        .arg(s.Counters.TypeMatchCount)
+                        .arg(m_fresh.Run().Counters.TypeMatchCount)
                  << "Matching the search criteria:  1"
                  << QStringLiteral("Total space reclaimed:  %1").arg(Actual(5))
                  << "Files removed:  1"
@@ -427,14 +425,13 @@ private Q_SLOTS:
         ClickOption(6);
         m_host.toolbarMode = ToolbarModeCode::Busy;
         Search();
-        const SearchState& s = TheSearch();
         QCOMPARE(m_host.panels, QList<PanelId>{PanelId::ResultsFrame});
         QCOMPARE(m_host.hidden, QList<PanelId>{PanelId::QuickFrame});
         QCOMPARE(m_host.gridFills, QList<int>{1});
         QCOMPARE(m_host.toolbarModes, QList<int>{2});
         QStringList names;
-        for (int row = 0; row < s.ResultTable.RowCount(); ++row)
-            names << s.ResultTable.Cell(row, 1) + s.ResultTable.Cell(row, 0);
+        for (int row = 0; row < m_fresh.Run().Table.RowCount(); ++row)
+            names << m_fresh.Run().Table.Cell(row, 1) + m_fresh.Run().Table.Cell(row, 0);
         QCOMPARE(names,
                  (QStringList{m_tree + "a.tmp", m_tree + "sub/.hidden.tmp", m_tree + "sub/B.BAK",
                               m_tree + "empty.txt", m_tree + "sub/zero.dat"}));
@@ -477,7 +474,6 @@ private Q_SLOTS:
         QCOMPARE(Frame().QCButtons[1]->text(), "&Remove");
         Search();
 
-        const SearchState& s = TheSearch();
         const QStringList removed{m_tree + "a.tmp", m_tree + "sub/.hidden.tmp",
                                   m_tree + "sub/B.BAK", m_tree + "empty.txt",
                                   m_tree + "sub/zero.dat"};
@@ -492,8 +488,8 @@ private Q_SLOTS:
         expectedTrash.sort();
         QCOMPARE(trashed, expectedTrash);
 
-        QCOMPARE(s.Counters.RemovedCount, 5);
-        QCOMPARE(s.Counters.IgnoredCount, 0);
+        QCOMPARE(m_fresh.Run().Counters.RemovedCount, 5);
+        QCOMPARE(m_fresh.Run().Counters.IgnoredCount, 0);
         // The walk refreshes the numbers at every folder too; what counts is that every
         // removal was on the panel before the next one.
         QList<qint64> shown;
@@ -506,7 +502,7 @@ private Q_SLOTS:
         QVERIFY(m_host.gridFills.isEmpty());
         QVERIFY(!SearchLogIsOpen());
         const qint64 reclaimed = Actual(5) + Actual(1) + Actual(5000);
-        QCOMPARE(s.Counters.BytesReclaimed, reclaimed);
+        QCOMPARE(m_fresh.Run().Counters.BytesReclaimed, reclaimed);
 
         QStringList expected{"HEADER",
                              "",
@@ -634,9 +630,8 @@ private Q_SLOTS:
         QCOMPARE(f.AgeLimitDays(), 10);
         SaveScreenshot(&f, "quick-clean-age-limit");
         Search();
-        const SearchState& s = TheSearch();
-        QCOMPARE(s.ResultTable.RowCount(), 1);
-        QCOMPARE(s.ResultTable.Cell(0, 0), "a.tmp");
+        QCOMPARE(m_fresh.Run().Table.RowCount(), 1);
+        QCOMPARE(m_fresh.Run().Table.Cell(0, 0), "a.tmp");
         QVERIFY(
             SummaryPanel().CriteriaLabel.contains("\r\nOnly files unchanged for 10 day(s)\r\n"));
 

@@ -24,7 +24,7 @@ private Q_SLOTS:
     }
     void opensOneWindowInEveryMode() {
         QFETCH(int, mode);
-        MainWindow window;
+        MainWindow window(m_env.Run());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.SetToolbarMode(ToolbarModeCode(mode));
