@@ -594,6 +594,8 @@ private Q_SLOTS:
             QCOMPARE(::write(fd, "abc", 3), ssize_t(3));
             ::close(fd);
         }
+        // A name that is no UTF-8 is more than the temporary folder's own clean-up can remove.
+        const auto removeOdd = qScopeGuard([&] { ::unlink(odd.constData()); });
         WriteFixture(m_tree + "/s/plain \u00e9.tmp", "12");
 
         const ProgramRun nul = Tidymoor({"--list", "-0", "?QK " + m_tree + "/s,*.tmp"});
